@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class CArchive;
+struct CRuntimeClass;
+
+// One note of the outline: title, body text, depth and icon.
+class CTreeNode
+{
+public:
+    static const CRuntimeClass classCTreeNode;
+
+    CTreeNode() = default;
+    virtual ~CTreeNode() = default;
+
+    // Transfers title, text, level, icon and the reserved value, in that order, both ways.
+    virtual void Serialize(CArchive& ar);
+
+    const QString& GetTitle() const { return m_strTitle; }
+    void SetTitle(const QString& title) { m_strTitle = title; }
+    const QString& GetText() const { return m_strText; }
+    void SetText(const QString& text) { m_strText = text; }
+    quint32 GetLevel() const { return m_nLevel; }
+    void SetLevel(quint32 level) { m_nLevel = level; }
+    quint32 GetIcon() const { return m_nIcon; }
+    void SetIcon(quint32 icon) { m_nIcon = icon; }
+
+    // The program gives the reserved value no meaning; it is only carried through the file.
+    // The file tools read and set it so that nothing in a file is lost on the way through them.
+    qint32 GetReserved() const { return m_lReserved; }
+    void SetReserved(qint32 value) { m_lReserved = value; }
+
+    // Copies title, text, level and icon. The reserved value is not copied: a copy starts at 0.
+    void CopyFrom(const CTreeNode& other);
+
+private:
+    qint32 m_lReserved = 0;
+    QString m_strText;
+    quint32 m_nLevel = 0;
+    quint32 m_nIcon = 0;
+    QString m_strTitle;
+};

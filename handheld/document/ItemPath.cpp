@@ -1,0 +1,6 @@
+#include "document/ItemPath.h"
+
+QString TitleFromItemPath(const QString& itemPath)
+{
+    return itemPath.mid(itemPath.lastIndexOf(QLatin1Char('\\')) + 1);
+}

@@ -1,0 +1,49 @@
+#include "document/NodeList.h"
+
+#include "framework/Archive.h"
+
+namespace {
+// The least a note record can take: a class tag, two single-byte empty strings and three DWORDs.
+constexpr qsizetype kMinRecordSize = 2 + 1 + 1 + 4 + 4 + 4;
+} // namespace
+
+bool NodeList::InsertAt(qsizetype pos, std::unique_ptr<CTreeNode> node)
+{
+    if (pos < 1 || pos > GetCount() + 1 || !node)
+        return false;
+    m_nodes.insert(m_nodes.begin() + (pos - 1), std::move(node));
+    return true;
+}
+
+void NodeList::RemoveAt(qsizetype pos)
+{
+    if (pos >= 1 && pos <= GetCount())
+        m_nodes.erase(m_nodes.begin() + (pos - 1));
+}
+
+void NodeList::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<quint32>(m_nodes.size()));
+        for (const auto& node : m_nodes) {
+            ar.WriteObjectTag(CTreeNode::classCTreeNode);
+            node->Serialize(ar);
+        }
+        return;
+    }
+
+    RemoveAll();
+    const quint32 count = ar.ReadCount();
+    // A count the remaining bytes cannot hold is refused before anything is reserved for it.
+    if (static_cast<quint64>(count) * kMinRecordSize > static_cast<quint64>(ar.BytesLeft()))
+        throw CArchiveException();
+    std::vector<std::unique_ptr<CTreeNode>> nodes;
+    nodes.reserve(count);
+    for (quint32 i = 0; i < count; ++i) {
+        ar.ReadObjectTag(CTreeNode::classCTreeNode);
+        auto node = std::make_unique<CTreeNode>();
+        node->Serialize(ar);
+        nodes.push_back(std::move(node));
+    }
+    m_nodes = std::move(nodes);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "document/CTreeNode.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+class CArchive;
+
+// An owning list of notes, addressed by outline position: 1 is the first note, N the last.
+// Position 0 and positions past N name no note. Access by position is constant time.
+class NodeList
+{
+public:
+    NodeList() = default;
+    NodeList(const NodeList&) = delete;
+    NodeList& operator=(const NodeList&) = delete;
+    NodeList(NodeList&&) = default;
+    NodeList& operator=(NodeList&&) = default;
+
+    qsizetype GetCount() const { return static_cast<qsizetype>(m_nodes.size()); }
+    bool IsEmpty() const { return m_nodes.empty(); }
+
+    // The note at `pos`, or nullptr when `pos` is outside 1..N.
+    CTreeNode* GetAt(qsizetype pos) const
+    {
+        return (pos >= 1 && pos <= GetCount()) ? m_nodes[static_cast<size_t>(pos - 1)].get()
+                                               : nullptr;
+    }
+
+    // Links `node` in so that it takes position `pos` (1..N+1). Returns false, dropping nothing
+    // into the list, when `pos` is outside that range.
+    bool InsertAt(qsizetype pos, std::unique_ptr<CTreeNode> node);
+    void AddTail(std::unique_ptr<CTreeNode> node) { m_nodes.push_back(std::move(node)); }
+    // Unlinks and deletes the note at `pos`; does nothing when there is none.
+    void RemoveAt(qsizetype pos);
+    void RemoveAll() { m_nodes.clear(); }
+    void Reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
+
+    // The list as a file stores it: the count, then each note with its class tag. Loading
+    // replaces the contents; on a format error the list is left empty.
+    void Serialize(CArchive& ar);
+
+    // Range-for over the notes, in outline order.
+    class const_iterator
+    {
+    public:
+        using Base = std::vector<std::unique_ptr<CTreeNode>>::const_iterator;
+        explicit const_iterator(Base it) : m_it(it) {}
+        const CTreeNode& operator*() const { return **m_it; }
+        const CTreeNode* operator->() const { return m_it->get(); }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_it == other.m_it; }
+
+    private:
+        Base m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_nodes.cbegin()); }
+    const_iterator end() const { return const_iterator(m_nodes.cend()); }
+
+private:
+    std::vector<std::unique_ptr<CTreeNode>> m_nodes;
+};

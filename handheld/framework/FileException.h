@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+class QFileDevice;
+
+// Why a file could not be opened, created, read or written, with the message the user sees.
+class CFileException
+{
+public:
+    enum Cause {
+        none,
+        genericException,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile,
+    };
+
+    explicit CFileException(Cause cause = genericException, const QString& fileName = {})
+        : m_cause(cause), m_strFileName(fileName)
+    {
+    }
+
+    Cause GetCause() const { return m_cause; }
+    const QString& GetFileName() const { return m_strFileName; }
+
+    // The message shown for this error, naming the file as it was given.
+    QString GetErrorMessage() const { return MessageFor(m_cause, m_strFileName); }
+
+    static QString MessageFor(Cause cause, const QString& fileName);
+
+    // Maps an errno value from a failed open, read or write.
+    static Cause CauseFromErrno(int error);
+
+    // Maps a failed QFile operation. `savedErrno` is errno taken right after the call failed; it
+    // is more precise than Qt's error code and is preferred when it is set.
+    static Cause CauseFromDevice(const QFileDevice& file, int savedErrno);
+
+private:
+    Cause m_cause;
+    QString m_strFileName;
+};
