@@ -33,6 +33,9 @@ void NodeList::Serialize(CArchive& ar)
     }
 
     RemoveAll();
+    // A document saved with nothing in it may have been stored as an empty file.
+    if (ar.BytesLeft() == 0)
+        return;
     const quint32 count = ar.ReadCount();
     // A count the remaining bytes cannot hold is refused before anything is reserved for it.
     if (static_cast<quint64>(count) * kMinRecordSize > static_cast<quint64>(ar.BytesLeft()))

@@ -34,7 +34,7 @@ QString FromCp1252(const char* bytes, qsizetype length)
     QChar* out = result.data();
     for (qsizetype i = 0; i < length; ++i) {
         const auto b = static_cast<quint8>(bytes[i]);
-        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(b);
+        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
     }
     return result;
 }

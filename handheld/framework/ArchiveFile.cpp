@@ -79,7 +79,8 @@ FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArch
         FileOutcome outcome = FileFailure(file, errno);
         // Qt refuses to replace a read-only file before it touches the disk, leaving errno alone.
         const QFileInfo info(path);
-        if (outcome.cause == CFileException::genericException && info.exists() && !info.isWritable())
+        if (outcome.cause == CFileException::genericException && info.exists() &&
+            !info.isWritable())
             outcome.cause = CFileException::accessDenied;
         return outcome;
     }

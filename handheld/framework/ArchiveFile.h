@@ -11,7 +11,8 @@ class CArchive;
 // How reading or writing a document file ended.
 struct FileOutcome
 {
-    enum Kind {
+    enum Kind
+    {
         Ok,
         FileError,   // the file could not be opened, created, read or written: see `cause`
         FormatError, // the bytes are not a document we can read

@@ -1,6 +1,7 @@
 #include "framework/FileException.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 
 #include <cerrno>
 
@@ -114,7 +115,7 @@ CFileException::Cause CFileException::CauseFromDevice(const QFileDevice& file, i
     case QFileDevice::PositionError:
         return badSeek;
     case QFileDevice::OpenError:
-        return file.exists() ? accessDenied : fileNotFound;
+        return QFileInfo::exists(file.fileName()) ? accessDenied : fileNotFound;
     default:
         return genericException;
     }

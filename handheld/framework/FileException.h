@@ -8,7 +8,8 @@ class QFileDevice;
 class CFileException
 {
 public:
-    enum Cause {
+    enum Cause
+    {
         none,
         genericException,
         fileNotFound,
@@ -28,8 +29,7 @@ public:
 
     explicit CFileException(Cause cause = genericException, const QString& fileName = {})
         : m_cause(cause), m_strFileName(fileName)
-    {
-    }
+    {}
 
     Cause GetCause() const { return m_cause; }
     const QString& GetFileName() const { return m_strFileName; }

@@ -1,0 +1,267 @@
+// The outline document's note operations: inserting, removing, renaming, the note clipboard.
+
+#include "document/CTallysmithDoc.h"
+#include "document/ItemPath.h"
+
+#include <QTest>
+
+namespace {
+
+// "Title:level" for every note, e.g. "A:1 B:2".
+QString Shape(const NodeList& list)
+{
+    QStringList parts;
+    for (const CTreeNode& node : list)
+        parts << QStringLiteral("%1:%2").arg(node.GetTitle()).arg(node.GetLevel());
+    return parts.join(QLatin1Char(' '));
+}
+
+// A document holding A:1 B:2 C:2 D:1.
+void Fill(CTallysmithDoc& doc)
+{
+    doc.InsertNode(QStringLiteral("doc\\A"), 0, 1, QStringLiteral("a"), 0, 2);
+    doc.InsertNode(QStringLiteral("doc\\A\\B"), 1, 2, QStringLiteral("b"), -1, 3);
+    doc.InsertNode(QStringLiteral("doc\\A\\C"), 2, 3, QStringLiteral("c"), 0, 4);
+    doc.InsertNode(QStringLiteral("doc\\D"), 1, 4, QStringLiteral("d"), 0, 5);
+}
+
+} // namespace
+
+class TestDocument : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void newNodeIsEmpty()
+    {
+        CTreeNode node;
+        QVERIFY(node.GetTitle().isEmpty());
+        QVERIFY(node.GetText().isEmpty());
+        QCOMPARE(node.GetLevel(), 0u);
+        QCOMPARE(node.GetIcon(), 0u);
+        QCOMPARE(node.GetReserved(), 0);
+    }
+
+    void copyFromLeavesReservedAtZero()
+    {
+        CTreeNode source;
+        source.SetTitle(QStringLiteral("t"));
+        source.SetText(QStringLiteral("x"));
+        source.SetLevel(4);
+        source.SetIcon(7);
+        source.SetReserved(-42);
+        CTreeNode copy;
+        copy.CopyFrom(source);
+        QCOMPARE(copy.GetTitle(), QStringLiteral("t"));
+        QCOMPARE(copy.GetText(), QStringLiteral("x"));
+        QCOMPARE(copy.GetLevel(), 4u);
+        QCOMPARE(copy.GetIcon(), 7u);
+        QCOMPARE(copy.GetReserved(), 0);
+    }
+
+    void titleFromItemPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no backslash") << "Shopping"
+                                      << "Shopping";
+        QTest::newRow("nested") << "notes.nte\\Shopping\\Fruit"
+                                << "Fruit";
+        QTest::newRow("trailing backslash") << "notes.nte\\"
+                                            << "";
+        QTest::newRow("label with a backslash") << "notes.nte\\a\\b"
+                                                << "b";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void titleFromItemPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(TitleFromItemPath(path), title);
+    }
+
+    void insertBuildsTheOutline()
+    {
+        CTallysmithDoc doc;
+        Fill(doc);
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+        QCOMPARE(doc.GetNodeText(3), QStringLiteral("c"));
+        QCOMPARE(doc.GetNodeList().GetAt(4)->GetIcon(), 5u);
+
+        // An explicit level, as pasting passes it.
+        doc.InsertNode(QStringLiteral("E"), 4, 5, {}, 2, 0);
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1 E:2"));
+        // A child placed in the middle.
+        doc.InsertNode(QStringLiteral("F"), 3, 4, {}, -1, 0);
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 F:3 D:1 E:2"));
+    }
+
+    void insertAtTheHead_data()
+    {
+        QTest::addColumn<bool>("emptyList");
+        QTest::addColumn<qsizetype>("refPos");
+        QTest::addColumn<qsizetype>("newPos");
+        QTest::addColumn<qint64>("levelMode");
+        QTest::newRow("empty list, child mode")
+            << true << qsizetype(5) << qsizetype(7) << qint64(-1);
+        QTest::newRow("empty list, explicit level")
+            << true << qsizetype(0) << qsizetype(1) << qint64(4);
+        QTest::newRow("position 1, child mode")
+            << false << qsizetype(2) << qsizetype(1) << qint64(-1);
+        QTest::newRow("position 0, sibling mode")
+            << false << qsizetype(3) << qsizetype(0) << qint64(0);
+        QTest::newRow("position 1, reference out of range")
+            << false << qsizetype(99) << qsizetype(1) << qint64(3);
+    }
+    void insertAtTheHead()
+    {
+        QFETCH(bool, emptyList);
+        QFETCH(qsizetype, refPos);
+        QFETCH(qsizetype, newPos);
+        QFETCH(qint64, levelMode);
+        CTallysmithDoc doc;
+        if (!emptyList)
+            Fill(doc);
+        const qsizetype before = doc.GetNodeList().GetCount();
+        doc.InsertNode(QStringLiteral("root\\New"), refPos, newPos, QStringLiteral("n"), levelMode,
+                       9);
+        QCOMPARE(doc.GetNodeList().GetCount(), before + 1);
+        const CTreeNode* head = doc.GetNodeList().GetAt(1);
+        QCOMPARE(head->GetTitle(), QStringLiteral("New"));
+        QCOMPARE(head->GetLevel(), 1u);
+        QCOMPARE(head->GetIcon(), 9u);
+        QCOMPARE(head->GetText(), QStringLiteral("n"));
+    }
+
+    void insertOutOfRangeInsertsNothing_data()
+    {
+        QTest::addColumn<qsizetype>("refPos");
+        QTest::addColumn<qsizetype>("newPos");
+        QTest::newRow("new position past N+1") << qsizetype(1) << qsizetype(6);
+        QTest::newRow("reference 0") << qsizetype(0) << qsizetype(3);
+        QTest::newRow("reference past N") << qsizetype(5) << qsizetype(3);
+        QTest::newRow("negative new position") << qsizetype(1) << qsizetype(-1);
+    }
+    void insertOutOfRangeInsertsNothing()
+    {
+        QFETCH(qsizetype, refPos);
+        QFETCH(qsizetype, newPos);
+        CTallysmithDoc doc;
+        Fill(doc);
+        doc.InsertNode(QStringLiteral("X"), refPos, newPos, {}, 0, 0);
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+    }
+
+    void insertAtTheEnd()
+    {
+        CTallysmithDoc doc;
+        Fill(doc);
+        doc.InsertNode(QStringLiteral("Z"), 2, 5, {}, 0, 0); // N + 1, sibling of B
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1 Z:2"));
+    }
+
+    void positionsOutOfRangeChangeNothing_data()
+    {
+        QTest::addColumn<qsizetype>("pos");
+        QTest::newRow("0") << qsizetype(0);
+        QTest::newRow("N+1") << qsizetype(5);
+        QTest::newRow("negative") << qsizetype(-3);
+    }
+    void positionsOutOfRangeChangeNothing()
+    {
+        QFETCH(qsizetype, pos);
+        CTallysmithDoc doc;
+        Fill(doc);
+        doc.SetNodeText(pos, QStringLiteral("changed"));
+        doc.RenameNode(QStringLiteral("x\\changed"), pos);
+        doc.SetNodeIconAndLevel(pos, 11, 7);
+        doc.RemoveNode(pos);
+        QCOMPARE(doc.GetNodeText(pos), QString());
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+        QStringList texts;
+        for (const CTreeNode& node : doc.GetNodeList())
+            texts << node.GetText() + QString::number(node.GetIcon());
+        QCOMPARE(texts, QStringList({"a2", "b3", "c4", "d5"}));
+    }
+
+    void emptyListGivesEmptyText()
+    {
+        CTallysmithDoc doc;
+        QCOMPARE(doc.GetNodeText(1), QString());
+        QCOMPARE(doc.GetNodeText(0), QString());
+    }
+
+    void editingOperations()
+    {
+        CTallysmithDoc doc;
+        Fill(doc);
+        doc.SetNodeText(2, QStringLiteral("line1\r\nline2"));
+        QCOMPARE(doc.GetNodeText(2), QStringLiteral("line1\r\nline2"));
+
+        doc.RenameNode(QStringLiteral("doc\\A\\Renamed"), 3);
+        QCOMPARE(doc.GetNodeList().GetAt(3)->GetTitle(), QStringLiteral("Renamed"));
+
+        doc.SetNodeIconAndLevel(4, 12, -1);
+        QCOMPARE(doc.GetNodeList().GetAt(4)->GetIcon(), 12u);
+        QCOMPARE(doc.GetNodeList().GetAt(4)->GetLevel(), 1u);
+        doc.SetNodeIconAndLevel(4, -1, 2);
+        QCOMPARE(doc.GetNodeList().GetAt(4)->GetIcon(), 12u);
+        QCOMPARE(doc.GetNodeList().GetAt(4)->GetLevel(), 2u);
+
+        doc.RemoveNode(1);
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("B:2 Renamed:2 D:2"));
+    }
+
+    void copyRunToClipboard_data()
+    {
+        QTest::addColumn<qsizetype>("start");
+        QTest::addColumn<qsizetype>("count");
+        QTest::addColumn<QString>("clip");
+        QTest::newRow("a note with its sub-tree") << qsizetype(1) << qsizetype(3) << "A:1 B:2 C:2";
+        QTest::newRow("count 0") << qsizetype(1) << qsizetype(0) << "";
+        QTest::newRow("count past the end") << qsizetype(3) << qsizetype(10) << "C:2 D:1";
+        QTest::newRow("start past the end") << qsizetype(5) << qsizetype(2) << "";
+        QTest::newRow("start 0") << qsizetype(0) << qsizetype(2) << "";
+    }
+    void copyRunToClipboard()
+    {
+        QFETCH(qsizetype, start);
+        QFETCH(qsizetype, count);
+        QFETCH(QString, clip);
+        CTallysmithDoc doc;
+        Fill(doc);
+        // Whatever the clipboard held before is replaced.
+        doc.CopyRunToClipboard(4, 1);
+        doc.GetNodeList().GetAt(1)->SetReserved(77);
+        doc.CopyRunToClipboard(start, count);
+        QCOMPARE(Shape(doc.GetClipList()), clip);
+        for (const CTreeNode& node : doc.GetClipList())
+            QCOMPARE(node.GetReserved(), 0);
+        // Copies, not the notes themselves.
+        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+        if (!doc.GetClipList().IsEmpty())
+            QVERIFY(doc.GetClipList().GetAt(1) != doc.GetNodeList().GetAt(start));
+    }
+
+    void deleteContentsEmptiesBothLists()
+    {
+        CTallysmithDoc doc;
+        Fill(doc);
+        doc.CopyRunToClipboard(1, 2);
+        doc.DeleteContents();
+        QVERIFY(doc.GetNodeList().IsEmpty());
+        QVERIFY(doc.GetClipList().IsEmpty());
+    }
+
+    void shownNote()
+    {
+        CTallysmithDoc doc;
+        QCOMPARE(doc.GetShownNote(), 0);
+        doc.SetShownNote(3);
+        QCOMPARE(doc.GetShownNote(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDocument)
+#include "test_document.moc"
