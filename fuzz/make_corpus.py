@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Writes the seed corpus for fuzz_reader into fuzz/corpus/. The files are committed; run this
+again only to change the seeds."""
+
+import pathlib
+import struct
+
+CLASS_RECORD = b"\xff\xff" + struct.pack("<HH", 1, 9) + b"CTreeNode"
+CLASS_REF = b"\x01\x80"
+
+
+def count(n):
+    return struct.pack("<H", n) if n < 0xFFFF else b"\xff\xff" + struct.pack("<I", n)
+
+
+def wide(text):
+    units = text.encode("utf-16-le", "surrogatepass")
+    n = len(units) // 2
+    if n < 0xFF:
+        length = bytes([n])
+    elif n < 0xFFFE:
+        length = b"\xff" + struct.pack("<H", n)
+    else:
+        length = b"\xff\xff\xff" + struct.pack("<I", n)
+    return b"\xff\xfe\xff" + length + units
+
+
+def narrow(raw):
+    """A single-byte string as stored: its length field, then the bytes as they are."""
+    return bytes([len(raw)]) + raw
+
+
+def field(value):
+    # A str is written as the program writes it; bytes are a string field spelled out by hand.
+    return wide(value) if isinstance(value, str) else value
+
+
+def body(title, text, level, icon, reserved=0):
+    return field(title) + field(text) + struct.pack("<IIi", level, icon, reserved)
+
+
+def outline(*bodies, tags=None):
+    tags = tags or [CLASS_RECORD] + [CLASS_REF] * (len(bodies) - 1)
+    return count(len(bodies)) + b"".join(t + b for t, b in zip(tags, bodies))
+
+
+SEEDS = {
+    "empty": b"",
+    "no_notes": b"\x00\x00",
+    "worked_example": outline(body("Shopping", "Milk", 1, 3), body("Fruit", "", 2, 0)),
+    # Single-byte strings: plain, and with code page 1252 bytes and a zero that ends the string.
+    "single_byte_string": outline(body(narrow(b"ABC"), narrow(b""), 1, 0)),
+    "single_byte_cp1252": outline(body(narrow(b"\x80\x9fA\x00B\xff"), narrow(b""), 1, 0)),
+    # The length forms a short file can still reach: the WORD form and a small DWORD length.
+    "long_title": outline(body("t" * 255, "x", 1, 0)),
+    "dword_length": outline(
+        body(b"\xff\xfe\xff\xff\xff\xff\x02\x00\x00\x00a\x00b\x00", narrow(b""), 1, 0)),
+    # The big class tag (0x7FFF and a DWORD with bit 31) naming the class at index 1.
+    "big_class_tag": outline(body("a", "", 1, 0), body("b", "", 2, 0),
+                             tags=[CLASS_RECORD, b"\xff\x7f\x01\x00\x00\x80"]),
+    # Values the program never makes but carries through: level 0, huge levels, a reserved value,
+    # text outside the BMP and an unpaired surrogate.
+    "odd_values": outline(body("zero", "", 0, 0xFFFFFFFF, -1),
+                          body("deep", "\r\n\U0001F600 \ud800", 0xFFFFFFFF, 7, 0x7FFFFFFF),
+                          body("", "caf\u00e9", 3, 2)),
+    "big_count": b"\xff\xff\xff\xff\xff\xff" + bytes(14),
+    "count_65535": count(0xFFFF),
+    "wrong_class_case": outline(body("A", "", 1, 0)).replace(b"CTreeNode", b"ctreenode"),
+    "trailing_bytes": outline(body("A", "B", 1, 0)) + b"\xff\xfe\xff\x01",
+}
+
+
+def main():
+    corpus = pathlib.Path(__file__).resolve().parent / "corpus"
+    corpus.mkdir(exist_ok=True)
+    for name, data in SEEDS.items():
+        (corpus / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()
