@@ -1,0 +1,31 @@
+#include "document/COptions.h"
+
+#include "document/RegistryValues.h"
+#include "framework/Prompter.h"
+
+bool COptions::Load()
+{
+    m_nWarningOnDelete = Registry::WarningOnDelete.Get();
+    m_nAutoOpenLastDocument = Registry::AutoOpenLastDocument.Get();
+    m_nNumberAttributesOnExport = Registry::NumberAttributesOnExport.Get();
+    m_nShowLinesInTree = Registry::ShowLinesInTree.Get();
+    m_nAutoExpandOverview = Registry::AutoExpandOverview.Get();
+    return true;
+}
+
+void COptions::Save() const
+{
+    Registry::WarningOnDelete.Set(m_nWarningOnDelete);
+    Registry::AutoOpenLastDocument.Set(m_nAutoOpenLastDocument);
+    Registry::NumberAttributesOnExport.Set(m_nNumberAttributesOnExport);
+    Registry::ShowLinesInTree.Set(m_nShowLinesInTree);
+    Registry::AutoExpandOverview.Set(m_nAutoExpandOverview);
+}
+
+void COptions::Edit()
+{
+    // The sheet writes its check boxes back into the raw values, 0 or 1 each.
+    CPrompter::Get().EditOptions(*this);
+    Save();
+}
+

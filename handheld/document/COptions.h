@@ -1,0 +1,28 @@
+#pragma once
+
+// The five user options. They live in the settings store only, never in a document.
+class COptions
+{
+public:
+    // Reads the five values; anything non-zero counts as set. Always succeeds.
+    bool Load();
+    // Writes the five values as they stand (0 or 1 once the sheet has set them).
+    void Save() const;
+    // Shows the options sheet, takes what it returns and stores it.
+    void Edit();
+
+    // Any non-zero stored value counts as set.
+    bool GetWarningOnDelete() const { return m_nWarningOnDelete != 0; }
+    bool GetAutoOpenLastDocument() const { return m_nAutoOpenLastDocument != 0; }
+    bool GetNumberAttributesOnExport() const { return m_nNumberAttributesOnExport != 0; }
+    bool GetShowLinesInTree() const { return m_nShowLinesInTree != 0; }
+    bool GetAutoExpandOverview() const { return m_nAutoExpandOverview != 0; }
+
+    // The values as stored. The sheet shows a value other than 0 or 1 unchecked (a stored 5
+    // counts as set, yet the box is clear) and writes 0 or 1 back.
+    int m_nNumberAttributesOnExport = 0;
+    int m_nWarningOnDelete = 0;
+    int m_nAutoOpenLastDocument = 0;
+    int m_nShowLinesInTree = 0;
+    int m_nAutoExpandOverview = 0;
+};

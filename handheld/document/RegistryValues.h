@@ -1,0 +1,31 @@
+#pragma once
+
+// Every stored setting of the program, with its section, name and default, in one place.
+
+#include "framework/Profile.h"
+
+namespace Registry {
+
+inline constexpr ProfileInt InstanceWindow{"InstanceInfo", "hWnd", 0};
+inline constexpr ProfileString Version{"Version", "Version"};
+inline constexpr ProfileString InstallDir{"InstallInfo", "InstallDir"};
+inline constexpr ProfileString LastDocument{"LastDocument", "FilePath"};
+
+inline constexpr ProfileInt WarningOnDelete{"Options", "WarningOnDelete", 0};
+inline constexpr ProfileInt AutoOpenLastDocument{"Options", "AutoOpenLastDocument", 0};
+inline constexpr ProfileInt NumberAttributesOnExport{"Options", "NumberAttributesOnExport", 0};
+inline constexpr ProfileInt ShowLinesInTree{"Options", "ShowLinesInTree", 0};
+inline constexpr ProfileInt AutoExpandOverview{"Options", "AutoExpandOverview", 0};
+// The outline reads the lines setting itself when its window is made, and draws lines until the
+// user has stored a choice.
+inline constexpr ProfileInt TreeLines{"Options", "ShowLinesInTree", 1};
+
+inline constexpr ProfileString UserCategories{"Categories", "UserAttCategories"};
+
+// Recent search strings, newest first.
+inline constexpr ProfileString RecentFinds[5] = {
+    {"RecentUserFinds", "FI1"}, {"RecentUserFinds", "FI2"}, {"RecentUserFinds", "FI3"},
+    {"RecentUserFinds", "FI4"}, {"RecentUserFinds", "FI5"},
+};
+
+} // namespace Registry

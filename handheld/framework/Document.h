@@ -1,0 +1,92 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+class CArchive;
+class CDocument;
+struct FileOutcome;
+
+// A view shows a document. The document tells its views when its contents change (with a hint
+// saying what changed) and when it has been created or loaded anew.
+class CView : public CCmdTarget
+{
+public:
+    ~CView() override;
+
+    CDocument* GetDocument() const { return m_pDocument; }
+
+    // A document was created or opened: rebuild from it. By default a general refresh.
+    virtual void OnInitialUpdate() { OnUpdate(nullptr, 0); }
+    virtual void OnUpdate(CView* sender, qintptr hint);
+
+private:
+    friend class CDocument;
+    CDocument* m_pDocument = nullptr;
+};
+
+// The document of a single-document program: contents, the modified flag, the file it came from,
+// and the new, open, save and close steps the program's own document builds on.
+class CDocument : public CCmdTarget
+{
+public:
+    CDocument() = default;
+    ~CDocument() override;
+
+    void AddView(CView* view);
+    void RemoveView(CView* view);
+    const QList<CView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(CView* sender, qintptr hint = 0);
+    void InitialUpdateAllViews();
+
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true);
+    // Called whenever the modified flag changes, e.g. to show it in the window title.
+    std::function<void(bool)> m_onModifiedChanged;
+
+    const QString& GetPathName() const { return m_strPathName; }
+    void SetPathName(const QString& path) { m_strPathName = path; }
+
+    virtual void Serialize(CArchive& ar) = 0;
+    virtual void DeleteContents() {}
+    // Empties the document for a new one.
+    virtual bool OnNewDocument();
+    // Loads `path`. A file that cannot be opened leaves the document as it was; one that fails
+    // while being read leaves it emptied (see ContentsLost). Failures are reported to the user.
+    virtual bool OnOpenDocument(const QString& path);
+    // Writes `path` in full, replacing the file only once everything is written.
+    virtual bool OnSaveDocument(const QString& path);
+    virtual void OnCloseDocument();
+    // Asked before the document is replaced or closed; false stops that.
+    virtual bool SaveModified() { return true; }
+
+    // The File New step: ask about changes, empty the document, rebuild the views.
+    bool OnFileNew();
+    // The open step of the program's File Open: ask about changes, load, rebuild the views. A
+    // path that is already the document's file only brings the window forward.
+    bool OpenDocumentFile(const QString& path);
+
+    // Whether the last failed OnOpenDocument had already thrown the old contents away.
+    bool ContentsLost() const { return m_bContentsLost; }
+
+    // Brings the window showing the document forward; set by the window.
+    std::function<void()> m_activateFrame;
+
+    // Shows a load or save failure the way every such failure is shown.
+    static void ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
+                                        bool loading);
+
+    // Offers a command that the active view's route did not take to every other view.
+    bool OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui);
+
+private:
+    QList<CView*> m_views;
+    bool m_bModified = false;
+    bool m_bContentsLost = false;
+    QString m_strPathName;
+};

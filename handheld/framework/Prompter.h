@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class COptions;
+
+// Message box styles and answers, with the values the program's messages are written with.
+namespace MB {
+enum : unsigned {
+    OK = 0x00,
+    OKCANCEL = 0x01,
+    YESNOCANCEL = 0x03,
+    YESNO = 0x04,
+    ICONHAND = 0x10,
+    ICONQUESTION = 0x20,
+    ICONEXCLAMATION = 0x30,
+    ICONINFORMATION = 0x40,
+    TYPEMASK = 0x0F,
+    ICONMASK = 0xF0,
+};
+} // namespace MB
+
+enum : int {
+    IDOK = 1,
+    IDCANCEL = 2,
+    IDYES = 6,
+    IDNO = 7,
+};
+
+// File dialog flags the program asks for.
+namespace OFN {
+enum : unsigned {
+    OVERWRITEPROMPT = 0x0002,
+    FILEMUSTEXIST = 0x1000,
+    CREATEPROMPT = 0x2000,
+    EXPLORER = 0x80000,
+    LONGNAMES = 0x200000,
+};
+} // namespace OFN
+
+struct FileDialogRequest
+{
+    bool open = true;
+    QString title;
+    QString filter; // "Name (*.ext)|*.ext||"
+    QString defaultExtension;
+    QString fileName;
+    QString initialFolder;
+    unsigned flags = 0;
+};
+
+struct NewDocumentRequest
+{
+    QStringList templates; // file names, in the order found
+    bool templatesFound = false;
+    // answers
+    bool fromTemplate = false;
+    QString templateName;
+};
+
+// Every place the program asks the user something goes through this one object, so tests can
+// install one that answers from a script. The program installs the one that shows real dialogs.
+class CPrompter
+{
+public:
+    virtual ~CPrompter() = default;
+
+    // Returns IDOK, IDCANCEL, IDYES or IDNO. `caption` empty means the program's name.
+    virtual int MessageBox(const QString& text, const QString& caption, unsigned type) = 0;
+    // Returns false when the user cancels; otherwise `path` is the chosen file.
+    virtual bool FileDialog(const FileDialogRequest& request, QString& path) = 0;
+    // The New Document dialog. Returns false when cancelled.
+    virtual bool NewDocument(NewDocumentRequest& request) = 0;
+    // The options sheet, edited in place; the caller stores the result.
+    virtual void EditOptions(COptions& options) = 0;
+
+    static CPrompter& Get();
+    // Installs `prompter` (not owned) and returns the one it replaces.
+    static CPrompter* Install(CPrompter* prompter);
+};
+
+// Shorthand for the program's own messages.
+inline int AfxMessageBox(const QString& text, unsigned type = MB::OK | MB::ICONEXCLAMATION)
+{
+    return CPrompter::Get().MessageBox(text, QString(), type);
+}
