@@ -1,6 +1,54 @@
 #include "document/CTallysmithDoc.h"
 
+#include "document/CommandIds.h"
 #include "document/ItemPath.h"
+#include "document/RegistryValues.h"
+#include "framework/Prompter.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+bool g_bExitRequested = false;
+
+namespace {
+
+const QString kFilter = QStringLiteral("Jotterwick files (*.nte)|*.nte||");
+
+bool IsSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QDir::separator();
+}
+
+} // namespace
+
+CTallysmithDoc::CTallysmithDoc()
+    : m_pOptions(std::make_unique<COptions>()), m_strDocPath(QLatin1String(kUntitled))
+{
+    m_pOptions->Load();
+
+    OnCommand(ID::FILE_OPEN, [this] { OnFileOpen(); });
+    const auto whileOpen = [this](CCmdUI& ui) { ui.Enable(m_bDocumentOpen); };
+    OnCommand(ID::FILE_SAVE, [this] { OnFileSave(); }, whileOpen);
+    OnCommand(ID::FILE_SAVE_AS, [this] { OnFileSaveAs(); }, whileOpen);
+}
+
+CTallysmithDoc::~CTallysmithDoc() = default;
+
+QString CTallysmithDoc::UntitledSavePath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QLatin1String(kUntitled));
+}
+
+QString CTallysmithDoc::WithoutTrailingSeparator(const QString& path)
+{
+    return (!path.isEmpty() && IsSeparator(path.back())) ? path.chopped(1) : path;
+}
+
+// --- framework
 
 void CTallysmithDoc::Serialize(CArchive& ar)
 {
@@ -12,6 +60,187 @@ void CTallysmithDoc::DeleteContents()
     ClearNodeList(m_nodeList);
     ClearNodeList(m_clipList);
 }
+
+bool CTallysmithDoc::OnNewDocument()
+{
+    m_bDocumentOpen = true;
+    if (!CDocument::OnNewDocument())
+        return false;
+    m_strDocPath = QLatin1String(kUntitled);
+
+    // A failed load has already been reported and leaves the new document empty.
+    if (m_bLoadSourceOnNew)
+        OnOpenDocument(m_strSourcePath);
+
+    if (m_bFirstDisplay && m_pOptions->GetAutoOpenLastDocument()) {
+        const QString last = Registry::LastDocument.Get();
+        if (!last.isEmpty()) {
+            m_strSourcePath = last;
+            OnOpenDocument(last);
+        }
+    }
+    return true;
+}
+
+bool CTallysmithDoc::OnOpenDocument(const QString& path)
+{
+    if (!CDocument::OnOpenDocument(WithoutTrailingSeparator(path)))
+        return false;
+    m_bDocumentOpen = true;
+    if (!m_bFromTemplate)
+        m_strDocPath = path;
+    return true;
+}
+
+bool CTallysmithDoc::OnSaveDocument(const QString& path)
+{
+    if (m_storePendingText)
+        m_storePendingText();
+    return CDocument::OnSaveDocument(WithoutTrailingSeparator(path));
+}
+
+void CTallysmithDoc::OnCloseDocument()
+{
+    Registry::LastDocument.Set(m_strSourcePath);
+    m_bDocumentOpen = false;
+    m_strDocPath.clear();
+    m_bSwitching = true;
+    CDocument::OnCloseDocument();
+}
+
+bool CTallysmithDoc::SaveToPathRecord()
+{
+    if (m_strDocPath == QLatin1String(kUntitled))
+        return OnSaveDocument(UntitledSavePath());
+    return OnSaveDocument(m_strDocPath);
+}
+
+bool CTallysmithDoc::SaveModified()
+{
+    // Replacing or closing the document without an explicit request saves it without asking.
+    // A save that fails keeps the document, changes and all, so the user can save it elsewhere.
+    if (!m_bSwitching && !g_bExitRequested)
+        return !IsModified() || SaveToPathRecord();
+
+    if (!IsModified())
+        return true;
+
+    const QString question = m_strDocPath == QLatin1String(kUntitled)
+                                 ? QStringLiteral("Save changes to this untitled document?")
+                                 : QStringLiteral("Save changes to %1?").arg(m_strDocPath);
+    switch (CPrompter::Get().MessageBox(question, QString(),
+                                        MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
+    case IDYES: {
+        const bool saved = m_strDocPath == QLatin1String(kUntitled)
+                               ? OnFileSaveAs()
+                               : OnSaveDocument(m_strDocPath);
+        if (saved)
+            return true;
+        // Not written (failed, or no file name given): keep the document as it is.
+        m_bSwitching = false;
+        return false;
+    }
+    case IDNO:
+        return true;
+    default:
+        m_bSwitching = false;
+        return false;
+    }
+}
+
+// --- commands
+
+void CTallysmithDoc::OnFileOpen()
+{
+    FileDialogRequest request;
+    request.open = true;
+    request.title = QStringLiteral("Jotterwick document");
+    request.filter = kFilter;
+    request.defaultExtension = QStringLiteral("nte");
+    request.flags = OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES;
+    QString path;
+    if (!CPrompter::Get().FileDialog(request, path))
+        return;
+
+    // A file the user opens is that file from now on, even after a document made from a
+    // template: saving it must write it back, not ask for a new name.
+    m_bFromTemplate = false;
+
+    if (path != m_strDocPath) {
+        m_strSourcePath = path;
+        OpenDocumentFile(path);
+        return;
+    }
+
+    const QString question =
+        QStringLiteral("Do you want to revert to the saved file\n'%1'?").arg(m_strDocPath);
+    if (CPrompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
+        return;
+    m_bLoadSourceOnNew = true;
+    m_strSourcePath = path;
+    OnNewDocument();
+    SetModifiedFlag(false);
+    OpenDocumentFile(path);
+    InitialUpdateAllViews();
+}
+
+void CTallysmithDoc::OnFileSave()
+{
+    if (m_strDocPath == QLatin1String(kUntitled))
+        OnFileSaveAs();
+    else
+        OnSaveDocument(m_strDocPath);
+}
+
+bool CTallysmithDoc::OnFileSaveAs()
+{
+    FileDialogRequest request;
+    request.open = false;
+    request.title = QStringLiteral("Save Notes as");
+    request.filter = kFilter;
+    request.defaultExtension = QStringLiteral("nte");
+    request.fileName = QStringLiteral("*.nte");
+    request.flags = OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES;
+    QString path;
+    if (!CPrompter::Get().FileDialog(request, path))
+        return false;
+    if (!OnSaveDocument(path))
+        return false;
+    m_strDocPath = path;
+    // The next start reopens the file the user saved to, not the one it came from.
+    m_strSourcePath = path;
+    SetPathName(WithoutTrailingSeparator(path));
+    if (m_onDocPathChanged)
+        m_onDocPathChanged();
+    return true;
+}
+
+bool CTallysmithDoc::PromptNewDocument()
+{
+    m_bLoadSourceOnNew = false;
+
+    QString folder = Registry::InstallDir.Get();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    NewDocumentRequest request;
+    const QDir dir(folder);
+    request.templates = dir.entryList({QStringLiteral("*.nte")}, QDir::Files, QDir::Unsorted);
+    request.templatesFound = !request.templates.isEmpty();
+
+    if (!CPrompter::Get().NewDocument(request))
+        return false;
+    if (request.templatesFound && request.fromTemplate) {
+        m_strSourcePath = dir.filePath(request.templateName);
+        m_bLoadSourceOnNew = true;
+        m_bFromTemplate = true;
+    } else {
+        m_bFromTemplate = false;
+    }
+    m_bSwitching = true;
+    return true;
+}
+
+// --- note operations
 
 void CTallysmithDoc::InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
                                 const QString& text, qint64 levelMode, quint32 icon)

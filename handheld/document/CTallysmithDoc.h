@@ -1,27 +1,51 @@
 #pragma once
 
+#include "document/COptions.h"
 #include "document/NodeList.h"
+#include "framework/Document.h"
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class CArchive;
+
+// Set by the Exit command and never cleared: from then on closing the document asks about
+// changes instead of saving them quietly.
+extern bool g_bExitRequested;
 
 // The outline document: owns every note, in the outline (the node list) and in the note clipboard
 // that cut, copy, drag and undo fill. Notes are addressed by outline position: 1..N in the node
 // list, 0 for the root item, which has no note.
 //
-// None of the operations marks the document modified; the commands that call them do.
-class CTallysmithDoc
+// None of the note operations marks the document modified; the commands that call them do.
+class CTallysmithDoc : public CDocument
 {
 public:
-    CTallysmithDoc() = default;
-    virtual ~CTallysmithDoc() = default;
+    static constexpr const char* kUntitled = "Untitled";
 
-    // The node list and nothing else.
-    virtual void Serialize(CArchive& ar);
-    // Empties the node list, then the note clipboard.
-    virtual void DeleteContents();
+    CTallysmithDoc();
+    ~CTallysmithDoc() override;
 
+    // --- framework
+    void Serialize(CArchive& ar) override; // the node list and nothing else
+    void DeleteContents() override;        // the node list, then the note clipboard
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    bool OnSaveDocument(const QString& path) override;
+    void OnCloseDocument() override;
+    bool SaveModified() override;
+
+    // --- commands
+    void OnFileOpen();
+    void OnFileSave();
+    // Returns whether the document was written.
+    bool OnFileSaveAs();
+    // The New Document dialog; true when the user chose to go on.
+    bool PromptNewDocument();
+
+    // --- note operations
     // Creates a note titled after `itemPath` so that it takes position `newPos`. With a non-empty
     // list and `newPos` of 2 or more, `refPos` names the reference note and `levelMode` the level:
     // -1 a child of the reference, 0 a sibling of it, anything else that level itself. Otherwise
@@ -47,8 +71,39 @@ public:
     NodeList& GetClipList() { return m_clipList; }
     const NodeList& GetClipList() const { return m_clipList; }
 
-protected:
+    // --- state for the views
+    COptions& GetOptions() const { return *m_pOptions; }
+    QString GetDocPath() const { return m_strDocPath; }
+    bool IsDocumentOpen() const { return m_bDocumentOpen; }
+    bool IsSwitching() const { return m_bSwitching; }
+    void SetSwitching(bool switching) { m_bSwitching = switching; }
+    const QString& GetSourcePath() const { return m_strSourcePath; }
+    // The outline clears this once it has shown the first document of the run; until then a new
+    // document may reopen the last one.
+    void SetFirstDisplayDone() { m_bFirstDisplay = false; }
+
+    // The outline pane relabels its root when the path changes after Save As.
+    std::function<void()> m_onDocPathChanged;
+    // Stores the text being edited into its note before the document is written, so a save
+    // never misses the last keystrokes.
+    std::function<void()> m_storePendingText;
+
+    // Where a document without a file is saved when it has to be saved without asking.
+    static QString UntitledSavePath();
+
+private:
+    static QString WithoutTrailingSeparator(const QString& path);
+    bool SaveToPathRecord();
+
+    std::unique_ptr<COptions> m_pOptions;
     NodeList m_nodeList;
     NodeList m_clipList;
+    bool m_bFromTemplate = false;
+    bool m_bLoadSourceOnNew = false;
+    QString m_strSourcePath;
+    bool m_bSwitching = false;
+    QString m_strDocPath;
+    bool m_bDocumentOpen = false;
     qsizetype m_nShownNote = 0;
+    bool m_bFirstDisplay = true;
 };

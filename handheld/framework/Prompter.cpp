@@ -22,6 +22,7 @@ public:
     bool FileDialog(const FileDialogRequest&, QString&) override { return false; }
     bool NewDocument(NewDocumentRequest&) override { return false; }
     void EditOptions(COptions&) override {}
+    int AskReplace() override { return ID_REPLACE_NO; }
 };
 
 CSilentPrompter g_silent;

@@ -26,6 +26,9 @@ enum : int {
     IDCANCEL = 2,
     IDYES = 6,
     IDNO = 7,
+    ID_REPLACE_NO = 3,
+    ID_REPLACE_YES = 1003,
+    ID_REPLACE_ALL = 1004,
 };
 
 // File dialog flags the program asks for.
@@ -74,6 +77,9 @@ public:
     virtual bool NewDocument(NewDocumentRequest& request) = 0;
     // The options sheet, edited in place; the caller stores the result.
     virtual void EditOptions(COptions& options) = 0;
+    // "Replace the selected text?": returns ID_REPLACE_YES, ID_REPLACE_ALL, ID_REPLACE_NO or
+    // IDCANCEL.
+    virtual int AskReplace() = 0;
 
     static CPrompter& Get();
     // Installs `prompter` (not owned) and returns the one it replaces.
