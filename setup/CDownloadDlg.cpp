@@ -1,0 +1,16 @@
+#include "CDownloadDlg.h"
+
+#include "framework/DialogIds.h"
+
+CDownloadDlg::CDownloadDlg() : SetupDialog(QStringLiteral("Ready to start download"), 187, 84)
+{
+    AddStatic(
+        1000,
+        QStringLiteral("The Windows(R) CE Application Manager is about to be launched in order "
+                       "to download the application and associated files to your CE "
+                       "device.\n\nClick 'Download' when ready or 'Cancel' to abort the "
+                       "install."),
+        QRect(7, 7, 173, 52));
+    AddButton(IdOk, QStringLiteral("Download"), true, QRect(7, 63, 50, 14));
+    AddButton(IdCancel, QStringLiteral("Cancel"), false, QRect(130, 63, 50, 14));
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framework/SetupDialog.h"
+
+// The last confirmation before the application manager is started.
+class CDownloadDlg : public SetupDialog
+{
+    Q_OBJECT
+
+public:
+    CDownloadDlg();
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "framework/SetupDialog.h"
+
+// The first dialog: what is about to happen, with Install and Cancel.
+class CInstallPromptDlg : public SetupDialog
+{
+    Q_OBJECT
+
+public:
+    CInstallPromptDlg();
+};

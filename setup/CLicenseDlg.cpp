@@ -1,0 +1,44 @@
+#include "CLicenseDlg.h"
+
+#include "framework/CurrentDirectory.h"
+#include "framework/DialogIds.h"
+#include "framework/Windows1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+
+CLicenseDlg::CLicenseDlg() : SetupDialog(QStringLiteral("License Agreement"), 263, 208)
+{
+    m_text = new QPlainTextEdit(this);
+    m_text->setReadOnly(true);
+    // Read-only, yet still scrollable and selectable from the keyboard.
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Place(m_text, 1001, QRect(7, 7, 249, 129));
+
+    AddStatic(1002,
+              QStringLiteral("The above text represents the license agreement between you and the "
+                             "developer of the software you are about to install."),
+              QRect(7, 143, 249, 19));
+    AddStatic(1003,
+              QStringLiteral("If you agree to the terms of the agreement you should click the 'OK' "
+                             "button to continue the installation, otherwise you must click the "
+                             "'Cancel' button."),
+              QRect(7, 163, 249, 20));
+    AddButton(IdOk, QStringLiteral("OK"), true, QRect(7, 187, 50, 14));
+    AddButton(IdCancel, QStringLiteral("Cancel"), false, QRect(206, 187, 50, 14));
+}
+
+bool CLicenseDlg::OnInitDialog()
+{
+    SetupDialog::OnInitDialog();
+    QFile file(CurrentDirectory() + QDir::separator() + QStringLiteral("license.txt"));
+    if (file.open(QIODevice::ReadOnly))
+        m_text->setPlainText(DecodeWindows1252(file.readAll()));
+    else
+        m_text->setPlainText(QStringLiteral("License file not found!"));
+    return true;
+}

@@ -1,0 +1,9 @@
+#include "CMainFrame.h"
+
+#include "CLoftsetView.h"
+
+CMainFrame::CMainFrame(CLoftsetView* view) : m_view(view)
+{
+    setWindowTitle(QStringLiteral("setup"));
+    setCentralWidget(view);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+// The product setup installs, and the messages it reports with, all under one title.
+namespace SetupMessages {
+
+inline QString ProductTitle()
+{
+    return QStringLiteral("Jotterwick for Pocket PC");
+}
+
+inline QString Title()
+{
+    return QStringLiteral("Setup - Jotterwick for Pocket PC");
+}
+
+inline QString Complete()
+{
+    return QStringLiteral("Setup complete");
+}
+
+inline QString Aborted()
+{
+    return QStringLiteral("Setup aborted");
+}
+
+inline QString AppManagerNotFound()
+{
+    return QStringLiteral("Setup failed!\nCould not find CE application manager.");
+}
+
+// The application manager was found but would not start; reason is the system's word for why.
+inline QString AppManagerNotStarted(const QString& program, const QString& reason)
+{
+    return QStringLiteral("Setup failed!\nCould not start CE application manager \"%1\".\n%2")
+        .arg(program, reason);
+}
+
+} // namespace SetupMessages

@@ -1,0 +1,8 @@
+#include "framework/CurrentDirectory.h"
+
+#include <QDir>
+
+QString CurrentDirectory()
+{
+    return QDir::toNativeSeparators(QDir::currentPath());
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// The current directory spelt the platform's way (backslashes on Windows), without a trailing
+// separator unless it is a root; empty when it cannot be read.
+QString CurrentDirectory();

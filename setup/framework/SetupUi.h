@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class SetupDialog;
+
+// Every place setup asks the user something goes through here, so that tests can answer in the
+// user's place and see what was asked.
+class SetupUi
+{
+public:
+    virtual ~SetupUi() = default;
+
+    // Shows an initialised dialog modally. Returns the id of the button that ended it (IdOk,
+    // IdCancel), IdCancel when it was closed by its close box or Esc.
+    virtual int RunModal(SetupDialog& dialog) = 0;
+
+    // Shows a message box with an OK button. type carries the icon (MbIcon...). Returns IdOk.
+    virtual int ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                            unsigned type) = 0;
+};
+
+// The user's answers: the dialogs' own widgets and QMessageBox.
+class WidgetSetupUi final : public SetupUi
+{
+public:
+    int RunModal(SetupDialog& dialog) override;
+    int ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+                    unsigned type) override;
+};
