@@ -1,0 +1,138 @@
+#include "SetupFixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTest>
+
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Records its arguments NUL-separated, then publishes the record in one rename, so a reader never
+// sees half of it.
+const char kStandInScript[] = "#!/bin/sh\n"
+                              "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$0.args.part\"\n"
+                              "mv \"$0.args.part\" \"$0.args\"\n";
+
+} // namespace
+
+SetupFixture::SetupFixture() : m_previousDirectory(QDir::currentPath())
+{
+    if (!m_root.isValid())
+        return;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
+                       m_root.filePath(QStringLiteral("xdg")));
+    QDir(m_root.path()).mkpath(QStringLiteral("bin"));
+    m_standIn = m_root.filePath(QStringLiteral("bin/ceappmgr"));
+    QFile script(m_standIn);
+    if (script.open(QIODevice::WriteOnly)) {
+        script.write(kStandInScript);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+}
+
+SetupFixture::~SetupFixture()
+{
+    QDir::setCurrent(m_previousDirectory);
+}
+
+QString SetupFixture::EnterDistribution(const QString& relativePath)
+{
+    const QString path = m_root.filePath(relativePath);
+    QDir().mkpath(path);
+    QDir::setCurrent(path);
+    return QFileInfo(path).canonicalFilePath();
+}
+
+void SetupFixture::WriteLicence(const QByteArray& bytes)
+{
+    QFile file(QDir::current().filePath(QStringLiteral("license.txt")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+QString SetupFixture::SettingsFolder() const
+{
+    return m_root.filePath(QStringLiteral("xdg/Microsoft"));
+}
+
+QString SetupFixture::SettingsFile() const
+{
+    return SettingsFolder() + QStringLiteral("/Windows.conf");
+}
+
+void SetupFixture::WriteSettings(const QByteArray& text)
+{
+    QDir().mkpath(SettingsFolder());
+    QFile file(SettingsFile());
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
+}
+
+void SetupFixture::RegisterAppManager(const QString& program)
+{
+    WriteSettings("[CurrentVersion/App Paths/CEAPPMGR.EXE]\nDefault=" + program.toUtf8() + '\n');
+}
+
+std::optional<QStringList> SetupFixture::StandInArguments(int timeoutMs) const
+{
+    QFile record(m_standIn + QStringLiteral(".args"));
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!record.exists()) {
+        if (deadline.hasExpired())
+            return std::nullopt;
+        QTest::qWait(20);
+    }
+    if (!record.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringList arguments;
+    const QList<QByteArray> parts = record.readAll().split('\0');
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i)
+        arguments << QString::fromUtf8(parts.at(i));
+    return arguments;
+}
+
+bool SetupFixture::StandInRan() const
+{
+    return QFile::exists(m_standIn + QStringLiteral(".args")) ||
+           QFile::exists(m_standIn + QStringLiteral(".args.part"));
+}
+
+#ifdef Q_OS_LINUX
+FileOpenWatch::FileOpenWatch(const QStringList& folders)
+    : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    for (const QString& folder : folders)
+        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
+}
+
+FileOpenWatch::~FileOpenWatch()
+{
+    if (m_fd >= 0)
+        close(m_fd);
+}
+
+QStringList FileOpenWatch::Opened()
+{
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t length = read(m_fd, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t at = 0; at < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0)
+                m_opened << QFile::decodeName(event->name);
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+    return m_opened;
+}
+#endif

@@ -1,0 +1,239 @@
+// The real dialogs and message boxes: their captions, texts and buttons, the licence box, and
+// the ways a user can end each of them.
+
+#include "CDownloadDlg.h"
+#include "CInstallPromptDlg.h"
+#include "CLicenseDlg.h"
+#include "CLoftsetApp.h"
+#include "ModalDriver.h"
+#include "SetupFixture.h"
+#include "framework/DialogIds.h"
+#include "framework/SetupUi.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <memory>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Setup - Jotterwick for Pocket PC");
+
+QString StaticText(QWidget* window, const char* id)
+{
+    const auto* label = window->findChild<QLabel*>(QLatin1String(id));
+    return label ? label->text() : QStringLiteral("<no static %1>").arg(QLatin1String(id));
+}
+
+QPushButton* Button(QWidget* window, int id)
+{
+    return window->findChild<QPushButton*>(QString::number(id));
+}
+
+// Checks a dialog's two buttons and clicks the one to click.
+void CheckButtonsAndClick(QWidget* window, const QString& ok, const QString& cancel, int click)
+{
+    QPushButton* okButton = Button(window, IdOk);
+    QPushButton* cancelButton = Button(window, IdCancel);
+    QVERIFY(okButton && cancelButton);
+    QCOMPARE(okButton->text(), ok);
+    QVERIFY(okButton->isDefault());
+    QCOMPARE(cancelButton->text(), cancel);
+    QVERIFY(!cancelButton->isDefault());
+    QTest::mouseClick(click == IdOk ? okButton : cancelButton, Qt::LeftButton);
+}
+
+// Checks a message box and presses its one button.
+ModalDriver::Step ExpectMessage(QString text, QMessageBox::Icon icon)
+{
+    return [text, icon](QWidget* window) {
+        auto* box = qobject_cast<QMessageBox*>(window);
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), kTitle);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->icon(), icon);
+        QCOMPARE(box->buttons().size(), 1);
+        QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    };
+}
+
+ModalDriver::Step ClickOk()
+{
+    return [](QWidget* window) { QTest::mouseClick(Button(window, IdOk), Qt::LeftButton); };
+}
+
+} // namespace
+
+class TestSetupDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SetupFixture> m_world;
+
+    QList<int> RunSetup(QList<ModalDriver::Step> steps)
+    {
+        WidgetSetupUi ui;
+        QList<int> exitCodes;
+        ModalDriver driver(std::move(steps));
+        CLoftsetApp app(ui, [&exitCodes](int code) { exitCodes << code; });
+        app.InitInstance({});
+        [&] {
+            QVERIFY2(driver.Unanswered().isEmpty(), qPrintable(driver.Unanswered().join(u", ")));
+            QVERIFY(driver.AllStepsRan());
+        }();
+        return exitCodes;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_world = std::make_unique<SetupFixture>();
+        QVERIFY(m_world->IsValid());
+        m_world->EnterDistribution(QStringLiteral("dist"));
+        m_world->RegisterAppManager(m_world->StandIn());
+    }
+
+    void cleanup() { m_world.reset(); }
+
+    void installThroughTheRealDialogs()
+    {
+        const QByteArray longLine = QByteArray("You may use the software ").repeated(20);
+        m_world->WriteLicence("Copyright \xA9 2003 Corvanne Software.\r\n\r\n" + longLine + "\r\n");
+
+        const auto prompt = [](QWidget* window) {
+            QCOMPARE(window->windowTitle(), kTitle);
+            QCOMPARE(StaticText(window, "1001"),
+                     QStringLiteral("Jotterwick for Pocket PC is about to be installed to your "
+                                    "Windows CE device."));
+            QCOMPARE(StaticText(window, "1002"),
+                     QStringLiteral("At this point, you should ensure that your device is "
+                                    "connected. If it is connected and you want to install click "
+                                    "the 'Install' button, otherwise click the 'Cancel' button."));
+            CheckButtonsAndClick(window, QStringLiteral("Install"), QStringLiteral("Cancel"), IdOk);
+        };
+        const auto licence = [&longLine](QWidget* window) {
+            QCOMPARE(window->windowTitle(), QStringLiteral("License Agreement"));
+            auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("1001"));
+            QVERIFY(text);
+            QVERIFY(text->isReadOnly());
+            QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(text->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+            QCOMPARE(text->toPlainText(), QStringLiteral("Copyright \u00A9 2003 Corvanne "
+                                                         "Software.\n\n") +
+                                              QString::fromLatin1(longLine) + QLatin1Char('\n'));
+            const QTextBlock paragraph = text->document()->findBlockByNumber(2);
+            QVERIFY2(paragraph.layout()->lineCount() > 1, "the long line is not wrapped");
+            QCOMPARE(StaticText(window, "1002"),
+                     QStringLiteral("The above text represents the license agreement between you "
+                                    "and the developer of the software you are about to install."));
+            QCOMPARE(StaticText(window, "1003"),
+                     QStringLiteral("If you agree to the terms of the agreement you should click "
+                                    "the 'OK' button to continue the installation, otherwise you "
+                                    "must click the 'Cancel' button."));
+            CheckButtonsAndClick(window, QStringLiteral("OK"), QStringLiteral("Cancel"), IdOk);
+        };
+        const auto download = [](QWidget* window) {
+            QCOMPARE(window->windowTitle(), QStringLiteral("Ready to start download"));
+            QCOMPARE(StaticText(window, "1000"),
+                     QStringLiteral("The Windows(R) CE Application Manager is about to be launched "
+                                    "in order to download the application and associated files to "
+                                    "your CE device.\n\nClick 'Download' when ready or 'Cancel' to "
+                                    "abort the install."));
+            CheckButtonsAndClick(window, QStringLiteral("Download"), QStringLiteral("Cancel"),
+                                 IdOk);
+        };
+
+        const QList<int> exitCodes =
+            RunSetup({prompt, licence, download,
+                      ExpectMessage(QStringLiteral("Setup complete"), QMessageBox::Information)});
+
+        QCOMPARE(exitCodes, QList<int>{0});
+        QVERIFY(m_world->StandInArguments());
+    }
+
+    void closingADialogCancels_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Esc on the install prompt") << 0 << true;
+        QTest::newRow("close box of the licence") << 1 << false;
+        QTest::newRow("Cancel button of the licence") << 1 << false;
+        QTest::newRow("Esc on the last confirmation") << 2 << true;
+    }
+
+    void closingADialogCancels()
+    {
+        QFETCH(int, dialog);
+        QFETCH(bool, escape);
+        const bool button = QByteArray(QTest::currentDataTag()).contains("button");
+        QList<ModalDriver::Step> steps(dialog, ClickOk());
+        steps << [escape, button](QWidget* window) {
+            if (button)
+                QTest::mouseClick(Button(window, IdCancel), Qt::LeftButton);
+            else if (escape)
+                QTest::keyClick(window, Qt::Key_Escape);
+            else
+                window->close();
+        };
+        steps << ExpectMessage(QStringLiteral("Setup aborted"), QMessageBox::Information);
+
+        QCOMPARE(RunSetup(steps), QList<int>{0});
+        QVERIFY(!m_world->StandInRan());
+    }
+
+    void failureIsAWarning()
+    {
+        m_world->RegisterAppManager(m_world->Root() + QStringLiteral("/bin/<b>missing</b>"));
+        const QString text = QStringLiteral("Setup failed!\nCould not start CE application manager "
+                                            "\"%1/bin/<b>missing</b>\".\nexecv: No such file or "
+                                            "directory")
+                                 .arg(m_world->Root());
+        const auto plainText = [](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            QVERIFY(box);
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+        };
+        const auto check = ExpectMessage(text, QMessageBox::Warning);
+
+        QCOMPARE(RunSetup({ClickOk(), ClickOk(), ClickOk(),
+                           [&](QWidget* window) {
+                               plainText(window);
+                               check(window);
+                           }}),
+                 QList<int>{0});
+    }
+
+    // Dialogs are laid out in font-relative units; whatever the font, no text may be cut off.
+    void textsFitTheirControls()
+    {
+        CInstallPromptDlg prompt;
+        CLicenseDlg licence;
+        CDownloadDlg download;
+        for (QDialog* dialog : std::initializer_list<QDialog*>{&prompt, &licence, &download}) {
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                QVERIFY2(
+                    label->heightForWidth(label->width()) <= label->height(),
+                    qPrintable(dialog->windowTitle() + QLatin1Char(' ') + label->objectName()));
+            }
+            for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+                QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
+                         qPrintable(dialog->windowTitle() + QLatin1Char(' ') + button->text()));
+            }
+        }
+    }
+};
+
+int RunSetupDialogTests(int argc, char** argv)
+{
+    TestSetupDialogs tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "test_setupdialogs.moc"

@@ -1,0 +1,314 @@
+// The setup flow with scripted answers: aborting, the licence, finding and starting the
+// application manager, and the exit code on every path.
+
+#include "CAppManagerLauncher.h"
+#include "CLoftsetApp.h"
+#include "ScriptedSetupUi.h"
+#include "SetupFixture.h"
+#include "SetupMessages.h"
+#include "framework/DialogIds.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QString kPromptCaption = QStringLiteral("Setup - Jotterwick for Pocket PC");
+const QString kLicenceCaption = QStringLiteral("License Agreement");
+const QString kDownloadCaption = QStringLiteral("Ready to start download");
+const QString kTitle = QStringLiteral("Setup - Jotterwick for Pocket PC");
+
+struct SetupRun
+{
+    bool started = false;
+    QList<int> exitCodes;
+    ScriptedSetupUi ui;
+};
+
+std::unique_ptr<SetupRun> RunSetup(QList<int> answers, const QStringList& arguments = {})
+{
+    auto run =
+        std::unique_ptr<SetupRun>(new SetupRun{false, {}, ScriptedSetupUi(std::move(answers))});
+    CLoftsetApp app(run->ui, [&exitCodes = run->exitCodes](int code) { exitCodes << code; });
+    run->started = app.InitInstance(arguments);
+    return run;
+}
+
+ScriptedSetupUi::Message Complete()
+{
+    return {QStringLiteral("Setup complete"), kTitle, MbIconInformation,
+            QStringLiteral("CLoftsetView")};
+}
+
+ScriptedSetupUi::Message Aborted()
+{
+    return {QStringLiteral("Setup aborted"), kTitle, MbIconInformation,
+            QStringLiteral("CLoftsetView")};
+}
+
+QStringList Captions(const ScriptedSetupUi& ui)
+{
+    QStringList captions;
+    for (const ScriptedSetupUi::Dialog& dialog : ui.dialogs)
+        captions << dialog.caption;
+    return captions;
+}
+
+} // namespace
+
+class TestSetupFlow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SetupFixture> m_world;
+
+private Q_SLOTS:
+    void init()
+    {
+        m_world = std::make_unique<SetupFixture>();
+        QVERIFY(m_world->IsValid());
+    }
+
+    void cleanup() { m_world.reset(); }
+
+    void declinedDialogAbortsSetup_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("licenceRead");
+        QTest::newRow("install prompt cancelled")
+            << QList<int>{IdCancel} << QStringList{kPromptCaption} << false;
+        QTest::newRow("licence cancelled")
+            << QList<int>{IdOk, IdCancel} << QStringList{kPromptCaption, kLicenceCaption} << true;
+        QTest::newRow("licence ended some other way")
+            << QList<int>{IdOk, -1} << QStringList{kPromptCaption, kLicenceCaption} << true;
+        QTest::newRow("download cancelled")
+            << QList<int>{IdOk, IdOk, IdCancel}
+            << QStringList{kPromptCaption, kLicenceCaption, kDownloadCaption} << true;
+    }
+
+    void declinedDialogAbortsSetup()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, licenceRead);
+        const QString distribution = m_world->EnterDistribution(QStringLiteral("dist"));
+        m_world->WriteLicence("Terms");
+        m_world->RegisterAppManager(m_world->StandIn());
+#ifdef Q_OS_LINUX
+        FileOpenWatch watch({distribution, m_world->SettingsFolder()});
+#endif
+
+        const auto run = RunSetup(answers);
+
+        QVERIFY(run->started);
+        QCOMPARE(Captions(run->ui), shown);
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Aborted()});
+        QCOMPARE(run->exitCodes, QList<int>{0});
+#ifdef Q_OS_LINUX
+        const QStringList opened = watch.Opened();
+        QCOMPARE(opened.contains(QStringLiteral("license.txt")), licenceRead);
+        QVERIFY2(!opened.contains(QStringLiteral("Windows.conf")), "App Paths entry was read");
+#endif
+        QVERIFY(!m_world->StandInRan());
+    }
+
+    void licenceText_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("missing") << false << QByteArray()
+                                 << QStringLiteral("License file not found!");
+        QTest::newRow("empty") << true << QByteArray() << QString();
+        QTest::newRow("Windows-1252 with CR LF")
+            << true << QByteArray("Copyright \xA9 2003\r\n\r\n\x93Use\x94 it.\r\n")
+            << QStringLiteral("Copyright \u00A9 2003\n\n\u201CUse\u201D it.\n");
+    }
+
+    // Whatever the licence box shows, OK goes on to the download and the launch.
+    void licenceText()
+    {
+        QFETCH(bool, present);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        m_world->EnterDistribution(QStringLiteral("dist"));
+        if (present)
+            m_world->WriteLicence(bytes);
+        m_world->RegisterAppManager(m_world->StandIn());
+
+        const auto run = RunSetup({IdOk, IdOk, IdOk});
+
+        QCOMPARE(Captions(run->ui),
+                 (QStringList{kPromptCaption, kLicenceCaption, kDownloadCaption}));
+        QCOMPARE(run->ui.dialogs.at(1).licence, text);
+        QVERIFY(m_world->StandInArguments());
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Complete()});
+        QCOMPARE(run->exitCodes, QList<int>{0});
+    }
+
+    void parameterString_data()
+    {
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("parameters");
+#ifdef Q_OS_WIN
+        QTest::newRow("C:\\Dist") << QStringLiteral("C:\\Dist")
+                                  << QStringLiteral("\"C:\\Dist\\Jotterwick for Pocket PC.ini\"");
+#else
+        QTest::newRow("plain") << QStringLiteral("/srv/Dist")
+                               << QStringLiteral("\"/srv/Dist/Jotterwick for Pocket PC.ini\"");
+        QTest::newRow("quote in the name")
+            << QStringLiteral("/srv/a \"b\"")
+            << QStringLiteral("\"/srv/a \"b\"/Jotterwick for Pocket PC.ini\"");
+#endif
+        QTest::newRow("unreadable directory")
+            << QString()
+            << QStringLiteral("\"%1Jotterwick for Pocket PC.ini\"").arg(QDir::separator());
+    }
+
+    void parameterString()
+    {
+        QFETCH(QString, directory);
+        QFETCH(QString, parameters);
+        QCOMPARE(CAppManagerLauncher::ParameterString(directory), parameters);
+    }
+
+    void managerReceivesIniPathAsOneArgument_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("plain") << QStringLiteral("Dist");
+        QTest::newRow("spaces") << QStringLiteral("Jotterwick  Setup ");
+        QTest::newRow("double quotes") << QStringLiteral("Setup \"Pocket\" PC");
+        QTest::newRow("shell characters") << QStringLiteral("it's $HOME; `id` & \\n *");
+        QTest::newRow("longer than 250 characters")
+            << QStringList(5, QString(60, QLatin1Char('d'))).join(QLatin1Char('/'));
+    }
+
+    void managerReceivesIniPathAsOneArgument()
+    {
+        QFETCH(QString, folder);
+        const QString distribution = m_world->EnterDistribution(folder);
+        m_world->WriteLicence("Licence of " + folder.toUtf8());
+        m_world->RegisterAppManager(m_world->StandIn());
+
+        const auto run = RunSetup({IdOk, IdOk, IdOk});
+
+        QCOMPARE(run->ui.dialogs.value(1).licence, QStringLiteral("Licence of ") + folder);
+        const std::optional<QStringList> arguments = m_world->StandInArguments();
+        QVERIFY2(arguments, "the application manager was not started");
+        QCOMPARE(*arguments,
+                 QStringList{distribution + QStringLiteral("/Jotterwick for Pocket PC.ini")});
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Complete()});
+        QCOMPARE(run->exitCodes, QList<int>{0});
+    }
+
+    void missingAppManagerEntry_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::newRow("no settings file") << QByteArray();
+        QTest::newRow("another program's entry")
+            << QByteArray("[CurrentVersion/App Paths/OTHER.EXE]\nDefault=/bin/true\n");
+        QTest::newRow("entry without its default value")
+            << QByteArray("[CurrentVersion/App Paths/CEAPPMGR.EXE]\nPath=/bin\n");
+    }
+
+    void missingAppManagerEntry()
+    {
+        QFETCH(QByteArray, settings);
+        m_world->EnterDistribution(QStringLiteral("dist"));
+        if (!settings.isEmpty())
+            m_world->WriteSettings(settings);
+
+        const auto run = RunSetup({IdOk, IdOk, IdOk});
+
+        const ScriptedSetupUi::Message notFound{
+            QStringLiteral("Setup failed!\nCould not find CE application manager."), kTitle,
+            MbIconWarning, QString()};
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{notFound});
+        QCOMPARE(run->exitCodes, QList<int>{0});
+    }
+
+    void managerThatCannotStart_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such file")
+            << QStringLiteral("bin/missing") << QStringLiteral("No such file");
+        QTest::newRow("not executable")
+            << QStringLiteral("bin/plain.txt") << QStringLiteral("Permission denied");
+        QTest::newRow("a folder") << QStringLiteral("bin") << QStringLiteral("Permission denied");
+        QTest::newRow("empty entry") << QString() << QStringLiteral("No program defined");
+    }
+
+    // Reported as the failure it is, never as "Setup complete".
+    void managerThatCannotStart()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, reason);
+        m_world->EnterDistribution(QStringLiteral("dist"));
+        QFile plain(m_world->Root() + QStringLiteral("/bin/plain.txt"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString path =
+            program.isEmpty() ? program : m_world->Root() + QLatin1Char('/') + program;
+        m_world->RegisterAppManager(path);
+
+        const auto run = RunSetup({IdOk, IdOk, IdOk});
+
+        QCOMPARE(run->ui.messages.size(), 1);
+        const ScriptedSetupUi::Message& message = run->ui.messages.first();
+        const QString head =
+            QStringLiteral("Setup failed!\nCould not start CE application manager \"%1\".\n")
+                .arg(path);
+        QVERIFY2(message.text.startsWith(head), qPrintable(message.text));
+        QVERIFY2(message.text.contains(reason), qPrintable(message.text));
+        QCOMPARE(message.caption, kTitle);
+        QCOMPARE(message.type, unsigned(MbIconWarning));
+        QCOMPARE(message.owner, QStringLiteral("CLoftsetView"));
+        QCOMPARE(run->exitCodes, QList<int>{0});
+    }
+
+    void documentOnCommandLine_data()
+    {
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("readable") << true;
+        QTest::newRow("cannot be opened") << false;
+    }
+
+    // A document the program cannot open ends it before the flow, as any start-up failure does.
+    void documentOnCommandLine()
+    {
+        QFETCH(bool, readable);
+        m_world->EnterDistribution(QStringLiteral("dist"));
+        const QString document = m_world->Root() + QStringLiteral("/order.doc");
+        if (readable) {
+            QFile file(document);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        const auto run = RunSetup({IdCancel}, {document});
+
+        QCOMPARE(run->started, readable);
+        if (readable) {
+            QCOMPARE(Captions(run->ui), QStringList{kPromptCaption});
+            QCOMPARE(run->exitCodes, QList<int>{0});
+        } else {
+            QVERIFY(run->ui.dialogs.isEmpty());
+            QCOMPARE(run->ui.messages.size(), 1);
+            QCOMPARE(run->ui.messages.first().text, QStringLiteral("Failed to open document."));
+            QVERIFY(run->exitCodes.isEmpty());
+        }
+    }
+};
+
+int RunSetupFlowTests(int argc, char** argv)
+{
+    TestSetupFlow tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "test_setupflow.moc"
