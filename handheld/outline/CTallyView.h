@@ -63,11 +63,11 @@ public:
 private:
     void OnSelChanged(QTreeWidgetItem* current);
 
+    bool m_bShowLines = true;
     QTreeWidgetItem* m_hRoot = nullptr;
     bool m_bFirstUpdate = true;
     bool m_bBusy = false;
     QTreeWidgetItem* m_hDeletedParent = nullptr;
-    QTreeWidgetItem* m_hUndoAnchor = nullptr;
     int m_nUndoState = 0;
     QTreeWidgetItem* m_hFirstPasted = nullptr;
     int m_nClipMode = 0;

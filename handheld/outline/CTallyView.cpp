@@ -1,0 +1,355 @@
+#include "outline/CTallyView.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/RegistryValues.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QSignalBlocker>
+
+#include <vector>
+
+CTallyView* g_pTallyView = nullptr;
+bool g_bDragging = false;
+
+namespace {
+
+// A file path's last part: the document's name as the root item shows it.
+QString FileNamePart(const QString& path)
+{
+    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
+    return path.mid(cut + 1);
+}
+
+// Deletes an item and everything below it without recursing, so an outline nested thousands of
+// levels deep cannot exhaust the stack.
+void DeleteItemTree(QTreeWidgetItem* top)
+{
+    std::vector<QTreeWidgetItem*> pending{top};
+    while (!pending.empty()) {
+        QTreeWidgetItem* item = pending.back();
+        pending.pop_back();
+        const QList<QTreeWidgetItem*> children = item->takeChildren();
+        pending.insert(pending.end(), children.begin(), children.end());
+        delete item;
+    }
+}
+
+} // namespace
+
+CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
+{
+    g_pTallyView = this;
+    setObjectName(QStringLiteral("outline"));
+    setColumnCount(1);
+    header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    setIconSize(QSize(16, 16));
+    // The lines setting is read when the pane is made: a change shows at the next start.
+    m_bShowLines = Registry::TreeLines.Get() != 0;
+    setRootIsDecorated(m_bShowLines);
+
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { OnSelChanged(current); });
+
+    OnCommand(ID::FILE_NEW, [this] {
+        CTallysmithDoc* doc = GetDocument();
+        if (doc && doc->PromptNewDocument())
+            doc->OnFileNew();
+    });
+}
+
+CTallyView::~CTallyView()
+{
+    if (QTreeWidgetItem* root = takeTopLevelItem(0))
+        DeleteItemTree(root);
+    if (g_pTallyView == this)
+        g_pTallyView = nullptr;
+}
+
+CTallysmithDoc* CTallyView::GetDocument() const
+{
+    return static_cast<CTallysmithDoc*>(CView::GetDocument());
+}
+
+const QList<QIcon>& CTallyView::IconStrip()
+{
+    static const QList<QIcon> icons = [] {
+        QList<QIcon> list;
+        const QPixmap strip(QStringLiteral(":/icons.png"));
+        for (int i = 0; i < 40; ++i)
+            list.append(strip.isNull() ? QIcon() : QIcon(strip.copy(i * 16, 0, 16, 16)));
+        return list;
+    }();
+    return icons;
+}
+
+// --- framework
+
+void CTallyView::OnInitialUpdate()
+{
+    const bool first = m_bFirstUpdate;
+    if (!first)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    CTallysmithDoc* doc = GetDocument();
+    if (doc) {
+        // Nothing that happens to the old items may write text into the new document.
+        m_nCurrentPos = 0;
+        doc->SetShownNote(0);
+        {
+            const QSignalBlocker blocker(this);
+            if (!first)
+                CollapseRoot();
+            m_hRoot = nullptr;
+            m_hSelected = nullptr;
+            if (QTreeWidgetItem* old = takeTopLevelItem(0))
+                DeleteItemTree(old);
+            clear();
+            if (doc->IsDocumentOpen())
+                RebuildTree();
+        }
+
+        doc->SetSwitching(false);
+        g_bDragging = false;
+        m_nCurrentPos = 0;
+        m_hClipSource = nullptr;
+        m_nUndoState = 0;
+        m_hDeletedParent = nullptr;
+        doc->SetShownNote(0);
+
+        QTreeWidgetItem* select = m_hRoot;
+        if (m_hRoot && m_hRoot->childCount() > 0)
+            select = m_hRoot->child(0);
+        {
+            const QSignalBlocker blocker(this);
+            setCurrentItem(select);
+        }
+        if (select)
+            OnSelChanged(select);
+    }
+
+    if (first) {
+        m_bFirstUpdate = false;
+        if (doc)
+            doc->SetFirstDisplayDone();
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void CTallyView::OnDocumentPathChanged()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    m_strRootPath = doc->GetDocPath();
+    if (m_hRoot)
+        m_hRoot->setText(0, FileNamePart(m_strRootPath));
+    SaveCurrentNote();
+}
+
+void CTallyView::OnSelChanged(QTreeWidgetItem* current)
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || doc->IsSwitching())
+        return;
+    doc->SetShownNote(m_nCurrentPos);
+    m_hSelected = current;
+    m_nCurrentPos = GetItemPosition(current);
+    UpdateNoteView(m_nCurrentPos + 1);
+}
+
+void CTallyView::UpdateNoteView(qintptr hint)
+{
+    if (CTallysmithDoc* doc = GetDocument())
+        doc->UpdateAllViews(this, hint);
+}
+
+void CTallyView::SaveCurrentNote()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (m_nCurrentPos == 0 || !doc)
+        return;
+    doc->SetShownNote(m_nCurrentPos);
+    doc->UpdateAllViews(this, m_nCurrentPos + 1);
+}
+
+// --- building
+
+void CTallyView::RebuildTree()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    m_strRootPath = doc->GetDocPath();
+    // The items are made before the root joins the tree, so a large outline is not laid out
+    // once per item.
+    auto* root = new QTreeWidgetItem(QStringList{FileNamePart(m_strRootPath)});
+    root->setIcon(0, IconStrip().value(0));
+    m_hRoot = root;
+    m_nCurrentPos = 0;
+    if (!doc->GetNodeList().IsEmpty())
+        BuildItems(doc->GetNodeList(), root, root, false);
+    addTopLevelItem(root);
+    if (root->childCount() > 0) {
+        root->setExpanded(true);
+        if (doc->GetOptions().GetAutoExpandOverview())
+            ExpandSubtree(root);
+    }
+}
+
+QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
+                                            QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter)
+{
+    auto* item = new QTreeWidgetItem(QStringList{label});
+    if (image >= 0 && image < IconStrip().size())
+        item->setIcon(0, IconStrip().at(image));
+    if (!parent) {
+        addTopLevelItem(item);
+        return item;
+    }
+    // Right after `insertAfter` when that is one of the parent's children, otherwise last.
+    const int after = (insertAfter && insertAfter->parent() == parent)
+                          ? parent->indexOfChild(insertAfter)
+                          : -1;
+    if (after >= 0)
+        parent->insertChild(after + 1, item);
+    else
+        parent->addChild(item);
+    return item;
+}
+
+void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
+                            QTreeWidgetItem* insertAfter, bool withDocument)
+{
+    CTallysmithDoc* doc = GetDocument();
+    // The parent each level returns to. Levels come from files and may be anything, so the
+    // table only holds the levels actually met; a level never written means `parent`.
+    QHash<quint64, QTreeWidgetItem*> parents;
+    QTreeWidgetItem* currentParent = parent;
+    QTreeWidgetItem* previous = insertAfter;
+    quint64 previousLevel = (withDocument && !list.IsEmpty()) ? list.GetAt(1)->GetLevel() : 0;
+
+    bool first = true;
+    for (const CTreeNode& node : list) {
+        const quint64 level = node.GetLevel();
+        if (level > previousLevel) {
+            parents.insert(level, currentParent);
+            currentParent = previous;
+        } else if (level < previousLevel) {
+            currentParent = parents.value(level + 1, parent);
+        }
+        QTreeWidgetItem* item =
+            InsertTreeItem(node.GetTitle(), static_cast<int>(qMin<quint32>(node.GetIcon(), 0x7FFF)),
+                           currentParent, previous);
+        if (withDocument && doc) {
+            const unsigned pos = GetItemPosition(item);
+            qint64 depth = 0;
+            for (QTreeWidgetItem* up = item; up && up != m_hRoot; up = up->parent())
+                ++depth;
+            doc->InsertNode(GetItemPath(item), pos - 1, pos, node.GetText(), depth,
+                            node.GetIcon());
+        }
+        if (first)
+            m_hFirstPasted = item;
+        first = false;
+        previous = item;
+        previousLevel = level;
+    }
+}
+
+// --- positions and walks
+
+unsigned CTallyView::GetItemPosition(const QTreeWidgetItem* item) const
+{
+    if (!m_hRoot || item == m_hRoot)
+        return 0;
+    // Pre-order walk below the root; an item that is not there yields the count of all items.
+    unsigned count = 0;
+    std::vector<std::pair<const QTreeWidgetItem*, int>> stack{{m_hRoot, 0}};
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next >= node->childCount()) {
+            stack.pop_back();
+            continue;
+        }
+        const QTreeWidgetItem* child = node->child(next++);
+        ++count;
+        if (child == item)
+            return count;
+        if (child->childCount() > 0)
+            stack.emplace_back(child, 0);
+    }
+    return count;
+}
+
+unsigned CTallyView::CountDescendants(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return 0;
+    unsigned count = 0;
+    std::vector<const QTreeWidgetItem*> pending{item};
+    while (!pending.empty()) {
+        const QTreeWidgetItem* node = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < node->childCount(); ++i) {
+            ++count;
+            pending.push_back(node->child(i));
+        }
+    }
+    return count;
+}
+
+QString CTallyView::GetItemPath(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return {};
+    QStringList labels;
+    for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        labels.prepend(up->text(0));
+    QString path;
+    for (const QString& label : std::as_const(labels)) {
+        path += label;
+        if (!path.endsWith(QLatin1Char('\\')))
+            path += QLatin1Char('\\');
+    }
+    return path + item->text(0);
+}
+
+QTreeWidgetItem* CTallyView::FindNextItem(QTreeWidgetItem* item) const
+{
+    if (!item)
+        return nullptr;
+    if (item->childCount() > 0)
+        return item->child(0);
+    for (QTreeWidgetItem* up = item; up && up != m_hRoot; up = up->parent()) {
+        QTreeWidgetItem* parent = up->parent();
+        if (!parent)
+            break;
+        const int index = parent->indexOfChild(up);
+        if (index + 1 < parent->childCount())
+            return parent->child(index + 1);
+    }
+    return nullptr;
+}
+
+void CTallyView::ExpandSubtree(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    for (int i = 0; i < item->childCount(); ++i)
+        expandRecursively(indexFromItem(item->child(i)));
+}
+
+void CTallyView::CollapseRoot()
+{
+    if (m_hRoot)
+        m_hRoot->setExpanded(false);
+}

@@ -1,0 +1,127 @@
+#include "shell/CAppPrompter.h"
+
+#include "dialogs/CNewDocumentDlg.h"
+#include "dialogs/COptionsSheet.h"
+#include "text/CReplacePrompt.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+namespace {
+
+QWidget* Owner()
+{
+    return QApplication::activeWindow();
+}
+
+} // namespace
+
+int CAppPrompter::MessageBox(const QString& text, const QString& caption, unsigned type)
+{
+    QMessageBox box(Owner());
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Jotterwick") : caption);
+    box.setText(text);
+    switch (type & MB::ICONMASK) {
+    case MB::ICONHAND:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case MB::ICONQUESTION:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case MB::ICONEXCLAMATION:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case MB::ICONINFORMATION:
+        box.setIcon(QMessageBox::Information);
+        break;
+    default:
+        break;
+    }
+    switch (type & MB::TYPEMASK) {
+    case MB::OKCANCEL:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case MB::YESNOCANCEL:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MB::YESNO:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return IDYES;
+    case QMessageBox::No:
+        return IDNO;
+    case QMessageBox::Cancel:
+        return IDCANCEL;
+    case QMessageBox::Ok:
+        return IDOK;
+    default:
+        // Closed without a button: the way out, as Escape would be.
+        return (type & MB::TYPEMASK) == MB::YESNO ? IDNO
+               : (type & MB::TYPEMASK) == MB::OK  ? IDOK
+                                                  : IDCANCEL;
+    }
+}
+
+QString CAppPrompter::QtFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& name = parts[i];
+        // Qt reads the patterns from the parentheses; add them when the name lacks them.
+        filters << (name.contains(QLatin1Char('('))
+                        ? name
+                        : QStringLiteral("%1 (%2)").arg(name, parts[i + 1]));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+bool CAppPrompter::FileDialog(const FileDialogRequest& request, QString& path)
+{
+    QFileDialog dialog(Owner(), request.title);
+    dialog.setNameFilter(QtFilter(request.filter));
+    dialog.setDefaultSuffix(request.defaultExtension);
+    dialog.setDirectory(request.initialFolder.isEmpty()
+                            ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+                            : request.initialFolder);
+    if (request.open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.flags & OFN::FILEMUSTEXIST ? QFileDialog::ExistingFile
+                                                             : QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!(request.flags & OFN::OVERWRITEPROMPT))
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    // A pattern as the proposed name only repeats the filter; leave the name field empty.
+    if (!request.fileName.isEmpty() && !request.fileName.contains(QLatin1Char('*')))
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    path = dialog.selectedFiles().constFirst();
+    return true;
+}
+
+bool CAppPrompter::NewDocument(NewDocumentRequest& request)
+{
+    return RunNewDocumentDialog(request, Owner());
+}
+
+void CAppPrompter::EditOptions(COptions& options)
+{
+    RunOptionsSheet(options, Owner());
+}
+
+int CAppPrompter::AskReplace()
+{
+    return RunReplacePrompt(Owner());
+}

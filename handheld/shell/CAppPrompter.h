@@ -1,0 +1,17 @@
+#pragma once
+
+#include "framework/Prompter.h"
+
+// Asks the user with real dialogs, owned by the program's active window.
+class CAppPrompter : public CPrompter
+{
+public:
+    int MessageBox(const QString& text, const QString& caption, unsigned type) override;
+    bool FileDialog(const FileDialogRequest& request, QString& path) override;
+    bool NewDocument(NewDocumentRequest& request) override;
+    void EditOptions(COptions& options) override;
+    int AskReplace() override;
+
+    // "Name (*.ext)|*.ext|Other (*.x)|*.x||" as Qt writes filters: "Name (*.ext);;Other (*.x)".
+    static QString QtFilter(const QString& filter);
+};

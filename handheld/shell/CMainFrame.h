@@ -1,0 +1,77 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class CDetailView;
+class CTallysmithDoc;
+class CTallyView;
+class CView;
+class QAction;
+class QSplitter;
+class QTimer;
+struct MenuLayout;
+
+// The main window: the File, Edit and Tools menus, the picture buttons, and the outline pane above
+// the note text pane. It routes every command to whoever handles it: the active pane, the
+// document, the window, the application, and then the other pane.
+class CMainFrame : public QMainWindow, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    CMainFrame(CTallysmithDoc* doc, CCmdTarget* app);
+    ~CMainFrame() override;
+
+    CTallyView* GetTallyView() const { return m_pTallyView; }
+    CDetailView* GetDetailView() const { return m_pDetailView; }
+    QSplitter* GetSplitter() const { return m_pSplitter; }
+    QAction* GetAction(int id) const { return m_actions.value(id); }
+    // The pane commands go to first: the one that last had the keyboard focus.
+    CView* GetActiveView() const;
+
+    // Runs command `id` along the route; returns whether anyone handled it.
+    bool RouteCommand(int id);
+    // Asks the route whether `id` is enabled; a command nobody handles is disabled.
+    bool IsCommandEnabled(int id, bool current = true);
+    // Brings every action's enabled state up to date.
+    void UpdateCommandUI();
+
+    // Initial pane heights for a screen of the given height: the outline gets half less 24.
+    static int TopPaneHeight(int screenHeight) { return screenHeight / 2 - 24; }
+
+    // Shows one of the pop-up menus of the first picture button and its companion commands.
+    void ShowButtonMenu(const MenuLayout& layout);
+    // The menu last shown by ShowButtonMenu (for tests), or null.
+    QMenu* LastButtonMenu() const { return m_pLastButtonMenu; }
+
+    void OnHelp();
+    void UpdateTitle();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateClient();
+    QMenu* BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup);
+    void FitToInputPanel();
+    bool Route(int id, CCmdUI* ui);
+
+    CTallysmithDoc* m_pDoc;
+    CCmdTarget* m_pApp;
+    CTallyView* m_pTallyView = nullptr;
+    CDetailView* m_pDetailView = nullptr;
+    QSplitter* m_pSplitter = nullptr;
+    CView* m_pActiveView = nullptr;
+    QHash<int, QAction*> m_actions;
+    QMenu* m_pLastButtonMenu = nullptr;
+    QTimer* m_pIdleTimer = nullptr;
+    int m_cxScreen = 0;
+    int m_cyScreen = 0;
+};

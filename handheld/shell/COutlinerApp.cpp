@@ -1,0 +1,67 @@
+#include "shell/COutlinerApp.h"
+
+#include "dialogs/CAboutDlg.h"
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/RegistryValues.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+#include "shell/SingleInstance.h"
+
+#include <QCoreApplication>
+
+COutlinerApp::COutlinerApp()
+{
+    OnCommand(ID::APP_ABOUT, [this] { OnAppAbout(); });
+    OnCommand(ID::APP_EXIT, [this] { OnAppExit(); });
+}
+
+COutlinerApp::~COutlinerApp()
+{
+    delete m_pFrame;
+}
+
+bool COutlinerApp::InitInstance(const QStringList& arguments)
+{
+    m_pInstance = std::make_unique<SingleInstance>(QCoreApplication::applicationName());
+    if (!m_pInstance->Claim())
+        return false;
+
+    g_bExitRequested = false;
+    g_bDragging = false;
+    m_pDoc = std::make_unique<CTallysmithDoc>();
+    m_pFrame = new CMainFrame(m_pDoc.get(), this);
+    connect(m_pInstance.get(), &SingleInstance::raiseRequested, this, [this] {
+        ++m_nRaiseRequests;
+        m_pFrame->showNormal();
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+    });
+
+    const QString file = arguments.value(0);
+    if (file.isEmpty()) {
+        if (!m_pDoc->OnFileNew())
+            return false;
+    } else if (!m_pDoc->OpenDocumentFile(file)) {
+        return false;
+    }
+
+    m_pFrame->show();
+    m_pFrame->UpdateTitle();
+    m_pFrame->UpdateCommandUI();
+    Registry::InstanceWindow.Set(static_cast<int>(m_pFrame->winId()));
+    return true;
+}
+
+void COutlinerApp::OnAppAbout()
+{
+    CAboutDlg dlg(m_pFrame);
+    dlg.DoModal();
+}
+
+void COutlinerApp::OnAppExit()
+{
+    g_bExitRequested = true;
+    if (m_pFrame)
+        m_pFrame->close();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "framework/CmdTarget.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class CMainFrame;
+class CTallysmithDoc;
+class SingleInstance;
+
+// The program: start-up as a single running copy, the document and its window, and the
+// application-wide commands About and Exit.
+class COutlinerApp : public QObject, public CCmdTarget
+{
+    Q_OBJECT
+
+public:
+    COutlinerApp();
+    ~COutlinerApp() override;
+
+    // Starts the program with its command-line arguments (without the program name). Returns
+    // false when it should end at once: another copy runs (it was asked to come forward), or
+    // the file named on the command line could not be opened (the user has been told why).
+    bool InitInstance(const QStringList& arguments);
+
+    CTallysmithDoc* GetDocument() const { return m_pDoc.get(); }
+    CMainFrame* GetMainFrame() const { return m_pFrame; }
+    // Whether another copy asked this one to come forward (for tests).
+    int RaiseRequests() const { return m_nRaiseRequests; }
+
+    void OnAppAbout();
+    void OnAppExit();
+
+private:
+    std::unique_ptr<SingleInstance> m_pInstance;
+    std::unique_ptr<CTallysmithDoc> m_pDoc;
+    CMainFrame* m_pFrame = nullptr;
+    int m_nRaiseRequests = 0;
+};

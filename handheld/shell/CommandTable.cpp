@@ -1,0 +1,125 @@
+#include "shell/CommandTable.h"
+
+#include "document/CommandIds.h"
+
+namespace {
+
+MenuEntry Cmd(int id, const char* text = nullptr)
+{
+    return {MenuEntry::Command, id, text, {}};
+}
+MenuEntry Sep()
+{
+    return {MenuEntry::Separator, 0, nullptr, {}};
+}
+MenuEntry Sub(const char* title, QList<MenuEntry> entries)
+{
+    return {MenuEntry::SubMenu, 0, title, std::move(entries)};
+}
+
+} // namespace
+
+const QList<CommandInfo>& CommandTable()
+{
+    static const QList<CommandInfo> table = {
+        {ID::FILE_NEW, "New", "Create a new document", "New"},
+        {ID::FILE_OPEN, "Open...", "Open an existing document", "Open"},
+        {ID::FILE_SAVE, "Save", "Save the active document", "Save"},
+        {ID::FILE_SAVE_AS, "Save As...", "Save the active document with a new name", "Save As"},
+        {ID::APP_EXIT, "Exit", "Exits the application", nullptr},
+        {ID::EDIT_UNDO, "Undo", "Undo the last action", "Undo"},
+        {ID::EDIT_CUT, "Cut", "Cut the selection and put it on the Clipboard", "Cut"},
+        {ID::EDIT_COPY, "Copy", "Copy the selection and put it on the Clipboard", "Copy"},
+        {ID::EDIT_PASTE, "Paste", "Insert Clipboard contents", "Paste"},
+        {ID::NOTE_CATALOGUE, "Item Catalogue...", "Display the note item catalogue",
+         "Display note catalogue"},
+        {ID::NOTE_CHANGE_ICON, "Change Icon...", "Change Icon", "Change Icon"},
+        {ID::NOTE_EXPAND, "Expand", "Expand note", "Expand note"},
+        {ID::NOTE_EXPAND_ALL, "Expand all", "Expand whole note document", "Expand document"},
+        {ID::NOTE_INSERT, "Insert Note...", "Insert a new note", "Insert note"},
+        {ID::NOTE_INSERT_SUB, "Insert Sub-Note...", "Insert a sub-note", "Insert sub-note"},
+        {ID::NOTE_DELETE, "Delete Note", "Delete the selected note", "Delete note"},
+        {ID::EDIT_REPLACE, "Replace...", "Replace specific text with different text", "Replace"},
+        {ID::EDIT_FIND, "Find...", "Find the specified text", "Find"},
+        {ID::EXPORT_NOTE, "As Note...", "Export as note", "Export as note"},
+        {ID::EXPORT_TEXT, "Text File...", "Export the notes to a text file", "Export to text file"},
+        {ID::EXPORT_CLIPBOARD, "To Clipboard...", "Export notes as text to the clipboard",
+         "Export as text to clipboard"},
+        {ID::DATES_CALENDAR, "Calendar...", "Display calendar", "Display calendar"},
+        {ID::DATES_SPECIFY, "Specify...", "Select a date range", "Select date range"},
+        {ID::TOOLS_OPTIONS, "Options...", "View/change configuration for this application",
+         "Configuration"},
+        {ID::APP_ABOUT, "About...", "Display program information, version number and copyright",
+         "About"},
+        {ID::FIND_NEXT, "Find next", "Find next occurence", "Find next occurence"},
+        {ID::REPLACE_NEXT, "Replace next", "Replace next occurence", "Replace next occurence"},
+        {ID::BUTTON_MENU_EDIT, nullptr, nullptr, nullptr},
+        {ID::BUTTON_MENU_NOTE, nullptr, nullptr, nullptr},
+        {ID::BUTTON_MENU_FIND, nullptr, nullptr, nullptr},
+        {ID::NOTE_RENAME, nullptr, nullptr, nullptr},
+        {ID::HELP, nullptr, "Display help for current task or command", "Help"},
+    };
+    return table;
+}
+
+const CommandInfo* FindCommand(int id)
+{
+    for (const CommandInfo& info : CommandTable()) {
+        if (info.id == id)
+            return &info;
+    }
+    return nullptr;
+}
+
+const QList<MenuLayout>& MainMenus()
+{
+    static const QList<MenuLayout> menus = {
+        {"File",
+         {Cmd(ID::FILE_NEW), Cmd(ID::FILE_OPEN), Cmd(ID::FILE_SAVE), Cmd(ID::FILE_SAVE_AS), Sep(),
+          Cmd(ID::APP_EXIT)}},
+        {"Edit",
+         {Cmd(ID::EDIT_UNDO), Sep(), Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY), Cmd(ID::EDIT_PASTE),
+          Sep(),
+          Sub("Note",
+              {Cmd(ID::NOTE_CATALOGUE), Sep(), Cmd(ID::NOTE_CHANGE_ICON), Sep(),
+               Cmd(ID::NOTE_EXPAND), Cmd(ID::NOTE_EXPAND_ALL), Sep(), Cmd(ID::NOTE_INSERT),
+               Cmd(ID::NOTE_INSERT_SUB), Sep(), Cmd(ID::NOTE_DELETE)}),
+          Sep(), Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
+        {"Tools",
+         {Sub("Export",
+              {Cmd(ID::EXPORT_NOTE), Cmd(ID::EXPORT_TEXT), Cmd(ID::EXPORT_CLIPBOARD)}),
+          Sep(), Sub("Dates", {Cmd(ID::DATES_CALENDAR), Sep(), Cmd(ID::DATES_SPECIFY)}), Sep(),
+          Cmd(ID::TOOLS_OPTIONS), Sep(), Cmd(ID::APP_ABOUT)}},
+    };
+    return menus;
+}
+
+const MenuLayout& EditPopup()
+{
+    static const MenuLayout menu = {
+        "Not Used",
+        {Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY), Cmd(ID::EDIT_PASTE), Sep(), Cmd(ID::EDIT_UNDO)}};
+    return menu;
+}
+
+const MenuLayout& NotePopup()
+{
+    static const MenuLayout menu = {"Not Used",
+                                    {Cmd(ID::NOTE_INSERT, "Insert Item"),
+                                     Cmd(ID::NOTE_INSERT_SUB, "Insert Sub-Item"), Sep(),
+                                     Cmd(ID::NOTE_DELETE, "Delete Item")}};
+    return menu;
+}
+
+const MenuLayout& FindPopup()
+{
+    static const MenuLayout menu = {"Not Used", {Cmd(ID::FIND_NEXT), Cmd(ID::REPLACE_NEXT)}};
+    return menu;
+}
+
+const QList<int>& ToolbarCommands()
+{
+    static const QList<int> buttons = {ID::BUTTON_MENU_EDIT, ID::NOTE_INSERT, ID::NOTE_INSERT_SUB,
+                                       ID::FIND_NEXT, ID::REPLACE_NEXT};
+    return buttons;
+}

@@ -1,0 +1,23 @@
+#include "shell/CAppPrompter.h"
+#include "shell/COutlinerApp.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // The settings key is named after the program file, as the application name already is.
+    QCoreApplication::setOrganizationName(QStringLiteral("CorvanneSoftware"));
+
+    CAppPrompter prompter;
+    CPrompter::Install(&prompter);
+
+    COutlinerApp theApp;
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    if (!theApp.InitInstance(arguments))
+        return 0;
+    const int code = app.exec();
+    CPrompter::Install(nullptr);
+    return code;
+}
