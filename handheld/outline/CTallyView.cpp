@@ -90,6 +90,35 @@ const QList<QIcon>& CTallyView::IconStrip()
     return icons;
 }
 
+void CTallyView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    if (m_bShowLines) {
+        // Dotted lines joining each item to its parent and siblings, as a desktop tree draws them.
+        painter->save();
+        QPen pen(palette().color(QPalette::Mid));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        const int indent = indentation();
+        const int midY = rect.center().y();
+        int column = rect.right() + 1 - indent;
+        const auto hasNextSibling = [](const QModelIndex& i) {
+            return i.sibling(i.row() + 1, 0).isValid();
+        };
+        int mid = column + indent / 2;
+        painter->drawLine(mid, rect.top(), mid, hasNextSibling(index) ? rect.bottom() : midY);
+        painter->drawLine(mid, midY, column + indent, midY);
+        for (QModelIndex up = index.parent(); up.isValid() && column > rect.left();
+             up = up.parent()) {
+            column -= indent;
+            mid = column + indent / 2;
+            if (hasNextSibling(up))
+                painter->drawLine(mid, rect.top(), mid, rect.bottom());
+        }
+        painter->restore();
+    }
+    QTreeWidget::drawBranches(painter, rect, index);
+}
+
 // --- framework
 
 void CTallyView::OnInitialUpdate()

@@ -60,6 +60,9 @@ public:
     // The icon strip: 40 pictures of 16 x 16.
     static const QList<QIcon>& IconStrip();
 
+protected:
+    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+
 private:
     void OnSelChanged(QTreeWidgetItem* current);
 
