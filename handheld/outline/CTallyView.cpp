@@ -63,6 +63,10 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
         if (doc && doc->PromptNewDocument())
             doc->OnFileNew();
     });
+    OnCommand(ID::TOOLS_OPTIONS, [this] {
+        if (CTallysmithDoc* doc = GetDocument())
+            doc->GetOptions().Edit();
+    });
 }
 
 CTallyView::~CTallyView()
