@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -61,9 +62,8 @@ int CDialog::DoModal()
         layout()->activate();
         const QSize bodyHint = m_body->sizeHint();
         const QSize frame = sizeHint() - bodyHint;
-        const QSize body =
-            DialogUnitsToPixels(this, m_dialogUnits.width(), m_dialogUnits.height())
-                .expandedTo(bodyHint);
+        const QSize body = DialogUnitsToPixels(this, m_dialogUnits.width(), m_dialogUnits.height())
+                               .expandedTo(bodyHint);
         resize((body + frame).expandedTo(minimumSizeHint()));
     }
     return exec() == IDOK ? IDOK : IDCANCEL;
