@@ -1,0 +1,52 @@
+#include "dialogs/CAboutDlg.h"
+
+#include "document/RegistryValues.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
+{
+    setWindowTitle(QStringLiteral("About Jotterwick"));
+
+    auto* icon = new QLabel(Body());
+    icon->setObjectName(QStringLiteral("icon"));
+    QPixmap picture(QStringLiteral(":/jotterwick.png"));
+    if (picture.isNull())
+        picture = QGuiApplication::windowIcon().pixmap(32, 32);
+    if (picture.isNull())
+        icon->hide();
+    else
+        icon->setPixmap(picture);
+
+    auto* name = new QLabel(QStringLiteral("Jotterwick for Pocket PC"), Body());
+    auto* label = new QLabel(QStringLiteral("Version:"), Body());
+    m_version = new QLineEdit(Body());
+    m_version->setObjectName(QStringLiteral("1016"));
+    m_version->setReadOnly(true);
+    label->setBuddy(m_version);
+
+    auto* layout = new QGridLayout(Body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(name, 0, 1, 1, 2);
+    layout->addWidget(label, 1, 1);
+    layout->addWidget(m_version, 1, 2);
+    layout->setColumnStretch(2, 1);
+    layout->setRowStretch(2, 1);
+
+    SetDialogSize(140, 36);
+}
+
+void CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_strVersion = Registry::Version.Get();
+    m_version->setText(m_strVersion);
+    OkButton()->setFocus();
+}

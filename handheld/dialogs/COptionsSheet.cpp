@@ -1,0 +1,99 @@
+#include "dialogs/COptionsSheet.h"
+
+#include "document/COptions.h"
+#include "framework/Prompter.h"
+
+#include <QCheckBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QCheckBox* AddCheckBox(QWidget* page, QVBoxLayout* layout, int id, const QString& text)
+{
+    auto* box = new QCheckBox(text, page);
+    box->setObjectName(QString::number(id));
+    layout->addWidget(box);
+    return box;
+}
+
+// The boxes sit one under the other with a little air between them, as on the handheld's pages.
+QVBoxLayout* PageLayout(QWidget* page, int topDialogUnits)
+{
+    auto* layout = new QVBoxLayout(page);
+    const QSize top = DialogUnitsToPixels(page, 4, topDialogUnits);
+    layout->setContentsMargins(top.width(), top.height(), top.width(), top.width());
+    layout->setSpacing(DialogUnitsToPixels(page, 0, 7).height());
+    return layout;
+}
+
+} // namespace
+
+CPage1::CPage1(QWidget* parent) : CPropertyPage(QStringLiteral("General"), parent)
+{
+    QVBoxLayout* layout = PageLayout(this, 8);
+    m_warningOnDelete = AddCheckBox(this, layout, 1006, QStringLiteral("Warning on note deletion"));
+    m_autoOpenLastDocument = AddCheckBox(
+        this, layout, 1007, QStringLiteral("Automatically open last document on start-up"));
+    m_showLines = AddCheckBox(this, layout, 1008, QStringLiteral("Show lines in tree"));
+    m_autoExpandOverview = AddCheckBox(this, layout, 1009,
+                                       QStringLiteral("Automatically expand overview on start-up"));
+    layout->addStretch(1);
+}
+
+void CPage1::DoDataExchange(bool save)
+{
+    ExchangeCheck(save, m_warningOnDelete, m_bWarningOnDelete);
+    ExchangeCheck(save, m_autoOpenLastDocument, m_bAutoOpenLastDocument);
+    ExchangeCheck(save, m_showLines, m_bShowLines);
+    ExchangeCheck(save, m_autoExpandOverview, m_bAutoExpandOverview);
+}
+
+CPage2::CPage2(QWidget* parent) : CPropertyPage(QStringLiteral("Export"), parent)
+{
+    QVBoxLayout* layout = PageLayout(this, 10);
+    m_numberHeadings = AddCheckBox(this, layout, 1001, QStringLiteral("Number headings on export"));
+    layout->addStretch(1);
+}
+
+void CPage2::DoDataExchange(bool save)
+{
+    ExchangeCheck(save, m_numberHeadings, m_bNumberHeadings);
+}
+
+void CPage2::OnOK()
+{
+    UpdateData(true);
+}
+
+COptionsSheet::COptionsSheet(QWidget* parent) : CPropertySheet(parent)
+{
+    m_page1 = new CPage1;
+    m_page2 = new CPage2;
+    AddPage(m_page1);
+    AddPage(m_page2);
+    SetDialogSize(186, 160);
+}
+
+void RunOptionsSheet(COptions& options, QWidget* parent)
+{
+    COptionsSheet sheet(parent);
+    sheet.SetTitle(QStringLiteral("Options"));
+    CPage1& general = sheet.Page1();
+    general.m_bShowLines = options.m_nShowLinesInTree;
+    general.m_bWarningOnDelete = options.m_nWarningOnDelete;
+    general.m_bAutoOpenLastDocument = options.m_nAutoOpenLastDocument;
+    general.m_bAutoExpandOverview = options.m_nAutoExpandOverview;
+    CPage2& exportPage = sheet.Page2();
+    exportPage.m_bNumberHeadings = options.m_nNumberAttributesOnExport;
+
+    // Cancel or closing the window keeps the options as they were, even those of a page the user
+    // already left.
+    if (sheet.DoModal() != IDOK)
+        return;
+
+    options.m_nShowLinesInTree = general.m_bShowLines;
+    options.m_nWarningOnDelete = general.m_bWarningOnDelete;
+    options.m_nAutoOpenLastDocument = general.m_bAutoOpenLastDocument;
+    options.m_nAutoExpandOverview = general.m_bAutoExpandOverview;
+    options.m_nNumberAttributesOnExport = exportPage.m_bNumberHeadings;
+}

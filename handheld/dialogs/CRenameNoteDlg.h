@@ -1,0 +1,26 @@
+#pragma once
+
+#include "framework/ui/Dialog.h"
+
+class QLineEdit;
+
+// "Rename Note": asks for a note's title. The name may be preset to show the current title; after
+// IDOK it holds what the user left in the field, possibly empty.
+class CRenameNoteDlg : public CDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CRenameNoteDlg(QWidget* parent = nullptr);
+
+    void SetName(const QString& name) { m_strName = name; }
+    QString GetName() const { return m_strName; }
+
+protected:
+    void OnInitDialog() override;
+    void DoDataExchange(bool save) override;
+
+private:
+    QString m_strName;
+    QLineEdit* m_edit;
+};
