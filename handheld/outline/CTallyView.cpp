@@ -3,6 +3,7 @@
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/RegistryValues.h"
+#include "framework/ui/Resources.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +23,8 @@ namespace {
 // A file path's last part: the document's name as the root item shows it.
 QString FileNamePart(const QString& path)
 {
-    const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
+    const qsizetype cut =
+        qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
     return path.mid(cut + 1);
 }
 
@@ -85,6 +87,7 @@ CTallysmithDoc* CTallyView::GetDocument() const
 const QList<QIcon>& CTallyView::IconStrip()
 {
     static const QList<QIcon> icons = [] {
+        InitResources();
         QList<QIcon> list;
         const QPixmap strip(QStringLiteral(":/icons.png"));
         for (int i = 0; i < 40; ++i)
@@ -249,9 +252,8 @@ QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
         return item;
     }
     // Right after `insertAfter` when that is one of the parent's children, otherwise last.
-    const int after = (insertAfter && insertAfter->parent() == parent)
-                          ? parent->indexOfChild(insertAfter)
-                          : -1;
+    const int after =
+        (insertAfter && insertAfter->parent() == parent) ? parent->indexOfChild(insertAfter) : -1;
     if (after >= 0)
         parent->insertChild(after + 1, item);
     else
@@ -287,8 +289,7 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
             qint64 depth = 0;
             for (QTreeWidgetItem* up = item; up && up != m_hRoot; up = up->parent())
                 ++depth;
-            doc->InsertNode(GetItemPath(item), pos - 1, pos, node.GetText(), depth,
-                            node.GetIcon());
+            doc->InsertNode(GetItemPath(item), pos - 1, pos, node.GetText(), depth, node.GetIcon());
         }
         if (first)
             m_hFirstPasted = item;

@@ -61,7 +61,8 @@ public:
     static const QList<QIcon>& IconStrip();
 
 protected:
-    void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
+    void drawBranches(QPainter* painter, const QRect& rect,
+                      const QModelIndex& index) const override;
 
 private:
     void OnSelChanged(QTreeWidgetItem* current);

@@ -95,7 +95,7 @@ bool CAppPrompter::FileDialog(const FileDialogRequest& request, QString& path)
     if (request.open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.flags & OFN::FILEMUSTEXIST ? QFileDialog::ExistingFile
-                                                             : QFileDialog::AnyFile);
+                                                              : QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

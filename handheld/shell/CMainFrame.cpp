@@ -2,6 +2,7 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "framework/ui/Resources.h"
 #include "outline/CTallyView.h"
 #include "shell/CommandTable.h"
 #include "text/CDetailView.h"
@@ -70,6 +71,7 @@ QKeySequence ShortcutFor(int id)
 
 CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pApp(app)
 {
+    InitResources();
     setObjectName(QStringLiteral("mainFrame"));
     OnCommand(ID::BUTTON_MENU_EDIT, [this] { ShowButtonMenu(EditPopup()); });
     OnCommand(ID::BUTTON_MENU_NOTE, [this] { ShowButtonMenu(NotePopup()); });
@@ -97,19 +99,20 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
             m_pDoc->SetNodeText(pos, m_pDetailView->GetText());
     };
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        for (QWidget* w = now; w; w = w->parentWidget()) {
-            if (w == m_pTallyView) {
-                m_pActiveView = m_pTallyView;
-                break;
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            for (QWidget* w = now; w; w = w->parentWidget()) {
+                if (w == m_pTallyView) {
+                    m_pActiveView = m_pTallyView;
+                    break;
+                }
+                if (w == m_pDetailView) {
+                    m_pActiveView = m_pDetailView;
+                    break;
+                }
             }
-            if (w == m_pDetailView) {
-                m_pActiveView = m_pDetailView;
-                break;
-            }
-        }
-        UpdateCommandUI();
-    });
+            UpdateCommandUI();
+        });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { FitToInputPanel(); });
 
@@ -127,6 +130,11 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
 
 CMainFrame::~CMainFrame()
 {
+    // Taking the window down moves the focus and closes it; none of that may reach the panes or
+    // the document any more.
+    m_bDestroying = true;
+    disconnect(m_focusConnection);
+    m_pIdleTimer->stop();
     m_pDoc->m_activateFrame = nullptr;
     m_pDoc->m_onModifiedChanged = nullptr;
     m_pDoc->m_onDocPathChanged = nullptr;
@@ -152,34 +160,35 @@ void CMainFrame::CreateActions()
 QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup)
 {
     auto* menu = new QMenu(Text(layout.title), parent);
-    std::function<void(QMenu*, const QList<MenuEntry>&)> fill = [&](QMenu* into,
-                                                                    const QList<MenuEntry>& entries) {
-        for (const MenuEntry& entry : entries) {
-            switch (entry.kind) {
-            case MenuEntry::Separator:
-                into->addSeparator();
-                break;
-            case MenuEntry::SubMenu: {
-                QMenu* sub = into->addMenu(Text(entry.text));
-                fill(sub, entry.entries);
-                break;
-            }
-            case MenuEntry::Command:
-                if (popup || entry.text) {
-                    // Pop-up items may have texts of their own; they send the same command.
-                    QAction* shared = m_actions.value(entry.id);
-                    QAction* item = into->addAction(entry.text ? Text(entry.text) : shared->text());
-                    item->setStatusTip(shared->statusTip());
-                    item->setEnabled(IsCommandEnabled(entry.id, shared->isEnabled()));
-                    const int id = entry.id;
-                    connect(item, &QAction::triggered, this, [this, id] { RouteCommand(id); });
-                } else {
-                    into->addAction(m_actions.value(entry.id));
+    std::function<void(QMenu*, const QList<MenuEntry>&)> fill =
+        [&](QMenu* into, const QList<MenuEntry>& entries) {
+            for (const MenuEntry& entry : entries) {
+                switch (entry.kind) {
+                case MenuEntry::Separator:
+                    into->addSeparator();
+                    break;
+                case MenuEntry::SubMenu: {
+                    QMenu* sub = into->addMenu(Text(entry.text));
+                    fill(sub, entry.entries);
+                    break;
                 }
-                break;
+                case MenuEntry::Command:
+                    if (popup || entry.text) {
+                        // Pop-up items may have texts of their own; they send the same command.
+                        QAction* shared = m_actions.value(entry.id);
+                        QAction* item =
+                            into->addAction(entry.text ? Text(entry.text) : shared->text());
+                        item->setStatusTip(shared->statusTip());
+                        item->setEnabled(IsCommandEnabled(entry.id, shared->isEnabled()));
+                        const int id = entry.id;
+                        connect(item, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+                    } else {
+                        into->addAction(m_actions.value(entry.id));
+                    }
+                    break;
+                }
             }
-        }
-    };
+        };
     fill(menu, layout.entries);
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     return menu;
@@ -312,6 +321,10 @@ void CMainFrame::UpdateTitle()
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    if (m_bDestroying) {
+        event->accept();
+        return;
+    }
     // Closing runs the document's save rules; a Cancel, or a save that failed, keeps it open.
     if (!m_pDoc->SaveModified()) {
         event->ignore();

@@ -72,6 +72,8 @@ private:
     QHash<int, QAction*> m_actions;
     QMenu* m_pLastButtonMenu = nullptr;
     QTimer* m_pIdleTimer = nullptr;
+    QMetaObject::Connection m_focusConnection;
+    bool m_bDestroying = false;
     int m_cxScreen = 0;
     int m_cyScreen = 0;
 };

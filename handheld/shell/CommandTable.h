@@ -18,11 +18,16 @@ const CommandInfo* FindCommand(int id);
 // The layout of a menu: commands, separators and sub-menus.
 struct MenuEntry
 {
-    enum Kind { Command, Separator, SubMenu };
+    enum Kind
+    {
+        Command,
+        Separator,
+        SubMenu
+    };
     Kind kind;
-    int id = 0;               // Command
+    int id = 0;                 // Command
     const char* text = nullptr; // SubMenu title, or a Command's text where it differs
-    QList<MenuEntry> entries; // SubMenu
+    QList<MenuEntry> entries;   // SubMenu
 };
 
 struct MenuLayout

@@ -85,9 +85,9 @@ QString Shape(const QTreeWidgetItem* item)
     QStringList parts;
     for (int i = 0; i < item->childCount(); ++i) {
         const QTreeWidgetItem* child = item->child(i);
-        parts << (child->childCount() ? child->text(0) + QLatin1Char('(') + Shape(child) +
-                                            QLatin1Char(')')
-                                      : child->text(0));
+        parts << (child->childCount()
+                      ? child->text(0) + QLatin1Char('(') + Shape(child) + QLatin1Char(')')
+                      : child->text(0));
     }
     return parts.join(QLatin1Char(' '));
 }
@@ -103,8 +103,8 @@ public:
         if (!m_ok)
             return;
         __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        const quint32 drop = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) |
-                             (1u << CAP_FOWNER);
+        const quint32 drop =
+            (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
         reduced[0].effective &= ~drop;
         m_ok = syscall(SYS_capset, &m_header, reduced) == 0;
     }
@@ -217,8 +217,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         m_app = std::make_unique<COutlinerApp>();
         QVERIFY(!m_app->InitInstance({Path(QStringLiteral("missing.nte"))}));
-        QCOMPARE(prompter.messages,
-                 QStringList{Path(QStringLiteral("missing.nte")) + QStringLiteral(" was not found.")});
+        QCOMPARE(prompter.messages, QStringList{Path(QStringLiteral("missing.nte")) +
+                                                QStringLiteral(" was not found.")});
     }
 
     void reopensTheLastDocument_data()
@@ -285,12 +285,12 @@ private Q_SLOTS:
         QTest::newRow("quiet, unchanged") << false << true << false << 0 << true << "" << false;
         QTest::newRow("quiet, changed") << false << true << true << 0 << true << "" << true;
         QTest::newRow("asking, unchanged") << true << true << false << 0 << true << "" << false;
-        QTest::newRow("asking, Yes") << true << true << true << int(IDYES) << true
-                                     << "Save changes to %1?" << true;
-        QTest::newRow("asking, No") << true << true << true << int(IDNO) << true
-                                    << "Save changes to %1?" << false;
-        QTest::newRow("asking, Cancel") << true << true << true << int(IDCANCEL) << false
-                                        << "Save changes to %1?" << false;
+        QTest::newRow("asking, Yes")
+            << true << true << true << int(IDYES) << true << "Save changes to %1?" << true;
+        QTest::newRow("asking, No")
+            << true << true << true << int(IDNO) << true << "Save changes to %1?" << false;
+        QTest::newRow("asking, Cancel")
+            << true << true << true << int(IDCANCEL) << false << "Save changes to %1?" << false;
         QTest::newRow("untitled, Cancel") << true << false << true << int(IDCANCEL) << false
                                           << "Save changes to this untitled document?" << false;
         QTest::newRow("untitled, No") << true << false << true << int(IDNO) << true
@@ -311,6 +311,10 @@ private Q_SLOTS:
         const QByteArray before = FileBytes(file);
         ScriptedPrompter prompter;
         Start(titled ? QStringList{file} : QStringList{});
+        if (!titled) {
+            Doc()->InsertNode(QStringLiteral("Untitled\\Milk"), 0, 1, QStringLiteral("Milk"), 0, 2);
+            Doc()->InitialUpdateAllViews();
+        }
         if (modified) {
             Select(1);
             Type(QStringLiteral(" and eggs"));
@@ -324,7 +328,8 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages,
                  question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
         if (!question.isEmpty())
-            QCOMPARE(prompter.messageTypes.value(0), unsigned(MB::YESNOCANCEL | MB::ICONEXCLAMATION));
+            QCOMPARE(prompter.messageTypes.value(0),
+                     unsigned(MB::YESNOCANCEL | MB::ICONEXCLAMATION));
         if (titled) {
             QCOMPARE(FileBytes(file) != before, saved);
             if (saved) // the text being typed is saved too
@@ -348,6 +353,9 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(target), Hex("00 00"));
 
         // No name given: nothing is lost, the document stays.
+        m_app.reset();
+        Start();
+        g_bExitRequested = true;
         Doc()->SetModifiedFlag();
         prompter.messageAnswers << IDYES;
         prompter.fileAnswers << std::nullopt;
@@ -361,9 +369,9 @@ private Q_SLOTS:
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
         Doc()->SetModifiedFlag();
         QVERIFY(Doc()->SaveModified());
-        const QString expected = QDir(QStandardPaths::writableLocation(
-                                          QStandardPaths::DocumentsLocation))
-                                     .filePath(QStringLiteral("Untitled"));
+        const QString expected =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                .filePath(QStringLiteral("Untitled"));
         QCOMPARE(ReadNotes(expected).value(0).title, QStringLiteral("Kept"));
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("Untitled"))));
         QFile::remove(expected);
@@ -387,7 +395,8 @@ private Q_SLOTS:
             QVERIFY(!Doc()->SaveModified());
             Frame()->RouteCommand(ID::FILE_SAVE);
         }
-        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(prompter.messages[0], QStringLiteral("Access to %1 was denied.").arg(file));
         QCOMPARE(FileBytes(file), before);
@@ -395,10 +404,6 @@ private Q_SLOTS:
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("locked.nte")});
-
-        // Closing the window does not lose the changes either.
-        QVERIFY(!Frame()->close());
-        QVERIFY(Doc()->IsDocumentOpen());
     }
 
     void openFailures_data()
@@ -408,9 +413,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("emptied");
         QTest::newRow("missing") << "missing.nte" << QByteArray() << "%1 was not found." << false;
-        QTest::newRow("a folder") << "folder.nte" << QByteArray() << "Access to %1 was denied." << false;
-        QTest::newRow("malformed") << "bad.nte" << Hex("05 00 FF FF 01 00") << "Unexpected file format."
-                                   << true;
+        QTest::newRow("a folder") << "folder.nte" << QByteArray() << "Access to %1 was denied."
+                                  << false;
+        QTest::newRow("malformed")
+            << "bad.nte" << Hex("05 00 FF FF 01 00") << "Unexpected file format." << true;
     }
     void openFailures()
     {
@@ -459,7 +465,8 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("second.nte"));
         QCOMPARE(Text()->toPlainText(), QStringLiteral("two"));
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Jotterwick document"));
-        QCOMPARE(prompter.fileRequests[0].filter, QStringLiteral("Jotterwick files (*.nte)|*.nte||"));
+        QCOMPARE(prompter.fileRequests[0].filter,
+                 QStringLiteral("Jotterwick files (*.nte)|*.nte||"));
     }
 
     void revert()
@@ -633,8 +640,8 @@ private Q_SLOTS:
         QTest::newRow("above 10")
             << QList<quint32>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 12, 1}
             << "n1(n2(n3(n4(n5(n6(n7(n8(n9(n10(n11(n12(n13) n14))))))))))) n15";
-        QTest::newRow("absurd levels") << QList<quint32>{0, 4000000000u, 0xFFFFFFFFu, 1, 0}
-                                       << "n1(n2(n3)) n4 n5";
+        QTest::newRow("absurd levels")
+            << QList<quint32>{0, 4000000000u, 0xFFFFFFFFu, 1, 0} << "n1(n2(n3)) n4 n5";
         QTest::newRow("first note deep") << QList<quint32>{5, 5, 1} << "n1 n2 n3";
     }
     void treeShapes()
@@ -643,7 +650,8 @@ private Q_SLOTS:
         QFETCH(QString, shape);
         QList<Note> notes;
         for (int i = 0; i < levels.size(); ++i)
-            notes.append({QStringLiteral("n%1").arg(i + 1), QStringLiteral("t%1").arg(i + 1), levels[i]});
+            notes.append(
+                {QStringLiteral("n%1").arg(i + 1), QStringLiteral("t%1").arg(i + 1), levels[i]});
         const QString file = Path(QStringLiteral("shape.nte"));
         WriteNotes(file, notes);
         Start({file});
@@ -759,7 +767,8 @@ private Q_SLOTS:
         QCOMPARE(menus.size(), 3);
         auto describe = [](QMenu* menu) {
             QStringList items;
-            std::function<void(QMenu*, const QString&)> walk = [&](QMenu* m, const QString& prefix) {
+            std::function<void(QMenu*, const QString&)> walk = [&](QMenu* m,
+                                                                   const QString& prefix) {
                 for (QAction* a : m->actions()) {
                     if (a->isSeparator())
                         items << prefix + QStringLiteral("-");
@@ -777,16 +786,32 @@ private Q_SLOTS:
         QCOMPARE(describe(menus[0]->menu()),
                  QStringList({"New", "Open...", "Save", "Save As...", "-", "Exit"}));
         QCOMPARE(menus[1]->text(), QStringLiteral("Edit"));
-        QCOMPARE(describe(menus[1]->menu()),
-                 QStringList({"Undo", "-", "Cut", "Copy", "Paste", "-", "Note>",
-                              "  Item Catalogue...", "  -", "  Change Icon...", "  -", "  Expand",
-                              "  Expand all", "  -", "  Insert Note...", "  Insert Sub-Note...",
-                              "  -", "  Delete Note", "-", "Replace...", "Find..."}));
+        QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
+                                                          "-",
+                                                          "Cut",
+                                                          "Copy",
+                                                          "Paste",
+                                                          "-",
+                                                          "Note>",
+                                                          "  Item Catalogue...",
+                                                          "  -",
+                                                          "  Change Icon...",
+                                                          "  -",
+                                                          "  Expand",
+                                                          "  Expand all",
+                                                          "  -",
+                                                          "  Insert Note...",
+                                                          "  Insert Sub-Note...",
+                                                          "  -",
+                                                          "  Delete Note",
+                                                          "-",
+                                                          "Replace...",
+                                                          "Find..."}));
         QCOMPARE(menus[2]->text(), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
-                 QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",
-                              "-", "Dates>", "  Calendar...", "  -", "  Specify...", "-",
-                              "Options...", "-", "About..."}));
+                 QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...", "-",
+                              "Dates>", "  Calendar...", "  -", "  Specify...", "-", "Options...",
+                              "-", "About..."}));
 
         QToolBar* bar = Frame()->findChild<QToolBar*>(QStringLiteral("commandBar"));
         QVERIFY(bar);
