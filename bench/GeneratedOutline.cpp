@@ -1,0 +1,101 @@
+#include "GeneratedOutline.h"
+
+#include "framework/Archive.h"
+#include "framework/ArchiveFile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <stdexcept>
+
+namespace {
+
+constexpr quint32 kMaxDepth = 6;
+constexpr double kMeanTextLength = 300;
+
+const char16_t* const kAsciiWords[] = {
+    u"milk",  u"meeting", u"call",  u"the",      u"and",  u"project", u"notes", u"buy",
+    u"check", u"draft",   u"ideas", u"tomorrow", u"list", u"report",  u"with",  u"for",
+};
+// Accented Latin, the euro sign, Cyrillic, Greek, CJK and a pair outside the BMP.
+const char16_t* const kOtherWords[] = {
+    u"café", u"Grüße", u"naïve", u"5 €", u"Привет", u"Ωμέγα", u"東京", u"会議", u"🙂",
+};
+
+class Generator
+{
+public:
+    explicit Generator(quint32 seed) : m_rng(seed) {}
+
+    QString Words(qsizetype length, bool lineBreaks)
+    {
+        QString s;
+        s.reserve(length + 16);
+        while (s.size() < length) {
+            if (!s.isEmpty()) {
+                if (lineBreaks && Chance(0.04))
+                    s += u"\r\n";
+                else
+                    s += u' ';
+            }
+            s += Chance(0.08) ? Pick(kOtherWords) : Pick(kAsciiWords);
+        }
+        s.truncate(length);
+        // Truncation may split a surrogate pair; a file can hold that, but real notes do not.
+        if (!s.isEmpty() && s.back().isHighSurrogate())
+            s.chop(1);
+        return s;
+    }
+
+    std::unique_ptr<CTreeNode> Node(quint32 previousLevel)
+    {
+        auto node = std::make_unique<CTreeNode>();
+        node->SetTitle(Words(Uniform(3, 24), false));
+        std::exponential_distribution<double> textLength(1.0 / kMeanTextLength);
+        node->SetText(Words(std::min<qsizetype>(qsizetype(textLength(m_rng)), 8000), true));
+        const quint32 deepest = std::min(previousLevel + 1, kMaxDepth);
+        node->SetLevel(quint32(Uniform(1, deepest)));
+        node->SetIcon(quint32(Uniform(0, 11)));
+        return node;
+    }
+
+private:
+    qsizetype Uniform(qsizetype low, qsizetype high)
+    {
+        return std::uniform_int_distribution<qsizetype>(low, high)(m_rng);
+    }
+    bool Chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
+    template <size_t N> const char16_t* Pick(const char16_t* const (&words)[N])
+    {
+        return words[Uniform(0, N - 1)];
+    }
+
+    std::mt19937 m_rng;
+};
+
+} // namespace
+
+NodeList MakeOutline(qsizetype count, quint32 seed)
+{
+    Generator gen(seed);
+    NodeList list;
+    list.Reserve(count);
+    quint32 level = 0; // the first note can only be at level 1
+    for (qsizetype i = 0; i < count; ++i) {
+        auto node = gen.Node(level);
+        level = node->GetLevel();
+        list.AddTail(std::move(node));
+    }
+    return list;
+}
+
+qint64 WriteOutlineFile(const QString& path, qsizetype count)
+{
+    NodeList list = MakeOutline(count);
+    const FileOutcome outcome = StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+    if (!outcome.IsOk())
+        throw std::runtime_error(outcome.GetMessage(path, false).toStdString());
+    return QFileInfo(path).size();
+}

@@ -1,0 +1,133 @@
+// Throughput of loading and saving document files, against a plain read of the same file.
+// Each benchmark takes the note count as its argument; the files are generated once per count.
+
+#include "GeneratedOutline.h"
+
+#include "framework/Archive.h"
+#include "framework/ArchiveFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+struct OutlineFiles
+{
+    QTemporaryDir dir;
+    std::map<qsizetype, qint64> sizes;
+
+    QString PathFor(qsizetype count) const
+    {
+        return dir.filePath(QStringLiteral("outline-%1.nte").arg(count));
+    }
+    QString SavePath() const { return dir.filePath(QStringLiteral("saved.nte")); }
+
+    // The file for `count` notes, written on first use; its size goes to `size`.
+    QString Get(qsizetype count, qint64* size)
+    {
+        auto it = sizes.find(count);
+        if (it == sizes.end())
+            it = sizes.emplace(count, WriteOutlineFile(PathFor(count), count)).first;
+        *size = it->second;
+        return PathFor(count);
+    }
+};
+
+OutlineFiles& Files()
+{
+    static OutlineFiles files;
+    return files;
+}
+
+void Load(const QString& path, NodeList& list)
+{
+    const FileOutcome outcome = LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+    if (!outcome.IsOk())
+        std::abort();
+}
+
+void Report(benchmark::State& state, qint64 fileSize)
+{
+    state.SetBytesProcessed(state.iterations() * fileSize);
+    state.counters["file_MB"] = double(fileSize) / 1e6;
+}
+
+void BM_Load(benchmark::State& state)
+{
+    qint64 size = 0;
+    const QString path = Files().Get(state.range(0), &size);
+    for (auto _ : state) {
+        NodeList list;
+        Load(path, list);
+        benchmark::DoNotOptimize(list.GetAt(1));
+        // Freeing the outline belongs to closing a document, not to loading one.
+        state.PauseTiming();
+        list.RemoveAll();
+        state.ResumeTiming();
+    }
+    Report(state, size);
+}
+
+void BM_Save(benchmark::State& state)
+{
+    qint64 size = 0;
+    const QString path = Files().Get(state.range(0), &size);
+    NodeList list;
+    Load(path, list);
+    const QString target = Files().SavePath();
+    for (auto _ : state) {
+        const FileOutcome outcome =
+            StoreArchiveFile(target, [&](CArchive& ar) { list.Serialize(ar); });
+        if (!outcome.IsOk())
+            state.SkipWithError("save failed");
+    }
+    Report(state, size);
+}
+
+// The floor for Load: the same file read into memory and nothing else.
+void BM_ReadFile(benchmark::State& state)
+{
+    qint64 size = 0;
+    const QString path = Files().Get(state.range(0), &size);
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("cannot open");
+        const QByteArray bytes = file.readAll();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    Report(state, size);
+}
+
+// The floor for Save: the same bytes written through the same replace-when-complete file, which
+// waits for them to reach the disk.
+void BM_WriteFile(benchmark::State& state)
+{
+    qint64 size = 0;
+    const QString path = Files().Get(state.range(0), &size);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        state.SkipWithError("cannot open");
+    const QByteArray bytes = file.readAll();
+    const QString target = Files().SavePath();
+    for (auto _ : state) {
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            state.SkipWithError("cannot write");
+    }
+    Report(state, size);
+}
+
+} // namespace
+
+BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,149 @@
+// Peak memory of loading and of saving a generated outline, relative to the file's size.
+//
+//   bench_notefile_memory [COUNT]      generates a COUNT-note file (default 100000), then measures
+//                                      a load and a save, each in a fresh process of its own
+//
+// Linux only: it reads VmRSS and VmHWM from /proc/self/status and resets the high-water mark
+// through /proc/self/clear_refs.
+
+#include "GeneratedOutline.h"
+
+#include "framework/Archive.h"
+#include "framework/ArchiveFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Memory
+{
+    qint64 rss = -1;  // resident now
+    qint64 peak = -1; // the most resident since start or the last ResetPeak()
+};
+
+// VmRSS and VmHWM, read in one pass over /proc/self/status.
+Memory ReadMemory()
+{
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            m.rss = std::stoll(line.substr(6)) * 1024;
+        else if (line.rfind("VmHWM:", 0) == 0)
+            m.peak = std::stoll(line.substr(6)) * 1024;
+    }
+    return m;
+}
+
+// Makes the peak start again from what is resident now, so a later peak belongs to what follows.
+bool ResetPeak()
+{
+    {
+        std::ofstream clear("/proc/self/clear_refs");
+        clear << "5";
+        if (!clear.flush())
+            return false;
+    }
+    const Memory m = ReadMemory();
+    return m.peak == m.rss;
+}
+
+void LoadOrDie(const QString& path, NodeList& list)
+{
+    if (!LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk()) {
+        std::fprintf(stderr, "cannot load %s\n", qPrintable(path));
+        std::exit(1);
+    }
+}
+
+// Child: the peak over the process as it was just before the load, and what stays resident.
+int MeasureLoad(const QString& path)
+{
+    const bool reset = ResetPeak();
+    const qint64 before = ReadMemory().rss;
+    NodeList list;
+    LoadOrDie(path, list);
+    const Memory after = ReadMemory();
+    std::printf("%d %lld %lld\n", int(reset), after.peak - before, after.rss - before);
+    return 0;
+}
+
+// Child: the peak of the save on top of the loaded outline, and counted from before the load.
+int MeasureSave(const QString& path, const QString& target)
+{
+    const qint64 before = ReadMemory().rss;
+    NodeList list;
+    LoadOrDie(path, list);
+    const bool reset = ResetPeak();
+    const qint64 loaded = ReadMemory().rss;
+    if (!StoreArchiveFile(target, [&](CArchive& ar) { list.Serialize(ar); }).IsOk()) {
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(target));
+        return 1;
+    }
+    const qint64 peak = ReadMemory().peak;
+    std::printf("%d %lld %lld\n", int(reset), peak - loaded, peak - before);
+    return 0;
+}
+
+QList<qint64> RunChild(const QStringList& args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        std::exit(1);
+    QList<qint64> values;
+    for (const QByteArray& field : child.readAllStandardOutput().simplified().split(' '))
+        values.append(field.toLongLong());
+    return values;
+}
+
+double MB(qint64 bytes)
+{
+    return double(bytes) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == QLatin1String("load"))
+        return MeasureLoad(args[1]);
+    if (args.size() == 3 && args[0] == QLatin1String("save"))
+        return MeasureSave(args[1], args[2]);
+
+    const qsizetype count = args.isEmpty() ? 100000 : args[0].toLongLong();
+    if (count <= 0) {
+        std::fprintf(stderr, "usage: bench_notefile_memory [COUNT]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("outline.nte"));
+    const qint64 size = WriteOutlineFile(path, count);
+
+    const QList<qint64> load = RunChild({QStringLiteral("load"), path});
+    const QList<qint64> save =
+        RunChild({QStringLiteral("save"), path, dir.filePath(QStringLiteral("saved.nte"))});
+    if (load.size() != 3 || save.size() != 3)
+        return 1;
+
+    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), MB(size));
+    std::printf("load: peak %.1f MB = %.2f x file (%.1f MB stays resident as the outline)\n",
+                MB(load[1]), double(load[1]) / double(size), MB(load[2]));
+    std::printf("save: peak %.1f MB = %.2f x file, outline included (%.1f MB over the outline)\n",
+                MB(save[2]), double(save[2]) / double(size), MB(save[1]));
+    if (!load[0] || !save[0])
+        std::printf("warning: could not reset the peak; the figures include earlier peaks\n");
+    return 0;
+}
