@@ -16,39 +16,32 @@ constexpr char kWantsPanel[] = "jotterwickWantsInputPanel";
 
 bool IsInputPanelOn()
 {
-    const QInputMethod* method = QGuiApplication::inputMethod();
-    return method && method->isVisible();
+    return QGuiApplication::inputMethod()->isVisible();
 }
 
-bool ShowInputPanel(bool bShow)
+void ShowInputPanel(bool bShow)
 {
-    QInputMethod* method = QGuiApplication::inputMethod();
-    if (!method)
-        return false;
     if (bShow)
-        method->show();
+        QGuiApplication::inputMethod()->show();
     else
-        method->hide();
-    return true;
+        QGuiApplication::inputMethod()->hide();
 }
 
 void SetInputPanel(QWidget* window, bool bShow)
 {
     if (bShow) {
         g_bInputPanelWasOn = IsInputPanelOn();
-        if (window)
-            window->setProperty(kWantsPanel, true);
-        if (!window || window->isVisible())
+        window->setProperty(kWantsPanel, true);
+        if (window->isVisible())
             ShowInputPanel(true);
         return;
     }
-    if (window)
-        window->setProperty(kWantsPanel, false);
+    window->setProperty(kWantsPanel, false);
     if (!g_bInputPanelWasOn)
         ShowInputPanel(false);
 }
 
 void ApplyInputPanelPreference(QWidget* window)
 {
-    ShowInputPanel(window && window->property(kWantsPanel).toBool());
+    ShowInputPanel(window->property(kWantsPanel).toBool());
 }

@@ -7,8 +7,8 @@ class QWidget;
 
 // Whether the input panel is up now.
 bool IsInputPanelOn();
-// Raises or lowers the input panel. Returns false when the platform has no input method.
-bool ShowInputPanel(bool bShow);
+// Raises or lowers the input panel.
+void ShowInputPanel(bool bShow);
 
 // For dialogs with text fields. With true: remembers program-wide whether the panel was up and
 // raises it for `window`, now if it is showing, else as soon as it shows. With false: leaves the
