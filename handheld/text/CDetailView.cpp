@@ -1,0 +1,304 @@
+#include "text/CDetailView.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "framework/CmdTarget.h"
+#include "framework/Prompter.h"
+#include "outline/CTallyView.h"
+
+#include <QApplication>
+#include <QEvent>
+
+CDetailView* g_pDetailView = nullptr;
+
+namespace {
+
+// Upper case one character at a time, as the handheld does it, so that an index into the result
+// is an index into the original: a character whose capital would need a different number of
+// code units (or several characters, like the sharp s) stays as it is.
+QString UpperSameLength(const QString& text)
+{
+    QString upper = text;
+    for (qsizetype i = 0; i < upper.size(); ++i) {
+        const QChar ch = upper.at(i);
+        if (ch.isHighSurrogate() && i + 1 < upper.size() && upper.at(i + 1).isLowSurrogate()) {
+            const char32_t up = QChar::toUpper(QChar::surrogateToUcs4(ch, upper.at(i + 1)));
+            if (QChar::requiresSurrogates(up)) {
+                upper[i] = QChar(QChar::highSurrogate(up));
+                upper[i + 1] = QChar(QChar::lowSurrogate(up));
+            }
+            ++i;
+            continue;
+        }
+        const char32_t up = QChar::toUpper(char32_t(ch.unicode()));
+        if (!QChar::requiresSurrogates(up))
+            upper[i] = QChar(char16_t(up));
+    }
+    return upper;
+}
+
+} // namespace
+
+CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
+{
+    g_pDetailView = this;
+    setObjectName(QStringLiteral("text"));
+
+    // Lines wrap at the pane's width, so there is nothing to scroll across.
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    KeepSelectionVisibleUnfocused();
+
+    OnCommand(
+        ID::EDIT_CUT, [this] { OnEditCut(); }, [this](CCmdUI& ui) { OnUpdateEditCut(ui); });
+    OnCommand(
+        ID::EDIT_COPY, [this] { OnEditCopy(); }, [this](CCmdUI& ui) { OnUpdateEditCopy(ui); });
+    OnCommand(
+        ID::EDIT_PASTE, [this] { OnEditPaste(); }, [this](CCmdUI& ui) { OnUpdateEditPaste(ui); });
+    OnCommand(
+        ID::EDIT_UNDO, [this] { OnEditUndo(); }, [this](CCmdUI& ui) { OnUpdateEditUndo(ui); });
+}
+
+CDetailView::~CDetailView()
+{
+    if (g_pDetailView == this)
+        g_pDetailView = nullptr;
+}
+
+CTallysmithDoc* CDetailView::GetDocument() const
+{
+    return static_cast<CTallysmithDoc*>(CView::GetDocument());
+}
+
+void CDetailView::KeepSelectionVisibleUnfocused()
+{
+    // A search shows its match here while a prompt has the focus.
+    QPalette pal = palette();
+    bool changed = false;
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+        if (pal.brush(QPalette::Inactive, role) != pal.brush(QPalette::Active, role)) {
+            pal.setBrush(QPalette::Inactive, role, pal.brush(QPalette::Active, role));
+            changed = true;
+        }
+    }
+    if (changed)
+        setPalette(pal);
+}
+
+void CDetailView::changeEvent(QEvent* event)
+{
+    CEditControl::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        KeepSelectionVisibleUnfocused();
+}
+
+void CDetailView::OnEditChange()
+{
+    if (CTallysmithDoc* doc = GetDocument())
+        doc->SetModifiedFlag(true);
+}
+
+void CDetailView::OnUpdate(CView*, qintptr hint)
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc)
+        return;
+    if (hint == 0) {
+        // Not while the outline is in the middle of a paste or drag.
+        if (!g_pTallyView || !g_pTallyView->IsBusy())
+            viewport()->update();
+        return;
+    }
+
+    // Written back whether changed or not; typing has already marked the document.
+    const QString text = GetWindowText();
+    if (const qsizetype shown = doc->GetShownNote(); shown != 0)
+        doc->SetNodeText(shown, text);
+
+    if (hint == 1) {
+        SetWindowText(QString());
+        SetReadOnly(true);
+    } else {
+        SetWindowText(doc->GetNodeText(hint - 1));
+        SetReadOnly(false);
+    }
+    ResetSearch();
+}
+
+void CDetailView::OnTextNotFound(const QString& find)
+{
+    const QString text = QLatin1Char('\'') + find + QStringLiteral("' not found!\nStart again?");
+    if (CPrompter::Get().MessageBox(text, QString(), MB::YESNO | MB::ICONQUESTION) == IDYES)
+        ResetSearch();
+}
+
+// --- search -----------------------------------------------------------------------------------
+
+void CDetailView::ResetSearch()
+{
+    m_strSearchRest = GetWindowText();
+    m_nSearchPos = 0;
+}
+
+bool CDetailView::FindNextInText(const QString& find, bool matchCase)
+{
+    const qsizetype i = matchCase ? m_strSearchRest.indexOf(find)
+                                  : UpperSameLength(m_strSearchRest).indexOf(UpperSameLength(find));
+    if (i < 0)
+        return false;
+    const int start = m_nSearchPos + int(i);
+    SetSel(start, start + int(find.size()));
+    m_nSearchPos += int(i + find.size());
+    m_strSearchRest = m_strSearchRest.mid(i + find.size());
+    return true;
+}
+
+bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const QString& replace,
+                                    bool& atEnd)
+{
+    const int before = m_nSearchPos;
+    if (!FindNextInText(find, matchCase))
+        return false;
+    const int i = m_nSearchPos - before - int(find.size());
+
+    bool replaceIt = m_bReplaceAll;
+    if (!replaceIt) {
+        switch (CPrompter::Get().AskReplace()) {
+        case ID_REPLACE_ALL:
+            m_bReplaceAll = true;
+            replaceIt = true;
+            break;
+        case ID_REPLACE_YES:
+            replaceIt = true;
+            break;
+        default: // No and Cancel leave this match and go on
+            break;
+        }
+    }
+    if (replaceIt) {
+        ReplaceSel(replace, false);
+        m_nSearchPos = before + i + int(replace.size());
+    }
+    atEnd = m_strSearchRest.isEmpty();
+    return true;
+}
+
+// --- Edit commands ----------------------------------------------------------------------------
+
+CDetailView::Pane CDetailView::PaneWithFocus() const
+{
+    // Only the panes themselves count: a child such as the outline's rename box is neither, so
+    // Cut there never cuts the note being renamed.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!focus)
+        return Pane::Neither;
+    if (focus == this || focus == viewport())
+        return Pane::Text;
+    if (g_pTallyView && (focus == g_pTallyView || focus == g_pTallyView->viewport()))
+        return Pane::Outline;
+    return Pane::Neither;
+}
+
+void CDetailView::OnEditCut()
+{
+    switch (PaneWithFocus()) {
+    case Pane::Text:
+        cut();
+        break;
+    case Pane::Outline:
+        g_pTallyView->CutNote();
+        break;
+    case Pane::Neither:
+        break;
+    }
+}
+
+void CDetailView::OnEditCopy()
+{
+    switch (PaneWithFocus()) {
+    case Pane::Text:
+        copy();
+        break;
+    case Pane::Outline:
+        g_pTallyView->CopyNote();
+        break;
+    case Pane::Neither:
+        break;
+    }
+}
+
+void CDetailView::OnEditPaste()
+{
+    switch (PaneWithFocus()) {
+    case Pane::Text:
+        paste();
+        break;
+    case Pane::Outline:
+        g_pTallyView->PasteNote();
+        break;
+    case Pane::Neither:
+        break;
+    }
+}
+
+void CDetailView::OnEditUndo()
+{
+    switch (PaneWithFocus()) {
+    case Pane::Text:
+        Undo();
+        break;
+    case Pane::Outline:
+        g_pTallyView->UndoNoteChange();
+        break;
+    case Pane::Neither:
+        break;
+    }
+}
+
+void CDetailView::OnUpdateEditCut(CCmdUI& ui)
+{
+    OnUpdateEditCopy(ui);
+}
+
+void CDetailView::OnUpdateEditCopy(CCmdUI& ui)
+{
+    switch (PaneWithFocus()) {
+    case Pane::Text:
+        ui.Enable(!GetSelectedText().isEmpty());
+        break;
+    case Pane::Outline:
+        ui.Enable(g_pTallyView->CanCutCopyNote());
+        break;
+    case Pane::Neither:
+        break;
+    }
+}
+
+void CDetailView::OnUpdateEditPaste(CCmdUI& ui)
+{
+    switch (PaneWithFocus()) {
+    case Pane::Text:
+        ui.Enable(true);
+        break;
+    case Pane::Outline:
+        ui.Enable(g_pTallyView->CanPasteNote());
+        break;
+    case Pane::Neither:
+        break;
+    }
+}
+
+void CDetailView::OnUpdateEditUndo(CCmdUI& ui)
+{
+    switch (PaneWithFocus()) {
+    case Pane::Text:
+        ui.Enable(CanUndo());
+        break;
+    case Pane::Outline:
+        ui.Enable(g_pTallyView->CanUndoNoteChange());
+        break;
+    case Pane::Neither:
+        break;
+    }
+}
