@@ -1,0 +1,833 @@
+// The note text pane: the edit-control adapter, the selection protocol with the outline, the
+// modified flag, the search primitives with the replace prompt, and the Edit commands routed by
+// the keyboard focus.
+
+#include "ScriptedPrompter.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "framework/CmdTarget.h"
+#include "outline/CTallyView.h"
+#include "text/CDetailView.h"
+#include "text/CReplacePrompt.h"
+#include "text/EditControl.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace {
+
+// "start-end" of the pane's selection.
+QString Sel(const CEditControl& edit)
+{
+    int start = -1;
+    int end = -1;
+    edit.GetSel(start, end);
+    return QStringLiteral("%1-%2").arg(start).arg(end);
+}
+
+// Puts the caret at a widget position, as a click would.
+void PlaceCaret(CEditControl& edit, int position)
+{
+    QTextCursor cursor = edit.textCursor();
+    cursor.setPosition(position);
+    edit.setTextCursor(cursor);
+}
+
+// Shows the widget's window, makes it the active one and gives the widget the keyboard focus.
+void GiveFocus(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    widget->setFocus();
+    QTRY_VERIFY(widget->hasFocus());
+}
+
+// Records, each time the replace prompt is asked, what the pane had selected.
+class ReplaceScript : public ScriptedPrompter
+{
+public:
+    explicit ReplaceScript(const CEditControl& edit) : m_edit(edit) {}
+
+    int AskReplace() override
+    {
+        asked << Sel(m_edit) + QLatin1Char(' ') + m_edit.GetSelectedText();
+        return ScriptedPrompter::AskReplace();
+    }
+
+    QStringList asked;
+
+private:
+    const CEditControl& m_edit;
+};
+
+// A document of notes shown in a text pane, with the outline above it and one more field that is
+// neither pane, all in one window. The outline is not a view of the document: the tests play its
+// part of the selection protocol themselves.
+class Panes
+{
+public:
+    explicit Panes(const QStringList& texts = {})
+    {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            doc.InsertNode(QStringLiteral("doc\\N%1").arg(i + 1), i, i + 1, texts.at(i), 0, 2);
+        }
+        auto* layout = new QVBoxLayout(&window);
+        outline = new CTallyView(&window);
+        view = new CDetailView(&window);
+        other = new QLineEdit(&window);
+        layout->addWidget(outline);
+        layout->addWidget(view);
+        layout->addWidget(other);
+        window.resize(300, 400);
+        doc.AddView(view);
+    }
+
+    // What the outline does when the selection moves to note `pos` (0: the root).
+    void Select(qsizetype pos)
+    {
+        doc.SetShownNote(m_current);
+        doc.UpdateAllViews(nullptr, pos + 1);
+        m_current = pos;
+    }
+
+    CTallysmithDoc doc;
+    QWidget window;
+    CTallyView* outline;
+    CDetailView* view;
+    QLineEdit* other;
+
+private:
+    qsizetype m_current = 0;
+};
+
+} // namespace
+
+class TestText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // --- the edit-control adapter
+
+    void textComesBackExactlyAsSet_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("CR LF") << QStringLiteral("one\r\ntwo\r\n");
+        QTest::newRow("lone LF") << QStringLiteral("one\ntwo\n\nthree");
+        QTest::newRow("lone CR") << QStringLiteral("one\rtwo\r");
+        QTest::newRow("CR CR LF") << QStringLiteral("one\r\r\ntwo");
+        QTest::newRow("LF CR") << QStringLiteral("one\n\rtwo");
+        QTest::newRow("mixed") << QStringLiteral("\ra\r\nb\nc\r\r\n\r\n");
+        QTest::newRow("separators") << QString::fromUtf16(u"a\u2029b\u2028c\ufdd0d\ufdd1e");
+        QTest::newRow("no-break space") << QString::fromUtf16(u"a\u00a0b");
+        QTest::newRow("NUL and tab") << QString::fromUtf16(u"a\0b\tc", 5);
+        QTest::newRow("surrogate pairs") << QString::fromUtf16(u"\U0001F600\r\nx\U00010428");
+        QTest::newRow("lone surrogate") << QString::fromUtf16(u"a\xd800\nb");
+    }
+    void textComesBackExactlyAsSet()
+    {
+        QFETCH(QString, text);
+        CEditControl edit;
+        edit.SetWindowText(text);
+        QCOMPARE(edit.GetWindowText(), text);
+        QCOMPARE(edit.GetWindowTextLength(), int(text.size()));
+
+        // Every offset that is not inside a CR LF lands where it says.
+        for (int k = 0; k <= text.size(); ++k) {
+            if (k > 0 && k < text.size() && text.at(k - 1) == u'\r' && text.at(k) == u'\n')
+                continue;
+            edit.SetSel(k, -1);
+            QCOMPARE(Sel(edit), QStringLiteral("%1-%2").arg(k).arg(text.size()));
+            QCOMPARE(edit.GetSelectedText(), text.mid(k));
+            edit.SetSel(0, k);
+            QCOMPARE(edit.GetSelectedText(), text.left(k));
+        }
+    }
+
+    void offsetsCountCrLfAndCodeUnits()
+    {
+        CEditControl edit;
+        edit.SetWindowText(QString::fromUtf16(u"\U0001F600b\r\ncd\r\n\r\ne"));
+        // The caret the user puts at the start of the second line is after the CR LF.
+        PlaceCaret(edit, 4);
+        QCOMPARE(Sel(edit), QStringLiteral("5-5"));
+        PlaceCaret(edit, 8);
+        QCOMPARE(Sel(edit), QStringLiteral("11-11"));
+
+        edit.SetSel(5, 7);
+        QCOMPARE(edit.GetSelectedText(), QStringLiteral("cd"));
+        QCOMPARE(edit.textCursor().selectedText(), QStringLiteral("cd"));
+        edit.SetSel(2, 5);
+        QCOMPARE(edit.GetSelectedText(), QStringLiteral("b\r\n"));
+        // Between CR and LF is before the break; past the end is the end.
+        edit.SetSel(4, 99);
+        QCOMPARE(Sel(edit), QStringLiteral("3-12"));
+        // The caret goes to the end given second.
+        edit.SetSel(7, 5);
+        QCOMPARE(edit.textCursor().position(), 4);
+        QCOMPARE(Sel(edit), QStringLiteral("5-7"));
+        edit.SetSel(-1, 0);
+        QCOMPARE(Sel(edit), QStringLiteral("5-5"));
+    }
+
+    void typedBreaksAreCrLfAndOldBreaksStay()
+    {
+        CEditControl edit;
+        GiveFocus(&edit);
+        edit.SetWindowText(QStringLiteral("a\nb\r\nc\rd"));
+        // After "b": type, and break the line as the user does.
+        PlaceCaret(edit, 3);
+        QTest::keyClicks(&edit, QStringLiteral("X"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(edit.GetWindowText(), QStringLiteral("a\nbX\r\n\r\n\r\nc\rd"));
+        // Deleting a lone break takes just that one character.
+        PlaceCaret(edit, 2);
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.GetWindowText(), QStringLiteral("abX\r\n\r\n\r\nc\rd"));
+        QCOMPARE(Sel(edit), QStringLiteral("1-1"));
+        // Offsets after the edit still count the kept lone CR as one.
+        edit.SetSel(11, 12);
+        QCOMPARE(edit.GetSelectedText(), QStringLiteral("d"));
+    }
+
+    void replaceSel_data()
+    {
+        QTest::addColumn<bool>("canUndo");
+        QTest::newRow("undoable") << true;
+        QTest::newRow("not undoable") << false;
+    }
+    void replaceSel()
+    {
+        QFETCH(bool, canUndo);
+        CEditControl edit;
+        GiveFocus(&edit);
+        edit.SetWindowText(QStringLiteral("one\ntwo three"));
+        QVERIFY(!edit.CanUndo());
+        edit.SetSel(4, 7);
+        QTest::keyClicks(&edit, QStringLiteral("2"));
+        QCOMPARE(edit.GetWindowText(), QStringLiteral("one\n2 three"));
+        QVERIFY(edit.CanUndo());
+
+        edit.SetSel(6, 11);
+        edit.ReplaceSel(QStringLiteral("3\n4\r\n"), canUndo);
+        QCOMPARE(edit.GetWindowText(), QStringLiteral("one\n2 3\n4\r\n"));
+        QCOMPARE(Sel(edit), QStringLiteral("11-11"));
+        // No selection: inserted at the caret.
+        edit.SetSel(0, 0);
+        edit.ReplaceSel(QStringLiteral("0 "), canUndo);
+        QCOMPARE(edit.GetWindowText(), QStringLiteral("0 one\n2 3\n4\r\n"));
+
+        QCOMPARE(edit.CanUndo(), canUndo);
+        if (canUndo) {
+            while (edit.CanUndo())
+                edit.Undo();
+            QCOMPARE(edit.GetWindowText(), QStringLiteral("one\ntwo three"));
+        } else {
+            edit.Undo();
+            QCOMPARE(edit.GetWindowText(), QStringLiteral("0 one\n2 3\n4\r\n"));
+        }
+    }
+
+    // --- the selection protocol
+
+    void rootAfterNoteStoresTextThenLocksThePane()
+    {
+        Panes p({QStringLiteral("first"), QStringLiteral("second")});
+        GiveFocus(p.view);
+        p.Select(1);
+        QCOMPARE(p.view->GetText(), QStringLiteral("first"));
+        QVERIFY(!p.view->isReadOnly());
+        p.view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(p.view, QStringLiteral(" edit"));
+
+        p.Select(0);
+        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("first edit"));
+        QVERIFY(p.view->GetText().isEmpty());
+        QVERIFY(p.view->isReadOnly());
+        p.doc.SetModifiedFlag(false);
+        QTest::keyClicks(p.view, QStringLiteral("typed"));
+        QTest::keyClick(p.view, Qt::Key_Return);
+        QVERIFY(p.view->GetText().isEmpty());
+        QVERIFY(!p.doc.IsModified());
+
+        // Nothing is written into a note for the root, and the next note is editable.
+        p.Select(2);
+        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("first edit"));
+        QCOMPARE(p.view->GetText(), QStringLiteral("second"));
+        QVERIFY(!p.view->isReadOnly());
+        QTest::keyClicks(p.view, QStringLiteral(">"));
+        QCOMPARE(p.view->GetText(), QStringLiteral(">second"));
+    }
+
+    void textIsWrittenBackEvenUnchanged()
+    {
+        Panes p({QStringLiteral("shown"), QStringLiteral("next")});
+        p.Select(1);
+        // Changed behind the pane's back: leaving the note puts the pane's text back.
+        p.doc.SetNodeText(1, QStringLiteral("elsewhere"));
+        p.Select(2);
+        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("shown"));
+        QCOMPARE(p.doc.GetNodeText(2), QStringLiteral("next"));
+        QVERIFY(!p.doc.IsModified());
+    }
+
+    void deviceNoteKeepsItsBytes()
+    {
+        const QString note = QStringLiteral("list:\ra\nb\r\r\nc\r\n");
+        Panes p({note, QString()});
+        GiveFocus(p.view);
+        p.Select(1);
+        p.Select(2);
+        QCOMPARE(p.doc.GetNodeText(1), note);
+
+        p.Select(1);
+        p.view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(p.view, QStringLiteral("d"));
+        QTest::keyClick(p.view, Qt::Key_Return);
+        p.Select(2);
+        QCOMPARE(p.doc.GetNodeText(1), note + QStringLiteral("d\r\n"));
+    }
+
+    void refreshWritesNothing()
+    {
+        Panes p({QStringLiteral("note")});
+        p.Select(1);
+        p.view->SetWindowText(QStringLiteral("in the pane"));
+        p.doc.UpdateAllViews(nullptr, 0);
+        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("note"));
+        QCOMPARE(p.view->GetText(), QStringLiteral("in the pane"));
+        QVERIFY(!p.view->isReadOnly());
+    }
+
+    void withoutDocumentNothingHappens()
+    {
+        CDetailView view;
+        view.SetWindowText(QStringLiteral("kept"));
+        view.OnUpdate(nullptr, 1);
+        view.OnUpdate(nullptr, 2);
+        QCOMPARE(view.GetText(), QStringLiteral("kept"));
+        QVERIFY(!view.isReadOnly());
+    }
+
+    void globalPointsAtThePane()
+    {
+        {
+            CDetailView view;
+            QCOMPARE(g_pDetailView, &view);
+        }
+        QCOMPARE(g_pDetailView, nullptr);
+    }
+
+    // --- the modified flag
+
+    void userEditsMarkTheDocument_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("typing") << "typing";
+        QTest::newRow("cut") << "cut";
+        QTest::newRow("paste") << "paste";
+        QTest::newRow("undo") << "undo";
+        QTest::newRow("replace") << "replace";
+    }
+    void userEditsMarkTheDocument()
+    {
+        QFETCH(QString, edit);
+        Panes p({QStringLiteral("abc"), QStringLiteral("def")});
+        GiveFocus(p.view);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        p.Select(1);
+        QVERIFY(!p.doc.IsModified());
+        if (edit == QLatin1String("undo")) {
+            QTest::keyClicks(p.view, QStringLiteral("x"));
+            p.doc.SetModifiedFlag(false);
+        }
+        const QString before = p.view->GetText();
+        p.view->SetSel(1, 2);
+
+        ScriptedPrompter prompter;
+        prompter.replaceAnswers = {ID_REPLACE_YES};
+        bool atEnd = false;
+        if (edit == QLatin1String("typing"))
+            QTest::keyClicks(p.view, QStringLiteral("x"));
+        else if (edit == QLatin1String("cut"))
+            QVERIFY(p.view->OnCmdMsg(ID::EDIT_CUT, nullptr));
+        else if (edit == QLatin1String("paste"))
+            QVERIFY(p.view->OnCmdMsg(ID::EDIT_PASTE, nullptr));
+        else if (edit == QLatin1String("undo"))
+            QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+        else
+            QVERIFY(
+                p.view->ReplaceNextInText(QStringLiteral("c"), true, QStringLiteral("C"), atEnd));
+        QVERIFY(p.view->GetText() != before);
+        QVERIFY(p.doc.IsModified());
+
+        // Showing another note or the root is not an edit.
+        p.doc.SetModifiedFlag(false);
+        p.Select(2);
+        p.Select(0);
+        p.Select(1);
+        QVERIFY(!p.doc.IsModified());
+    }
+
+    // --- search primitives
+
+    void findNext_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QStringList>("matches"); // the selections, in order
+
+        QTest::newRow("any case") << "xABCx"
+                                  << "abc" << false << QStringList{"1-4"};
+        QTest::newRow("matching case") << "xABCx"
+                                       << "abc" << true << QStringList{};
+        QTest::newRow("one after the other") << "a a"
+                                             << "a" << true << QStringList{"0-1", "2-3"};
+        QTest::newRow("overlaps are skipped") << "aaaa"
+                                              << "aa" << true << QStringList{"0-2", "2-4"};
+        QTest::newRow("after CR LF") << "one\r\nTWO\r\ntwo"
+                                     << "two" << false << QStringList{"5-8", "10-13"};
+        QTest::newRow("after lone breaks") << "a\nb\rb"
+                                           << "b" << true << QStringList{"2-3", "4-5"};
+        QTest::newRow("across a break") << "a\r\nb"
+                                        << "a\r\nb" << true << QStringList{"0-4"};
+        QTest::newRow("after a surrogate pair")
+            << QString::fromUtf16(u"\U0001F600e\U00010428") << QString::fromUtf16(u"e\U00010400")
+            << false << QStringList{"2-5"};
+        QTest::newRow("accents") << QString::fromUtf16(u"caf\u00e9 CAF\u00c9")
+                                 << QString::fromUtf16(u"caf\u00c9") << false
+                                 << QStringList{"0-4", "5-9"};
+        // The sharp s has no single capital: it matches itself, never SS.
+        QTest::newRow("sharp s") << QString::fromUtf16(u"stra\u00dfe STRASSE x") << "x" << false
+                                 << QStringList{"15-16"};
+        QTest::newRow("sharp s itself")
+            << QString::fromUtf16(u"STRASSE stra\u00dfe") << QString::fromUtf16(u"\u00dfE") << false
+            << QStringList{"12-14"};
+    }
+    void findNext()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(bool, matchCase);
+        QFETCH(QStringList, matches);
+        Panes p({text});
+        p.Select(1);
+        QStringList found;
+        while (p.view->FindNextInText(find, matchCase)) {
+            found << Sel(*p.view);
+            QVERIFY(p.view->GetSelectedText().compare(find, matchCase ? Qt::CaseSensitive
+                                                                      : Qt::CaseInsensitive) == 0);
+            QVERIFY(found.size() <= matches.size());
+        }
+        QCOMPARE(found, matches);
+        // Not found: the selection stays, and so does the search.
+        const QString last = Sel(*p.view);
+        QVERIFY(!p.view->FindNextInText(find, matchCase));
+        QCOMPARE(Sel(*p.view), last);
+        QCOMPARE(p.view->GetText(), text);
+    }
+
+    void replaceNext_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("asked"); // the selection at each prompt
+        QTest::addColumn<QString>("atEnd");     // per match
+
+        const int yes = ID_REPLACE_YES;
+        const int no = ID_REPLACE_NO;
+        const int all = ID_REPLACE_ALL;
+        const int cancel = IDCANCEL;
+        QTest::newRow("shorter") << "aXXbXXc"
+                                 << "XX"
+                                 << "Y" << QList<int>{yes, yes} << "aYbYc"
+                                 << QStringList{"1-3 XX", "3-5 XX"} << "00";
+        QTest::newRow("longer") << "aXbXc"
+                                << "X"
+                                << "YY" << QList<int>{yes, yes} << "aYYbYYc"
+                                << QStringList{"1-2 X", "4-5 X"} << "00";
+        QTest::newRow("no, then yes")
+            << "aXbXc"
+            << "X"
+            << "YY" << QList<int>{no, yes} << "aXbYYc" << QStringList{"1-2 X", "3-4 X"} << "00";
+        QTest::newRow("cancel goes on")
+            << "aXbX"
+            << "X"
+            << "YY" << QList<int>{cancel, yes} << "aXbYY" << QStringList{"1-2 X", "3-4 X"} << "01";
+        QTest::newRow("all asks once")
+            << "XaXbX"
+            << "x"
+            << "" << QList<int>{all} << "ab" << QStringList{"0-1 X"} << "001";
+        QTest::newRow("match at the end")
+            << "abX"
+            << "X"
+            << "Y" << QList<int>{yes} << "abY" << QStringList{"2-3 X"} << "1";
+        QTest::newRow("declined at the end")
+            << "abX"
+            << "X"
+            << "Y" << QList<int>{no} << "abX" << QStringList{"2-3 X"} << "1";
+        QTest::newRow("lone breaks kept") << "X\nX\rX\r\n"
+                                          << "X"
+                                          << "YY" << QList<int>{yes, no, yes} << "YY\nX\rYY\r\n"
+                                          << QStringList{"0-1 X", "3-4 X", "5-6 X"} << "000";
+        QTest::newRow("any case") << "xAbx"
+                                  << "aB"
+                                  << "Q" << QList<int>{yes} << "xQx" << QStringList{"1-3 Ab"}
+                                  << "0";
+    }
+    void replaceNext()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(QString, replace);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, result);
+        QFETCH(QStringList, asked);
+        QFETCH(QString, atEnd);
+        Panes p({text});
+        p.Select(1);
+        ReplaceScript prompter(*p.view);
+        prompter.replaceAnswers = answers;
+        QString ends;
+        bool end = false;
+        while (p.view->ReplaceNextInText(find, false, replace, end)) {
+            ends += end ? u'1' : u'0';
+            QVERIFY(ends.size() <= atEnd.size());
+        }
+        QCOMPARE(p.view->GetText(), result);
+        QCOMPARE(prompter.asked, asked);
+        QCOMPARE(ends, atEnd);
+        // Nothing left to find: atEnd is not touched.
+        end = true;
+        QVERIFY(!p.view->ReplaceNextInText(find, false, replace, end));
+        QVERIFY(end);
+        QCOMPARE(prompter.asked.size(), asked.size());
+
+        // The note gets the result when it is left, and the pane's Undo cannot take it back.
+        QVERIFY(!p.view->CanUndo());
+        p.Select(0);
+        QCOMPARE(p.doc.GetNodeText(1), result);
+    }
+
+    void replaceAllHoldsUntilCleared()
+    {
+        Panes p({QStringLiteral("X1X"), QStringLiteral("2X"), QStringLiteral("X3")});
+        ReplaceScript prompter(*p.view);
+        prompter.replaceAnswers = {ID_REPLACE_ALL, ID_REPLACE_YES};
+        bool atEnd = false;
+        p.Select(1);
+        QVERIFY(!p.view->IsReplaceAll());
+        while (p.view->ReplaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd)) {
+        }
+        QVERIFY(p.view->IsReplaceAll());
+        p.Select(2);
+        QVERIFY(p.view->ReplaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd));
+        QVERIFY(atEnd);
+        QCOMPARE(prompter.asked.size(), 1);
+
+        // The next Replace command starts asking again.
+        p.view->SetReplaceAll(false);
+        p.Select(3);
+        QVERIFY(p.view->ReplaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd));
+        QCOMPARE(prompter.asked.size(), 2);
+        p.Select(0);
+        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("-1-"));
+        QCOMPARE(p.doc.GetNodeText(2), QStringLiteral("2-"));
+        QCOMPARE(p.doc.GetNodeText(3), QStringLiteral("-3"));
+    }
+
+    void searchSeesTheTextAsItWasWhenReset()
+    {
+        Panes p({QStringLiteral("a b")});
+        GiveFocus(p.view);
+        p.Select(1);
+        QVERIFY(p.view->FindNextInText(QStringLiteral("a"), true));
+        p.view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(p.view, QStringLiteral(" c"));
+        QVERIFY(!p.view->FindNextInText(QStringLiteral("c"), true));
+        p.view->ResetSearch();
+        QVERIFY(p.view->FindNextInText(QStringLiteral("c"), true));
+        QCOMPARE(Sel(*p.view), QStringLiteral("4-5"));
+        // Showing the note again starts over too.
+        p.Select(1);
+        QVERIFY(p.view->FindNextInText(QStringLiteral("a"), true));
+        QCOMPARE(Sel(*p.view), QStringLiteral("0-1"));
+    }
+
+    void textNotFound_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("startsAgain");
+        QTest::newRow("yes") << int(IDYES) << true;
+        QTest::newRow("no") << int(IDNO) << false;
+    }
+    void textNotFound()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, startsAgain);
+        Panes p({QStringLiteral("find me")});
+        p.Select(1);
+        QVERIFY(p.view->FindNextInText(QStringLiteral("me"), true));
+        QVERIFY(!p.view->FindNextInText(QStringLiteral("me"), true));
+        ScriptedPrompter prompter;
+        prompter.messageAnswers = {answer};
+        p.view->OnTextNotFound(QStringLiteral("me"));
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("'me' not found!\nStart again?")});
+        QCOMPARE(prompter.messageTypes, QList<unsigned>{MB::YESNO | MB::ICONQUESTION});
+        QCOMPARE(p.view->FindNextInText(QStringLiteral("me"), true), startsAgain);
+    }
+
+    // --- Edit commands
+
+    void commandsAreEnabledByTheFocusedPane_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<bool>("selection");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<bool>("before");     // the commands' state before the update
+        QTest::addColumn<QString>("enabled"); // cut, copy, paste, undo
+
+        QTest::newRow("text, nothing selected") << "text" << false << false << true << "0010";
+        QTest::newRow("text, selection") << "text" << true << false << false << "1110";
+        QTest::newRow("text, after typing") << "text" << false << true << false << "0011";
+        QTest::newRow("outline") << "outline" << true << true << true << "0000";
+        QTest::newRow("neither, enabled") << "other" << true << true << true << "1111";
+        QTest::newRow("neither, disabled") << "other" << true << true << false << "0000";
+    }
+    void commandsAreEnabledByTheFocusedPane()
+    {
+        QFETCH(QString, focus);
+        QFETCH(bool, selection);
+        QFETCH(bool, typed);
+        QFETCH(bool, before);
+        QFETCH(QString, enabled);
+        Panes p({QStringLiteral("some text")});
+        // Paste needs nothing on the clipboard.
+        QApplication::clipboard()->clear();
+        p.Select(1);
+        GiveFocus(p.view);
+        if (typed)
+            QTest::keyClicks(p.view, QStringLiteral("x"));
+        if (selection)
+            p.view->SetSel(0, 4);
+        GiveFocus(focus == QLatin1String("text")      ? static_cast<QWidget*>(p.view)
+                  : focus == QLatin1String("outline") ? static_cast<QWidget*>(p.outline)
+                                                      : p.other);
+
+        QString state;
+        for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO}) {
+            CCmdUI ui(id);
+            ui.m_bEnabled = before;
+            QVERIFY(p.view->OnCmdMsg(id, &ui));
+            state += ui.m_bEnabled ? u'1' : u'0';
+        }
+        QCOMPARE(state, enabled);
+    }
+
+    void commandsActOnTheTextWhenItHasTheFocus()
+    {
+        Panes p({QStringLiteral("one\r\ntwo")});
+        p.Select(1);
+        GiveFocus(p.view);
+        QClipboard* clipboard = QApplication::clipboard();
+
+        p.view->SetSel(0, 5);
+        QVERIFY(p.view->OnCmdMsg(ID::EDIT_COPY, nullptr));
+        QCOMPARE(clipboard->text().replace(QLatin1Char('\n'), QLatin1String("\r\n")),
+                 QStringLiteral("one\r\n"));
+        QVERIFY(p.view->OnCmdMsg(ID::EDIT_CUT, nullptr));
+        QCOMPARE(p.view->GetText(), QStringLiteral("two"));
+        p.view->SetSel(3, 3);
+        QVERIFY(p.view->OnCmdMsg(ID::EDIT_PASTE, nullptr));
+        QCOMPARE(p.view->GetText(), QStringLiteral("twoone\r\n"));
+        QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+        QCOMPARE(p.view->GetText(), QStringLiteral("two"));
+
+        // Nothing to undo: Undo does nothing.
+        p.Select(1);
+        p.view->SetSel(1, 1);
+        QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+        QCOMPARE(p.view->GetText(), QStringLiteral("two"));
+        QCOMPARE(Sel(*p.view), QStringLiteral("1-1"));
+    }
+
+    void commandsLeaveTheTextAloneWithoutItsFocus_data()
+    {
+        QTest::addColumn<bool>("outline");
+        QTest::newRow("outline") << true;
+        QTest::newRow("neither") << false;
+    }
+    void commandsLeaveTheTextAloneWithoutItsFocus()
+    {
+        QFETCH(bool, outline);
+        Panes p({QStringLiteral("abc")});
+        p.Select(1);
+        GiveFocus(p.view);
+        QTest::keyClicks(p.view, QStringLiteral("x"));
+        p.doc.SetModifiedFlag(false);
+        p.view->SetSel(0, 2);
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        GiveFocus(outline ? static_cast<QWidget*>(p.outline) : p.other);
+
+        for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO})
+            QVERIFY(p.view->OnCmdMsg(id, nullptr));
+        QCOMPARE(p.view->GetText(), QStringLiteral("xabc"));
+        QCOMPARE(Sel(*p.view), QStringLiteral("0-2"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
+        QVERIFY(p.other->text().isEmpty());
+        QVERIFY(!p.doc.IsModified());
+    }
+
+    // --- the pane as the user sees it
+
+    void paneWrapsAndKeepsItsSelectionInView()
+    {
+        Panes p({QStringLiteral("word ").repeated(400)});
+        p.Select(1);
+        GiveFocus(p.view);
+        QCOMPARE(p.view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QCOMPARE(p.view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        QVERIFY(p.view->document()->firstBlock().layout()->lineCount() > 10);
+
+        p.view->SetSel(1995, 1999);
+        const QRect caret = p.view->cursorRect();
+        QVERIFY(p.view->viewport()->rect().intersects(caret));
+
+        // With the focus elsewhere the selection is drawn just as with it.
+        const QPalette pal = p.view->palette();
+        QCOMPARE(pal.color(QPalette::Inactive, QPalette::Highlight),
+                 pal.color(QPalette::Active, QPalette::Highlight));
+        QCOMPARE(pal.color(QPalette::Inactive, QPalette::HighlightedText),
+                 pal.color(QPalette::Active, QPalette::HighlightedText));
+        QPalette pale = pal;
+        pale.setColor(QPalette::Inactive, QPalette::Highlight, Qt::lightGray);
+        p.view->setPalette(pale);
+        QCOMPARE(p.view->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 pal.color(QPalette::Active, QPalette::Highlight));
+    }
+
+    // --- the replace prompt
+
+    void replacePromptButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Yes") << "Yes" << int(ID_REPLACE_YES);
+        QTest::newRow("No") << "No" << int(ID_REPLACE_NO);
+        QTest::newRow("All") << "All" << int(ID_REPLACE_ALL);
+        QTest::newRow("Cancel") << "Cancel" << int(IDCANCEL);
+        QTest::newRow("Esc") << "" << int(IDCANCEL);
+        QTest::newRow("Enter") << "\r" << int(ID_REPLACE_YES);
+    }
+    void replacePromptButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        QWidget owner;
+        owner.setGeometry(100, 100, 400, 300);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+        QStringList buttons;
+        QString text;
+        bool frameless = false;
+        QTimer::singleShot(0, [&] {
+            auto* prompt = qobject_cast<CReplacePrompt*>(QApplication::activeModalWidget());
+            if (!prompt)
+                return;
+            frameless = prompt->windowFlags().testFlag(Qt::FramelessWindowHint);
+            text = prompt->findChild<QLabel*>()->text();
+            for (QPushButton* b : prompt->findChildren<QPushButton*>())
+                buttons << b->objectName() + QLatin1Char('=') + b->text();
+            if (button.isEmpty())
+                QTest::keyClick(prompt, Qt::Key_Escape);
+            else if (button == QLatin1String("\r"))
+                QTest::keyClick(prompt->focusWidget() ? prompt->focusWidget() : prompt,
+                                Qt::Key_Return);
+            else
+                for (QPushButton* b : prompt->findChildren<QPushButton*>())
+                    if (b->text() == button)
+                        b->click();
+        });
+        QCOMPARE(RunReplacePrompt(&owner), result);
+        QCOMPARE(text, QStringLiteral("Replace the selected text?"));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("1003=Yes"), QStringLiteral("3=No"),
+                                       QStringLiteral("1004=All"), QStringLiteral("2=Cancel")}));
+        QVERIFY(frameless);
+    }
+
+    void replacePromptPosition_data()
+    {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QSize>("prompt");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("centred, above the middle")
+            << QRect(100, 50, 400, 300) << QSize(200, 60) << QPoint(200, 150);
+        QTest::newRow("odd sizes round down")
+            << QRect(0, 0, 401, 301) << QSize(200, 60) << QPoint(100, 100);
+        QTest::newRow("small owner") << QRect(30, 40, 100, 70) << QSize(200, 60) << QPoint(30, 40);
+    }
+    void replacePromptPosition()
+    {
+        QFETCH(QRect, owner);
+        QFETCH(QSize, prompt);
+        QFETCH(QPoint, at);
+        QCOMPARE(CReplacePrompt::PositionOver(owner, prompt), at);
+    }
+
+    void replacePromptShowsOverItsOwner()
+    {
+        QWidget owner;
+        owner.setGeometry(120, 80, 500, 400);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        QRect shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* prompt = QApplication::activeModalWidget()) {
+                shown = prompt->frameGeometry();
+                prompt->close();
+            }
+        });
+        QCOMPARE(RunReplacePrompt(&owner), int(IDCANCEL));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.topLeft(),
+                 CReplacePrompt::PositionOver(owner.frameGeometry(), shown.size()));
+        QVERIFY(owner.frameGeometry().contains(shown));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // Settings go to a folder of the test's own even when it is run by hand.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName("Jotterwick");
+    TestText test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_text.moc"
