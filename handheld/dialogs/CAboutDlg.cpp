@@ -1,6 +1,7 @@
 #include "dialogs/CAboutDlg.h"
 
 #include "document/RegistryValues.h"
+#include "framework/ui/Resources.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -16,6 +17,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
 
     auto* icon = new QLabel(Body());
     icon->setObjectName(QStringLiteral("icon"));
+    InitResources();
     QPixmap picture(QStringLiteral(":/jotterwick.png"));
     if (picture.isNull())
         picture = QGuiApplication::windowIcon().pixmap(32, 32);

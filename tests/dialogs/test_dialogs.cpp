@@ -574,6 +574,9 @@ private Q_SLOTS:
                               texts << label->text();
                           QVERIFY(texts.contains(QStringLiteral("Jotterwick for Pocket PC")));
                           QVERIFY(texts.contains(QStringLiteral("Version:")));
+                          auto* icon = Child<QLabel>(about, "icon");
+                          QVERIFY(icon->isVisible());
+                          QVERIFY(!icon->pixmap().isNull());
                           auto* version = Child<QLineEdit>(about, "1016");
                           QCOMPARE(version->text(), shown);
                           QVERIFY(version->isReadOnly());
