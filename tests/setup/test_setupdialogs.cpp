@@ -188,26 +188,26 @@ private Q_SLOTS:
         QVERIFY(!m_world->StandInRan());
     }
 
-    void failureIsAWarning()
+    // A failed start is a warning, and the path in it is shown as typed, never as markup.
+    void failedStartIsAWarning()
     {
-        m_world->RegisterAppManager(m_world->Root() + QStringLiteral("/bin/<b>missing</b>"));
-        const QString text = QStringLiteral("Setup failed!\nCould not start CE application manager "
-                                            "\"%1/bin/<b>missing</b>\".\nexecv: No such file or "
-                                            "directory")
-                                 .arg(m_world->Root());
-        const auto plainText = [](QWidget* window) {
+        const QString manager = m_world->Root() + QStringLiteral("/bin/<b>missing</b>");
+        m_world->RegisterAppManager(manager);
+        const auto warning = [&manager](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             QVERIFY(box);
+            QCOMPARE(box->windowTitle(), kTitle);
+            QCOMPARE(box->icon(), QMessageBox::Warning);
             QCOMPARE(box->textFormat(), Qt::PlainText);
+            QVERIFY2(box->text().startsWith(
+                         QStringLiteral(
+                             "Setup failed!\nCould not start CE application manager \"%1\".\n")
+                             .arg(manager)),
+                     qPrintable(box->text()));
+            QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
         };
-        const auto check = ExpectMessage(text, QMessageBox::Warning);
 
-        QCOMPARE(RunSetup({ClickOk(), ClickOk(), ClickOk(),
-                           [&](QWidget* window) {
-                               plainText(window);
-                               check(window);
-                           }}),
-                 QList<int>{0});
+        QCOMPARE(RunSetup({ClickOk(), ClickOk(), ClickOk(), warning}), QList<int>{0});
     }
 
     // Dialogs are laid out in font-relative units; whatever the font, no text may be cut off.

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -236,11 +237,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("no such file")
-            << QStringLiteral("bin/missing") << QStringLiteral("No such file");
+        // The system's words for why, in the language it speaks here.
+        QTest::newRow("no such file") << QStringLiteral("bin/missing") << qt_error_string(ENOENT);
         QTest::newRow("not executable")
-            << QStringLiteral("bin/plain.txt") << QStringLiteral("Permission denied");
-        QTest::newRow("a folder") << QStringLiteral("bin") << QStringLiteral("Permission denied");
+            << QStringLiteral("bin/plain.txt") << qt_error_string(EACCES);
+        QTest::newRow("a folder") << QStringLiteral("bin") << qt_error_string(EACCES);
         QTest::newRow("empty entry") << QString() << QStringLiteral("No program defined");
     }
 
