@@ -19,7 +19,7 @@ public:
     bool GetAutoExpandOverview() const { return m_nAutoExpandOverview != 0; }
 
     // The values as stored. The sheet shows a value other than 0 or 1 unchecked (a stored 5
-    // counts as set, yet the box is clear) and writes 0 or 1 back.
+    // counts as set, yet the box is clear) and, on OK, writes 0 or 1 back.
     int m_nNumberAttributesOnExport = 0;
     int m_nWarningOnDelete = 0;
     int m_nAutoOpenLastDocument = 0;

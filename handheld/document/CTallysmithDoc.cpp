@@ -229,7 +229,9 @@ bool CTallysmithDoc::PromptNewDocument()
 
     if (!CPrompter::Get().NewDocument(request))
         return false;
-    if (request.templatesFound && request.fromTemplate) {
+    // "From Template" with no template picked starts an empty document rather than trying to
+    // open the folder.
+    if (request.templatesFound && request.fromTemplate && !request.templateName.isEmpty()) {
         m_strSourcePath = dir.filePath(request.templateName);
         m_bLoadSourceOnNew = true;
         m_bFromTemplate = true;
