@@ -158,26 +158,26 @@ private Q_SLOTS:
         QVERIFY(m_world->StandInArguments());
     }
 
-    void closingADialogCancels_data()
+    void declinedDialogAborts_data()
     {
         QTest::addColumn<int>("dialog");
-        QTest::addColumn<bool>("escape");
-        QTest::newRow("Esc on the install prompt") << 0 << true;
-        QTest::newRow("close box of the licence") << 1 << false;
-        QTest::newRow("Cancel button of the licence") << 1 << false;
-        QTest::newRow("Esc on the last confirmation") << 2 << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc on the install prompt") << 0 << QStringLiteral("escape");
+        QTest::newRow("Cancel button of the licence") << 1 << QStringLiteral("cancel");
+        QTest::newRow("close box of the licence") << 1 << QStringLiteral("close");
+        QTest::newRow("Esc on the last confirmation") << 2 << QStringLiteral("escape");
     }
 
-    void closingADialogCancels()
+    // Cancel, Esc and the close box all end a dialog as Cancel does.
+    void declinedDialogAborts()
     {
         QFETCH(int, dialog);
-        QFETCH(bool, escape);
-        const bool button = QByteArray(QTest::currentDataTag()).contains("button");
+        QFETCH(QString, how);
         QList<ModalDriver::Step> steps(dialog, ClickOk());
-        steps << [escape, button](QWidget* window) {
-            if (button)
+        steps << [how](QWidget* window) {
+            if (how == QLatin1String("cancel"))
                 QTest::mouseClick(Button(window, IdCancel), Qt::LeftButton);
-            else if (escape)
+            else if (how == QLatin1String("escape"))
                 QTest::keyClick(window, Qt::Key_Escape);
             else
                 window->close();
