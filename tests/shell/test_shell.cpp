@@ -610,6 +610,24 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetRootItem()->childCount(), 0);
     }
 
+    void newDocumentFromTemplateWithNoneChosenStartsEmpty()
+    {
+        QTemporaryDir install;
+        WriteNotes(QDir(install.path()).filePath(QStringLiteral("Plan.nte")), {{"Plan", "", 1}});
+        Registry::InstallDir.Set(install.path());
+        ScriptedPrompter prompter;
+        prompter.newDocument = [](NewDocumentRequest& request) {
+            request.fromTemplate = true;
+            request.templateName.clear();
+            return true;
+        };
+        Start();
+        Frame()->RouteCommand(ID::FILE_NEW);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Tree()->GetRootItem()->childCount(), 0);
+        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
+    }
+
     void newDocumentCancelledAtTheSavePrompt()
     {
         const QString file = Path(QStringLiteral("kept.nte"));
