@@ -10,10 +10,6 @@ namespace {
 QMessageBox::Icon IconFor(unsigned type)
 {
     switch (type & 0xF0) {
-    case 0x10:
-        return QMessageBox::Critical;
-    case 0x20:
-        return QMessageBox::Question;
     case MbIconWarning:
         return QMessageBox::Warning;
     case MbIconInformation:
