@@ -13,11 +13,13 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QInputMethod>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
@@ -303,9 +305,17 @@ void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
 
 void CMainFrame::OnHelp()
 {
-    // The help page is installed beside the program.
-    const QString page =
+    // The help page is installed beside the program. A program moved without it still has the
+    // copy built into it, which is written out for the browser to read.
+    QString page =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Jotterwick.htm"));
+    if (!QFileInfo::exists(page)) {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        QDir().mkpath(folder);
+        page = QDir(folder).filePath(QStringLiteral("Jotterwick.htm"));
+        QFile::remove(page);
+        QFile::copy(QStringLiteral(":/Jotterwick.htm"), page);
+    }
     QDesktopServices::openUrl(QUrl::fromLocalFile(page));
 }
 
