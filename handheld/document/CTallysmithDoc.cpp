@@ -152,12 +152,9 @@ bool CTallysmithDoc::SaveModified()
 
 void CTallysmithDoc::OnFileOpen()
 {
-    FileDialogRequest request;
-    request.open = true;
-    request.title = QStringLiteral("Jotterwick document");
-    request.filter = kFilter;
-    request.defaultExtension = QStringLiteral("nte");
-    request.flags = OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES;
+    const FileDialogRequest request{true, QStringLiteral("Jotterwick document"), kFilter,
+                                    QStringLiteral("nte"), {}, {},
+                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
     QString path;
     if (!CPrompter::Get().FileDialog(request, path))
         return;
@@ -194,13 +191,9 @@ void CTallysmithDoc::OnFileSave()
 
 bool CTallysmithDoc::OnFileSaveAs()
 {
-    FileDialogRequest request;
-    request.open = false;
-    request.title = QStringLiteral("Save Notes as");
-    request.filter = kFilter;
-    request.defaultExtension = QStringLiteral("nte");
-    request.fileName = QStringLiteral("*.nte");
-    request.flags = OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES;
+    const FileDialogRequest request{false, QStringLiteral("Save Notes as"), kFilter,
+                                    QStringLiteral("nte"), QStringLiteral("*.nte"), {},
+                                    OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES};
     QString path;
     if (!CPrompter::Get().FileDialog(request, path))
         return false;

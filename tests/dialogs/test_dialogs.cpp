@@ -1,6 +1,7 @@
 // The options sheet, the New Document, Rename Note and About dialogs, driven through their real
 // widgets.
 
+#include "GuiTestMain.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CNewDocumentDlg.h"
 #include "dialogs/COptionsSheet.h"
@@ -588,17 +589,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    // Settings go to a folder of the test's own even when it is run by hand.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Jotterwick");
-    TestDialogs test;
-    return QTest::qExec(&test, argc, argv);
-}
+JOTTERWICK_GUI_TEST_MAIN(TestDialogs)
 
 #include "test_dialogs.moc"

@@ -1,6 +1,7 @@
 // The program as a whole: start-up, the document's life, the outline and text panes working
 // together, the menus and the command routing.
 
+#include "GuiTestMain.h"
 #include "NoteBytes.h"
 #include "ScriptedPrompter.h"
 
@@ -915,5 +916,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestShell)
+JOTTERWICK_GUI_TEST_MAIN(TestShell)
 #include "test_shell.moc"

@@ -2,6 +2,7 @@
 // modified flag, the search primitives with the replace prompt, and the Edit commands routed by
 // the keyboard focus.
 
+#include "GuiTestMain.h"
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
@@ -817,17 +818,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv)
-{
-    // Settings go to a folder of the test's own even when it is run by hand.
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCoreApplication::setApplicationName("Jotterwick");
-    TestText test;
-    return QTest::qExec(&test, argc, argv);
-}
+JOTTERWICK_GUI_TEST_MAIN(TestText)
 
 #include "test_text.moc"
