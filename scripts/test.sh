@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the plain build, the same tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and a bounded fuzzing run of the file reader.
+# Installs what is missing, builds, and runs every test: the tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, a bounded fuzzing run of the file reader, and last the plain build's
+# tests, whose summary closes the output.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -9,10 +10,6 @@ cd "$root"
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-echo "== build and test"
-"$root/scripts/build.sh" build-test -DJOTTERWICK_WERROR=ON
-ctest --test-dir build-test --output-on-failure -j "$jobs"
-
 echo "== sanitizers"
 "$root/scripts/build.sh" build-asan -DJOTTERWICK_WERROR=ON -DJOTTERWICK_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -20,3 +17,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== fuzzing"
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}"
+
+echo "== build and test"
+"$root/scripts/build.sh" build-test -DJOTTERWICK_WERROR=ON
+ctest --test-dir build-test --output-on-failure -j "$jobs"
