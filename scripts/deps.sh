@@ -10,7 +10,8 @@ packages=(
     libbenchmark-dev
     xvfb xauth
 )
-[ "${1:-}" = "--gui" ] && packages+=(fonts-dejavu-core)
+# Text measurements in the GUI tests need a real font.
+packages+=(fonts-dejavu-core)
 
 missing=()
 for p in "${packages[@]}"; do
