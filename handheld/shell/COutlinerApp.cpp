@@ -39,10 +39,9 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     });
 
     const QString file = arguments.value(0);
-    if (file.isEmpty()) {
-        if (!m_pDoc->OnFileNew())
-            return false;
-    } else if (!m_pDoc->OpenDocumentFile(file)) {
+    const bool started = file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file);
+    if (!started) {
+        m_nExitCode = 1;
         return false;
     }
 

@@ -26,6 +26,10 @@ public:
     // the file named on the command line could not be opened (the user has been told why).
     bool InitInstance(const QStringList& arguments);
 
+    // The exit code when InitInstance returned false: 0 for a second copy, 1 when the start
+    // failed.
+    int GetExitCode() const { return m_nExitCode; }
+
     CTallysmithDoc* GetDocument() const { return m_pDoc.get(); }
     CMainFrame* GetMainFrame() const { return m_pFrame; }
     // Whether another copy asked this one to come forward (for tests).
@@ -39,4 +43,5 @@ private:
     std::unique_ptr<CTallysmithDoc> m_pDoc;
     CMainFrame* m_pFrame = nullptr;
     int m_nRaiseRequests = 0;
+    int m_nExitCode = 0;
 };

@@ -16,7 +16,7 @@ int main(int argc, char* argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     if (!theApp.InitInstance(arguments))
-        return 0;
+        return theApp.GetExitCode();
     const int code = app.exec();
     CPrompter::Install(nullptr);
     return code;

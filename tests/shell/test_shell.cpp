@@ -218,6 +218,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         m_app = std::make_unique<COutlinerApp>();
         QVERIFY(!m_app->InitInstance({Path(QStringLiteral("missing.nte"))}));
+        QCOMPARE(m_app->GetExitCode(), 1);
         QCOMPARE(prompter.messages, QStringList{Path(QStringLiteral("missing.nte")) +
                                                 QStringLiteral(" was not found.")});
     }
