@@ -28,4 +28,3 @@ void COptions::Edit()
     CPrompter::Get().EditOptions(*this);
     Save();
 }
-

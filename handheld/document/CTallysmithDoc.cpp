@@ -28,8 +28,10 @@ CTallysmithDoc::CTallysmithDoc()
 
     OnCommand(ID::FILE_OPEN, [this] { OnFileOpen(); });
     const auto whileOpen = [this](CCmdUI& ui) { ui.Enable(m_bDocumentOpen); };
-    OnCommand(ID::FILE_SAVE, [this] { OnFileSave(); }, whileOpen);
-    OnCommand(ID::FILE_SAVE_AS, [this] { OnFileSaveAs(); }, whileOpen);
+    OnCommand(
+        ID::FILE_SAVE, [this] { OnFileSave(); }, whileOpen);
+    OnCommand(
+        ID::FILE_SAVE_AS, [this] { OnFileSaveAs(); }, whileOpen);
 }
 
 CTallysmithDoc::~CTallysmithDoc() = default;
@@ -68,9 +70,12 @@ bool CTallysmithDoc::OnNewDocument()
         return false;
     m_strDocPath = QLatin1String(kUntitled);
 
-    // A failed load has already been reported and leaves the new document empty.
-    if (m_bLoadSourceOnNew)
+    // A failed load has already been reported and leaves the new document empty. The request
+    // is used up here, so a later new document (after a failed open, say) starts empty.
+    if (m_bLoadSourceOnNew) {
+        m_bLoadSourceOnNew = false;
         OnOpenDocument(m_strSourcePath);
+    }
 
     if (m_bFirstDisplay && m_pOptions->GetAutoOpenLastDocument()) {
         const QString last = Registry::LastDocument.Get();
@@ -128,12 +133,11 @@ bool CTallysmithDoc::SaveModified()
     const QString question = m_strDocPath == QLatin1String(kUntitled)
                                  ? QStringLiteral("Save changes to this untitled document?")
                                  : QStringLiteral("Save changes to %1?").arg(m_strDocPath);
-    switch (CPrompter::Get().MessageBox(question, QString(),
-                                        MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
+    switch (
+        CPrompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
     case IDYES: {
-        const bool saved = m_strDocPath == QLatin1String(kUntitled)
-                               ? OnFileSaveAs()
-                               : OnSaveDocument(m_strDocPath);
+        const bool saved = m_strDocPath == QLatin1String(kUntitled) ? OnFileSaveAs()
+                                                                    : OnSaveDocument(m_strDocPath);
         if (saved)
             return true;
         // Not written (failed, or no file name given): keep the document as it is.
@@ -143,7 +147,9 @@ bool CTallysmithDoc::SaveModified()
     case IDNO:
         return true;
     default:
+        // The document stays; so does nothing of the switch that was asked for.
         m_bSwitching = false;
+        m_bLoadSourceOnNew = false;
         return false;
     }
 }
@@ -152,8 +158,12 @@ bool CTallysmithDoc::SaveModified()
 
 void CTallysmithDoc::OnFileOpen()
 {
-    const FileDialogRequest request{true, QStringLiteral("Jotterwick document"), kFilter,
-                                    QStringLiteral("nte"), {}, {},
+    const FileDialogRequest request{true,
+                                    QStringLiteral("Jotterwick document"),
+                                    kFilter,
+                                    QStringLiteral("nte"),
+                                    {},
+                                    {},
                                     OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
     QString path;
     if (!CPrompter::Get().FileDialog(request, path))
@@ -176,7 +186,8 @@ void CTallysmithDoc::OnFileOpen()
     m_bLoadSourceOnNew = true;
     m_strSourcePath = path;
     OnNewDocument();
-    SetModifiedFlag(false);
+    // The file is loaded again already: opening it now only brings the window forward.
+    SetPathName(path);
     OpenDocumentFile(path);
     InitialUpdateAllViews();
 }
@@ -191,8 +202,12 @@ void CTallysmithDoc::OnFileSave()
 
 bool CTallysmithDoc::OnFileSaveAs()
 {
-    const FileDialogRequest request{false, QStringLiteral("Save Notes as"), kFilter,
-                                    QStringLiteral("nte"), QStringLiteral("*.nte"), {},
+    const FileDialogRequest request{false,
+                                    QStringLiteral("Save Notes as"),
+                                    kFilter,
+                                    QStringLiteral("nte"),
+                                    QStringLiteral("*.nte"),
+                                    {},
                                     OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES};
     QString path;
     if (!CPrompter::Get().FileDialog(request, path))

@@ -499,6 +499,28 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk"));
     }
 
+    void failedOpenAfterRevertStartsEmpty()
+    {
+        const QString file = Path(QStringLiteral("reverted.nte"));
+        WriteNotes(file, Shopping());
+        const QString bad = Path(QStringLiteral("broken.nte"));
+        QFile broken(bad);
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write(Hex("03 00 FF FF 01 00 09 00"));
+        broken.close();
+        ScriptedPrompter prompter;
+        Start({file});
+        prompter.fileAnswers << file << bad;
+        prompter.messageAnswers << IDYES;
+        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->RouteCommand(ID::FILE_OPEN);
+        // One question and one failure, and the reverted file is not loaded again behind it.
+        QCOMPARE(prompter.messages.size(), 2);
+        QCOMPARE(prompter.messages[1], QStringLiteral("Unexpected file format."));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 0);
+        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("Untitled"));
+    }
+
     void saveAsRelabelsTheRoot()
     {
         ScriptedPrompter prompter;
