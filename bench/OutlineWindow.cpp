@@ -1,0 +1,82 @@
+#include "OutlineWindow.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/RegistryValues.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+TemporaryHome::TemporaryHome()
+{
+    const QByteArray root = m_dir.path().toLocal8Bit();
+    QDir(m_dir.path()).mkpath(QStringLiteral("config"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
+    // Qt refuses a runtime folder that others may enter.
+    QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", root);
+    qputenv("XDG_CONFIG_HOME", root + "/config");
+    qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+void UseProgramSettings()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
+}
+
+OutlineWindow::OutlineWindow(bool autoExpandOverview)
+{
+    Registry::AutoExpandOverview.Set(autoExpandOverview ? 1 : 0);
+    m_doc = std::make_unique<CTallysmithDoc>();
+    m_frame = std::make_unique<CMainFrame>(m_doc.get(), nullptr);
+    New();
+    m_frame->show();
+    Settle();
+}
+
+// The frame goes first: its panes unregister from the document as they are destroyed.
+OutlineWindow::~OutlineWindow()
+{
+    m_frame.reset();
+    m_doc.reset();
+}
+
+CTallyView* OutlineWindow::Tree() const
+{
+    return m_frame->GetTallyView();
+}
+
+CDetailView* OutlineWindow::Text() const
+{
+    return m_frame->GetDetailView();
+}
+
+void OutlineWindow::New()
+{
+    m_doc->OnFileNew();
+}
+
+bool OutlineWindow::Open(const QString& path)
+{
+    return m_doc->OpenDocumentFile(path);
+}
+
+void Settle()
+{
+    // A layout pass posts the repaint it needs, so one pass is not always enough.
+    for (int pass = 0; pass < 3; ++pass)
+        QCoreApplication::processEvents();
+}
+
+QTreeWidgetItem* LastItem(const CTallyView* tree)
+{
+    QTreeWidgetItem* item = tree->GetRootItem();
+    while (item && item->childCount() > 0)
+        item = item->child(item->childCount() - 1);
+    return item;
+}

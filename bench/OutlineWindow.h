@@ -1,0 +1,58 @@
+#pragma once
+
+// The program's main window for the benchmarks: a document and the frame with both panes, as the
+// program makes them, in a home of its own so no real settings are read or written.
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class CMainFrame;
+class CTallyView;
+class CDetailView;
+class CTallysmithDoc;
+class QTreeWidgetItem;
+
+// Points HOME, the settings folder and the runtime folder at a temporary folder, and windows at
+// the offscreen platform unless one is named. Must exist before the QApplication and outlive it.
+class TemporaryHome
+{
+public:
+    TemporaryHome();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Call once the QApplication exists: the settings are kept under the program's name.
+void UseProgramSettings();
+
+class OutlineWindow
+{
+public:
+    // The options are read when the document is made, so the overview setting is stored first.
+    explicit OutlineWindow(bool autoExpandOverview);
+    ~OutlineWindow();
+
+    CTallysmithDoc* Doc() const { return m_doc.get(); }
+    CMainFrame* Frame() const { return m_frame.get(); }
+    CTallyView* Tree() const;
+    CDetailView* Text() const;
+
+    // An empty untitled document, as the program starts with.
+    void New();
+    // File Open's step after the dialog: load, rebuild both panes, select the first note.
+    bool Open(const QString& path);
+
+private:
+    std::unique_ptr<CTallysmithDoc> m_doc;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+// Handles what the event loop has waiting (layout, repaints) so that a step is measured until
+// the window shows its outcome.
+void Settle();
+
+// The last item of the outline in pre-order, or the root when there are no notes.
+QTreeWidgetItem* LastItem(const CTallyView* tree);

@@ -1,0 +1,248 @@
+// The outline pane with large outlines, in the program's own window: opening a document, clicking
+// a note, the pane's walks over its items, and saving. Each benchmark takes the note count as its
+// first argument; the files are generated once per count.
+
+#include "GeneratedOutline.h"
+#include "OutlineWindow.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct OutlineFiles
+{
+    QTemporaryDir dir;
+    std::map<qsizetype, qint64> sizes;
+
+    QString PathFor(qsizetype count) const
+    {
+        return dir.filePath(QStringLiteral("outline-%1.nte").arg(count));
+    }
+
+    // The file for `count` notes, written on first use; its size goes to `size`.
+    QString Get(qsizetype count, qint64* size)
+    {
+        auto it = sizes.find(count);
+        if (it == sizes.end())
+            it = sizes.emplace(count, WriteOutlineFile(PathFor(count), count)).first;
+        *size = it->second;
+        return PathFor(count);
+    }
+};
+
+OutlineFiles& Files()
+{
+    static OutlineFiles files;
+    return files;
+}
+
+// One window per overview setting, kept between benchmarks: making one and opening a large
+// outline in it is not what most of them measure.
+std::map<bool, std::unique_ptr<OutlineWindow>>& Windows()
+{
+    static std::map<bool, std::unique_ptr<OutlineWindow>> windows;
+    return windows;
+}
+
+OutlineWindow& WindowFor(bool autoExpand)
+{
+    std::unique_ptr<OutlineWindow>& window = Windows()[autoExpand];
+    if (!window)
+        window = std::make_unique<OutlineWindow>(autoExpand);
+    return *window;
+}
+
+// The window with the `count`-note file open in it, or null after reporting why not.
+OutlineWindow* WindowWith(benchmark::State& state, qsizetype count, bool autoExpand)
+{
+    qint64 size = 0;
+    const QString path = Files().Get(count, &size);
+    OutlineWindow& window = WindowFor(autoExpand);
+    if (window.Doc()->GetPathName() != path) {
+        window.New();
+        if (!window.Open(path)) {
+            state.SkipWithError("cannot open the outline");
+            return nullptr;
+        }
+        Settle();
+    }
+    state.counters["file_MB"] = double(size) / 1e6;
+    return &window;
+}
+
+// File Open's step after the dialog, in a window that shows an empty document as after the start:
+// load, rebuild the outline pane, select and show the first note, and draw the window.
+void BM_Open(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    const bool autoExpand = state.range(1) != 0;
+    qint64 size = 0;
+    const QString path = Files().Get(count, &size);
+    OutlineWindow& window = WindowFor(autoExpand);
+    for (auto _ : state) {
+        // Throwing the previous outline away belongs to closing it.
+        state.PauseTiming();
+        window.New();
+        Settle();
+        state.ResumeTiming();
+
+        if (!window.Open(path)) {
+            state.SkipWithError("cannot open the outline");
+            break;
+        }
+        Settle();
+    }
+    const CTallyView* tree = window.Tree();
+    if (tree->CountDescendants(tree->GetRootItem()) != unsigned(count) ||
+        tree->GetCurrentPos() != 1)
+        state.SkipWithError("the outline pane does not show every note, the first selected");
+    state.counters["file_MB"] = double(size) / 1e6;
+}
+
+// A click on one note after another: the pane finds the note's position, the text pane stores the
+// text it showed and shows the new note's text, and the window is drawn. `to` is timed, `from` is
+// where each click starts and is not.
+void SelectBetween(benchmark::State& state, OutlineWindow& window, QTreeWidgetItem* from,
+                   QTreeWidgetItem* to)
+{
+    CTallyView* tree = window.Tree();
+    // The first click on the last note also expands its collapsed parents; later clicks find them
+    // open, as a user who could see the note would.
+    tree->setCurrentItem(to);
+    tree->setCurrentItem(from);
+    Settle();
+    for (auto _ : state) {
+        tree->setCurrentItem(to);
+        Settle();
+
+        state.PauseTiming();
+        tree->setCurrentItem(from);
+        Settle();
+        state.ResumeTiming();
+    }
+    if (tree->GetSelectedItem() != from || tree->GetCurrentPos() != tree->GetItemPosition(from))
+        state.SkipWithError("the selection did not follow");
+}
+
+void BM_SelectLast(benchmark::State& state)
+{
+    OutlineWindow* window = WindowWith(state, state.range(0), state.range(1) != 0);
+    if (!window)
+        return;
+    QTreeWidgetItem* first = window->Tree()->GetRootItem()->child(0);
+    SelectBetween(state, *window, first, LastItem(window->Tree()));
+}
+
+void BM_SelectFirst(benchmark::State& state)
+{
+    OutlineWindow* window = WindowWith(state, state.range(0), state.range(1) != 0);
+    if (!window)
+        return;
+    QTreeWidgetItem* first = window->Tree()->GetRootItem()->child(0);
+    SelectBetween(state, *window, LastItem(window->Tree()), first);
+}
+
+// The walk every click on the last note makes.
+void BM_ItemPosition(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    OutlineWindow* window = WindowWith(state, count, false);
+    if (!window)
+        return;
+    const CTallyView* tree = window->Tree();
+    const QTreeWidgetItem* last = LastItem(tree);
+    unsigned pos = 0;
+    for (auto _ : state) {
+        pos = tree->GetItemPosition(last);
+        benchmark::DoNotOptimize(pos);
+    }
+    if (pos != unsigned(count))
+        state.SkipWithError("wrong position");
+}
+
+void BM_CountDescendants(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    OutlineWindow* window = WindowWith(state, count, false);
+    if (!window)
+        return;
+    const CTallyView* tree = window->Tree();
+    unsigned found = 0;
+    for (auto _ : state) {
+        found = tree->CountDescendants(tree->GetRootItem());
+        benchmark::DoNotOptimize(found);
+    }
+    if (found != unsigned(count))
+        state.SkipWithError("wrong count");
+}
+
+// File Save from the window, on a document that has its file: the shown text is stored into its
+// note, the document written and flushed to the disk, and the commands brought up to date.
+void BM_Save(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    OutlineWindow* window = WindowWith(state, count, false);
+    if (!window)
+        return;
+    const QString path = window->Doc()->GetPathName();
+    const qint64 size = QFileInfo(path).size();
+    for (auto _ : state) {
+        if (!window->Frame()->RouteCommand(ID::FILE_SAVE)) {
+            state.SkipWithError("the save command was not taken");
+            break;
+        }
+    }
+    // Nothing was edited, so the file is written back as it was read.
+    if (QFileInfo(path).size() != size)
+        state.SkipWithError("the saved file differs in size from the opened one");
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+void CountsAndOverview(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"notes", "expand"});
+    for (const int count : {1000, 100000})
+        for (const int expand : {0, 1})
+            b->Args({count, expand});
+}
+
+void Counts(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("notes")->Arg(1000)->Arg(100000);
+}
+
+} // namespace
+
+BENCHMARK(BM_Open)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectLast)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectFirst)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemPosition)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CountDescendants)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    TemporaryHome home;
+    QApplication app(argc, argv);
+    UseProgramSettings();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Windows cannot outlive the application.
+    Windows().clear();
+    return 0;
+}
