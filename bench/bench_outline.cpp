@@ -1,12 +1,14 @@
 // The outline pane with large outlines, in the program's own window: opening a document, clicking
 // a note, the pane's walks over its items, and saving. Each benchmark takes the note count as its
-// first argument; the files are generated once per count.
+// first argument; the files are generated once per count and shape.
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "framework/Archive.h"
+#include "framework/ArchiveFile.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
 
@@ -18,27 +20,52 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 namespace {
+
+enum class Shape
+{
+    Nested, // levels 1 to 6, as GeneratedOutline makes them
+    Flat,   // the same notes all at level 1: a long list without headings
+};
+
+qint64 WriteFlatOutlineFile(const QString& path, qsizetype count)
+{
+    NodeList list = MakeOutline(count);
+    for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
+        list.GetAt(pos)->SetLevel(1);
+    if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return QFileInfo(path).size();
+}
 
 struct OutlineFiles
 {
     QTemporaryDir dir;
-    std::map<qsizetype, qint64> sizes;
+    std::map<std::pair<qsizetype, Shape>, qint64> sizes;
 
-    QString PathFor(qsizetype count) const
+    QString PathFor(qsizetype count, Shape shape) const
     {
-        return dir.filePath(QStringLiteral("outline-%1.nte").arg(count));
+        return dir.filePath(
+            QStringLiteral("%1-%2.nte")
+                .arg(shape == Shape::Flat ? QStringLiteral("flat") : QStringLiteral("outline"))
+                .arg(count));
     }
 
     // The file for `count` notes, written on first use; its size goes to `size`.
-    QString Get(qsizetype count, qint64* size)
+    QString Get(qsizetype count, qint64* size, Shape shape = Shape::Nested)
     {
-        auto it = sizes.find(count);
-        if (it == sizes.end())
-            it = sizes.emplace(count, WriteOutlineFile(PathFor(count), count)).first;
+        const QString path = PathFor(count, shape);
+        auto it = sizes.find({count, shape});
+        if (it == sizes.end()) {
+            const qint64 written = shape == Shape::Flat ? WriteFlatOutlineFile(path, count)
+                                                        : WriteOutlineFile(path, count);
+            it = sizes.emplace(std::make_pair(count, shape), written).first;
+        }
         *size = it->second;
-        return PathFor(count);
+        return path;
     }
 };
 
@@ -84,12 +111,12 @@ OutlineWindow* WindowWith(benchmark::State& state, qsizetype count, bool autoExp
 
 // File Open's step after the dialog, in a window that shows an empty document as after the start:
 // load, rebuild the outline pane, select and show the first note, and draw the window.
-void BM_Open(benchmark::State& state)
+void Open(benchmark::State& state, Shape shape)
 {
     const qsizetype count = state.range(0);
     const bool autoExpand = state.range(1) != 0;
     qint64 size = 0;
-    const QString path = Files().Get(count, &size);
+    const QString path = Files().Get(count, &size, shape);
     OutlineWindow& window = WindowFor(autoExpand);
     for (auto _ : state) {
         // Throwing the previous outline away belongs to closing it.
@@ -109,6 +136,18 @@ void BM_Open(benchmark::State& state)
         tree->GetCurrentPos() != 1)
         state.SkipWithError("the outline pane does not show every note, the first selected");
     state.counters["file_MB"] = double(size) / 1e6;
+}
+
+void BM_Open(benchmark::State& state)
+{
+    Open(state, Shape::Nested);
+}
+
+// Every note is a sibling of the one before it: the shape that makes the pane's work per note
+// depend most on how many siblings came before.
+void BM_OpenFlat(benchmark::State& state)
+{
+    Open(state, Shape::Flat);
 }
 
 // A click on one note after another: the pane finds the note's position, the text pane stores the
@@ -226,6 +265,7 @@ void Counts(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_Open)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFlat)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectLast)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectFirst)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemPosition)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
