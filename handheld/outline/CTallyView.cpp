@@ -251,9 +251,14 @@ QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
         addTopLevelItem(item);
         return item;
     }
-    // Right after `insertAfter` when that is one of the parent's children, otherwise last.
-    const int after =
-        (insertAfter && insertAfter->parent() == parent) ? parent->indexOfChild(insertAfter) : -1;
+    // Right after `insertAfter` when that is one of the parent's children, otherwise last. Most
+    // often it is the last child (every build appends), which must not cost a search through a
+    // long list of siblings.
+    const int count = parent->childCount();
+    const bool afterLast = count > 0 && parent->child(count - 1) == insertAfter;
+    const int after = (!afterLast && insertAfter && insertAfter->parent() == parent)
+                          ? parent->indexOfChild(insertAfter)
+                          : -1;
     if (after >= 0)
         parent->insertChild(after + 1, item);
     else
@@ -363,13 +368,12 @@ QTreeWidgetItem* CTallyView::FindNextItem(QTreeWidgetItem* item) const
         return nullptr;
     if (item->childCount() > 0)
         return item->child(0);
-    for (QTreeWidgetItem* up = item; up && up != m_hRoot; up = up->parent()) {
-        QTreeWidgetItem* parent = up->parent();
-        if (!parent)
-            break;
-        const int index = parent->indexOfChild(up);
-        if (index + 1 < parent->childCount())
-            return parent->child(index + 1);
+    // Siblings are found through the model, which remembers each item's row, so walking a long
+    // list of siblings does not search it from the start at every step.
+    for (QTreeWidgetItem* up = item; up && up != m_hRoot && up->parent(); up = up->parent()) {
+        const QModelIndex index = indexFromItem(up);
+        if (QTreeWidgetItem* next = itemFromIndex(index.sibling(index.row() + 1, 0)))
+            return next;
     }
     return nullptr;
 }

@@ -685,6 +685,7 @@ private Q_SLOTS:
         QTest::newRow("absurd levels")
             << QList<quint32>{0, 4000000000u, 0xFFFFFFFFu, 1, 0} << "n1(n2(n3)) n4 n5";
         QTest::newRow("first note deep") << QList<quint32>{5, 5, 1} << "n1 n2 n3";
+        QTest::newRow("flat") << QList<quint32>{1, 1, 1, 1} << "n1 n2 n3 n4";
     }
     void treeShapes()
     {
