@@ -257,6 +257,15 @@ void CountsAndOverview(benchmark::internal::Benchmark* b)
             b->Args({count, expand});
 }
 
+// With a count in between, so that the growth of the time with the count shows.
+void FlatCountsAndOverview(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"notes", "expand"});
+    for (const int count : {1000, 10000, 100000})
+        for (const int expand : {0, 1})
+            b->Args({count, expand});
+}
+
 void Counts(benchmark::internal::Benchmark* b)
 {
     b->ArgName("notes")->Arg(1000)->Arg(100000);
@@ -265,7 +274,7 @@ void Counts(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_Open)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenFlat)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFlat)->Apply(FlatCountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectLast)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectFirst)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ItemPosition)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
