@@ -11,6 +11,7 @@
 #include "framework/ArchiveFile.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
+#include "text/CDetailView.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -171,8 +172,10 @@ void SelectBetween(benchmark::State& state, OutlineWindow& window, QTreeWidgetIt
         Settle();
         state.ResumeTiming();
     }
-    if (tree->GetSelectedItem() != from || tree->GetCurrentPos() != tree->GetItemPosition(from))
-        state.SkipWithError("the selection did not follow");
+    const unsigned pos = tree->GetItemPosition(from);
+    if (tree->GetSelectedItem() != from || tree->GetCurrentPos() != pos ||
+        window.Text()->GetText() != window.Doc()->GetNodeText(pos))
+        state.SkipWithError("the selection or the text shown did not follow");
 }
 
 void BM_SelectLast(benchmark::State& state)
