@@ -382,8 +382,10 @@ void CTallyView::ExpandSubtree(QTreeWidgetItem* item)
 {
     if (!item)
         return;
+    // Rows asked of the model directly: looking each child up by its item searches the list.
+    const QModelIndex parent = indexFromItem(item);
     for (int i = 0; i < item->childCount(); ++i)
-        expandRecursively(indexFromItem(item->child(i)));
+        expandRecursively(model()->index(i, 0, parent));
 }
 
 void CTallyView::CollapseRoot()
