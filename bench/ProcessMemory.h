@@ -3,7 +3,13 @@
 // Resident memory of the running process, for the memory programs. Linux only: it reads VmRSS and
 // VmHWM from /proc/self/status and resets the high-water mark through /proc/self/clear_refs.
 
+#include <QCoreApplication>
+#include <QList>
+#include <QProcess>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <string>
@@ -39,4 +45,24 @@ inline bool ResetPeak()
     }
     const Memory m = ReadMemory();
     return m.peak == m.rss;
+}
+
+// Runs this program again with `args` and returns the numbers it prints on one line; each
+// measurement runs in a fresh process so earlier ones cannot leave memory behind.
+inline QList<qint64> RunChild(const QStringList& args)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        std::exit(1);
+    QList<qint64> values;
+    for (const QByteArray& field : child.readAllStandardOutput().simplified().split(' '))
+        values.append(field.toLongLong());
+    return values;
+}
+
+inline double MB(qint64 bytes)
+{
+    return double(bytes) / 1e6;
 }

@@ -59,24 +59,6 @@ int MeasureSave(const QString& path, const QString& target)
     return 0;
 }
 
-QList<qint64> RunChild(const QStringList& args)
-{
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), args);
-    if (!child.waitForFinished(-1) || child.exitCode() != 0)
-        std::exit(1);
-    QList<qint64> values;
-    for (const QByteArray& field : child.readAllStandardOutput().simplified().split(' '))
-        values.append(field.toLongLong());
-    return values;
-}
-
-double MB(qint64 bytes)
-{
-    return double(bytes) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
