@@ -1,6 +1,7 @@
 // The document file format: exact bytes written, what the reader accepts and what it refuses.
 
 #include "NoteBytes.h"
+#include "NoteLists.h"
 
 #include "document/CTallysmithDoc.h"
 #include "framework/Archive.h"
@@ -16,39 +17,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-struct Note
-{
-    QString title;
-    QString text;
-    quint32 level;
-    quint32 icon;
-    qint32 reserved;
-    bool operator==(const Note&) const = default;
-};
-
-QList<Note> Notes(const NodeList& list)
-{
-    QList<Note> notes;
-    for (const CTreeNode& n : list)
-        notes.append({n.GetTitle(), n.GetText(), n.GetLevel(), n.GetIcon(), n.GetReserved()});
-    return notes;
-}
-
-NodeList Make(const QList<Note>& notes)
-{
-    NodeList list;
-    for (const Note& n : notes) {
-        auto node = std::make_unique<CTreeNode>();
-        node->SetTitle(n.title);
-        node->SetText(n.text);
-        node->SetLevel(n.level);
-        node->SetIcon(n.icon);
-        node->SetReserved(n.reserved);
-        list.AddTail(std::move(node));
-    }
-    return list;
-}
 
 QByteArray Write(NodeList& list)
 {

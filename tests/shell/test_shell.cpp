@@ -3,6 +3,7 @@
 
 #include "GuiTestMain.h"
 #include "NoteBytes.h"
+#include "NoteLists.h"
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
@@ -34,25 +35,9 @@
 
 namespace {
 
-struct Note
-{
-    QString title;
-    QString text;
-    quint32 level;
-    quint32 icon = 2;
-};
-
 void WriteNotes(const QString& path, const QList<Note>& notes)
 {
-    NodeList list;
-    for (const Note& n : notes) {
-        auto node = std::make_unique<CTreeNode>();
-        node->SetTitle(n.title);
-        node->SetText(n.text);
-        node->SetLevel(n.level);
-        node->SetIcon(n.icon);
-        list.AddTail(std::move(node));
-    }
+    NodeList list = Make(notes);
     QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
 }
 
@@ -61,10 +46,7 @@ QList<Note> ReadNotes(const QString& path)
     NodeList list;
     if (!LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
         return {};
-    QList<Note> notes;
-    for (const CTreeNode& n : list)
-        notes.append({n.GetTitle(), n.GetText(), n.GetLevel(), n.GetIcon()});
-    return notes;
+    return Notes(list);
 }
 
 QByteArray FileBytes(const QString& path)
