@@ -17,19 +17,20 @@ CLicenseDlg::CLicenseDlg() : SetupDialog(QStringLiteral("License Agreement"), 26
     m_text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Place(m_text, 1001, QRect(7, 7, 249, 129));
+    Place(m_text, QStringLiteral("licenseText"), QRect(7, 7, 249, 129));
 
-    AddStatic(1002,
+    AddStatic(QStringLiteral("licenseNoticeLabel"),
               QStringLiteral("The above text represents the license agreement between you and the "
                              "developer of the software you are about to install."),
               QRect(7, 143, 249, 19));
-    AddStatic(1003,
+    AddStatic(QStringLiteral("agreeInstructionsLabel"),
               QStringLiteral("If you agree to the terms of the agreement you should click the 'OK' "
                              "button to continue the installation, otherwise you must click the "
                              "'Cancel' button."),
               QRect(7, 163, 249, 20));
-    AddButton(IdOk, QStringLiteral("OK"), true, QRect(7, 187, 50, 14));
-    AddButton(IdCancel, QStringLiteral("Cancel"), false, QRect(206, 187, 50, 14));
+    AddButton(QStringLiteral("okButton"), IdOk, QStringLiteral("OK"), true, QRect(7, 187, 50, 14));
+    AddButton(QStringLiteral("cancelButton"), IdCancel, QStringLiteral("Cancel"), false,
+              QRect(206, 187, 50, 14));
 }
 
 bool CLicenseDlg::OnInitDialog()

@@ -32,13 +32,13 @@ QRect SetupDialog::MapDialogRect(const QRect& units) const
     return QRect(x(units.x()), y(units.y()), x(units.width()), y(units.height()));
 }
 
-QLabel* SetupDialog::AddStatic(int id, const QString& text, const QRect& units)
+QLabel* SetupDialog::AddStatic(const QString& name, const QString& text, const QRect& units)
 {
     auto* label = new QLabel(text, this);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Place(label, id, units);
+    Place(label, name, units);
     // The layouts were measured with another font. Where this one would cut a text off, the whole
     // dialog grows evenly rather than losing words.
     while (!StaticsFit() && m_scale < 2.0) {
@@ -48,18 +48,19 @@ QLabel* SetupDialog::AddStatic(int id, const QString& text, const QRect& units)
     return label;
 }
 
-QPushButton* SetupDialog::AddButton(int id, const QString& text, bool isDefault, const QRect& units)
+QPushButton* SetupDialog::AddButton(const QString& name, int result, const QString& text,
+                                    bool isDefault, const QRect& units)
 {
     auto* button = new QPushButton(text, this);
     button->setDefault(isDefault);
-    connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
-    Place(button, id, units);
+    connect(button, &QPushButton::clicked, this, [this, result] { done(result); });
+    Place(button, name, units);
     return button;
 }
 
-void SetupDialog::Place(QWidget* control, int id, const QRect& units)
+void SetupDialog::Place(QWidget* control, const QString& name, const QRect& units)
 {
-    control->setObjectName(QString::number(id));
+    control->setObjectName(name);
     control->setGeometry(MapDialogRect(units));
     m_controls.append({control, units});
 }

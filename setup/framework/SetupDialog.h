@@ -30,10 +30,12 @@ protected:
     // Runs before the dialog is shown; dialogs load what they show here, not when constructed.
     virtual bool OnInitDialog() { return true; }
 
-    QLabel* AddStatic(int id, const QString& text, const QRect& units);
-    // A button that ends the dialog with its id.
-    QPushButton* AddButton(int id, const QString& text, bool isDefault, const QRect& units);
-    void Place(QWidget* control, int id, const QRect& units);
+    // `name` becomes the control's object name, by which it is found from outside.
+    QLabel* AddStatic(const QString& name, const QString& text, const QRect& units);
+    // A button that ends the dialog with `result`.
+    QPushButton* AddButton(const QString& name, int result, const QString& text, bool isDefault,
+                           const QRect& units);
+    void Place(QWidget* control, const QString& name, const QRect& units);
 
 private:
     void Relayout();

@@ -9,7 +9,7 @@
 int ScriptedSetupUi::RunModal(SetupDialog& dialog)
 {
     Dialog shown{dialog.windowTitle(), {}};
-    if (const auto* licence = dialog.findChild<QPlainTextEdit*>())
+    if (const auto* licence = dialog.findChild<QPlainTextEdit*>(QStringLiteral("licenseText")))
         shown.licence = licence->toPlainText();
     dialogs << shown;
     if (m_answers.isEmpty()) {

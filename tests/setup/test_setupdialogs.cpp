@@ -25,28 +25,32 @@ namespace {
 
 const QString kTitle = QStringLiteral("Setup - Jotterwick for Pocket PC");
 
-QString StaticText(QWidget* window, const char* id)
+// The button that goes on, in each dialog of the flow in the order they come.
+const char* const kGoOnButtons[] = {"installButton", "okButton", "downloadButton"};
+
+QString StaticText(QWidget* window, const char* name)
 {
-    const auto* label = window->findChild<QLabel*>(QLatin1String(id));
-    return label ? label->text() : QStringLiteral("<no static %1>").arg(QLatin1String(id));
+    const auto* label = window->findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<no static %1>").arg(QLatin1String(name));
 }
 
-QPushButton* Button(QWidget* window, int id)
+QPushButton* Button(QWidget* window, const char* name)
 {
-    return window->findChild<QPushButton*>(QString::number(id));
+    return window->findChild<QPushButton*>(QLatin1String(name));
 }
 
 // Checks a dialog's two buttons and clicks the one to click.
-void CheckButtonsAndClick(QWidget* window, const QString& ok, const QString& cancel, int click)
+void CheckButtonsAndClick(QWidget* window, const char* goOnName, const QString& goOn,
+                          const QString& cancel, int click)
 {
-    QPushButton* okButton = Button(window, IdOk);
-    QPushButton* cancelButton = Button(window, IdCancel);
-    QVERIFY(okButton && cancelButton);
-    QCOMPARE(okButton->text(), ok);
-    QVERIFY(okButton->isDefault());
+    QPushButton* goOnButton = Button(window, goOnName);
+    QPushButton* cancelButton = Button(window, "cancelButton");
+    QVERIFY(goOnButton && cancelButton);
+    QCOMPARE(goOnButton->text(), goOn);
+    QVERIFY(goOnButton->isDefault());
     QCOMPARE(cancelButton->text(), cancel);
     QVERIFY(!cancelButton->isDefault());
-    QTest::mouseClick(click == IdOk ? okButton : cancelButton, Qt::LeftButton);
+    QTest::mouseClick(click == IdOk ? goOnButton : cancelButton, Qt::LeftButton);
 }
 
 // Checks a message box and presses its one button.
@@ -63,9 +67,13 @@ ModalDriver::Step ExpectMessage(QString text, QMessageBox::Icon icon)
     };
 }
 
-ModalDriver::Step ClickOk()
+ModalDriver::Step Click(const char* name)
 {
-    return [](QWidget* window) { QTest::mouseClick(Button(window, IdOk), Qt::LeftButton); };
+    return [name](QWidget* window) {
+        QPushButton* button = Button(window, name);
+        QVERIFY2(button, name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
 }
 
 } // namespace
@@ -109,18 +117,19 @@ private Q_SLOTS:
 
         const auto prompt = [](QWidget* window) {
             QCOMPARE(window->windowTitle(), kTitle);
-            QCOMPARE(StaticText(window, "1001"),
+            QCOMPARE(StaticText(window, "aboutToInstallLabel"),
                      QStringLiteral("Jotterwick for Pocket PC is about to be installed to your "
                                     "Windows CE device."));
-            QCOMPARE(StaticText(window, "1002"),
+            QCOMPARE(StaticText(window, "connectDeviceLabel"),
                      QStringLiteral("At this point, you should ensure that your device is "
                                     "connected. If it is connected and you want to install click "
                                     "the 'Install' button, otherwise click the 'Cancel' button."));
-            CheckButtonsAndClick(window, QStringLiteral("Install"), QStringLiteral("Cancel"), IdOk);
+            CheckButtonsAndClick(window, "installButton", QStringLiteral("Install"),
+                                 QStringLiteral("Cancel"), IdOk);
         };
         const auto licence = [&longLine](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("License Agreement"));
-            auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("1001"));
+            auto* text = window->findChild<QPlainTextEdit*>(QStringLiteral("licenseText"));
             QVERIFY(text);
             QVERIFY(text->isReadOnly());
             QCOMPARE(text->lineWrapMode(), QPlainTextEdit::WidgetWidth);
@@ -130,24 +139,25 @@ private Q_SLOTS:
                                               QString::fromLatin1(longLine) + QLatin1Char('\n'));
             const QTextBlock paragraph = text->document()->findBlockByNumber(2);
             QVERIFY2(paragraph.layout()->lineCount() > 1, "the long line is not wrapped");
-            QCOMPARE(StaticText(window, "1002"),
+            QCOMPARE(StaticText(window, "licenseNoticeLabel"),
                      QStringLiteral("The above text represents the license agreement between you "
                                     "and the developer of the software you are about to install."));
-            QCOMPARE(StaticText(window, "1003"),
+            QCOMPARE(StaticText(window, "agreeInstructionsLabel"),
                      QStringLiteral("If you agree to the terms of the agreement you should click "
                                     "the 'OK' button to continue the installation, otherwise you "
                                     "must click the 'Cancel' button."));
-            CheckButtonsAndClick(window, QStringLiteral("OK"), QStringLiteral("Cancel"), IdOk);
+            CheckButtonsAndClick(window, "okButton", QStringLiteral("OK"), QStringLiteral("Cancel"),
+                                 IdOk);
         };
         const auto download = [](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Ready to start download"));
-            QCOMPARE(StaticText(window, "1000"),
+            QCOMPARE(StaticText(window, "aboutToDownloadLabel"),
                      QStringLiteral("The Windows(R) CE Application Manager is about to be launched "
                                     "in order to download the application and associated files to "
                                     "your CE device.\n\nClick 'Download' when ready or 'Cancel' to "
                                     "abort the install."));
-            CheckButtonsAndClick(window, QStringLiteral("Download"), QStringLiteral("Cancel"),
-                                 IdOk);
+            CheckButtonsAndClick(window, "downloadButton", QStringLiteral("Download"),
+                                 QStringLiteral("Cancel"), IdOk);
         };
 
         const QList<int> exitCodes =
@@ -173,10 +183,12 @@ private Q_SLOTS:
     {
         QFETCH(int, dialog);
         QFETCH(QString, how);
-        QList<ModalDriver::Step> steps(dialog, ClickOk());
+        QList<ModalDriver::Step> steps;
+        for (int i = 0; i < dialog; ++i)
+            steps << Click(kGoOnButtons[i]);
         steps << [how](QWidget* window) {
             if (how == QLatin1String("cancel"))
-                QTest::mouseClick(Button(window, IdCancel), Qt::LeftButton);
+                QTest::mouseClick(Button(window, "cancelButton"), Qt::LeftButton);
             else if (how == QLatin1String("escape"))
                 QTest::keyClick(window, Qt::Key_Escape);
             else
@@ -207,7 +219,9 @@ private Q_SLOTS:
             QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
         };
 
-        QCOMPARE(RunSetup({ClickOk(), ClickOk(), ClickOk(), warning}), QList<int>{0});
+        QCOMPARE(RunSetup({Click(kGoOnButtons[0]), Click(kGoOnButtons[1]), Click(kGoOnButtons[2]),
+                           warning}),
+                 QList<int>{0});
     }
 
     // Dialogs are laid out in font-relative units; whatever the font, no text may be cut off.
