@@ -29,7 +29,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
     auto* name = new QLabel(QStringLiteral("Jotterwick for Pocket PC"), Body());
     auto* label = new QLabel(QStringLiteral("Version:"), Body());
     m_version = new QLineEdit(Body());
-    m_version->setObjectName(QStringLiteral("1016"));
+    m_version->setObjectName(QStringLiteral("versionField"));
     m_version->setReadOnly(true);
     label->setBuddy(m_version);
 

@@ -15,9 +15,9 @@ CNewDocumentDlg::CNewDocumentDlg(QWidget* parent) : CDialog(parent)
 
     auto* create = new QGroupBox(QStringLiteral("Create:"), Body());
     m_fromTemplate = new QRadioButton(QStringLiteral("From Template"), create);
-    m_fromTemplate->setObjectName(QStringLiteral("1011"));
+    m_fromTemplate->setObjectName(QStringLiteral("fromTemplateButton"));
     m_emptyDocument = new QRadioButton(QStringLiteral("Empty document"), create);
-    m_emptyDocument->setObjectName(QStringLiteral("1014"));
+    m_emptyDocument->setObjectName(QStringLiteral("emptyDocumentButton"));
     auto* choice = new QHBoxLayout(create);
     choice->addWidget(m_fromTemplate);
     choice->addWidget(m_emptyDocument);
@@ -25,7 +25,7 @@ CNewDocumentDlg::CNewDocumentDlg(QWidget* parent) : CDialog(parent)
 
     auto* label = new QLabel(QStringLiteral("Templates:"), Body());
     m_list = new QListWidget(Body());
-    m_list->setObjectName(QStringLiteral("1017"));
+    m_list->setObjectName(QStringLiteral("templateList"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     label->setBuddy(m_list);
 
@@ -41,6 +41,8 @@ CNewDocumentDlg::CNewDocumentDlg(QWidget* parent) : CDialog(parent)
     connect(m_list, &QListWidget::itemDoubleClicked, this,
             &CNewDocumentDlg::OnTemplateDoubleClicked);
 
+    // On the handheld only closing the dialog cancelled it; on a desktop Cancel sits beside OK.
+    AddCancelButton();
     SetDialogSize(159, 165);
 }
 

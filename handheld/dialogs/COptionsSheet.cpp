@@ -8,10 +8,10 @@
 
 namespace {
 
-QCheckBox* AddCheckBox(QWidget* page, QVBoxLayout* layout, int id, const QString& text)
+QCheckBox* AddCheckBox(QWidget* page, QVBoxLayout* layout, const QString& name, const QString& text)
 {
     auto* box = new QCheckBox(text, page);
-    box->setObjectName(QString::number(id));
+    box->setObjectName(name);
     layout->addWidget(box);
     return box;
 }
@@ -30,12 +30,16 @@ QVBoxLayout* PageLayout(QWidget* page, int topDialogUnits)
 
 CPage1::CPage1(QWidget* parent) : CPropertyPage(QStringLiteral("General"), parent)
 {
+    setObjectName(QStringLiteral("generalPage"));
     QVBoxLayout* layout = PageLayout(this, 8);
-    m_warningOnDelete = AddCheckBox(this, layout, 1006, QStringLiteral("Warning on note deletion"));
-    m_autoOpenLastDocument = AddCheckBox(
-        this, layout, 1007, QStringLiteral("Automatically open last document on start-up"));
-    m_showLines = AddCheckBox(this, layout, 1008, QStringLiteral("Show lines in tree"));
-    m_autoExpandOverview = AddCheckBox(this, layout, 1009,
+    m_warningOnDelete = AddCheckBox(this, layout, QStringLiteral("warningOnDeleteCheck"),
+                                    QStringLiteral("Warning on note deletion"));
+    m_autoOpenLastDocument =
+        AddCheckBox(this, layout, QStringLiteral("autoOpenLastDocumentCheck"),
+                    QStringLiteral("Automatically open last document on start-up"));
+    m_showLines = AddCheckBox(this, layout, QStringLiteral("showLinesInTreeCheck"),
+                              QStringLiteral("Show lines in tree"));
+    m_autoExpandOverview = AddCheckBox(this, layout, QStringLiteral("autoExpandOverviewCheck"),
                                        QStringLiteral("Automatically expand overview on start-up"));
     layout->addStretch(1);
 }
@@ -50,8 +54,10 @@ void CPage1::DoDataExchange(bool save)
 
 CPage2::CPage2(QWidget* parent) : CPropertyPage(QStringLiteral("Export"), parent)
 {
+    setObjectName(QStringLiteral("exportPage"));
     QVBoxLayout* layout = PageLayout(this, 10);
-    m_numberHeadings = AddCheckBox(this, layout, 1001, QStringLiteral("Number headings on export"));
+    m_numberHeadings = AddCheckBox(this, layout, QStringLiteral("numberHeadingsCheck"),
+                                   QStringLiteral("Number headings on export"));
     layout->addStretch(1);
 }
 
@@ -71,6 +77,9 @@ COptionsSheet::COptionsSheet(QWidget* parent) : CPropertySheet(parent)
     m_page2 = new CPage2;
     AddPage(m_page1);
     AddPage(m_page2);
+    // The handheld's sheet had only OK and was cancelled by closing it; a desktop user looks for
+    // Cancel beside OK.
+    AddCancelButton();
     SetDialogSize(186, 160);
 }
 

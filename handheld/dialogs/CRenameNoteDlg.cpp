@@ -13,7 +13,7 @@ CRenameNoteDlg::CRenameNoteDlg(QWidget* parent) : CDialog(parent)
     auto* prompt = new QLabel(QStringLiteral("Enter the name of the note below:"), Body());
     auto* label = new QLabel(QStringLiteral("Note name:"), Body());
     m_edit = new QLineEdit(Body());
-    m_edit->setObjectName(QStringLiteral("1025"));
+    m_edit->setObjectName(QStringLiteral("noteNameEdit"));
     label->setBuddy(m_edit);
 
     auto* layout = new QGridLayout(Body());

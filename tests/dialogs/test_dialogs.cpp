@@ -88,6 +88,7 @@ template <typename T> T* Child(QWidget* parent, const QString& name)
 // Clicks where the button's own text is, as a user's tap would, not beyond it.
 void Tap(QAbstractButton* button)
 {
+    QVERIFY(button);
     const int x = qMin(button->width(), button->sizeHint().width()) / 2;
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
 }
@@ -112,9 +113,9 @@ void Perform(QDialog* dialog, const QString& step)
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const QString argument = step.section(QLatin1Char(':'), 1);
     if (verb == "ok") {
-        Tap(Child<QPushButton>(dialog, "1"));
+        Tap(Child<QPushButton>(dialog, "okButton"));
     } else if (verb == "cancel") {
-        Tap(Child<QPushButton>(dialog, "2"));
+        Tap(Child<QPushButton>(dialog, "cancelButton"));
     } else if (verb == "esc") {
         QTest::keyClick(dialog, Qt::Key_Escape);
     } else if (verb == "close") {
@@ -124,7 +125,7 @@ void Perform(QDialog* dialog, const QString& step)
     } else if (verb == "tab") {
         TapTab(dialog, argument);
     } else if (verb == "row" || verb == "ctrlrow" || verb == "dbl") {
-        auto* list = Child<QListWidget>(dialog, "1017");
+        auto* list = Child<QListWidget>(dialog, "templateList");
         const QPoint at = RowCentre(list, argument.toInt());
         if (verb == "dbl") {
             // A double tap: press, release, then the second press the platform reports as a
@@ -137,13 +138,13 @@ void Perform(QDialog* dialog, const QString& step)
             QTest::mouseClick(list->viewport(), Qt::LeftButton,
                               verb == "ctrlrow" ? Qt::ControlModifier : Qt::NoModifier, at);
     } else if (verb == "clear") {
-        auto* edit = Child<QLineEdit>(dialog, "1025");
+        auto* edit = Child<QLineEdit>(dialog, "noteNameEdit");
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Backspace);
     } else if (verb == "type") {
-        QTest::keyClicks(Child<QLineEdit>(dialog, "1025"), argument);
+        QTest::keyClicks(Child<QLineEdit>(dialog, "noteNameEdit"), argument);
     } else if (verb == "enter") {
-        QTest::keyClick(Child<QLineEdit>(dialog, "1025"), Qt::Key_Return);
+        QTest::keyClick(Child<QLineEdit>(dialog, "noteNameEdit"), Qt::Key_Return);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -212,12 +213,16 @@ private Q_SLOTS:
         QTest::addColumn<bool>("set");
 
         QTest::newRow("nothing stored") << QString() << 0 << QString() << false;
-        QTest::newRow("WarningOnDelete 1") << "WarningOnDelete" << 1 << "1006" << true;
-        QTest::newRow("AutoOpenLastDocument 1") << "AutoOpenLastDocument" << 1 << "1007" << true;
-        QTest::newRow("ShowLinesInTree 1") << "ShowLinesInTree" << 1 << "1008" << true;
-        QTest::newRow("AutoExpandOverview 1") << "AutoExpandOverview" << 1 << "1009" << true;
+        QTest::newRow("WarningOnDelete 1")
+            << "WarningOnDelete" << 1 << "warningOnDeleteCheck" << true;
+        QTest::newRow("AutoOpenLastDocument 1")
+            << "AutoOpenLastDocument" << 1 << "autoOpenLastDocumentCheck" << true;
+        QTest::newRow("ShowLinesInTree 1")
+            << "ShowLinesInTree" << 1 << "showLinesInTreeCheck" << true;
+        QTest::newRow("AutoExpandOverview 1")
+            << "AutoExpandOverview" << 1 << "autoExpandOverviewCheck" << true;
         QTest::newRow("NumberAttributesOnExport 1")
-            << "NumberAttributesOnExport" << 1 << "1001" << true;
+            << "NumberAttributesOnExport" << 1 << "numberHeadingsCheck" << true;
         QTest::newRow("WarningOnDelete 0") << "WarningOnDelete" << 0 << QString() << false;
         QTest::newRow("WarningOnDelete 5") << "WarningOnDelete" << 5 << QString() << true;
         QTest::newRow("WarningOnDelete 2") << "WarningOnDelete" << 2 << QString() << true;
@@ -259,11 +264,13 @@ private Q_SLOTS:
                 QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
                 QCOMPARE(tabs->tabText(1), QStringLiteral("Export"));
                 QCOMPARE(tabs->currentIndex(), 0);
-                for (const char* id : {"1006", "1007", "1008", "1009"})
-                    shown[id] = Child<QCheckBox>(sheet, id)->isChecked();
+                for (const char* name : {"warningOnDeleteCheck", "autoOpenLastDocumentCheck",
+                                         "showLinesInTreeCheck", "autoExpandOverviewCheck"})
+                    shown[name] = Child<QCheckBox>(sheet, name)->isChecked();
                 TapTab(sheet, "Export");
                 QCOMPARE(tabs->currentIndex(), 1);
-                shown["1001"] = Child<QCheckBox>(sheet, "1001")->isChecked();
+                shown["numberHeadingsCheck"] =
+                    Child<QCheckBox>(sheet, "numberHeadingsCheck")->isChecked();
                 Perform(sheet, "ok");
             });
         QCOMPARE(shown.size(), 5);
@@ -274,25 +281,27 @@ private Q_SLOTS:
     void generalPageTexts()
     {
         const QList<std::pair<QString, QString>> expected = {
-            {"1006", "Warning on note deletion"},
-            {"1007", "Automatically open last document on start-up"},
-            {"1008", "Show lines in tree"},
-            {"1009", "Automatically expand overview on start-up"},
+            {"warningOnDeleteCheck", "Warning on note deletion"},
+            {"autoOpenLastDocumentCheck", "Automatically open last document on start-up"},
+            {"showLinesInTreeCheck", "Show lines in tree"},
+            {"autoExpandOverviewCheck", "Automatically expand overview on start-up"},
         };
         WithModal([] { return EditOptions(), 0; },
                   [&](QDialog* sheet) {
                       int previousTop = -1;
-                      for (const auto& [id, text] : expected) {
-                          auto* box = Child<QCheckBox>(sheet, id);
+                      for (const auto& [name, text] : expected) {
+                          auto* box = Child<QCheckBox>(sheet, name);
                           QVERIFY(box);
                           QCOMPARE(box->text(), text);
                           const int top = box->mapTo(sheet, QPoint(0, 0)).y();
-                          QVERIFY2(top > previousTop, qPrintable(id));
+                          QVERIFY2(top > previousTop, qPrintable(name));
                           previousTop = top;
                       }
                       TapTab(sheet, "Export");
-                      QCOMPARE(Child<QCheckBox>(sheet, "1001")->text(),
+                      QCOMPARE(Child<QCheckBox>(sheet, "numberHeadingsCheck")->text(),
                                QStringLiteral("Number headings on export"));
+                      QCOMPARE(Child<QPushButton>(sheet, "cancelButton")->text(),
+                               QStringLiteral("Cancel"));
                       Perform(sheet, "ok");
                   });
     }
@@ -311,32 +320,41 @@ private Q_SLOTS:
             << QList<int>{x, x, x, x, x} << QStringList{"ok"} << QList<int>{0, 0, 0, 0, 0};
         QTest::newRow("each General box to its value")
             << QList<int>{0, 1, 0, 0, 1}
-            << QStringList{"click:1006", "click:1007", "click:1008", "click:1009", "ok"}
+            << QStringList{"click:warningOnDeleteCheck", "click:autoOpenLastDocumentCheck",
+                           "click:showLinesInTreeCheck", "click:autoExpandOverviewCheck", "ok"}
             << QList<int>{1, 0, 0, 1, 0};
         QTest::newRow("stored 5 left alone becomes 0")
             << QList<int>{5, 0, 0, 0, 0} << QStringList{"ok"} << QList<int>{0, 0, 0, 0, 0};
         QTest::newRow("Export changed, OK on General")
             << QList<int>{0, 0, 0, 0, 0}
-            << QStringList{"tab:Export", "click:1001", "tab:General", "ok"}
+            << QStringList{"tab:Export", "click:numberHeadingsCheck", "tab:General", "ok"}
             << QList<int>{0, 0, 1, 0, 0};
         QTest::newRow("Export changed, OK on Export")
-            << QList<int>{0, 0, 1, 0, 0} << QStringList{"tab:Export", "click:1001", "ok"}
+            << QList<int>{0, 0, 1, 0, 0}
+            << QStringList{"tab:Export", "click:numberHeadingsCheck", "ok"}
             << QList<int>{0, 0, 0, 0, 0};
         QTest::newRow("General changed, OK on Export")
-            << QList<int>{0, 0, 0, 0, 0} << QStringList{"click:1008", "tab:Export", "ok"}
+            << QList<int>{0, 0, 0, 0, 0}
+            << QStringList{"click:showLinesInTreeCheck", "tab:Export", "ok"}
             << QList<int>{0, 0, 0, 1, 0};
         QTest::newRow("Export never shown keeps its value")
-            << QList<int>{0, 0, 5, 0, 0} << QStringList{"click:1006", "ok"}
+            << QList<int>{0, 0, 5, 0, 0} << QStringList{"click:warningOnDeleteCheck", "ok"}
             << QList<int>{1, 0, 5, 0, 0};
         QTest::newRow("Export shown and left alone")
             << QList<int>{0, 0, 5, 0, 0} << QStringList{"tab:Export", "tab:General", "ok"}
             << QList<int>{0, 0, 0, 0, 0};
-        QTest::newRow("Esc drops changes, also on a page already left")
-            << QList<int>{5, 0, 0, 0, 0}
-            << QStringList{"tab:Export", "click:1001", "tab:General", "click:1007", "esc"}
-            << QList<int>{5, 0, 0, 0, 0};
+        // Cancel is the same as Esc: both leave every option as it was, those of a page already
+        // left as well as those of the page still showing.
+        for (const char* end : {"cancel", "esc"}) {
+            QTest::addRow("%s drops changes, also on a page already left", end)
+                << QList<int>{5, 0, 0, 0, 0}
+                << QStringList{"tab:Export", "click:numberHeadingsCheck", "tab:General",
+                               "click:autoOpenLastDocumentCheck", QString::fromLatin1(end)}
+                << QList<int>{5, 0, 0, 0, 0};
+        }
         QTest::newRow("closing the window drops changes")
-            << QList<int>{0, x, 1, 0, 0} << QStringList{"click:1009", "tab:Export", "close"}
+            << QList<int>{0, x, 1, 0, 0}
+            << QStringList{"click:autoExpandOverviewCheck", "tab:Export", "close"}
             << QList<int>{0, 0, 1, 0, 0};
     }
 
@@ -366,11 +384,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
 
         QTest::newRow("none found") << false << QStringList() << QStringList{"** None found **"}
-                                    << -1 << "1014" << false << false << QString();
+                                    << -1 << "emptyDocumentButton" << false << false << QString();
         QTest::newRow("several, in the order added")
             << true << QStringList{"Shopping.nte", "Diary.nte", "anniversaries.nte"}
-            << QStringList{"Shopping.nte", "Diary.nte", "anniversaries.nte"} << 0 << "1011" << true
-            << true << "Shopping.nte";
+            << QStringList{"Shopping.nte", "Diary.nte", "anniversaries.nte"} << 0
+            << "fromTemplateButton" << true << true << "Shopping.nte";
         QTest::newRow("found, but no names given") << true << QStringList() << QStringList() << -1
                                                    << QString() << true << false << QString();
     }
@@ -395,20 +413,22 @@ private Q_SLOTS:
             [&] { return RunNewDocumentDialog(request, nullptr); },
             [&](QDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("New Jotterwick Document"));
-                auto* list = Child<QListWidget>(dialog, "1017");
-                auto* fromTemplateButton = Child<QRadioButton>(dialog, "1011");
-                auto* emptyButton = Child<QRadioButton>(dialog, "1014");
+                auto* list = Child<QListWidget>(dialog, "templateList");
+                auto* fromTemplateButton = Child<QRadioButton>(dialog, "fromTemplateButton");
+                auto* emptyButton = Child<QRadioButton>(dialog, "emptyDocumentButton");
                 QStringList shown;
                 for (int row = 0; row < list->count(); ++row)
                     shown << list->item(row)->text();
                 QCOMPARE(shown, entries);
                 const QList<QListWidgetItem*> selected = list->selectedItems();
                 QCOMPARE(selected.isEmpty() ? -1 : list->row(selected.first()), selectedRow);
-                QCOMPARE(fromTemplateButton->isChecked(), checked == "1011");
-                QCOMPARE(emptyButton->isChecked(), checked == "1014");
+                QCOMPARE(fromTemplateButton->isChecked(), checked == "fromTemplateButton");
+                QCOMPARE(emptyButton->isChecked(), checked == "emptyDocumentButton");
                 QCOMPARE(fromTemplateButton->isEnabled(), fromTemplateEnabled);
                 QVERIFY(emptyButton->isEnabled());
                 QVERIFY(list->isEnabled());
+                QCOMPARE(Child<QPushButton>(dialog, "cancelButton")->text(),
+                         QStringLiteral("Cancel"));
                 Perform(dialog, "ok");
             });
         QVERIFY(answered);
@@ -432,12 +452,14 @@ private Q_SLOTS:
         QTest::newRow("Enter takes the selection")
             << three << QStringList{"row:1", "ok"} << true << true << "a.nte";
         QTest::newRow("empty document")
-            << three << QStringList{"click:1014", "ok"} << true << false << "b.nte";
+            << three << QStringList{"click:emptyDocumentButton", "ok"} << true << false << "b.nte";
         QTest::newRow("double-click while empty does nothing")
-            << three << QStringList{"click:1014", "dbl:2", "ok"} << true << false << "b.nte";
+            << three << QStringList{"click:emptyDocumentButton", "dbl:2", "ok"} << true << false
+            << "b.nte";
         QTest::newRow("back to From Template keeps the selection")
-            << three << QStringList{"row:2", "click:1014", "click:1011", "ok"} << true << true
-            << "c.nte";
+            << three
+            << QStringList{"row:2", "click:emptyDocumentButton", "click:fromTemplateButton", "ok"}
+            << true << true << "c.nte";
         QTest::newRow("nothing selected gives an empty name")
             << three << QStringList{"ctrlrow:0", "ok"} << true << true << QString();
         // The tapped entry is the selection, so its text comes back; the caller ignores it for
@@ -445,10 +467,13 @@ private Q_SLOTS:
         QTest::newRow("none found: double-click does nothing")
             << QStringList() << QStringList{"dbl:0", "ok"} << true << false << "** None found **";
         QTest::newRow("none found: From Template cannot be chosen")
-            << QStringList() << QStringList{"click:1011", "dbl:0", "ok"} << true << false
-            << "** None found **";
-        QTest::newRow("Cancel") << three << QStringList{"row:1", "esc"} << false << false
+            << QStringList() << QStringList{"click:fromTemplateButton", "dbl:0", "ok"} << true
+            << false << "** None found **";
+        // Cancel, Esc and closing the window all answer that nothing was chosen.
+        QTest::newRow("Cancel") << three << QStringList{"row:1", "cancel"} << false << false
                                 << "unchanged";
+        QTest::newRow("Esc") << three << QStringList{"row:1", "esc"} << false << false
+                             << "unchanged";
         QTest::newRow("close") << three << QStringList{"close"} << false << false << "unchanged";
     }
 
@@ -478,13 +503,13 @@ private Q_SLOTS:
         dialog.SetTemplatesFound(true);
         const int result = WithModal([&] { return dialog.DoModal(); },
                                      [](QDialog* shown) {
-                                         auto* list = Child<QListWidget>(shown, "1017");
+                                         auto* list = Child<QListWidget>(shown, "templateList");
                                          Perform(shown, "row:1");
-                                         Perform(shown, "click:1014");
+                                         Perform(shown, "click:emptyDocumentButton");
                                          QVERIFY(!list->isEnabled());
                                          Perform(shown, "row:0");
                                          QCOMPARE(list->currentRow(), 1);
-                                         Perform(shown, "click:1011");
+                                         Perform(shown, "click:fromTemplateButton");
                                          QVERIFY(list->isEnabled());
                                          QCOMPARE(list->selectedItems().size(), 1);
                                          QCOMPARE(list->selectedItems().first()->text(),
@@ -530,16 +555,17 @@ private Q_SLOTS:
         CRenameNoteDlg dialog;
         dialog.SetName(preset);
         const std::function<void(QDialog*)> run = Steps(steps);
-        const int answer = WithModal(
-            [&] { return dialog.DoModal(); },
-            [&](QDialog* shown) {
-                QCOMPARE(shown->windowTitle(), QStringLiteral("Rename Note"));
-                auto* edit = Child<QLineEdit>(shown, "1025");
-                QCOMPARE(edit->text(), preset);
-                QVERIFY(edit->hasFocus());
-                QCOMPARE(Child<QPushButton>(shown, "2")->text(), QStringLiteral("Cancel"));
-                run(shown);
-            });
+        const int answer =
+            WithModal([&] { return dialog.DoModal(); },
+                      [&](QDialog* shown) {
+                          QCOMPARE(shown->windowTitle(), QStringLiteral("Rename Note"));
+                          auto* edit = Child<QLineEdit>(shown, "noteNameEdit");
+                          QCOMPARE(edit->text(), preset);
+                          QVERIFY(edit->hasFocus());
+                          QCOMPARE(Child<QPushButton>(shown, "cancelButton")->text(),
+                                   QStringLiteral("Cancel"));
+                          run(shown);
+                      });
         QCOMPARE(answer, result);
         if (result == IDOK)
             QCOMPARE(dialog.GetName(), name);
@@ -578,10 +604,10 @@ private Q_SLOTS:
                           auto* icon = Child<QLabel>(about, "icon");
                           QVERIFY(icon->isVisible());
                           QVERIFY(!icon->pixmap().isNull());
-                          auto* version = Child<QLineEdit>(about, "1016");
+                          auto* version = Child<QLineEdit>(about, "versionField");
                           QCOMPARE(version->text(), shown);
                           QVERIFY(version->isReadOnly());
-                          QVERIFY(!about->findChild<QPushButton*>("2"));
+                          QVERIFY(!about->findChild<QPushButton*>("cancelButton"));
                           Perform(about, "ok");
                       });
         QCOMPARE(result, int(IDOK));

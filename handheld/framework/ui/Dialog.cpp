@@ -45,7 +45,7 @@ CDialog::CDialog(QWidget* parent) : QDialog(parent)
     m_body = new QWidget(this);
     m_buttons = new QDialogButtonBox(Qt::Horizontal, this);
     m_ok = m_buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_ok->setObjectName(QString::number(IDOK));
+    m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
     connect(m_buttons, &QDialogButtonBox::accepted, this, &CDialog::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &CDialog::reject);
@@ -111,7 +111,7 @@ QPushButton* CDialog::AddCancelButton()
 {
     QPushButton* cancel =
         m_buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QString::number(IDCANCEL));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     return cancel;
 }
 
@@ -131,9 +131,7 @@ void CDialog::showEvent(QShowEvent* event)
 
 CPropertyPage::CPropertyPage(const QString& caption, QWidget* parent)
     : QWidget(parent), m_caption(caption)
-{
-    setObjectName(caption);
-}
+{}
 
 void CPropertyPage::UpdateData(bool save)
 {
