@@ -1,0 +1,352 @@
+#include "framework/InstalledFiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+const QString kBinDir = QStringLiteral(JOTTERWICK_INSTALL_BINDIR);
+const QString kDataDir = QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/jotterwick");
+const QString kDesktopEntry =
+    QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/applications/jotterwick.desktop");
+const QString kMimePackage =
+    QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/mime/packages/jotterwick.xml");
+const QString kSources =
+    QStringLiteral(JOTTERWICK_SOURCE_DIR) + QStringLiteral("/handheld/resources");
+
+struct Run
+{
+    int exitCode = -1; // -1 when it did not start or crashed
+    QString output;    // stdout and stderr together
+};
+
+Run RunProgram(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(120000)) {
+        run.output = process.errorString();
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.output = QString::fromLocal8Bit(process.readAll());
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    return run;
+}
+
+// The desktop's own checkers are part of the test's tools: missing, the test fails.
+QString Tool(const char* name, const char* package)
+{
+    const QString path = QStandardPaths::findExecutable(QLatin1String(name));
+    if (path.isEmpty())
+        qWarning("%s is missing: install the Debian package %s (scripts/deps.sh does)", name,
+                 package);
+    return path;
+}
+
+// The keys of a desktop entry's [Desktop Entry] group.
+QHash<QString, QString> DesktopEntry(const QString& path)
+{
+    QFile file(path);
+    QHash<QString, QString> keys;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inGroup = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1Char('[')))
+            inGroup = line == QLatin1String("[Desktop Entry]");
+        else if (inGroup && line.contains(QLatin1Char('=')) && !line.startsWith(QLatin1Char('#')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0).trimmed(),
+                        line.section(QLatin1Char('='), 1).trimmed());
+    }
+    return keys;
+}
+
+// The MIME types a shared-mime-info package declares.
+QStringList DeclaredMimeTypes(const QString& path)
+{
+    QFile file(path);
+    QStringList types;
+    if (!file.open(QIODevice::ReadOnly))
+        return types;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            xml.name() == QLatin1String("mime-type"))
+            types << xml.attributes().value(QLatin1String("type")).toString();
+    }
+    return types;
+}
+
+QByteArray Contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+QString Canonical(const QString& path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+}
+
+} // namespace
+
+class TestInstall : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_prefix;
+
+    QString Installed(const QString& relative) const { return m_prefix.filePath(relative); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_prefix.isValid());
+        // An inherited DESTDIR would send the files somewhere else.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DESTDIR"));
+        const Run install =
+            RunProgram(QStringLiteral(JOTTERWICK_CMAKE),
+                       {QStringLiteral("--install"), QStringLiteral(JOTTERWICK_BINARY_DIR),
+                        QStringLiteral("--prefix"), m_prefix.path()},
+                       environment);
+        QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+        // A destination written as an absolute path would escape the prefix, and as root would
+        // write into the system's folders.
+        static const QRegularExpression installed(
+            QStringLiteral("^-- (?:Installing|Up-to-date): (.*)$"),
+            QRegularExpression::MultilineOption);
+        int count = 0;
+        for (auto it = installed.globalMatch(install.output); it.hasNext(); ++count) {
+            const QString path = it.next().captured(1);
+            QVERIFY2(path.startsWith(m_prefix.path() + QLatin1Char('/')), qPrintable(path));
+        }
+        QVERIFY2(count > 0, qPrintable(install.output));
+    }
+
+    void installsEachFile_data()
+    {
+        QTest::addColumn<QString>("installed");
+        QTest::addColumn<QString>("source"); // the file it must be a copy of; empty for programs
+
+        for (const char* program : {"Jotterwick", "nte", "setup"})
+            QTest::addRow("%s", program)
+                << kBinDir + QLatin1Char('/') + QLatin1String(program) << QString();
+        QTest::newRow("help page") << kDataDir + QStringLiteral("/Jotterwick.htm")
+                                   << kSources + QStringLiteral("/Jotterwick.htm");
+        QTest::newRow("desktop entry")
+            << kDesktopEntry << kSources + QStringLiteral("/jotterwick.desktop");
+        QTest::newRow("MIME package")
+            << kMimePackage << kSources + QStringLiteral("/jotterwick-mime.xml");
+        // Every shipped template, so one added later is not left out of the installation.
+        const QDir templates(kSources + QStringLiteral("/templates"));
+        const QStringList names = templates.entryList({QStringLiteral("*.nte")}, QDir::Files);
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names)
+            QTest::addRow("template %s", qPrintable(name))
+                << kDataDir + QStringLiteral("/templates/") + name << templates.filePath(name);
+    }
+
+    void installsEachFile()
+    {
+        QFETCH(QString, installed);
+        QFETCH(QString, source);
+        const QFileInfo info(Installed(installed));
+        QVERIFY2(info.isFile(), qPrintable(info.filePath()));
+        if (source.isEmpty())
+            QVERIFY2(info.isExecutable(), qPrintable(info.filePath()));
+        else
+            QVERIFY(Contents(info.filePath()) == Contents(source));
+    }
+
+    void iconSizeMatchesItsThemeFolder()
+    {
+        const QString icons = Installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
+                                        QStringLiteral("/icons/hicolor"));
+        int count = 0;
+        QDirIterator it(icons, {QStringLiteral("jotterwick.png")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        for (; it.hasNext(); ++count) {
+            const QString path = it.next();
+            // <size>x<size>/apps/jotterwick.png: the theme trusts the folder for the size.
+            const QString folder =
+                QDir(icons).relativeFilePath(path).section(QLatin1Char('/'), 0, 0);
+            const QSize size = QImageReader(path).size();
+            QCOMPARE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()), folder);
+        }
+        QVERIFY2(count > 0, "no icon installed in the hicolor theme");
+    }
+
+    void desktopEntryValidates()
+    {
+        const QString validate = Tool("desktop-file-validate", "desktop-file-utils");
+        QVERIFY(!validate.isEmpty());
+        const Run run = RunProgram(validate, {Installed(kDesktopEntry)});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        // It reports warnings without failing; an entry with any is not clean either.
+        QVERIFY2(run.output.trimmed().isEmpty(), qPrintable(run.output));
+    }
+
+    // What ties the entry to the rest of the installation: the program it starts, the file type it
+    // opens and the icon it shows must be the ones installed.
+    void desktopEntryPointsAtTheInstalledFiles()
+    {
+        const QHash<QString, QString> entry = DesktopEntry(Installed(kDesktopEntry));
+
+        const QStringList exec = entry.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
+        QVERIFY2(exec.size() >= 2, qPrintable(entry.value(QStringLiteral("Exec"))));
+        QCOMPARE(exec.first(), QStringLiteral("Jotterwick"));
+        QVERIFY(QFileInfo(Installed(kBinDir + QLatin1Char('/') + exec.first())).isExecutable());
+        // Without a file field code the desktop cannot hand the program the file to open.
+        QVERIFY(exec.contains(QStringLiteral("%f")) || exec.contains(QStringLiteral("%F")));
+
+        const QStringList declared = DeclaredMimeTypes(Installed(kMimePackage));
+        QCOMPARE(declared, QStringList{QStringLiteral("application/x-jotterwick-notes")});
+        QVERIFY(entry.value(QStringLiteral("MimeType"))
+                    .split(QLatin1Char(';'), Qt::SkipEmptyParts)
+                    .contains(declared.first()));
+
+        const QString icon = entry.value(QStringLiteral("Icon"));
+        QVERIFY(!icon.isEmpty());
+        QDirIterator icons(Installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
+                                     QStringLiteral("/icons/hicolor")),
+                           {icon + QStringLiteral(".png"), icon + QStringLiteral(".svg")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        QVERIFY2(icons.hasNext(), qPrintable(icon));
+    }
+
+    void mimeDatabaseMapsNteFilesToTheType()
+    {
+        const QString update = Tool("update-mime-database", "shared-mime-info");
+        QVERIFY(!update.isEmpty());
+        const QString mime =
+            Installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/mime"));
+        // With the prefix on the search path it has nothing to say unless the package is broken;
+        // it reports a package it cannot parse but still exits 0.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString share = QFileInfo(mime).path();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), share);
+        environment.insert(QStringLiteral("XDG_DATA_DIRS"), share);
+        const Run run = RunProgram(update, {mime}, environment);
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(run.output.trimmed().isEmpty(), qPrintable(run.output));
+
+        const QStringList globs =
+            QString::fromUtf8(Contents(mime + QStringLiteral("/globs2"))).split(QLatin1Char('\n'));
+        bool found = false;
+        for (const QString& line : globs) {
+            const QStringList fields = line.split(QLatin1Char(':'));
+            found = found || (fields.size() >= 3 &&
+                              fields.at(1) == QLatin1String("application/x-jotterwick-notes") &&
+                              fields.at(2) == QLatin1String("*.nte"));
+        }
+        QVERIFY2(found, qPrintable(globs.join(QLatin1Char('\n'))));
+    }
+
+    // The program finds its files both where the build puts them and where an installation does.
+    void lookupFindsTheShippedFiles_data()
+    {
+        QTest::addColumn<QString>("programDir");
+        QTest::addColumn<QString>("helpPage");
+        QTest::addColumn<QString>("templates");
+
+        const QString built = QStringLiteral(JOTTERWICK_BUILT_PROGRAM_DIR);
+        QTest::newRow("built") << built << built + QStringLiteral("/Jotterwick.htm")
+                               << built + QStringLiteral("/templates");
+        QTest::newRow("installed")
+            << Installed(kBinDir) << Installed(kDataDir + QStringLiteral("/Jotterwick.htm"))
+            << Installed(kDataDir + QStringLiteral("/templates"));
+    }
+
+    void lookupFindsTheShippedFiles()
+    {
+        QFETCH(QString, programDir);
+        QFETCH(QString, helpPage);
+        QFETCH(QString, templates);
+        QVERIFY(QFileInfo(helpPage).isFile());
+        QCOMPARE(Canonical(FindHelpPage(programDir)), Canonical(helpPage));
+        QCOMPARE(Canonical(FindShippedTemplates(programDir)), Canonical(templates));
+    }
+
+    // Layouts made up in a temporary folder: paths ending in '/' are folders, others files.
+    void lookupOrder_data()
+    {
+        QTest::addColumn<QStringList>("layout");
+        QTest::addColumn<QString>("helpPage");  // relative to the temporary folder; "" for none
+        QTest::addColumn<QString>("templates"); // likewise
+
+        const QString bin = kBinDir + QLatin1Char('/');
+        const QString data = kDataDir + QLatin1Char('/');
+        QTest::newRow("neither") << QStringList{} << QString() << QString();
+        QTest::newRow("beside the program")
+            << QStringList{bin + QStringLiteral("Jotterwick.htm"),
+                           bin + QStringLiteral("templates/")}
+            << bin + QStringLiteral("Jotterwick.htm") << bin + QStringLiteral("templates");
+        QTest::newRow("data folder")
+            << QStringList{data + QStringLiteral("Jotterwick.htm"),
+                           data + QStringLiteral("templates/")}
+            << data + QStringLiteral("Jotterwick.htm") << data + QStringLiteral("templates");
+        QTest::newRow("both: the program's own folder first")
+            << QStringList{bin + QStringLiteral("Jotterwick.htm"),
+                           bin + QStringLiteral("templates/"),
+                           data + QStringLiteral("Jotterwick.htm"),
+                           data + QStringLiteral("templates/")}
+            << bin + QStringLiteral("Jotterwick.htm") << bin + QStringLiteral("templates");
+        QTest::newRow("each found on its own")
+            << QStringList{bin + QStringLiteral("Jotterwick.htm"),
+                           data + QStringLiteral("templates/")}
+            << bin + QStringLiteral("Jotterwick.htm") << data + QStringLiteral("templates");
+        QTest::newRow("a folder is no page, a file no template folder")
+            << QStringList{bin + QStringLiteral("Jotterwick.htm/"),
+                           bin + QStringLiteral("templates"),
+                           data + QStringLiteral("Jotterwick.htm"),
+                           data + QStringLiteral("templates/")}
+            << data + QStringLiteral("Jotterwick.htm") << data + QStringLiteral("templates");
+    }
+
+    void lookupOrder()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, helpPage);
+        QFETCH(QString, templates);
+
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        QVERIFY(QDir(root.path()).mkpath(kBinDir));
+        for (const QString& path : layout) {
+            if (path.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir(root.path()).mkpath(path));
+            } else {
+                QVERIFY(QDir(root.path()).mkpath(QFileInfo(path).path()));
+                QFile file(root.filePath(path));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        }
+        const QString programDir = root.filePath(kBinDir);
+        const auto expected = [&root](const QString& relative) {
+            return relative.isEmpty() ? QString() : Canonical(root.filePath(relative));
+        };
+        QCOMPARE(Canonical(FindHelpPage(programDir)), expected(helpPage));
+        QCOMPARE(Canonical(FindShippedTemplates(programDir)), expected(templates));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestInstall)
+#include "test_install.moc"
