@@ -3,10 +3,16 @@
 #include "document/CommandIds.h"
 #include "document/ItemPath.h"
 #include "document/RegistryValues.h"
+#include "framework/ArchiveFile.h"
+#include "framework/InstalledFiles.h"
 #include "framework/Prompter.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
 
 bool g_bExitRequested = false;
 
@@ -36,13 +42,54 @@ CTallysmithDoc::CTallysmithDoc()
 
 CTallysmithDoc::~CTallysmithDoc() = default;
 
-QString CTallysmithDoc::UntitledSavePath()
+QString CTallysmithDoc::UntitledFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
+    return folder;
+}
+
+QString CTallysmithDoc::ReserveUntitledFile(const QString& folder, QString& error)
+{
     QDir().mkpath(folder);
-    return QDir(folder).filePath(QLatin1String(kUntitled));
+    const QDir dir(folder);
+    for (int n = 1;; ++n) {
+        const QString name = n == 1 ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
+                                    : QStringLiteral("%1 %2.nte").arg(QLatin1String(kUntitled))
+                                          .arg(n);
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        // Creating the file claims the name: no other save, of this copy or another, can take it.
+        errno = 0;
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return path;
+        if (!QFileInfo::exists(path) || n >= 10000) {
+            FileOutcome outcome;
+            outcome.kind = FileOutcome::FileError;
+            outcome.cause = CFileException::CauseFromDevice(file, errno);
+            if (outcome.cause == CFileException::accessDenied)
+                outcome.kind = FileOutcome::FolderRefusesNewFiles;
+            else if (outcome.cause == CFileException::none)
+                outcome.cause = CFileException::genericException;
+            error = outcome.GetMessage(path, false);
+            return {};
+        }
+    }
+}
+
+QString CTallysmithDoc::DocumentFolder() const
+{
+    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+        return UntitledFolder();
+    return QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absolutePath();
+}
+
+void CTallysmithDoc::SetDocPath(const QString& path)
+{
+    m_strDocPath = path;
+    if (m_onTitleChanged)
+        m_onTitleChanged();
 }
 
 QString CTallysmithDoc::WithoutTrailingSeparator(const QString& path)
@@ -68,7 +115,7 @@ bool CTallysmithDoc::OnNewDocument()
     m_bDocumentOpen = true;
     if (!CDocument::OnNewDocument())
         return false;
-    m_strDocPath = QLatin1String(kUntitled);
+    SetDocPath(QLatin1String(kUntitled));
 
     // A failed load has already been reported and leaves the new document empty. The request
     // is used up here, so a later new document (after a failed open, say) starts empty.
@@ -93,7 +140,7 @@ bool CTallysmithDoc::OnOpenDocument(const QString& path)
         return false;
     m_bDocumentOpen = true;
     if (!m_bFromTemplate)
-        m_strDocPath = path;
+        SetDocPath(path);
     return true;
 }
 
@@ -108,7 +155,7 @@ void CTallysmithDoc::OnCloseDocument()
 {
     Registry::LastDocument.Set(m_strSourcePath);
     m_bDocumentOpen = false;
-    m_strDocPath.clear();
+    SetDocPath(QString());
     m_bSwitching = true;
     CDocument::OnCloseDocument();
 }
@@ -116,8 +163,60 @@ void CTallysmithDoc::OnCloseDocument()
 bool CTallysmithDoc::SaveToPathRecord()
 {
     if (m_strDocPath == QLatin1String(kUntitled))
-        return OnSaveDocument(UntitledSavePath());
+        return SaveUntitledQuietly();
     return OnSaveDocument(m_strDocPath);
+}
+
+bool CTallysmithDoc::SaveUntitledQuietly()
+{
+    // An untitled document (a template's copy too) gets a name of its own that no other file
+    // has, so one untitled document never replaces another, nor its template.
+    QString error;
+    const QString path = ReserveUntitledFile(UntitledFolder(), error);
+    if (path.isEmpty()) {
+        ReportSaveFailure(error);
+        return false;
+    }
+    if (!OnSaveDocument(path)) {
+        QFile::remove(path); // still the empty file that held the name
+        return false;
+    }
+    AdoptSavedPath(path);
+    if (m_showStatus)
+        m_showStatus(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+void CTallysmithDoc::AdoptSavedPath(const QString& path)
+{
+    SetDocPath(path);
+    // The next start reopens the file the document was saved to, not the one it came from.
+    m_strSourcePath = path;
+    m_bFromTemplate = false;
+    SetPathName(WithoutTrailingSeparator(path));
+    if (m_onDocPathChanged)
+        m_onDocPathChanged();
+}
+
+bool CTallysmithDoc::SaveModifiedOnClose()
+{
+    ClearLastSaveError();
+    HoldSaveReports(true);
+    const bool canClose = SaveModified();
+    HoldSaveReports(false);
+    if (canClose)
+        return true;
+    const QString reason = GetLastSaveError();
+    if (reason.isEmpty())
+        return false; // the user chose to stay
+    switch (CPrompter::Get().AskAfterFailedSave(reason)) {
+    case ID_SAVE_ELSEWHERE:
+        return OnFileSaveAs();
+    case ID_DISCARD_CHANGES:
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool CTallysmithDoc::SaveModified()
@@ -158,16 +257,21 @@ bool CTallysmithDoc::SaveModified()
 
 void CTallysmithDoc::OnFileOpen()
 {
+    // The dialog starts where the user last opened a file, or else beside the document.
+    QString folder = Registry::OpenFolder.Get();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = DocumentFolder();
     const FileDialogRequest request{true,
                                     QStringLiteral("Jotterwick document"),
                                     kFilter,
                                     QStringLiteral("nte"),
                                     {},
-                                    {},
+                                    folder,
                                     OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
     QString path;
     if (!CPrompter::Get().FileDialog(request, path))
         return;
+    Registry::OpenFolder.Set(QFileInfo(WithoutTrailingSeparator(path)).absolutePath());
 
     // A file the user opens is that file from now on, even after a document made from a
     // template: saving it must write it back, not ask for a new name.
@@ -202,24 +306,23 @@ void CTallysmithDoc::OnFileSave()
 
 bool CTallysmithDoc::OnFileSaveAs()
 {
+    // The dialog proposes the document's own name, in its own folder.
+    const bool untitled = m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled);
+    const QString name = untitled ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
+                                  : QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
     const FileDialogRequest request{false,
                                     QStringLiteral("Save Notes as"),
                                     kFilter,
                                     QStringLiteral("nte"),
-                                    QStringLiteral("*.nte"),
-                                    {},
+                                    name,
+                                    DocumentFolder(),
                                     OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES};
     QString path;
     if (!CPrompter::Get().FileDialog(request, path))
         return false;
     if (!OnSaveDocument(path))
         return false;
-    m_strDocPath = path;
-    // The next start reopens the file the user saved to, not the one it came from.
-    m_strSourcePath = path;
-    SetPathName(WithoutTrailingSeparator(path));
-    if (m_onDocPathChanged)
-        m_onDocPathChanged();
+    AdoptSavedPath(path);
     return true;
 }
 
@@ -227,7 +330,11 @@ bool CTallysmithDoc::PromptNewDocument()
 {
     m_bLoadSourceOnNew = false;
 
+    // The installer records the templates' folder; an installation that did not (a package, a
+    // build folder) has them with the program's other files.
     QString folder = Registry::InstallDir.Get();
+    if (folder.isEmpty())
+        folder = FindShippedTemplates();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     NewDocumentRequest request;

@@ -36,6 +36,9 @@ public:
     bool OnSaveDocument(const QString& path) override;
     void OnCloseDocument() override;
     bool SaveModified() override;
+    // SaveModified for closing the window. When the save fails, asks whether to save elsewhere,
+    // discard the changes or keep the window; true when the window may close.
+    bool SaveModifiedOnClose();
 
     // --- commands
     void OnFileOpen();
@@ -82,18 +85,34 @@ public:
     // document may reopen the last one.
     void SetFirstDisplayDone() { m_bFirstDisplay = false; }
 
-    // The outline pane relabels its root when the path changes after Save As.
+    // The document was saved under a new name (Save As, or the first quiet save of an untitled
+    // document): the outline pane relabels its root.
     std::function<void()> m_onDocPathChanged;
+    // The path record changed in any way (new, open, revert, save): the window retitles itself.
+    std::function<void()> m_onTitleChanged;
+    // A short note for the status bar, such as where a quiet save put an untitled document.
+    std::function<void(const QString&)> m_showStatus;
     // Stores the text being edited into its note before the document is written, so a save
     // never misses the last keystrokes.
     std::function<void()> m_storePendingText;
 
-    // Where a document without a file is saved when it has to be saved without asking.
-    static QString UntitledSavePath();
+    // The folder an untitled document is saved to without asking, and where the file dialogs
+    // start for it.
+    static QString UntitledFolder();
+    // Creates the first free one of "Untitled.nte", "Untitled 2.nte", ... in `folder`, so that
+    // a quiet save never replaces an existing file, and returns its path. On failure returns an
+    // empty path and sets `error` to the message for the user.
+    static QString ReserveUntitledFile(const QString& folder, QString& error);
+    // The folder of the document's file, or the untitled folder.
+    QString DocumentFolder() const;
 
 private:
     static QString WithoutTrailingSeparator(const QString& path);
+    void SetDocPath(const QString& path);
     bool SaveToPathRecord();
+    bool SaveUntitledQuietly();
+    // Takes `path` as the document's file after it was written there.
+    void AdoptSavedPath(const QString& path);
 
     std::unique_ptr<COptions> m_pOptions;
     NodeList m_nodeList;

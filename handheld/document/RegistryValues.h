@@ -20,6 +20,12 @@ inline constexpr ProfileInt AutoExpandOverview{"Options", "AutoExpandOverview", 
 // user has stored a choice.
 inline constexpr ProfileInt TreeLines{"Options", "ShowLinesInTree", 1};
 
+// Where the window was, and the folder File Open last showed. Geometry and splitter are stored as
+// base64 of Qt's own state blobs.
+inline constexpr ProfileString WindowGeometry{"Window", "Geometry"};
+inline constexpr ProfileString SplitterState{"Window", "Splitter"};
+inline constexpr ProfileString OpenFolder{"Window", "OpenFolder"};
+
 inline constexpr ProfileString UserCategories{"Categories", "UserAttCategories"};
 
 // Recent search strings, newest first.

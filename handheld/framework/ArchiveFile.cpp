@@ -2,6 +2,7 @@
 
 #include "framework/Archive.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -40,6 +41,11 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
         return CFileException::MessageFor(cause, fileName);
     case FormatError:
         return QStringLiteral("Unexpected file format.");
+    case FolderRefusesNewFiles:
+        return QStringLiteral("%1 cannot be saved: the folder %2 does not allow new files, and a "
+                              "save writes the new copy there before it replaces the old one.\n"
+                              "Use Save As to save the document in another folder.")
+            .arg(fileName, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()));
     case OtherError:
         break;
     }
@@ -82,6 +88,13 @@ FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArch
         if (outcome.cause == CFileException::genericException && info.exists() &&
             !info.isWritable())
             outcome.cause = CFileException::accessDenied;
+        // Access denied to a file that can itself be written (or does not exist yet) means the
+        // folder refuses the temporary file: say so, rather than blame the file.
+        if (outcome.cause == CFileException::accessDenied && !info.isDir()) {
+            QFile existing(path);
+            if (!info.exists() || existing.open(QIODevice::WriteOnly | QIODevice::Append))
+                outcome.kind = FileOutcome::FolderRefusesNewFiles;
+        }
         return outcome;
     }
 

@@ -17,6 +17,8 @@ struct FileOutcome
         FileError,   // the file could not be opened, created, read or written: see `cause`
         FormatError, // the bytes are not a document we can read
         OtherError,  // anything else (out of memory, for one)
+        // The file could be written, but its folder refuses the new file a save writes first.
+        FolderRefusesNewFiles,
     };
     Kind kind = Ok;
     CFileException::Cause cause = CFileException::none;

@@ -90,9 +90,10 @@ bool CDocument::OnSaveDocument(const QString& path)
 {
     const FileOutcome outcome = StoreArchiveFile(path, [this](CArchive& ar) { Serialize(ar); });
     if (!outcome.IsOk()) {
-        ReportSaveLoadException(outcome, path, false);
+        ReportSaveFailure(outcome.GetMessage(path, false));
         return false;
     }
+    m_strLastSaveError.clear();
     SetModifiedFlag(false);
     return true;
 }
@@ -139,6 +140,13 @@ void CDocument::ReportSaveLoadException(const FileOutcome& outcome, const QStrin
                                         bool loading)
 {
     AfxMessageBox(outcome.GetMessage(path, loading), MB::OK | MB::ICONEXCLAMATION);
+}
+
+void CDocument::ReportSaveFailure(const QString& message)
+{
+    m_strLastSaveError = message;
+    if (!m_bHoldSaveReports)
+        AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION);
 }
 
 bool CDocument::OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui)

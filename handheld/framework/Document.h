@@ -74,6 +74,12 @@ public:
     // Whether the last failed OnOpenDocument had already thrown the old contents away.
     bool ContentsLost() const { return m_bContentsLost; }
 
+    // The message of the last failed save; empty once a save has worked.
+    const QString& GetLastSaveError() const { return m_strLastSaveError; }
+    void ClearLastSaveError() { m_strLastSaveError.clear(); }
+    // While held, a failed save is recorded but not shown: the caller asks the user itself.
+    void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
+
     // Brings the window showing the document forward; set by the window.
     std::function<void()> m_activateFrame;
 
@@ -84,9 +90,15 @@ public:
     // Offers a command that the active view's route did not take to every other view.
     bool OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui);
 
+protected:
+    // Records a failed save and shows it, unless reports are held.
+    void ReportSaveFailure(const QString& message);
+
 private:
     QList<CView*> m_views;
     bool m_bModified = false;
+    bool m_bHoldSaveReports = false;
+    QString m_strLastSaveError;
     bool m_bContentsLost = false;
     QString m_strPathName;
 };

@@ -23,6 +23,7 @@ public:
     bool NewDocument(NewDocumentRequest&) override { return false; }
     void EditOptions(COptions&) override {}
     int AskReplace() override { return ID_REPLACE_NO; }
+    int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
 };
 
 CSilentPrompter g_silent;

@@ -29,6 +29,8 @@ enum : int {
     ID_REPLACE_NO = 3,
     ID_REPLACE_YES = 1003,
     ID_REPLACE_ALL = 1004,
+    ID_SAVE_ELSEWHERE = 1005,
+    ID_DISCARD_CHANGES = 1006,
 };
 
 // File dialog flags the program asks for.
@@ -80,6 +82,9 @@ public:
     // "Replace the selected text?": returns ID_REPLACE_YES, ID_REPLACE_ALL, ID_REPLACE_NO or
     // IDCANCEL.
     virtual int AskReplace() = 0;
+    // A save on closing the window failed for `reason`: "Save As...", "Discard changes" or
+    // "Cancel". Returns ID_SAVE_ELSEWHERE, ID_DISCARD_CHANGES or IDCANCEL.
+    virtual int AskAfterFailedSave(const QString& reason) = 0;
 
     static CPrompter& Get();
     // Installs `prompter` (not owned) and returns the one it replaces.

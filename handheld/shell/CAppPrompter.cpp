@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 
 namespace {
@@ -124,4 +125,25 @@ void CAppPrompter::EditOptions(COptions& options)
 int CAppPrompter::AskReplace()
 {
     return RunReplacePrompt(Owner());
+}
+
+int CAppPrompter::AskAfterFailedSave(const QString& reason)
+{
+    QMessageBox box(Owner());
+    box.setWindowTitle(QStringLiteral("Jotterwick"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("The document could not be saved."));
+    box.setInformativeText(reason);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(QStringLiteral("Discard changes"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == saveAs)
+        return ID_SAVE_ELSEWHERE;
+    if (box.clickedButton() == discard)
+        return ID_DISCARD_CHANGES;
+    return IDCANCEL;
 }

@@ -11,6 +11,7 @@ public:
     bool NewDocument(NewDocumentRequest& request) override;
     void EditOptions(COptions& options) override;
     int AskReplace() override;
+    int AskAfterFailedSave(const QString& reason) override;
 
     // "Name (*.ext)|*.ext|Other (*.x)|*.x||" as Qt writes filters: "Name (*.ext);;Other (*.x)".
     static QString QtFilter(const QString& filter);

@@ -22,12 +22,14 @@ public:
     std::function<bool(NewDocumentRequest&)> newDocument;
     std::function<void(COptions&)> editOptions;
     QList<int> replaceAnswers;
+    QList<int> failedSaveAnswers; // taken in order; IDCANCEL when empty
 
     // --- what was asked
     QStringList messages;
     QList<unsigned> messageTypes;
     QList<FileDialogRequest> fileRequests;
     QList<NewDocumentRequest> newDocumentRequests;
+    QStringList failedSaveReasons;
 
     int MessageBox(const QString& text, const QString&, unsigned type) override
     {
@@ -61,6 +63,12 @@ public:
     int AskReplace() override
     {
         return replaceAnswers.isEmpty() ? ID_REPLACE_NO : replaceAnswers.takeFirst();
+    }
+
+    int AskAfterFailedSave(const QString& reason) override
+    {
+        failedSaveReasons << reason;
+        return failedSaveAnswers.isEmpty() ? IDCANCEL : failedSaveAnswers.takeFirst();
     }
 
 private:
