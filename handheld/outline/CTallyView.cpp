@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QHash>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QToolTip>
 
 #include <vector>
 
@@ -124,6 +127,33 @@ void CTallyView::drawBranches(QPainter* painter, const QRect& rect, const QModel
         painter->restore();
     }
     QTreeWidget::drawBranches(painter, rect, index);
+}
+
+QString CTallyView::ToolTipAt(const QPoint& pos) const
+{
+    const QTreeWidgetItem* item = itemAt(pos);
+    if (!item)
+        return {};
+    const QString title = item->text(0);
+    const QRect rect = visualItemRect(item);
+    const int spacing = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) * 2 + 4;
+    const int right =
+        rect.left() + iconSize().width() + spacing + fontMetrics().horizontalAdvance(title);
+    return right > qMin(rect.right(), viewport()->width()) ? title : QString();
+}
+
+bool CTallyView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(), visualItemRect(itemAt(help->pos())));
+        return true;
+    }
+    return QTreeWidget::viewportEvent(event);
 }
 
 // --- framework

@@ -60,7 +60,12 @@ public:
     // The icon strip: 40 pictures of 16 x 16.
     static const QList<QIcon>& IconStrip();
 
+    // The full title of the note under `pos` (viewport coordinates) when the pane cuts it off,
+    // otherwise empty: the outline's tooltip.
+    QString ToolTipAt(const QPoint& pos) const;
+
 protected:
+    bool viewportEvent(QEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
 

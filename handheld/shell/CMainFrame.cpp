@@ -2,6 +2,9 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/RegistryValues.h"
+#include "framework/InstalledFiles.h"
+#include "framework/Prompter.h"
 #include "framework/ui/Resources.h"
 #include "outline/CTallyView.h"
 #include "shell/CommandTable.h"
@@ -9,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -18,7 +22,9 @@
 #include <QInputMethod>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -34,42 +40,79 @@ QString Text(const char* text)
     return text ? QString::fromLatin1(text) : QString();
 }
 
-// Standard keys where a desktop user expects them.
-QKeySequence ShortcutFor(int id)
+// The keys a desktop user expects. Each command's own key comes first (it is the one the menu
+// shows), then what the platform adds for the same job: some standard keys resolve to nothing on
+// some platforms, so none is left to them alone.
+QList<QKeySequence> ShortcutsFor(int id)
 {
+    const auto with = [](const char* own, QKeySequence::StandardKey standard) {
+        QList<QKeySequence> keys{QKeySequence(QLatin1String(own))};
+        for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
+            if (!keys.contains(key))
+                keys << key;
+        }
+        return keys;
+    };
     switch (id) {
     case ID::FILE_NEW:
-        return QKeySequence::New;
+        return with("Ctrl+N", QKeySequence::New);
     case ID::FILE_OPEN:
-        return QKeySequence::Open;
+        return with("Ctrl+O", QKeySequence::Open);
     case ID::FILE_SAVE:
-        return QKeySequence::Save;
+        return with("Ctrl+S", QKeySequence::Save);
     case ID::FILE_SAVE_AS:
-        return QKeySequence::SaveAs;
+        return with("Ctrl+Shift+S", QKeySequence::SaveAs);
     case ID::APP_EXIT:
-        return QKeySequence::Quit;
+        return with("Ctrl+Q", QKeySequence::Quit);
     case ID::EDIT_UNDO:
-        return QKeySequence::Undo;
+        return with("Ctrl+Z", QKeySequence::Undo);
     case ID::EDIT_CUT:
-        return QKeySequence::Cut;
+        return with("Ctrl+X", QKeySequence::Cut);
     case ID::EDIT_COPY:
-        return QKeySequence::Copy;
+        return with("Ctrl+C", QKeySequence::Copy);
     case ID::EDIT_PASTE:
-        return QKeySequence::Paste;
+        return with("Ctrl+V", QKeySequence::Paste);
     case ID::EDIT_FIND:
-        return QKeySequence::Find;
+        return with("Ctrl+F", QKeySequence::Find);
     case ID::EDIT_REPLACE:
-        return QKeySequence::Replace;
+        return with("Ctrl+H", QKeySequence::Replace);
     case ID::FIND_NEXT:
-        return QKeySequence::FindNext;
+        return with("F3", QKeySequence::FindNext);
     case ID::HELP:
-        return QKeySequence::HelpContents;
+        return with("F1", QKeySequence::HelpContents);
+    // Keys of the outline alone (see OutlineOnlyCommands).
+    case ID::NOTE_INSERT:
+        return {QKeySequence(Qt::Key_Insert)};
+    case ID::NOTE_INSERT_SUB:
+        // Ctrl+Insert and Shift+Insert are Copy and Paste on many desktops.
+        return {QKeySequence(Qt::ALT | Qt::Key_Insert)};
+    case ID::NOTE_DELETE:
+        return {QKeySequence(Qt::Key_Delete)};
+    case ID::NOTE_RENAME:
+        return {QKeySequence(Qt::Key_F2)};
+    case ID::NOTE_EXPAND_ALL:
+        return {QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk)};
     default:
         return {};
     }
 }
 
+// Commands whose keys mean something else in the text pane (Delete deletes text there, Insert
+// switches overwrite, * types a star): their keys work only while the outline has the focus.
+bool IsOutlineOnlyKey(int id)
+{
+    return id == ID::NOTE_INSERT || id == ID::NOTE_INSERT_SUB || id == ID::NOTE_DELETE ||
+           id == ID::NOTE_RENAME || id == ID::NOTE_EXPAND_ALL;
+}
+
 } // namespace
+
+QSize CMainFrame::InitialWindowSize(const QRect& available)
+{
+    if (available.width() >= 1024 && available.height() >= 700)
+        return {qMin(1000, available.width() * 2 / 3), qMin(760, available.height() * 5 / 6)};
+    return QSize(480, 640).boundedTo(available.size());
+}
 
 CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pApp(app)
 {
@@ -90,7 +133,11 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
         raise();
         activateWindow();
     };
-    m_pDoc->m_onModifiedChanged = [this](bool) { UpdateTitle(); };
+    m_pDoc->m_onModifiedChanged = [this](bool) {
+        UpdateTitle();
+        ScheduleCommandUIUpdate();
+    };
+    m_pDoc->m_onTitleChanged = [this] { UpdateTitle(); };
     m_pDoc->m_onDocPathChanged = [this] {
         m_pTallyView->OnDocumentPathChanged();
         UpdateTitle();
@@ -100,6 +147,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
         if (pos != 0)
             m_pDoc->SetNodeText(pos, m_pDetailView->GetText());
     };
+    m_pDoc->m_showStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
 
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -118,15 +166,38 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { FitToInputPanel(); });
 
-    // Buttons are kept up to date the way menus are when they open: a short while after things
-    // happen.
-    m_pIdleTimer = new QTimer(this);
-    m_pIdleTimer->setInterval(300);
-    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
-    m_pIdleTimer->start();
+    // The buttons and menu items follow what changes their state: the focus (above), the
+    // selection in either pane, the text pane's undo and read-only state, the clipboard and the
+    // modified flag. Bursts of changes (typing) come together into one refresh.
+    m_pCommandUITimer = new QTimer(this);
+    m_pCommandUITimer->setSingleShot(true);
+    m_pCommandUITimer->setInterval(0);
+    connect(m_pCommandUITimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    connect(m_pTallyView, &QTreeWidget::currentItemChanged, this,
+            [this] { ScheduleCommandUIUpdate(); });
+    connect(m_pDetailView, &QPlainTextEdit::selectionChanged, this,
+            [this] { ScheduleCommandUIUpdate(); });
+    connect(m_pDetailView, &QPlainTextEdit::undoAvailable, this,
+            [this] { ScheduleCommandUIUpdate(); });
+    connect(m_pDetailView, &QPlainTextEdit::copyAvailable, this,
+            [this] { ScheduleCommandUIUpdate(); });
+    connect(m_pDetailView, &QPlainTextEdit::modificationChanged, this,
+            [this] { ScheduleCommandUIUpdate(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { ScheduleCommandUIUpdate(); });
+
+    // F10 opens the menu bar, as on other desktops; Alt with a title's letter opens that menu.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    menuKey->setObjectName(QStringLiteral("menuBarShortcut"));
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        if (QAction* first = menuBar()->actions().value(0))
+            menuBar()->setActiveAction(first);
+    });
 
     setWindowIcon(QIcon(QStringLiteral(":/jotterwick.png")));
-    resize(480, 640);
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    resize(InitialWindowSize(screen ? screen->availableGeometry() : QRect(0, 0, 240, 320)));
+    RestoreWindowState();
     UpdateTitle();
 }
 
@@ -136,25 +207,31 @@ CMainFrame::~CMainFrame()
     // the document any more.
     m_bDestroying = true;
     disconnect(m_focusConnection);
-    m_pIdleTimer->stop();
+    m_pCommandUITimer->stop();
     m_pDoc->m_activateFrame = nullptr;
     m_pDoc->m_onModifiedChanged = nullptr;
+    m_pDoc->m_onTitleChanged = nullptr;
     m_pDoc->m_onDocPathChanged = nullptr;
     m_pDoc->m_storePendingText = nullptr;
+    m_pDoc->m_showStatus = nullptr;
 }
 
 void CMainFrame::CreateActions()
 {
     for (const CommandInfo& info : CommandTable()) {
         auto* action = new QAction(Text(info.menuText), this);
-        action->setObjectName(QStringLiteral("command%1").arg(info.id));
+        action->setObjectName(Text(info.name) + QStringLiteral("Action"));
         action->setData(info.id);
         action->setStatusTip(Text(info.statusText));
         action->setToolTip(Text(info.toolTip));
-        action->setShortcut(ShortcutFor(info.id));
+        action->setShortcuts(ShortcutsFor(info.id));
         const int id = info.id;
         connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
-        addAction(action);
+        // Keys of the outline alone are bound to the outline pane once it exists.
+        if (IsOutlineOnlyKey(id))
+            action->setShortcutContext(Qt::WidgetShortcut);
+        else
+            addAction(action);
         m_actions.insert(id, action);
     }
 }
@@ -241,6 +318,10 @@ void CMainFrame::CreateClient()
     m_pSplitter->addWidget(m_pTallyView);
     m_pSplitter->addWidget(m_pDetailView);
     m_pSplitter->setSizes({top, bottom});
+    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
+        if (IsOutlineOnlyKey(it.key()))
+            m_pTallyView->addAction(it.value());
+    }
     m_pDoc->AddView(m_pTallyView);
     m_pDoc->AddView(m_pDetailView);
     m_pActiveView = m_pTallyView;
@@ -264,6 +345,12 @@ bool CMainFrame::Route(int id, CCmdUI* ui)
     if (m_pApp && m_pApp->OnCmdMsg(id, ui))
         return true;
     return m_pDoc->OfferCommandToOtherViews(active, id, ui);
+}
+
+void CMainFrame::ScheduleCommandUIUpdate()
+{
+    if (!m_bDestroying && !m_pCommandUITimer->isActive())
+        m_pCommandUITimer->start();
 }
 
 bool CMainFrame::RouteCommand(int id)
@@ -305,18 +392,21 @@ void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
 
 void CMainFrame::OnHelp()
 {
-    // The help page is installed beside the program. A program moved without it still has the
+    // The help page is installed with the program. A program moved without it still has the
     // copy built into it, which is written out for the browser to read.
-    QString page =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Jotterwick.htm"));
-    if (!QFileInfo::exists(page)) {
+    QString page = FindHelpPage();
+    if (page.isEmpty()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         QDir().mkpath(folder);
         page = QDir(folder).filePath(QStringLiteral("Jotterwick.htm"));
         QFile::remove(page);
         QFile::copy(QStringLiteral(":/Jotterwick.htm"), page);
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(page));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
+        AfxMessageBox(QStringLiteral("The help could not be shown: no program to open web pages "
+                                     "was found.\nThe help page is %1")
+                          .arg(QDir::toNativeSeparators(page)),
+                      MB::OK | MB::ICONINFORMATION);
 }
 
 void CMainFrame::UpdateTitle()
@@ -335,13 +425,32 @@ void CMainFrame::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Closing runs the document's save rules; a Cancel, or a save that failed, keeps it open.
-    if (!m_pDoc->SaveModified()) {
+    // Closing runs the document's save rules; a Cancel, or a failed save the user does not want
+    // to give up on, keeps it open.
+    if (!m_pDoc->SaveModifiedOnClose()) {
         event->ignore();
         return;
     }
+    SaveWindowState();
     m_pDoc->OnCloseDocument();
     event->accept();
+}
+
+void CMainFrame::SaveWindowState()
+{
+    Registry::WindowGeometry.Set(QString::fromLatin1(saveGeometry().toBase64()));
+    Registry::SplitterState.Set(QString::fromLatin1(m_pSplitter->saveState().toBase64()));
+}
+
+void CMainFrame::RestoreWindowState()
+{
+    // restoreGeometry keeps the window on a screen that is there now.
+    const QByteArray geometry = QByteArray::fromBase64(Registry::WindowGeometry.Get().toLatin1());
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
+    const QByteArray splitter = QByteArray::fromBase64(Registry::SplitterState.Get().toLatin1());
+    if (!splitter.isEmpty())
+        m_pSplitter->restoreState(splitter);
 }
 
 void CMainFrame::changeEvent(QEvent* event)

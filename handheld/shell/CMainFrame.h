@@ -38,9 +38,14 @@ public:
     bool IsCommandEnabled(int id, bool current = true);
     // Brings every action's enabled state up to date.
     void UpdateCommandUI();
+    // The same, once control returns to the event loop: many changes make one refresh.
+    void ScheduleCommandUIUpdate();
 
     // Initial pane heights for a screen of the given height: the outline gets half less 24.
     static int TopPaneHeight(int screenHeight) { return screenHeight / 2 - 24; }
+    // The window's first size on a screen with the given free area: a desktop window where
+    // there is room for one, the handheld's portrait size on a small screen.
+    static QSize InitialWindowSize(const QRect& available);
 
     // Shows one of the pop-up menus of the first picture button and its companion commands.
     void ShowButtonMenu(const MenuLayout& layout);
@@ -62,6 +67,9 @@ private:
     QMenu* BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup);
     void FitToInputPanel();
     bool Route(int id, CCmdUI* ui);
+    // The window's geometry and the splitter's place, kept in the settings between runs.
+    void SaveWindowState();
+    void RestoreWindowState();
 
     CTallysmithDoc* m_pDoc;
     CCmdTarget* m_pApp;
@@ -71,7 +79,7 @@ private:
     CView* m_pActiveView = nullptr;
     QHash<int, QAction*> m_actions;
     QMenu* m_pLastButtonMenu = nullptr;
-    QTimer* m_pIdleTimer = nullptr;
+    QTimer* m_pCommandUITimer = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_bDestroying = false;
     int m_cxScreen = 0;

@@ -7,7 +7,8 @@
 struct CommandInfo
 {
     int id;
-    const char* menuText;   // nullptr: not in a menu
+    const char* name;       // the action's object name is this with "Action" appended
+    const char* menuText;   // nullptr: not in a menu; '&' marks the mnemonic
     const char* statusText; // nullptr: none
     const char* toolTip;    // nullptr: none
 };
@@ -36,7 +37,7 @@ struct MenuLayout
     QList<MenuEntry> entries;
 };
 
-// The File, Edit and Tools menus, in order.
+// The File, Edit and Tools menus, in order. Titles mark their mnemonics with '&'.
 const QList<MenuLayout>& MainMenus();
 // The pop-up menus the first picture button and its companion commands show.
 const MenuLayout& EditPopup();

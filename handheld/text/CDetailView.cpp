@@ -123,6 +123,10 @@ void CDetailView::OnUpdate(CView*, qintptr hint)
         SetWindowText(doc->GetNodeText(hint - 1));
         SetReadOnly(false);
     }
+    // The root has no text of its own: the pane says so, greyed, rather than look like an empty
+    // note that refuses typing.
+    setPlaceholderText(hint == 1 ? QStringLiteral("Select a note to see its text") : QString());
+    viewport()->setBackgroundRole(hint == 1 ? QPalette::Window : QPalette::Base);
     ResetSearch();
 }
 

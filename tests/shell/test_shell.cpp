@@ -20,10 +20,14 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenuBar>
+#include <QSet>
+#include <QTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +57,33 @@ QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A menu text as the user reads it: without the '&' that marks its mnemonic.
+QString Shown(QString text)
+{
+    return text.replace(QLatin1String("&&"), QLatin1String("\x01"))
+        .remove(QLatin1Char('&'))
+        .replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+QString DocumentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+// Removes the files earlier quiet saves left in the documents folder.
+void ClearDocumentsFolder()
+{
+    QDir(DocumentsFolder()).removeRecursively();
+}
+
+QString FolderRefusesMessage(const QString& file)
+{
+    return QStringLiteral("%1 cannot be saved: the folder %2 does not allow new files, and a save "
+                          "writes the new copy there before it replaces the old one.\n"
+                          "Use Save As to save the document in another folder.")
+        .arg(file, QFileInfo(file).absolutePath());
 }
 
 void ClearSettings()
@@ -347,18 +378,59 @@ private Q_SLOTS:
         QVERIFY(Doc()->IsModified());
     }
 
-    void quietSaveOfUntitledGoesToTheDocumentsFolder()
+    // A quiet save gives an untitled document a file name of its own in the documents folder:
+    // closing one untitled document after another keeps both.
+    void untitledDocumentsClosedInARowBothSurvive()
     {
+        ClearDocumentsFolder();
+        const QDir documents(DocumentsFolder());
+        QStringList saved;
+        for (const char* title : {"First", "Second", "Third"}) {
+            Start();
+            Doc()->InsertNode(QStringLiteral("x\\") + QLatin1String(title), 0, 1,
+                              QStringLiteral("text"), 0, 2);
+            Doc()->InitialUpdateAllViews();
+            Type(QStringLiteral(" typed"));
+            QVERIFY(Frame()->close());
+            saved << Registry::LastDocument.Get();
+            m_app.reset();
+        }
+        QCOMPARE(saved, QStringList({documents.filePath(QStringLiteral("Untitled.nte")),
+                                     documents.filePath(QStringLiteral("Untitled 2.nte")),
+                                     documents.filePath(QStringLiteral("Untitled 3.nte"))}));
+        QCOMPARE(ReadNotes(saved[0]).value(0).title, QStringLiteral("First"));
+        QCOMPARE(ReadNotes(saved[1]).value(0).title, QStringLiteral("Second"));
+        QCOMPARE(ReadNotes(saved[2]).value(0).text, QStringLiteral("text typed"));
+        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("Untitled"))));
+        QVERIFY(!QFile::exists(documents.filePath(QStringLiteral("Untitled"))));
+    }
+
+    // After its quiet save the untitled document is that file: the title, the root and later
+    // saves follow it, and the status bar says where it went.
+    void quietSaveNamesTheUntitledDocument()
+    {
+        ClearDocumentsFolder();
+        QDir().mkpath(DocumentsFolder());
+        const QString taken = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled.nte"));
+        WriteNotes(taken, {{"Someone else's", "", 1}});
+        const QByteArray before = FileBytes(taken);
         Start();
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
+        Doc()->InitialUpdateAllViews();
         Doc()->SetModifiedFlag();
         QVERIFY(Doc()->SaveModified());
-        const QString expected =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                .filePath(QStringLiteral("Untitled"));
-        QCOMPARE(ReadNotes(expected).value(0).title, QStringLiteral("Kept"));
-        QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("Untitled"))));
-        QFile::remove(expected);
+        const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
+        QCOMPARE(FileBytes(taken), before);
+        QCOMPARE(Doc()->GetDocPath(), expected);
+        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("Untitled 2.nte"));
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Untitled 2.nte[*] - Jotterwick"));
+        QVERIFY(!Frame()->isWindowModified());
+        QVERIFY(Frame()->statusBar()->currentMessage().contains(expected));
+
+        Type(QStringLiteral(" more"));
+        QVERIFY(Doc()->SaveModified());
+        QCOMPARE(ReadNotes(expected).value(0).text, QStringLiteral("text more"));
+        QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 2);
     }
 
     // A save that cannot write leaves the old file as it was and the document open and modified.
@@ -381,13 +453,83 @@ private Q_SLOTS:
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The file could be written: the message names the folder that refused the new copy.
         QCOMPARE(prompter.messages.size(), 2);
-        QCOMPARE(prompter.messages[0], QStringLiteral("Access to %1 was denied.").arg(file));
+        QCOMPARE(prompter.messages[0], FolderRefusesMessage(file));
         QCOMPARE(FileBytes(file), before);
         QVERIFY(Doc()->IsModified());
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("locked.nte")});
+    }
+
+    // When the save on closing fails, the user chooses once per close: save elsewhere, throw the
+    // changes away, or keep the window. Every close tries the save again.
+    void closeAfterAFailedSave_data()
+    {
+        QTest::addColumn<bool>("exitRequested");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Cancel") << false << int(IDCANCEL) << false;
+        QTest::newRow("Discard changes") << false << int(ID_DISCARD_CHANGES) << true;
+        QTest::newRow("Save As...") << false << int(ID_SAVE_ELSEWHERE) << true;
+        QTest::newRow("Exit, Yes, Cancel") << true << int(IDCANCEL) << false;
+        QTest::newRow("Exit, Yes, Save As...") << true << int(ID_SAVE_ELSEWHERE) << true;
+    }
+    void closeAfterAFailedSave()
+    {
+        QFETCH(bool, exitRequested);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QTemporaryDir folder;
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("stuck.nte"));
+        WriteNotes(file, Shopping());
+        const QByteArray before = FileBytes(file);
+        const QString elsewhere = Path(QStringLiteral("elsewhere-%1.nte").arg(answer));
+        QFile::remove(elsewhere);
+        ScriptedPrompter prompter;
+        Start({file});
+        Type(QStringLiteral(" typed"));
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        if (exitRequested)
+            prompter.messageAnswers << IDYES;
+        prompter.failedSaveAnswers << answer;
+        prompter.fileAnswers << elsewhere;
+        bool closed = false;
+        {
+            WithoutFilePrivileges restricted;
+            g_bExitRequested = exitRequested;
+            closed = Frame()->close();
+        }
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(closed, closes);
+        // One question carries the reason; no separate message box before it.
+        QCOMPARE(prompter.failedSaveReasons, QStringList{FolderRefusesMessage(file)});
+        QCOMPARE(prompter.messages.size(), exitRequested ? 1 : 0);
+        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(Frame()->isVisible(), !closes);
+        if (answer == ID_SAVE_ELSEWHERE)
+            QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
+        else
+            QVERIFY(!QFile::exists(elsewhere));
+        if (closes)
+            return;
+
+        // Still open with the changes; closing again asks again.
+        QVERIFY(Doc()->IsModified());
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
+        prompter.failedSaveAnswers << IDCANCEL;
+        if (exitRequested)
+            prompter.messageAnswers << IDYES;
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            WithoutFilePrivileges restricted;
+            QVERIFY(!Frame()->close());
+        }
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(prompter.failedSaveReasons.size(), 2);
     }
 
     void openFailures_data()
@@ -595,10 +737,24 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::FILE_SAVE);
         QCOMPARE(prompter.fileRequests.size(), 1);
 
-        // The next start reopens the template itself.
-        QVERIFY(m_app->GetMainFrame()->close() || true);
-        QCOMPARE(Registry::LastDocument.Get(),
-                 QDir(install.path()).filePath(QStringLiteral("Trip.nte")));
+        // Unchanged, the next start reopens the template itself.
+        const QString trip = QDir(install.path()).filePath(QStringLiteral("Trip.nte"));
+        const QByteArray template_ = FileBytes(trip);
+        Doc()->SetModifiedFlag(false);
+        QVERIFY(Frame()->close());
+        QCOMPARE(Registry::LastDocument.Get(), trip);
+        m_app.reset();
+
+        // Changed and closed, it is saved beside the user's documents, never over its template,
+        // and that file is the one reopened next time.
+        Start();
+        Frame()->RouteCommand(ID::FILE_NEW);
+        Type(QStringLiteral(" and shoes"));
+        QVERIFY(Frame()->close());
+        QCOMPARE(FileBytes(trip), template_);
+        const QString saved = Registry::LastDocument.Get();
+        QCOMPARE(QFileInfo(saved).absolutePath(), DocumentsFolder());
+        QCOMPARE(ReadNotes(saved).value(0).text, QStringLiteral("socks and shoes"));
     }
 
     void newDocumentWithoutTemplates()
@@ -651,6 +807,309 @@ private Q_SLOTS:
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Bob\nEmail"));
         Select(1);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk+"));
+    }
+
+    // The title names the document in the window, with the modified mark, after every step that
+    // changes which document that is.
+    void titleFollowsTheDocument()
+    {
+        const QString a = Path(QStringLiteral("title-a.nte"));
+        const QString b = Path(QStringLiteral("title-b.nte"));
+        WriteNotes(a, Shopping());
+        const QString missing = Path(QStringLiteral("title-missing.nte"));
+        const QString broken = Path(QStringLiteral("title-broken.nte"));
+        QFile bad(broken);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(Hex("03 00 FF FF 01 00 09 00"));
+        bad.close();
+        ScriptedPrompter prompter;
+        prompter.newDocument = [](NewDocumentRequest&) { return true; };
+        const auto title = [this] {
+            return Frame()->windowTitle().replace(QLatin1String("[*]"),
+                                                  Frame()->isWindowModified() ? "*" : "");
+        };
+        Start();
+        QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
+
+        prompter.fileAnswers << a;
+        Frame()->RouteCommand(ID::FILE_OPEN);
+        QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
+        Type(QStringLiteral("!"));
+        QCOMPARE(title(), QStringLiteral("title-a.nte* - Jotterwick"));
+
+        prompter.fileAnswers << a;
+        prompter.messageAnswers << IDYES;
+        Frame()->RouteCommand(ID::FILE_OPEN); // revert
+        QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
+
+        prompter.fileAnswers << missing;
+        Frame()->RouteCommand(ID::FILE_OPEN); // cannot be opened: the document stays
+        QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
+
+        Type(QStringLiteral("?"));
+        prompter.fileAnswers << b;
+        Frame()->RouteCommand(ID::FILE_SAVE_AS);
+        QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
+        Type(QStringLiteral("."));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
+
+        prompter.fileAnswers << broken;
+        Frame()->RouteCommand(ID::FILE_OPEN); // read and failed: a new, empty document
+        QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
+
+        prompter.fileAnswers << b;
+        Frame()->RouteCommand(ID::FILE_OPEN);
+        QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
+        Frame()->RouteCommand(ID::FILE_NEW);
+        QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
+    }
+
+    // The file dialogs start beside the document; Open remembers the folder last opened from,
+    // also in the next run; Save As proposes the document's name.
+    void fileDialogsStartBesideTheDocument()
+    {
+        QTemporaryDir other;
+        const QString here = Path(QStringLiteral("dialogs.nte"));
+        const QString there = QDir(other.path()).filePath(QStringLiteral("there.nte"));
+        WriteNotes(here, Shopping());
+        WriteNotes(there, Shopping());
+        ScriptedPrompter prompter;
+        Start();
+        prompter.fileAnswers << std::nullopt << std::nullopt;
+        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->RouteCommand(ID::FILE_SAVE_AS);
+        QCOMPARE(prompter.fileRequests[0].initialFolder, DocumentsFolder());
+        QCOMPARE(prompter.fileRequests[1].initialFolder, DocumentsFolder());
+        QCOMPARE(prompter.fileRequests[1].fileName, QStringLiteral("Untitled.nte"));
+        m_app.reset();
+
+        prompter.fileRequests.clear();
+        Start({here});
+        prompter.fileAnswers << std::nullopt << there << std::nullopt;
+        Frame()->RouteCommand(ID::FILE_SAVE_AS); // cancelled
+        Frame()->RouteCommand(ID::FILE_OPEN);    // from the document's folder to another
+        Frame()->RouteCommand(ID::FILE_SAVE_AS);
+        QCOMPARE(prompter.fileRequests[0].initialFolder, m_dir.path());
+        QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("dialogs.nte"));
+        QCOMPARE(prompter.fileRequests[1].initialFolder, m_dir.path());
+        QCOMPARE(prompter.fileRequests[2].initialFolder, other.path());
+        QCOMPARE(prompter.fileRequests[2].fileName, QStringLiteral("there.nte"));
+        m_app.reset();
+
+        prompter.fileRequests.clear();
+        Start({here});
+        prompter.fileAnswers << std::nullopt;
+        Frame()->RouteCommand(ID::FILE_OPEN);
+        QCOMPARE(prompter.fileRequests[0].initialFolder, other.path());
+    }
+
+    void helpWithoutABrowserSaysWhereTheHelpIs()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        // No program to open the page with.
+        const QByteArray path = qgetenv("PATH");
+        const QByteArray browser = qgetenv("BROWSER");
+        qputenv("PATH", "");
+        qunsetenv("BROWSER");
+        Frame()->RouteCommand(ID::HELP);
+        qputenv("PATH", path);
+        if (!browser.isEmpty())
+            qputenv("BROWSER", browser);
+        QCOMPARE(prompter.messages.size(), 1);
+        const QString page = QDir(QCoreApplication::applicationDirPath())
+                                 .filePath(QStringLiteral("Jotterwick.htm"));
+        QVERIFY2(prompter.messages[0].contains(QStringLiteral("Jotterwick.htm")),
+                 qPrintable(prompter.messages[0]));
+        const QString shown = prompter.messages[0].section(QLatin1Char(' '), -1);
+        QVERIFY2(QFileInfo::exists(shown), qPrintable(shown));
+        Q_UNUSED(page);
+    }
+
+    // --- desktop habits
+
+    void shortcutsOnTheCommands_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("outlineOnly");
+        QTest::newRow("New") << int(ID::FILE_NEW) << "Ctrl+N" << false;
+        QTest::newRow("Open") << int(ID::FILE_OPEN) << "Ctrl+O" << false;
+        QTest::newRow("Save") << int(ID::FILE_SAVE) << "Ctrl+S" << false;
+        QTest::newRow("Save As") << int(ID::FILE_SAVE_AS) << "Ctrl+Shift+S" << false;
+        QTest::newRow("Exit") << int(ID::APP_EXIT) << "Ctrl+Q" << false;
+        QTest::newRow("Undo") << int(ID::EDIT_UNDO) << "Ctrl+Z" << false;
+        QTest::newRow("Cut") << int(ID::EDIT_CUT) << "Ctrl+X" << false;
+        QTest::newRow("Copy") << int(ID::EDIT_COPY) << "Ctrl+C" << false;
+        QTest::newRow("Paste") << int(ID::EDIT_PASTE) << "Ctrl+V" << false;
+        QTest::newRow("Find") << int(ID::EDIT_FIND) << "Ctrl+F" << false;
+        QTest::newRow("Replace") << int(ID::EDIT_REPLACE) << "Ctrl+H" << false;
+        QTest::newRow("Find next") << int(ID::FIND_NEXT) << "F3" << false;
+        QTest::newRow("Help") << int(ID::HELP) << "F1" << false;
+        QTest::newRow("Insert Note") << int(ID::NOTE_INSERT) << "Ins" << true;
+        QTest::newRow("Insert Sub-Note") << int(ID::NOTE_INSERT_SUB) << "Alt+Ins" << true;
+        QTest::newRow("Delete Note") << int(ID::NOTE_DELETE) << "Del" << true;
+        QTest::newRow("Rename") << int(ID::NOTE_RENAME) << "F2" << true;
+        QTest::newRow("Expand all") << int(ID::NOTE_EXPAND_ALL) << "Num+*" << true;
+    }
+    void shortcutsOnTheCommands()
+    {
+        QFETCH(int, id);
+        QFETCH(QString, key);
+        QFETCH(bool, outlineOnly);
+        Start();
+        QAction* action = Frame()->GetAction(id);
+        QVERIFY(action);
+        QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), key);
+        QCOMPARE(action->shortcutContext(),
+                 outlineOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
+        QCOMPARE(Tree()->actions().contains(action), outlineOnly);
+        QCOMPARE(Frame()->actions().contains(action), !outlineOnly);
+    }
+
+    // In the text pane Delete and Insert are the text's own keys.
+    void outlineKeysLeaveTheTextPaneAlone()
+    {
+        const QString file = Path(QStringLiteral("keys.nte"));
+        WriteNotes(file, Shopping());
+        Start({file});
+        Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Text()->setFocus();
+        QTRY_VERIFY(Text()->hasFocus());
+        Text()->moveCursor(QTextCursor::Start);
+        QTest::keyClick(Text(), Qt::Key_Delete);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("ilk"));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+    }
+
+    // Every menu opens from the keyboard: F10 and Alt with the title's letter; within each menu
+    // every item has a letter of its own.
+    void keyboardReachesEveryMenu()
+    {
+        Start();
+        Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        const QList<QAction*> titles = Frame()->menuBar()->actions();
+
+        QTest::keyClick(Frame(), Qt::Key_F10);
+        QTRY_COMPARE(QApplication::activePopupWidget(), titles[0]->menu());
+        QApplication::activePopupWidget()->close();
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+
+        const QList<Qt::Key> letters = {Qt::Key_F, Qt::Key_E, Qt::Key_T};
+        for (int i = 0; i < titles.size(); ++i) {
+            QTest::keyClick(Frame(), letters[i], Qt::AltModifier);
+            QTRY_COMPARE(QApplication::activePopupWidget(), titles[i]->menu());
+            QApplication::activePopupWidget()->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+
+        std::function<void(QMenu*)> check = [&](QMenu* menu) {
+            QSet<QChar> used;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString text = a->text();
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                QVERIFY2(at >= 0 && at + 1 < text.size(), qPrintable(text));
+                const QChar letter = text.at(at + 1).toLower();
+                QVERIFY2(!used.contains(letter), qPrintable(text));
+                used.insert(letter);
+                if (a->menu())
+                    check(a->menu());
+            }
+        };
+        for (QAction* title : titles)
+            check(title->menu());
+    }
+
+    void firstWindowSize_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("desktop") << QRect(0, 0, 1920, 1040) << QSize(1000, 760);
+        QTest::newRow("small laptop") << QRect(0, 0, 1280, 700) << QSize(853, 583);
+        QTest::newRow("handheld") << QRect(0, 0, 240, 296) << QSize(240, 296);
+        QTest::newRow("800 x 600") << QRect(0, 0, 800, 600) << QSize(480, 600);
+    }
+    void firstWindowSize()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(QSize, size);
+        QCOMPARE(CMainFrame::InitialWindowSize(screen), size);
+    }
+
+    void windowGeometryIsRemembered()
+    {
+        Start();
+        const QRect where(40, 50, 420, 500);
+        Frame()->setGeometry(where);
+        Frame()->GetSplitter()->setSizes({100, 300});
+        QTRY_COMPARE(Frame()->geometry(), where);
+        const QList<int> sizes = Frame()->GetSplitter()->sizes();
+        QVERIFY(Frame()->close());
+        m_app.reset();
+
+        Start();
+        QTRY_COMPARE(Frame()->geometry(), where);
+        QCOMPARE(Frame()->GetSplitter()->sizes(), sizes);
+    }
+
+    void longTitlesShowInATooltip()
+    {
+        const QString longTitle = QStringLiteral("A note whose title is much too long for the "
+                                                 "outline pane of a narrow window to show");
+        const QString file = Path(QStringLiteral("tooltip.nte"));
+        WriteNotes(file, {{longTitle, "", 1}, {"Short", "", 1}});
+        Start({file});
+        Frame()->resize(240, 400);
+        QTRY_VERIFY(Tree()->viewport()->width() < 240);
+        QTreeWidgetItem* root = Tree()->GetRootItem();
+        QCOMPARE(Tree()->ToolTipAt(Tree()->visualItemRect(root->child(0)).center()), longTitle);
+        QCOMPARE(Tree()->ToolTipAt(Tree()->visualItemRect(root->child(1)).center()), QString());
+        QCOMPARE(Tree()->ToolTipAt(QPoint(5, Tree()->viewport()->height() - 2)), QString());
+    }
+
+    void theRootShowsThatItHasNoText()
+    {
+        const QString file = Path(QStringLiteral("placeholder.nte"));
+        WriteNotes(file, Shopping());
+        Start({file});
+        Select(0);
+        QVERIFY(Text()->isReadOnly());
+        QCOMPARE(Text()->placeholderText(), QStringLiteral("Select a note to see its text"));
+        QCOMPARE(Text()->viewport()->backgroundRole(), QPalette::Window);
+        Select(1);
+        QVERIFY(!Text()->isReadOnly());
+        QVERIFY(Text()->placeholderText().isEmpty());
+        QCOMPARE(Text()->viewport()->backgroundRole(), QPalette::Base);
+    }
+
+    // The menu items and buttons follow the change that affects them as soon as control returns
+    // to the event loop; nothing polls.
+    void commandStatesFollowChanges()
+    {
+        const QString file = Path(QStringLiteral("states.nte"));
+        WriteNotes(file, Shopping());
+        Start({file});
+        Text()->setFocus();
+        QTRY_VERIFY(Text()->hasFocus());
+        QCoreApplication::processEvents();
+        QAction* cut = Frame()->GetAction(ID::EDIT_CUT);
+        QVERIFY(!cut->isEnabled());
+        QTextCursor cursor = Text()->textCursor();
+        cursor.select(QTextCursor::Document);
+        Text()->setTextCursor(cursor);
+        QCoreApplication::processEvents();
+        QVERIFY(cut->isEnabled());
+        cursor.clearSelection();
+        Text()->setTextCursor(cursor);
+        QCoreApplication::processEvents();
+        QVERIFY(!cut->isEnabled());
+        for (QTimer* timer : Frame()->findChildren<QTimer*>())
+            QVERIFY(!timer->isActive() || timer->isSingleShot());
     }
 
     // --- the outline and the text pane
@@ -798,19 +1257,19 @@ private Q_SLOTS:
                     if (a->isSeparator())
                         items << prefix + QStringLiteral("-");
                     else if (a->menu()) {
-                        items << prefix + a->text() + QStringLiteral(">");
+                        items << prefix + Shown(a->text()) + QStringLiteral(">");
                         walk(a->menu(), prefix + QStringLiteral("  "));
                     } else
-                        items << prefix + a->text();
+                        items << prefix + Shown(a->text());
                 }
             };
             walk(menu, QString());
             return items;
         };
-        QCOMPARE(menus[0]->text(), QStringLiteral("File"));
+        QCOMPARE(Shown(menus[0]->text()), QStringLiteral("File"));
         QCOMPARE(describe(menus[0]->menu()),
                  QStringList({"New", "Open...", "Save", "Save As...", "-", "Exit"}));
-        QCOMPARE(menus[1]->text(), QStringLiteral("Edit"));
+        QCOMPARE(Shown(menus[1]->text()), QStringLiteral("Edit"));
         QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
                                                           "-",
                                                           "Cut",
@@ -832,7 +1291,7 @@ private Q_SLOTS:
                                                           "-",
                                                           "Replace...",
                                                           "Find..."}));
-        QCOMPARE(menus[2]->text(), QStringLiteral("Tools"));
+        QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
                  QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...", "-",
                               "Dates>", "  Calendar...", "  -", "  Specify...", "-", "Options...",
@@ -859,13 +1318,13 @@ private Q_SLOTS:
         QVERIFY(menu);
         QStringList items;
         for (QAction* a : menu->actions())
-            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
         QCOMPARE(items, QStringList({"Cut", "Copy", "Paste", "-", "Undo"}));
         menu->close();
         Frame()->RouteCommand(ID::BUTTON_MENU_NOTE);
         items.clear();
         for (QAction* a : Frame()->LastButtonMenu()->actions())
-            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
         QCOMPARE(items, QStringList({"Insert Item", "Insert Sub-Item", "-", "Delete Item"}));
         Frame()->LastButtonMenu()->close();
     }
