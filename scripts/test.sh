@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a bounded fuzzing run of the file reader, and last the plain build's
-# tests, whose summary closes the output.
+# UndefinedBehaviorSanitizer, a bounded fuzzing run of the file reader, and last the plain build
+# (with the benchmarks, built but not run, so they keep compiling) and its tests, whose summary
+# closes the output.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -13,11 +14,11 @@ export QT_QPA_PLATFORM=offscreen
 echo "== sanitizers"
 "$root/scripts/build.sh" build-asan -DJOTTERWICK_WERROR=ON -DJOTTERWICK_SANITIZE=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs"
+    ctest --test-dir build-asan --output-on-failure --no-tests=error -j "$jobs"
 
 echo "== fuzzing"
 "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-60}"
 
 echo "== build and test"
-"$root/scripts/build.sh" build-test -DJOTTERWICK_WERROR=ON
-ctest --test-dir build-test --output-on-failure -j "$jobs"
+"$root/scripts/build.sh" build-test -DJOTTERWICK_WERROR=ON -DJOTTERWICK_BENCH=ON
+ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs"

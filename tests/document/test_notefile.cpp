@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,6 +81,18 @@ private Q_SLOTS:
         NodeList read;
         QVERIFY(Read(WorkedExample(), read));
         QCOMPARE(Notes(read), kWorked);
+
+        // The same document as a file, read and written back through the file layer.
+        NodeList fromFile;
+        const QString fixture = QStringLiteral(JOTTERWICK_TEST_DATA "/worked-example.nte");
+        QVERIFY(LoadArchiveFile(fixture, [&](CArchive& ar) { fromFile.Serialize(ar); }).IsOk());
+        QCOMPARE(Notes(fromFile), kWorked);
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.nte"));
+        QVERIFY(StoreArchiveFile(copy, [&](CArchive& ar) { fromFile.Serialize(ar); }).IsOk());
+        QFile written(copy);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), WorkedExample());
     }
 
     void emptyOutline()
