@@ -272,7 +272,11 @@ void CTallysmithDoc::OnFileOpen()
     if (!CPrompter::Get().FileDialog(request, path))
         return;
     Registry::OpenFolder.Set(QFileInfo(WithoutTrailingSeparator(path)).absolutePath());
+    OpenChosenFile(path);
+}
 
+void CTallysmithDoc::OpenChosenFile(const QString& path)
+{
     // A file the user opens is that file from now on, even after a document made from a
     // template: saving it must write it back, not ask for a new name.
     m_bFromTemplate = false;

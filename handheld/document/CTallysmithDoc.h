@@ -42,6 +42,9 @@ public:
 
     // --- commands
     void OnFileOpen();
+    // File Open once the file is chosen: open it, or offer to revert when it is the document's
+    // own file. Also for a document opened from the desktop while the program runs.
+    void OpenChosenFile(const QString& path);
     void OnFileSave();
     // Returns whether the document was written.
     bool OnFileSaveAs();

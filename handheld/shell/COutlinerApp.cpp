@@ -9,6 +9,7 @@
 #include "shell/SingleInstance.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 COutlinerApp::COutlinerApp()
 {
@@ -23,22 +24,30 @@ COutlinerApp::~COutlinerApp()
 
 bool COutlinerApp::InitInstance(const QStringList& arguments)
 {
+    const QString file = arguments.value(0);
     m_pInstance = std::make_unique<SingleInstance>(QCoreApplication::applicationName());
-    if (!m_pInstance->Claim())
+    if (!m_pInstance->Claim(file))
         return false;
 
     g_bExitRequested = false;
     g_bDragging = false;
     m_pDoc = std::make_unique<CTallysmithDoc>();
     m_pFrame = new CMainFrame(m_pDoc.get(), this);
-    connect(m_pInstance.get(), &SingleInstance::raiseRequested, this, [this] {
+    const auto raise = [this] {
         ++m_nRaiseRequests;
         m_pFrame->showNormal();
         m_pFrame->raise();
         m_pFrame->activateWindow();
-    });
+    };
+    connect(m_pInstance.get(), &SingleInstance::raiseRequested, this, raise);
+    connect(m_pInstance.get(), &SingleInstance::openRequested, this,
+            [this, raise](const QString& path) {
+                raise();
+                // The document already in the window only comes forward.
+                if (QFileInfo(path) != QFileInfo(m_pDoc->GetDocPath()))
+                    m_pDoc->OpenChosenFile(path);
+            });
 
-    const QString file = arguments.value(0);
     const bool started = file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file);
     if (!started) {
         m_nExitCode = 1;

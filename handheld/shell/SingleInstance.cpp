@@ -1,6 +1,7 @@
 #include "shell/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -24,7 +25,7 @@ QString SingleInstance::RuntimeFolder()
     return folder;
 }
 
-bool SingleInstance::Claim()
+bool SingleInstance::Claim(const QString& file)
 {
     m_lock = std::make_unique<QLockFile>(m_lockPath);
     // A copy that crashed leaves its lock behind; Qt takes over a lock whose process is gone.
@@ -33,7 +34,10 @@ bool SingleInstance::Claim()
         QLocalSocket socket;
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(1000)) {
-            socket.write("raise\n");
+            // One line: "raise", or "open" and the document's absolute path in UTF-8.
+            socket.write(file.isEmpty()
+                             ? QByteArray("raise\n")
+                             : "open " + QFileInfo(file).absoluteFilePath().toUtf8() + '\n');
             socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
         }
@@ -46,8 +50,14 @@ bool SingleInstance::Claim()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().startsWith("raise"))
+                // The line may arrive in pieces; act once it is whole.
+                if (!peer->canReadLine())
+                    return;
+                const QByteArray line = peer->readLine().chopped(1);
+                if (line == "raise")
                     Q_EMIT raiseRequested();
+                else if (line.startsWith("open "))
+                    Q_EMIT openRequested(QString::fromUtf8(line.mid(5)));
                 peer->disconnectFromServer();
             });
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);

@@ -21,14 +21,17 @@ public:
     ~SingleInstance() override;
 
     // True when this is the first copy (the lock is now ours and we listen). False when another
-    // copy runs; that copy has then been asked to raise its window.
-    bool Claim();
+    // copy runs; that copy has then been asked to raise its window, and to open `file` when one
+    // is given (a document opened from the desktop while the program runs).
+    bool Claim(const QString& file = {});
 
     static QString RuntimeFolder();
 
 Q_SIGNALS:
     // Another copy was started and asks this one to come forward.
     void raiseRequested();
+    // Another copy was started with a document: this one should open it.
+    void openRequested(const QString& path);
 
 private:
     QString m_lockPath;

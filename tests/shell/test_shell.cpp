@@ -283,6 +283,18 @@ private Q_SLOTS:
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE(m_app->RaiseRequests(), 1);
+
+        // A document opened from the desktop while the program runs opens in the running copy.
+        const QString file = Path(QStringLiteral("from-the-desktop.nte"));
+        WriteNotes(file, Shopping());
+        QProcess third;
+        third.setWorkingDirectory(m_dir.path());
+        third.start(QStringLiteral(JOTTERWICK_EXE), {QStringLiteral("from-the-desktop.nte")});
+        QVERIFY(third.waitForFinished(20000));
+        QCOMPARE(third.exitCode(), 0);
+        QTRY_COMPARE(Doc()->GetDocPath(), file);
+        QCOMPARE(m_app->RaiseRequests(), 2);
+        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
     }
 
     // --- the document's life
