@@ -41,18 +41,19 @@ CReplacePrompt::CReplacePrompt(QWidget* owner)
     {
         int id;
         const char16_t* label;
+        const char* name;
         int x;
         int cx;
     };
     static const Button buttons[] = {
-        {ID_REPLACE_YES, u"Yes", 2, 28},
-        {ID_REPLACE_NO, u"No", 36, 28},
-        {ID_REPLACE_ALL, u"All", 70, 28},
-        {IDCANCEL, u"Cancel", 104, 35},
+        {ID_REPLACE_YES, u"Yes", "yesButton", 2, 28},
+        {ID_REPLACE_NO, u"No", "noButton", 36, 28},
+        {ID_REPLACE_ALL, u"All", "allButton", 70, 28},
+        {IDCANCEL, u"Cancel", "cancelButton", 104, 35},
     };
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf16(b.label), frame);
-        button->setObjectName(QString::number(b.id));
+        button->setObjectName(QLatin1String(b.name));
         Place(button, frame, b.x, 18, b.cx, 14);
         const int id = b.id;
         connect(button, &QPushButton::clicked, this, [this, id] { done(id); });

@@ -773,8 +773,9 @@ private Q_SLOTS:
         });
         QCOMPARE(RunReplacePrompt(&owner), result);
         QCOMPARE(text, QStringLiteral("Replace the selected text?"));
-        QCOMPARE(buttons, (QStringList{QStringLiteral("1003=Yes"), QStringLiteral("3=No"),
-                                       QStringLiteral("1004=All"), QStringLiteral("2=Cancel")}));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("yesButton=Yes"), QStringLiteral("noButton=No"),
+                                       QStringLiteral("allButton=All"),
+                                       QStringLiteral("cancelButton=Cancel")}));
         QVERIFY(frameless);
     }
 
