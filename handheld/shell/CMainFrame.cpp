@@ -207,6 +207,9 @@ CMainFrame::~CMainFrame()
     // the document any more.
     m_bDestroying = true;
     disconnect(m_focusConnection);
+    // The panes outlive this part of the window: their signals must not reach it any more.
+    disconnect(m_pTallyView, nullptr, this, nullptr);
+    disconnect(m_pDetailView, nullptr, this, nullptr);
     m_pCommandUITimer->stop();
     m_pDoc->m_activateFrame = nullptr;
     m_pDoc->m_onModifiedChanged = nullptr;
