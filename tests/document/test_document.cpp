@@ -1,6 +1,8 @@
-// The outline document's note operations: inserting, removing, renaming, the note clipboard.
+// The outline document's note operations: inserting, removing, renaming, the note clipboard; the
+// text a chosen date becomes.
 
 #include "document/CTallysmithDoc.h"
+#include "document/DateText.h"
 #include "document/ItemPath.h"
 
 #include <QTest>
@@ -252,6 +254,41 @@ private Q_SLOTS:
         doc.DeleteContents();
         QVERIFY(doc.GetNodeList().IsEmpty());
         QVERIFY(doc.GetClipList().IsEmpty());
+    }
+
+    void dateRangeText_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("one day") << QDate(2001, 3, 5) << QDate(2001, 3, 5) << "March 5, 2001";
+        QTest::newRow("a run") << QDate(2001, 3, 5) << QDate(2001, 3, 9)
+                               << "March 5, 2001 to March 9, 2001";
+        QTest::newRow("across a month end")
+            << QDate(2002, 5, 30) << QDate(2002, 6, 2) << "May 30, 2002 to June 2, 2002";
+        QTest::newRow("across a year end")
+            << QDate(2001, 12, 30) << QDate(2002, 1, 3) << "December 30, 2001 to January 3, 2002";
+        QTest::newRow("across a leap day")
+            << QDate(2024, 2, 27) << QDate(2024, 3, 2) << "February 27, 2024 to March 2, 2024";
+        QTest::newRow("across September's end")
+            << QDate(2003, 9, 29) << QDate(2003, 10, 3) << "September 29, 2003 to October 3, 2003";
+        QTest::newRow("April") << QDate(2003, 4, 1) << QDate(2003, 4, 1) << "April 1, 2003";
+        QTest::newRow("given last first")
+            << QDate(2002, 11, 7) << QDate(2002, 11, 3) << "November 3, 2002 to November 7, 2002";
+        QTest::newRow("no last day") << QDate(2002, 5, 7) << QDate() << "May 7, 2002";
+        QTest::newRow("no first day") << QDate() << QDate(2002, 5, 7) << "";
+        QTest::newRow("year below 1000") << QDate(999, 7, 4) << QDate(999, 7, 4) << "July 4, 999";
+        QTest::newRow("year above 9999")
+            << QDate(12345, 8, 1) << QDate(12345, 8, 1) << "August 1, 12345";
+        QTest::newRow("before 1 AD") << QDate(-44, 3, 15) << QDate(-44, 3, 15) << "March 15, 44 BC";
+    }
+    void dateRangeText()
+    {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, text);
+        QCOMPARE(FormatDateRange(first, last), text);
     }
 
     void shownNote()
