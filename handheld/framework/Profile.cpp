@@ -35,7 +35,13 @@ void CProfile::WriteInt(const char* section, const char* entry, int value)
 QString CProfile::GetString(const char* section, const char* entry, const QString& defaultValue)
 {
     const QVariant value = Store().value(Key(section, entry));
-    return value.isValid() ? value.toString() : defaultValue;
+    if (!value.isValid())
+        return defaultValue;
+    // An unquoted value with commas in the settings file (written by hand or by another tool)
+    // reads as a list; it was meant as the one string it spells.
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
 void CProfile::WriteString(const char* section, const char* entry, const QString& value)
