@@ -1,16 +1,24 @@
-// The options sheet, the New Document, Rename Note and About dialogs, driven through their real
-// widgets.
+// The options sheet, the New Document, Rename Note, item catalogue and About dialogs, driven
+// through their real widgets, and the settings store they read.
 
 #include "GuiTestMain.h"
+#include "ScriptedPrompter.h"
 #include "dialogs/CAboutDlg.h"
+#include "dialogs/CItemCatalogueDlg.h"
 #include "dialogs/CNewDocumentDlg.h"
 #include "dialogs/COptionsSheet.h"
 #include "dialogs/CRenameNoteDlg.h"
 #include "document/COptions.h"
+#include "document/RegistryValues.h"
 #include "framework/Prompter.h"
+#include "framework/ui/Resources.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
 #include <limits>
@@ -192,6 +201,176 @@ std::function<void(QDialog*)> Steps(const QStringList& steps)
             Perform(dialog, step);
         }
     };
+}
+
+// ---- item catalogue ---------------------------------------------------------------------------
+
+// The built-in catalogue rows in the order shown, with their icons.
+const QList<std::pair<QString, int>> kPredefined = {
+    {"Books To Read", 5},
+    {"Business Notes", 16},
+    {"Business Contacts", 10},
+    {"Business Trip details", 12},
+    {"Classical Music", 3},
+    {"Concerts", 17},
+    {"Country Music", 3},
+    {"Favorite Books", 5},
+    {"Favorite Videos", 8},
+    {"Favorite Wines", 4},
+    {"Films at Cinema", 17},
+    {"Food to buy", 11},
+    {"Friends", 10},
+    {"Groceries to buy", 11},
+    {"Health", 15},
+    {"Holiday details", 12},
+    {"Ideas to remember", 19},
+    {"Information", 20},
+    {"Jobs", 16},
+    {"Meeting details", 9},
+    {"Personal bests", 14},
+    {"Recommended web sites", 6},
+    {"Rock Music", 3},
+    {"Share Portfolio", 13},
+    {"Sport", 18},
+    {"Things to buy", 11},
+    {"Things to do", 7},
+    {"Web sites to visit", 6},
+};
+
+// Rows of the user's items among the built-in ones: row index to name.
+using UserRows = QMap<int, QString>;
+
+const QString kCategoriesKey = QStringLiteral("Categories/UserAttCategories");
+const QString kNoName = QStringLiteral("A note category must have a name!");
+const QString kForbidden =
+    QStringLiteral("A note category cannot contain\nthe characters '$' or ','");
+
+// Replaces the settings file with `contents`, as an editor or another tool would write it.
+void WriteSettingsFile(const QByteArray& contents)
+{
+    const QString path = Store().fileName();
+    const QDateTime before = QFileInfo(path).lastModified();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+    // The settings notice a changed file by its size and time; make sure the time differs even
+    // within the same millisecond.
+    if (before.isValid())
+        QVERIFY(file.setFileTime(before.addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+QByteArray ReadSettingsFile()
+{
+    QFile file(Store().fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QTreeWidget* ItemList(QDialog* dialog)
+{
+    return Child<QTreeWidget>(dialog, "itemList");
+}
+
+QStringList RowNames(QTreeWidget* list)
+{
+    QStringList names;
+    for (int row = 0; row < list->topLevelItemCount(); ++row)
+        names << list->topLevelItem(row)->text(0);
+    return names;
+}
+
+// The one highlighted row, or -1.
+int SelectedRow(QTreeWidget* list)
+{
+    const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    if (selected.size() != 1)
+        return -1;
+    return list->indexOfTopLevelItem(selected.first());
+}
+
+bool SamePicture(const QIcon& shown, int image)
+{
+    const QIcon expected = IconStripPicture(image);
+    return !shown.isNull() && !expected.isNull() &&
+           shown.pixmap(16, 16).toImage() == expected.pixmap(16, 16).toImage();
+}
+
+QPoint ItemCentre(QTreeWidget* list, int row)
+{
+    QTreeWidgetItem* item = list->topLevelItem(row);
+    list->scrollToItem(item);
+    return list->visualItemRect(item).center();
+}
+
+// The catalogue's own steps, besides those of Perform: "row:N", "ctrlrow:N" and "dbl:N" tap a
+// row, "select:Name" taps the first row so named, "key:Up|Down|Return" presses a key in the list.
+void PerformInCatalogue(QDialog* dialog, const QString& step)
+{
+    const QString verb = step.section(QLatin1Char(':'), 0, 0);
+    const QString argument = step.section(QLatin1Char(':'), 1);
+    QTreeWidget* list = ItemList(dialog);
+    if (verb == "row" || verb == "ctrlrow" || verb == "select") {
+        const int row = verb == "select" ? int(RowNames(list).indexOf(argument)) : argument.toInt();
+        QVERIFY2(row >= 0, qPrintable(step));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton,
+                          verb == "ctrlrow" ? Qt::ControlModifier : Qt::NoModifier,
+                          ItemCentre(list, row));
+    } else if (verb == "dbl") {
+        const QPoint at = ItemCentre(list, argument.toInt());
+        QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    } else if (verb == "key") {
+        const Qt::Key key = argument == "Up"     ? Qt::Key_Up
+                            : argument == "Down" ? Qt::Key_Down
+                                                 : Qt::Key_Return;
+        QTest::keyClick(list, key);
+    } else {
+        Perform(dialog, step);
+    }
+}
+
+std::function<void(QDialog*)> CatalogueSteps(const QStringList& steps)
+{
+    return [steps](QDialog* dialog) {
+        for (const QString& step : steps) {
+            QVERIFY2(dialog->isVisible(), qPrintable(QStringLiteral("closed before ") + step));
+            PerformInCatalogue(dialog, step);
+        }
+    };
+}
+
+// Taps Add in the catalogue and answers the name dialog: each attempt is "ok:text",
+// "cancel:text" or "esc:text", the text typed over what the field holds. Returns whether the name
+// dialog was still open after the last attempt; it is then cancelled.
+bool AddName(QDialog* catalogue, const QStringList& attempts)
+{
+    bool stays = false;
+    WithModal(
+        [&] {
+            Tap(Child<QPushButton>(catalogue, "addButton"));
+            return 0;
+        },
+        [&](QDialog* names) {
+            QVERIFY(names != catalogue);
+            QCOMPARE(names->windowTitle(), QStringLiteral("Note details"));
+            auto* edit = Child<QLineEdit>(names, "itemNameEdit");
+            // A dialog owned by another counts as active with its owner; wait for its own turn.
+            QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == names; }));
+            QVERIFY(edit->hasFocus());
+            QCOMPARE(Child<QPushButton>(names, "cancelButton")->text(), QStringLiteral("Cancel"));
+            for (const QString& attempt : attempts) {
+                QVERIFY2(names->isVisible(),
+                         qPrintable(QStringLiteral("closed before ") + attempt));
+                edit->clear();
+                QTest::keyClicks(edit, attempt.section(QLatin1Char(':'), 1));
+                Perform(names, attempt.section(QLatin1Char(':'), 0, 0));
+            }
+            stays = names->isVisible();
+            if (stays)
+                Perform(names, "cancel");
+        });
+    return stays;
 }
 
 } // namespace
@@ -569,6 +748,421 @@ private Q_SLOTS:
         QCOMPARE(answer, result);
         if (result == IDOK)
             QCOMPARE(dialog.GetName(), name);
+    }
+
+    // ---- Item catalogue ---------------------------------------------------------------------
+
+    // `stored` is the settings value, written by the program or, `byHand`, as a raw line of the
+    // settings file; `userRows` are where the user's items show among the built-in ones.
+    void catalogueOpens_data()
+    {
+        QTest::addColumn<QByteArray>("stored"); // null: nothing stored
+        QTest::addColumn<bool>("byHand");
+        QTest::addColumn<UserRows>("userRows");
+
+        const UserRows zebraApple{{0, "apple"}, {29, "Zebra"}};
+        QTest::newRow("nothing stored") << QByteArray() << false << UserRows();
+        QTest::newRow("Zebra,apple: lower case sorts first")
+            << QByteArray("Zebra,apple") << false << zebraApple;
+        // An unquoted value with a comma, as an editor leaves it, reads as a list.
+        QTest::newRow("Zebra,apple written by hand")
+            << QByteArray("Zebra,apple") << true << zebraApple;
+        QTest::newRow("a trailing comma ends the list")
+            << QByteArray("Zebra,apple,") << false << zebraApple;
+        QTest::newRow("empty entries are skipped")
+            << QByteArray(",Zebra,,apple") << true << zebraApple;
+        // Equal names, in any case, go after the row already there.
+        QTest::newRow("equal names go below") << QByteArray("jobs,books to read") << false
+                                              << UserRows{{1, "books to read"}, {20, "jobs"}};
+    }
+
+    void catalogueOpens()
+    {
+        QFETCH(QByteArray, stored);
+        QFETCH(bool, byHand);
+        QFETCH(UserRows, userRows);
+
+        if (byHand)
+            WriteSettingsFile("[Categories]\nUserAttCategories=" + stored + "\n");
+        else if (!stored.isNull())
+            Registry::UserCategories.Set(QString::fromUtf8(stored));
+
+        QList<std::pair<QString, int>> expected = kPredefined;
+        for (auto it = userRows.begin(); it != userRows.end(); ++it)
+            expected.insert(it.key(), {it.value(), -1});
+
+        CatalogueRequest request;
+        request.title = QStringLiteral("Insert Sub-Item");
+        const bool answered = WithModal(
+            [&] { return RunItemCatalogueDialog(request, nullptr); },
+            [&](QDialog* dialog) {
+                QCOMPARE(dialog->windowTitle(), QStringLiteral("Insert Sub-Item"));
+                QTreeWidget* list = ItemList(dialog);
+                QCOMPARE(list->columnCount(), 2);
+                QCOMPARE(list->headerItem()->text(0), QStringLiteral("Name"));
+                QCOMPARE(list->headerItem()->text(1), QStringLiteral("Type"));
+                QVERIFY(!list->header()->sectionsClickable());
+                QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+
+                QCOMPARE(list->topLevelItemCount(), expected.size());
+                for (int row = 0; row < expected.size(); ++row) {
+                    const QTreeWidgetItem* item = list->topLevelItem(row);
+                    const auto& [name, image] = expected.at(row);
+                    const bool user = image < 0;
+                    QCOMPARE(item->text(0), name);
+                    QCOMPARE(item->text(1),
+                             user ? QStringLiteral("User-defined") : QStringLiteral("Pre-defined"));
+                    QVERIFY2(SamePicture(item->icon(0), user ? 2 : image), qPrintable(name));
+                }
+                QCOMPARE(SelectedRow(list), 0);
+                QVERIFY(list->hasFocus());
+                QCOMPARE(Child<QPushButton>(dialog, "deleteButton")->isEnabled(),
+                         userRows.contains(0));
+                for (const char* name :
+                     {"insertButton", "blankButton", "addButton", "okButton", "cancelButton"})
+                    QVERIFY2(Child<QPushButton>(dialog, name)->isEnabled(), name);
+                Perform(dialog, "ok");
+            });
+        QVERIFY(answered);
+        QCOMPARE(request.chosenName, expected.first().first);
+        QCOMPARE(request.chosenImage, userRows.contains(0) ? 2 : expected.first().second);
+    }
+
+    // Each attempt is typed into the name dialog and ended with OK, Cancel or Esc. `addedRow` is
+    // where the new item shows, -1 when nothing was added. The catalogue is then cancelled: what
+    // Add stored stays.
+    void catalogueAdd_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("attempts");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("nameDialogStays");
+        QTest::addColumn<int>("addedRow");
+        QTest::addColumn<QString>("storedAfter");
+
+        const QString none;
+        QTest::newRow("first item") << none << QStringList{"ok:Groceries weekly"} << QStringList()
+                                    << false << 14 << "Groceries weekly";
+        QTest::newRow("appended to the stored names")
+            << "Zebra,apple" << QStringList{"ok:mango"} << QStringList() << false << 20
+            << "Zebra,apple,mango";
+        QTest::newRow("Book beside Books")
+            << "Books" << QStringList{"ok:Book"} << QStringList() << false << 0 << "Books,Book";
+        QTest::newRow("Books again is refused")
+            << "Books" << QStringList{"ok:Books"}
+            << QStringList{"Category 'Books' already defined!"} << false << -1 << "Books";
+        QTest::newRow("books differs in case")
+            << "Books" << QStringList{"ok:books"} << QStringList() << false << 1 << "Books,books";
+        QTest::newRow("a built-in name is listed twice")
+            << none << QStringList{"ok:Health"} << QStringList() << false << 15 << "Health";
+        QTest::newRow("only spaces")
+            << none << QStringList{"ok:   "} << QStringList() << false << 0 << "   ";
+        QTest::newRow("empty name")
+            << none << QStringList{"ok:"} << QStringList{kNoName} << true << -1 << QString();
+        QTest::newRow("comma") << "Books" << QStringList{"ok:Books,Films"}
+                               << QStringList{kForbidden} << true << -1 << "Books";
+        QTest::newRow("dollar") << none << QStringList{"ok:$ savings"} << QStringList{kForbidden}
+                                << true << -1 << QString();
+        QTest::newRow("refused, then corrected")
+            << none << QStringList{"ok:", "ok:a,b", "ok:a b"} << QStringList{kNoName, kForbidden}
+            << false << 0 << "a b";
+        QTest::newRow("name dialog cancelled")
+            << "Books" << QStringList{"cancel:Films"} << QStringList() << false << -1 << "Books";
+        QTest::newRow("name dialog closed with Esc")
+            << none << QStringList{"esc:Films"} << QStringList() << false << -1 << QString();
+    }
+
+    void catalogueAdd()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, attempts);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, nameDialogStays);
+        QFETCH(int, addedRow);
+        QFETCH(QString, storedAfter);
+
+        if (!stored.isNull())
+            Registry::UserCategories.Set(stored);
+        ScriptedPrompter prompter;
+        CatalogueRequest request;
+        request.title = QStringLiteral("Insert Note");
+        const bool answered =
+            WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+                      [&](QDialog* dialog) {
+                          QTreeWidget* list = ItemList(dialog);
+                          const QStringList before = RowNames(list);
+                          const int selectedBefore = SelectedRow(list);
+                          QCOMPARE(AddName(dialog, attempts), nameDialogStays);
+                          QCOMPARE(prompter.messages, messages);
+                          for (unsigned type : prompter.messageTypes)
+                              QCOMPARE(type, unsigned(MB::OK | MB::ICONEXCLAMATION));
+                          QVERIFY(dialog->isVisible());
+
+                          QStringList after = before;
+                          if (addedRow >= 0) {
+                              const QString name = attempts.last().section(QLatin1Char(':'), 1);
+                              after.insert(addedRow, name);
+                              QCOMPARE(RowNames(list), after);
+                              const QTreeWidgetItem* item = list->topLevelItem(addedRow);
+                              QCOMPARE(item->text(1), QStringLiteral("User-defined"));
+                              QVERIFY(SamePicture(item->icon(0), 2));
+                              QCOMPARE(SelectedRow(list), addedRow);
+                              QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
+                              QVERIFY(list->viewport()->rect().contains(
+                                  list->visualItemRect(list->topLevelItem(addedRow))));
+                          } else {
+                              QCOMPARE(RowNames(list), after);
+                              QCOMPARE(SelectedRow(list), selectedBefore);
+                          }
+                          Perform(dialog, "cancel");
+                      });
+        QVERIFY(!answered);
+        QCOMPARE(Registry::UserCategories.Get(), storedAfter);
+        QCOMPARE(Store().contains(kCategoriesKey), !storedAfter.isNull());
+    }
+
+    // `select` names the row tapped before Delete; `current` is the row highlighted afterwards.
+    void catalogueDelete_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<QString>("storedAfter");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<bool>("deleteEnabled");
+
+        const QString three = QStringLiteral("apple,mango,Zebra");
+        QTest::newRow("the only item leaves an empty value") << "Zebra"
+                                                             << "Zebra"
+                                                             << ""
+                                                             << "Web sites to visit" << false;
+        QTest::newRow("the last of several") << three << "Zebra"
+                                             << "apple,mango"
+                                             << "Web sites to visit" << false;
+        QTest::newRow("the first of several, in row 0") << three << "apple"
+                                                        << "mango,Zebra"
+                                                        << "Books To Read" << false;
+        QTest::newRow("one in the middle") << three << "mango"
+                                           << "apple,Zebra"
+                                           << "Jobs" << false;
+        QTest::newRow("the row above is the user's too") << "apricot,apple"
+                                                         << "apricot"
+                                                         << "apple"
+                                                         << "apple" << true;
+        QTest::newRow("of two equal names, the first stored goes") << "x1,y,x1"
+                                                                   << "x1"
+                                                                   << "y,x1"
+                                                                   << "Web sites to visit" << false;
+    }
+
+    void catalogueDelete()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, select);
+        QFETCH(QString, storedAfter);
+        QFETCH(QString, current);
+        QFETCH(bool, deleteEnabled);
+
+        Registry::UserCategories.Set(stored);
+        ScriptedPrompter prompter;
+        CatalogueRequest request;
+        WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+                  [&](QDialog* dialog) {
+                      QTreeWidget* list = ItemList(dialog);
+                      const QStringList before = RowNames(list);
+                      PerformInCatalogue(dialog, "select:" + select);
+                      auto* del = Child<QPushButton>(dialog, "deleteButton");
+                      QVERIFY(del->isEnabled());
+                      Perform(dialog, "click:deleteButton");
+
+                      QStringList after = before;
+                      after.removeAt(before.indexOf(select));
+                      QCOMPARE(RowNames(list), after);
+                      QCOMPARE(list->topLevelItem(SelectedRow(list))->text(0), current);
+                      QCOMPARE(del->isEnabled(), deleteEnabled);
+                      Perform(dialog, "cancel");
+                  });
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(Store().contains(kCategoriesKey));
+        QCOMPARE(Registry::UserCategories.Get(), storedAfter);
+    }
+
+    // Up on the first row and Down on the last change nothing; the current row follows the keys
+    // and is what Insert takes.
+    void catalogueArrowKeys()
+    {
+        Registry::UserCategories.Set(QStringLiteral("zzz"));
+        CatalogueRequest request;
+        const bool answered = WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+                                        [&](QDialog* dialog) {
+                                            QTreeWidget* list = ItemList(dialog);
+                                            auto* del = Child<QPushButton>(dialog, "deleteButton");
+                                            const int last = list->topLevelItemCount() - 1;
+                                            QCOMPARE(last, 28);
+
+                                            PerformInCatalogue(dialog, "key:Up");
+                                            QCOMPARE(SelectedRow(list), 0);
+                                            QVERIFY(!del->isEnabled());
+                                            for (int row = 1; row <= last; ++row) {
+                                                PerformInCatalogue(dialog, "key:Down");
+                                                QCOMPARE(SelectedRow(list), row);
+                                                QVERIFY(list->viewport()->rect().contains(
+                                                    list->visualItemRect(list->topLevelItem(row))));
+                                            }
+                                            QVERIFY(del->isEnabled());
+                                            PerformInCatalogue(dialog, "key:Down");
+                                            QCOMPARE(SelectedRow(list), last);
+                                            QVERIFY(del->isEnabled());
+                                            PerformInCatalogue(dialog, "key:Up");
+                                            QCOMPARE(SelectedRow(list), last - 1);
+                                            QVERIFY(!del->isEnabled());
+                                            PerformInCatalogue(dialog, "key:Return");
+                                        });
+        QVERIFY(answered);
+        QCOMPARE(request.chosenName, QStringLiteral("Web sites to visit"));
+        QCOMPARE(request.chosenImage, 6);
+    }
+
+    void catalogueAnswers_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("answered");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("image");
+
+        const QString none;
+        QTest::newRow("Insert takes the tapped row")
+            << none << QStringList{"row:5", "click:insertButton"} << true << "Concerts" << 17;
+        QTest::newRow("OK is Insert")
+            << none << QStringList{"row:5", "ok"} << true << "Concerts" << 17;
+        QTest::newRow("Return is Insert")
+            << none << QStringList{"row:9", "key:Return"} << true << "Favorite Wines" << 4;
+        QTest::newRow("double-click inserts that row")
+            << none << QStringList{"dbl:8"} << true << "Favorite Videos" << 8;
+        QTest::newRow("the last tap counts")
+            << none << QStringList{"row:27", "row:2", "ok"} << true << "Business Contacts" << 10;
+        QTest::newRow("a user item has the general icon")
+            << "Zebra,apple" << QStringList{"select:Zebra", "ok"} << true << "Zebra" << 2;
+        QTest::newRow("Blank keeps the current row's icon")
+            << none << QStringList{"row:3", "click:blankButton"} << true << "Blank" << 12;
+        QTest::newRow("Blank at once")
+            << none << QStringList{"click:blankButton"} << true << "Blank" << 5;
+        QTest::newRow("Cancel") << none << QStringList{"row:5", "cancel"} << false << "unchanged"
+                                << -1;
+        QTest::newRow("Esc") << none << QStringList{"row:5", "esc"} << false << "unchanged" << -1;
+        QTest::newRow("closing the window")
+            << none << QStringList{"close"} << false << "unchanged" << -1;
+    }
+
+    void catalogueAnswers()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, answered);
+        QFETCH(QString, name);
+        QFETCH(int, image);
+
+        if (!stored.isNull())
+            Registry::UserCategories.Set(stored);
+        CatalogueRequest request;
+        request.chosenName = QStringLiteral("unchanged");
+        request.chosenImage = -1;
+        QCOMPARE(WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+                           CatalogueSteps(steps)),
+                 answered);
+        QCOMPARE(request.chosenName, name);
+        QCOMPARE(request.chosenImage, image);
+    }
+
+    // A Ctrl+click would leave no row highlighted, and Delete with nothing to act on.
+    void catalogueKeepsItsHighlight()
+    {
+        Registry::UserCategories.Set(QStringLiteral("apple"));
+        CatalogueRequest request;
+        WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+                  [](QDialog* dialog) {
+                      QTreeWidget* list = ItemList(dialog);
+                      PerformInCatalogue(dialog, "ctrlrow:0");
+                      QCOMPARE(SelectedRow(list), 0);
+                      QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
+                      Perform(dialog, "click:deleteButton");
+                      QCOMPARE(RowNames(list).first(), QStringLiteral("Books To Read"));
+                      Perform(dialog, "cancel");
+                  });
+        QCOMPARE(Registry::UserCategories.Get(), QString());
+    }
+
+    // Browsing the catalogue only edits the user's items: nothing can be inserted and OK closes.
+    void catalogueBrowsing()
+    {
+        ScriptedPrompter prompter;
+        CatalogueRequest request;
+        request.title = QStringLiteral("Note Item Catalogue");
+        request.insertEnabled = false;
+        request.chosenName = QStringLiteral("unchanged");
+        const bool answered =
+            WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+                      [&](QDialog* dialog) {
+                          QCOMPARE(dialog->windowTitle(), QStringLiteral("Note Item Catalogue"));
+                          for (const char* name : {"insertButton", "blankButton", "cancelButton"})
+                              QVERIFY2(!Child<QPushButton>(dialog, name)->isEnabled(), name);
+                          QVERIFY(Child<QPushButton>(dialog, "addButton")->isEnabled());
+                          QVERIFY(Child<QPushButton>(dialog, "okButton")->isEnabled());
+                          PerformInCatalogue(dialog, "dbl:3");
+                          QVERIFY(dialog->isVisible());
+                          QVERIFY(!AddName(dialog, {"ok:Gift ideas"}));
+                          QCOMPARE(SelectedRow(ItemList(dialog)), 13);
+                          Perform(dialog, "ok");
+                      });
+        QVERIFY(!answered);
+        QCOMPARE(request.chosenName, QStringLiteral("unchanged"));
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Registry::UserCategories.Get(), QStringLiteral("Gift ideas"));
+    }
+
+    // ---- Settings store ---------------------------------------------------------------------
+
+    // A value in the settings file as a person or another tool may write it; it reads as the
+    // text it spells, commas included.
+    void settingsReadAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("read");
+
+        QTest::newRow("unquoted list") << QByteArray("Zebra,apple") << "Zebra,apple";
+        QTest::newRow("quoted, as the program writes it")
+            << QByteArray("\"Zebra,apple\"") << "Zebra,apple";
+        QTest::newRow("trailing comma") << QByteArray("Zebra,apple,") << "Zebra,apple,";
+        QTest::newRow("spaces after commas") << QByteArray("Zebra, apple") << "Zebra,apple";
+        QTest::newRow("one name") << QByteArray("Zebra") << "Zebra";
+        QTest::newRow("empty") << QByteArray("") << "";
+    }
+
+    void settingsReadAsWritten()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, read);
+
+        WriteSettingsFile("[Categories]\nUserAttCategories=" + line + "\n");
+        QCOMPARE(Registry::UserCategories.Get(), read);
+        QCOMPARE(CProfile::GetString("Categories", "UserAttCategories", QStringLiteral("x")), read);
+    }
+
+    // What the program writes reads back unchanged, and a hand-written list reads the same.
+    void settingsRoundTrip()
+    {
+        Registry::UserCategories.Set(QStringLiteral("Zebra,apple"));
+        QVERIFY(ReadSettingsFile().contains("UserAttCategories=\"Zebra,apple\""));
+        QCOMPARE(Registry::UserCategories.Get(), QStringLiteral("Zebra,apple"));
+
+        WriteSettingsFile("[Categories]\nUserAttCategories=Zebra,apple\n");
+        QCOMPARE(Registry::UserCategories.Get(), QStringLiteral("Zebra,apple"));
+
+        for (const QString& value : {QStringLiteral("  spaced , names "), QStringLiteral(""),
+                                     QStringLiteral("a,,b,"), QStringLiteral("@at,first")}) {
+            Registry::UserCategories.Set(value);
+            QCOMPARE(Registry::UserCategories.Get(), value);
+        }
     }
 
     // ---- About ------------------------------------------------------------------------------
