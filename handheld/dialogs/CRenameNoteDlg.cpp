@@ -1,5 +1,6 @@
 #include "dialogs/CRenameNoteDlg.h"
 
+#include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
 
 #include <QGridLayout>
@@ -40,4 +41,14 @@ void CRenameNoteDlg::OnInitDialog()
 void CRenameNoteDlg::DoDataExchange(bool save)
 {
     ExchangeText(save, m_edit, m_strName);
+}
+
+bool RunRenameNoteDialog(QString& name, QWidget* parent)
+{
+    CRenameNoteDlg dlg(parent);
+    dlg.SetName(name);
+    if (dlg.DoModal() != IDOK)
+        return false;
+    name = dlg.GetName();
+    return true;
 }

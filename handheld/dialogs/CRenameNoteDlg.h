@@ -24,3 +24,6 @@ private:
     QString m_strName;
     QLineEdit* m_edit;
 };
+
+// Runs the dialog showing `name`; after true `name` holds what the user left, possibly empty.
+bool RunRenameNoteDialog(QString& name, QWidget* parent);

@@ -401,6 +401,11 @@ void CTallysmithDoc::RemoveNode(qsizetype pos)
     m_nodeList.RemoveAt(pos);
 }
 
+void CTallysmithDoc::RemoveRun(qsizetype pos, qsizetype count)
+{
+    m_nodeList.RemoveRange(pos, count);
+}
+
 QString CTallysmithDoc::GetNodeText(qsizetype pos) const
 {
     const CTreeNode* node = m_nodeList.GetAt(pos);

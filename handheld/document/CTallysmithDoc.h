@@ -60,6 +60,8 @@ public:
     void InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
                     const QString& text, qint64 levelMode, quint32 icon);
     void RemoveNode(qsizetype pos);
+    // Removes a note and the `count` - 1 notes after it (its sub-tree) in one step.
+    void RemoveRun(qsizetype pos, qsizetype count);
     QString GetNodeText(qsizetype pos) const;
     void SetNodeText(qsizetype pos, const QString& text);
     void RenameNode(const QString& newItemPath, qsizetype pos);

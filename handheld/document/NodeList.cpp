@@ -21,6 +21,14 @@ void NodeList::RemoveAt(qsizetype pos)
         m_nodes.erase(m_nodes.begin() + (pos - 1));
 }
 
+void NodeList::RemoveRange(qsizetype pos, qsizetype count)
+{
+    const qsizetype first = qMax<qsizetype>(pos, 1);
+    const qsizetype end = qMin(pos + count, GetCount() + 1);
+    if (first < end)
+        m_nodes.erase(m_nodes.begin() + (first - 1), m_nodes.begin() + (end - 1));
+}
+
 void NodeList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

@@ -36,6 +36,9 @@ public:
     void AddTail(std::unique_ptr<CTreeNode> node) { m_nodes.push_back(std::move(node)); }
     // Unlinks and deletes the note at `pos`; does nothing when there is none.
     void RemoveAt(qsizetype pos);
+    // Unlinks and deletes `count` notes from `pos` on, in one step; the part of the run that lies
+    // outside the list is ignored.
+    void RemoveRange(qsizetype pos, qsizetype count);
     void RemoveAll() { m_nodes.clear(); }
     void Reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
 

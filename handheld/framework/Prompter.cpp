@@ -24,6 +24,10 @@ public:
     void EditOptions(COptions&) override {}
     int AskReplace() override { return ID_REPLACE_NO; }
     int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
+    bool ItemCatalogue(CatalogueRequest&) override { return false; }
+    bool RenameNote(QString&) override { return false; }
+    bool ChangeNoteIcon(int&) override { return false; }
+    bool SelectDate(QDate&, QDate&) override { return false; }
 };
 
 CSilentPrompter g_silent;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -64,6 +65,16 @@ struct NewDocumentRequest
     QString templateName;
 };
 
+// The item catalogue, for the insert commands (insert enabled) and for browsing it.
+struct CatalogueRequest
+{
+    QString title;
+    bool insertEnabled = true;
+    // answers, after true: the chosen item's name (or "Blank") and its icon index
+    QString chosenName;
+    int chosenImage = 0;
+};
+
 // Every place the program asks the user something goes through this one object, so tests can
 // install one that answers from a script. The program installs the one that shows real dialogs.
 class CPrompter
@@ -82,6 +93,16 @@ public:
     // "Replace the selected text?": returns ID_REPLACE_YES, ID_REPLACE_ALL, ID_REPLACE_NO or
     // IDCANCEL.
     virtual int AskReplace() = 0;
+    // The item catalogue. False when cancelled (or, when insert is disabled, whenever it closes
+    // without Insert).
+    virtual bool ItemCatalogue(CatalogueRequest& request) = 0;
+    // "Rename Note": `name` is shown and, after true, holds what the user left (maybe empty).
+    virtual bool RenameNote(QString& name) = 0;
+    // "Change Note Icon": after true, `image` is the chosen icon index.
+    virtual bool ChangeNoteIcon(int& image) = 0;
+    // "Select Date": one day or a run of up to five; after true `first` and `last` are the run's
+    // first and last day (equal for one day).
+    virtual bool SelectDate(QDate& first, QDate& last) = 0;
     // A save on closing the window failed for `reason`: "Save As...", "Discard changes" or
     // "Cancel". Returns ID_SAVE_ELSEWHERE, ID_DISCARD_CHANGES or IDCANCEL.
     virtual int AskAfterFailedSave(const QString& reason) = 0;

@@ -31,9 +31,10 @@ QString FileNamePart(const QString& path)
     return path.mid(cut + 1);
 }
 
-// Deletes an item and everything below it without recursing, so an outline nested thousands of
-// levels deep cannot exhaust the stack.
-void DeleteItemTree(QTreeWidgetItem* top)
+} // namespace
+
+// Without recursing, so an outline nested thousands of levels deep cannot exhaust the stack.
+void CTallyView::DeleteItemTree(QTreeWidgetItem* top)
 {
     std::vector<QTreeWidgetItem*> pending{top};
     while (!pending.empty()) {
@@ -44,8 +45,6 @@ void DeleteItemTree(QTreeWidgetItem* top)
         delete item;
     }
 }
-
-} // namespace
 
 CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
 {
@@ -60,6 +59,11 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
     m_bShowLines = Registry::TreeLines.Get() != 0;
     setRootIsDecorated(m_bShowLines);
 
+    // Labels are edited in place the way a desktop tree does it: a click on the selected item, or
+    // F2 and the Rename command. The edit goes through RenameSelected, never straight into the item.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setItemDelegate(new CLabelEditDelegate(this));
+
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { OnSelChanged(current); });
 
@@ -72,6 +76,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
         if (CTallysmithDoc* doc = GetDocument())
             doc->GetOptions().Edit();
     });
+    RegisterEditingCommands();
 }
 
 CTallyView::~CTallyView()
@@ -85,19 +90,6 @@ CTallyView::~CTallyView()
 CTallysmithDoc* CTallyView::GetDocument() const
 {
     return static_cast<CTallysmithDoc*>(CView::GetDocument());
-}
-
-const QList<QIcon>& CTallyView::IconStrip()
-{
-    static const QList<QIcon> icons = [] {
-        InitResources();
-        QList<QIcon> list;
-        const QPixmap strip(QStringLiteral(":/icons.png"));
-        for (int i = 0; i < 40; ++i)
-            list.append(strip.isNull() ? QIcon() : QIcon(strip.copy(i * 16, 0, 16, 16)));
-        return list;
-    }();
-    return icons;
 }
 
 void CTallyView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
@@ -188,6 +180,7 @@ void CTallyView::OnInitialUpdate()
         m_hClipSource = nullptr;
         m_nUndoState = 0;
         m_hDeletedParent = nullptr;
+        m_hUndoAnchor = nullptr;
         doc->SetShownNote(0);
 
         QTreeWidgetItem* select = m_hRoot;
@@ -258,7 +251,7 @@ void CTallyView::RebuildTree()
     // The items are made before the root joins the tree, so a large outline is not laid out
     // once per item.
     auto* root = new QTreeWidgetItem(QStringList{FileNamePart(m_strRootPath)});
-    root->setIcon(0, IconStrip().value(0));
+    root->setIcon(0, IconStripPicture(0));
     m_hRoot = root;
     m_nCurrentPos = 0;
     if (!doc->GetNodeList().IsEmpty())
@@ -275,8 +268,8 @@ QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
                                             QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter)
 {
     auto* item = new QTreeWidgetItem(QStringList{label});
-    if (image >= 0 && image < IconStrip().size())
-        item->setIcon(0, IconStrip().at(image));
+    item->setIcon(0, IconStripPicture(image));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (!parent) {
         addTopLevelItem(item);
         return item;
@@ -293,6 +286,16 @@ QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
         parent->insertChild(after + 1, item);
     else
         parent->addChild(item);
+    return item;
+}
+
+QTreeWidgetItem* CTallyView::InsertFirstChild(const QString& label, int image,
+                                              QTreeWidgetItem* parent)
+{
+    auto* item = new QTreeWidgetItem(QStringList{label});
+    item->setIcon(0, IconStripPicture(image));
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    parent->insertChild(0, item);
     return item;
 }
 

@@ -1,7 +1,11 @@
 #include "shell/CAppPrompter.h"
 
+#include "dialogs/CItemCatalogueDlg.h"
 #include "dialogs/CNewDocumentDlg.h"
 #include "dialogs/COptionsSheet.h"
+#include "dialogs/CRenameNoteDlg.h"
+#include "outline/CChangeIconDlg.h"
+#include "text/CSelectDateDlg.h"
 #include "text/CReplacePrompt.h"
 
 #include <QApplication>
@@ -146,4 +150,24 @@ int CAppPrompter::AskAfterFailedSave(const QString& reason)
     if (box.clickedButton() == discard)
         return ID_DISCARD_CHANGES;
     return IDCANCEL;
+}
+
+bool CAppPrompter::ItemCatalogue(CatalogueRequest& request)
+{
+    return RunItemCatalogueDialog(request, Owner());
+}
+
+bool CAppPrompter::RenameNote(QString& name)
+{
+    return RunRenameNoteDialog(name, Owner());
+}
+
+bool CAppPrompter::ChangeNoteIcon(int& image)
+{
+    return RunChangeIconDialog(image, Owner());
+}
+
+bool CAppPrompter::SelectDate(QDate& first, QDate& last)
+{
+    return RunSelectDateDialog(first, last, Owner());
 }

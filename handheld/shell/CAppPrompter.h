@@ -12,6 +12,10 @@ public:
     void EditOptions(COptions& options) override;
     int AskReplace() override;
     int AskAfterFailedSave(const QString& reason) override;
+    bool ItemCatalogue(CatalogueRequest& request) override;
+    bool RenameNote(QString& name) override;
+    bool ChangeNoteIcon(int& image) override;
+    bool SelectDate(QDate& first, QDate& last) override;
 
     // "Name (*.ext)|*.ext|Other (*.x)|*.x||" as Qt writes filters: "Name (*.ext);;Other (*.x)".
     static QString QtFilter(const QString& filter);

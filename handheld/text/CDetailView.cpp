@@ -2,6 +2,7 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/DateText.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "outline/CTallyView.h"
@@ -58,6 +59,32 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
         ID::EDIT_PASTE, [this] { OnEditPaste(); }, [this](CCmdUI& ui) { OnUpdateEditPaste(ui); });
     OnCommand(
         ID::EDIT_UNDO, [this] { OnEditUndo(); }, [this](CCmdUI& ui) { OnUpdateEditUndo(ui); });
+    // Specify... puts the date into the note shown; with the root selected there is none.
+    OnCommand(
+        ID::DATES_SPECIFY, [this] { OnDatesSpecify(); },
+        [this](CCmdUI& ui) { ui.Enable(!IsReadOnly()); });
+    OnCommand(ID::DATES_CALENDAR, [] {
+        QDate first;
+        QDate last;
+        CPrompter::Get().SelectDate(first, last);
+    });
+}
+
+void CDetailView::OnDatesSpecify()
+{
+    QDate first;
+    QDate last;
+    if (IsReadOnly() || !CPrompter::Get().SelectDate(first, last))
+        return;
+    InsertIntoNoteText(FormatDateRange(first, last));
+}
+
+void CDetailView::InsertIntoNoteText(const QString& text)
+{
+    if (!hasFocus())
+        setFocus();
+    // In place of the selection, or at the caret; Undo can take it back like typing.
+    ReplaceSel(text, true);
 }
 
 CDetailView::~CDetailView()

@@ -46,6 +46,12 @@ public:
     bool IsReplaceAll() const { return m_bReplaceAll; }
     void SetReplaceAll(bool all) { m_bReplaceAll = all; }
 
+    // --- dates
+    // Tools, Dates, Specify...: asks for a date and puts it in at the caret.
+    void OnDatesSpecify();
+    // Replaces the selection with `text`, or inserts it at the caret, with the focus in the pane.
+    void InsertIntoNoteText(const QString& text);
+
     // --- Edit commands, acting on the pane that has the keyboard focus
     void OnEditCut();
     void OnEditCopy();

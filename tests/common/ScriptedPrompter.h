@@ -4,11 +4,13 @@
 
 #include "framework/Prompter.h"
 
+#include <QDate>
 #include <QList>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ScriptedPrompter : public CPrompter
 {
@@ -23,6 +25,11 @@ public:
     std::function<void(COptions&)> editOptions;
     QList<int> replaceAnswers;
     QList<int> failedSaveAnswers; // taken in order; IDCANCEL when empty
+    // Each dialog's answers are taken in order; an empty list, or std::nullopt, cancels.
+    std::function<bool(CatalogueRequest&)> catalogue;
+    QList<std::optional<QString>> renameAnswers;
+    QList<std::optional<int>> iconAnswers;
+    QList<std::optional<std::pair<QDate, QDate>>> dateAnswers;
 
     // --- what was asked
     QStringList messages;
@@ -30,6 +37,10 @@ public:
     QList<FileDialogRequest> fileRequests;
     QList<NewDocumentRequest> newDocumentRequests;
     QStringList failedSaveReasons;
+    QList<CatalogueRequest> catalogueRequests;
+    QStringList renameRequests; // the name each Rename Note dialog showed
+    int iconRequests = 0;
+    int dateRequests = 0;
 
     int MessageBox(const QString& text, const QString&, unsigned type) override
     {
@@ -69,6 +80,40 @@ public:
     {
         failedSaveReasons << reason;
         return failedSaveAnswers.isEmpty() ? IDCANCEL : failedSaveAnswers.takeFirst();
+    }
+
+    bool ItemCatalogue(CatalogueRequest& request) override
+    {
+        catalogueRequests << request;
+        return catalogue ? catalogue(request) : false;
+    }
+    bool RenameNote(QString& name) override
+    {
+        renameRequests << name;
+        const std::optional<QString> answer =
+            renameAnswers.isEmpty() ? std::nullopt : renameAnswers.takeFirst();
+        if (answer)
+            name = *answer;
+        return answer.has_value();
+    }
+    bool ChangeNoteIcon(int& image) override
+    {
+        ++iconRequests;
+        const std::optional<int> answer =
+            iconAnswers.isEmpty() ? std::nullopt : iconAnswers.takeFirst();
+        if (answer)
+            image = *answer;
+        return answer.has_value();
+    }
+    bool SelectDate(QDate& first, QDate& last) override
+    {
+        ++dateRequests;
+        const auto answer = dateAnswers.isEmpty() ? std::nullopt : dateAnswers.takeFirst();
+        if (answer) {
+            first = answer->first;
+            last = answer->second;
+        }
+        return answer.has_value();
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "GuiTestMain.h"
 #include "NoteBytes.h"
+#include "NoteFiles.h"
 #include "NoteLists.h"
 #include "ScriptedPrompter.h"
 
@@ -39,26 +40,6 @@
 
 namespace {
 
-void WriteNotes(const QString& path, const QList<Note>& notes)
-{
-    NodeList list = Make(notes);
-    QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
-}
-
-QList<Note> ReadNotes(const QString& path)
-{
-    NodeList list;
-    if (!LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
-        return {};
-    return Notes(list);
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A menu text as the user reads it: without the '&' that marks its mnemonic.
 QString Shown(QString text)
 {
@@ -91,19 +72,6 @@ void ClearSettings()
     QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("CorvanneSoftware"),
               QStringLiteral("Jotterwick"))
         .clear();
-}
-
-// The tree's shape as "label(children...)" below the root, e.g. "A(B C) D".
-QString Shape(const QTreeWidgetItem* item)
-{
-    QStringList parts;
-    for (int i = 0; i < item->childCount(); ++i) {
-        const QTreeWidgetItem* child = item->child(i);
-        parts << (child->childCount()
-                      ? child->text(0) + QLatin1Char('(') + Shape(child) + QLatin1Char(')')
-                      : child->text(0));
-    }
-    return parts.join(QLatin1Char(' '));
 }
 
 // Takes away the power to ignore file permissions for as long as it lives, so permission
@@ -1384,11 +1352,13 @@ private Q_SLOTS:
         QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
 
         // Commands of later work are there but disabled.
-        for (int id : {ID::NOTE_INSERT, ID::NOTE_DELETE, ID::EDIT_FIND, ID::EXPORT_TEXT,
-                       ID::DATES_CALENDAR, ID::NOTE_CHANGE_ICON})
+        for (int id : {ID::EDIT_FIND, ID::EDIT_REPLACE, ID::EXPORT_TEXT, ID::EXPORT_NOTE,
+                       ID::EXPORT_CLIPBOARD})
             QVERIFY2(!Frame()->IsCommandEnabled(id), qPrintable(QString::number(id)));
         for (int id : {ID::FILE_NEW, ID::FILE_OPEN, ID::FILE_SAVE, ID::FILE_SAVE_AS, ID::APP_EXIT,
-                       ID::APP_ABOUT, ID::TOOLS_OPTIONS})
+                       ID::APP_ABOUT, ID::TOOLS_OPTIONS, ID::NOTE_INSERT, ID::NOTE_INSERT_SUB,
+                       ID::NOTE_DELETE, ID::NOTE_CHANGE_ICON, ID::NOTE_EXPAND, ID::NOTE_EXPAND_ALL,
+                       ID::NOTE_CATALOGUE, ID::DATES_CALENDAR, ID::DATES_SPECIFY})
             QVERIFY2(Frame()->IsCommandEnabled(id), qPrintable(QString::number(id)));
     }
 };

@@ -1,0 +1,263 @@
+// The note commands on a large outline, in the program's own window: Insert Note and Insert
+// Sub-Note at the first, a middle and the last note, Delete Note of one note and of a sub-tree of
+// about 10,000 notes, and Expand all. Each is timed from the command to its outcome on screen (the
+// new note selected and shown, the note before the deleted one shown, the outline drawn); what puts
+// the outline back for the next round is not timed.
+
+#include "GeneratedOutline.h"
+#include "OutlineWindow.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "framework/Prompter.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// Answers the catalogue with one item and every question with Yes.
+class BenchPrompter : public CPrompter
+{
+public:
+    int MessageBox(const QString&, const QString&, unsigned) override { return IDYES; }
+    bool FileDialog(const FileDialogRequest&, QString&) override { return false; }
+    bool NewDocument(NewDocumentRequest&) override { return false; }
+    void EditOptions(COptions&) override {}
+    int AskReplace() override { return ID_REPLACE_NO; }
+    int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
+    bool ItemCatalogue(CatalogueRequest& request) override
+    {
+        request.chosenName = QStringLiteral("Inserted by the benchmark");
+        request.chosenImage = 7;
+        return true;
+    }
+    bool RenameNote(QString&) override { return false; }
+    bool ChangeNoteIcon(int&) override { return false; }
+    bool SelectDate(QDate&, QDate&) override { return false; }
+};
+
+constexpr qsizetype kNotes = 100000;
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<OutlineWindow> window;
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+// The window with the generated outline freshly opened.
+OutlineWindow& Reopened()
+{
+    Fixture& f = Shared();
+    if (f.path.isEmpty()) {
+        f.path = f.dir.filePath(QStringLiteral("outline.nte"));
+        WriteOutlineFile(f.path, kNotes);
+    }
+    if (!f.window)
+        f.window = std::make_unique<OutlineWindow>(false);
+    f.window->New();
+    f.window->Open(f.path);
+    Settle();
+    return *f.window;
+}
+
+QTreeWidgetItem* ItemAt(const CTallyView* tree, qsizetype pos)
+{
+    QTreeWidgetItem* item = tree->GetRootItem();
+    for (qsizetype i = 0; i < pos && item; ++i)
+        item = tree->FindNextItem(item);
+    return item;
+}
+
+enum Where
+{
+    First,
+    Middle,
+    Last
+};
+
+qsizetype PositionOf(Where where)
+{
+    return where == First ? 1 : where == Middle ? kNotes / 2 : kNotes;
+}
+
+void Insert(benchmark::State& state, bool sub)
+{
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    QTreeWidgetItem* target = ItemAt(tree, PositionOf(Where(state.range(0))));
+    const qsizetype before = window.Doc()->GetNodeList().GetCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->setCurrentItem(target);
+        Settle();
+        state.ResumeTiming();
+
+        window.Frame()->RouteCommand(sub ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT);
+        Settle();
+
+        state.PauseTiming();
+        QTreeWidgetItem* inserted = tree->currentItem();
+        if (inserted == target || window.Doc()->GetNodeList().GetCount() != before + 1) {
+            state.SkipWithError("no note was inserted");
+            break;
+        }
+        tree->DeleteNote(inserted, false);
+        Settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_InsertNote(benchmark::State& state)
+{
+    Insert(state, false);
+}
+
+void BM_InsertSubNote(benchmark::State& state)
+{
+    Insert(state, true);
+}
+
+// One note in the middle; a note is inserted in its place again between rounds.
+void BM_DeleteNote(benchmark::State& state)
+{
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    const qsizetype pos = kNotes / 2;
+    // A note without children, so that one note goes.
+    QTreeWidgetItem* leaf = ItemAt(tree, pos);
+    while (leaf->childCount() > 0)
+        leaf = leaf->child(0);
+    // Its sibling before it, or its parent when it is the first: the place to insert it again.
+    QTreeWidgetItem* parent = leaf->parent();
+    const int index = parent->indexOfChild(leaf);
+    QTreeWidgetItem* before = index > 0 ? parent->child(index - 1) : parent;
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->setCurrentItem(leaf);
+        Settle();
+        const qsizetype count = window.Doc()->GetNodeList().GetCount();
+        state.ResumeTiming();
+
+        window.Frame()->RouteCommand(ID::NOTE_DELETE);
+        Settle();
+
+        state.PauseTiming();
+        if (window.Doc()->GetNodeList().GetCount() != count - 1) {
+            state.SkipWithError("the note was not deleted");
+            break;
+        }
+        // Put a note back where it was, to delete next time.
+        tree->setCurrentItem(before);
+        window.Frame()->RouteCommand(before == parent ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT);
+        leaf = tree->currentItem();
+        Settle();
+        state.ResumeTiming();
+    }
+}
+
+// The sub-tree whose size is nearest 10,000 notes; the outline is opened again between rounds.
+void BM_DeleteSubtree(benchmark::State& state)
+{
+    qsizetype removed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        OutlineWindow& window = Reopened();
+        CTallyView* tree = window.Tree();
+        QTreeWidgetItem* best = nullptr;
+        unsigned bestSize = 0;
+        for (QTreeWidgetItem* item = tree->FindNextItem(tree->GetRootItem()); item;
+             item = tree->FindNextItem(item)) {
+            const unsigned size = tree->CountDescendants(item) + 1;
+            if (!best || qAbs(int(size) - 10000) < qAbs(int(bestSize) - 10000)) {
+                best = item;
+                bestSize = size;
+            }
+            if (item->childCount() > 0 && size < 10000) {
+                // Nothing below this one is larger: skip its sub-tree.
+                QTreeWidgetItem* last = item;
+                while (last->childCount() > 0)
+                    last = last->child(last->childCount() - 1);
+                item = last;
+            }
+        }
+        tree->setCurrentItem(best);
+        Settle();
+        const qsizetype count = window.Doc()->GetNodeList().GetCount();
+        state.ResumeTiming();
+
+        window.Frame()->RouteCommand(ID::NOTE_DELETE);
+        Settle();
+
+        state.PauseTiming();
+        removed = count - window.Doc()->GetNodeList().GetCount();
+        if (removed != qsizetype(bestSize)) {
+            state.SkipWithError("the sub-tree was not deleted whole");
+            break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["notes_deleted"] = double(removed);
+}
+
+void BM_ExpandAll(benchmark::State& state)
+{
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->collapseAll();
+        Settle();
+        state.ResumeTiming();
+
+        window.Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
+        Settle();
+    }
+    if (!ItemAt(tree, kNotes)->parent()->isExpanded())
+        state.SkipWithError("not everything was expanded");
+}
+
+void Places(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("at")->Arg(First)->Arg(Middle)->Arg(Last);
+}
+
+} // namespace
+
+BENCHMARK(BM_InsertNote)->Apply(Places)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertSubNote)->Apply(Places)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteNote)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    TemporaryHome home;
+    QApplication app(argc, argv);
+    UseProgramSettings();
+    BenchPrompter prompter;
+    CPrompter::Install(&prompter);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The window cannot outlive the application.
+    Shared().window.reset();
+    CPrompter::Install(nullptr);
+    return 0;
+}
