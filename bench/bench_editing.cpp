@@ -1,6 +1,6 @@
 // The note commands on a large outline, in the program's own window: Insert Note and Insert
 // Sub-Note at the first, a middle and the last note, Delete Note of one note and of a sub-tree of
-// about 10,000 notes, and Expand all. Each is timed from the command to its outcome on screen (the
+// 10,000 notes, and Expand all. Each is timed from the command to its outcome on screen (the
 // new note selected and shown, the note before the deleted one shown, the outline drawn); what puts
 // the outline back for the next round is not timed.
 
@@ -9,6 +9,8 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "framework/Archive.h"
+#include "framework/ArchiveFile.h"
 #include "framework/Prompter.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
@@ -20,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -53,6 +56,26 @@ struct Fixture
     std::unique_ptr<OutlineWindow> window;
 };
 
+// Notes g_subtreeAt.. make one sub-tree of kSubtreeSize notes: the first is a level-1 heading
+// and the rest sit one level deeper than the generator put them. The heading is placed before a
+// level-1 note, so the levels below it still step down one at a time.
+constexpr qsizetype kSubtreeSize = 10000;
+qsizetype g_subtreeAt = 0;
+
+void WriteFixture(const QString& path)
+{
+    NodeList list = MakeOutline(kNotes);
+    g_subtreeAt = kNotes * 2 / 5;
+    while (list.GetAt(g_subtreeAt + 1)->GetLevel() != 1)
+        ++g_subtreeAt;
+    list.GetAt(g_subtreeAt)->SetLevel(1);
+    for (qsizetype pos = g_subtreeAt + 1; pos < g_subtreeAt + kSubtreeSize; ++pos)
+        list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + 1);
+    list.GetAt(g_subtreeAt + kSubtreeSize)->SetLevel(1);
+    if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+        qFatal("cannot write the outline");
+}
+
 Fixture& Shared()
 {
     static Fixture fixture;
@@ -65,10 +88,12 @@ OutlineWindow& Reopened()
     Fixture& f = Shared();
     if (f.path.isEmpty()) {
         f.path = f.dir.filePath(QStringLiteral("outline.nte"));
-        WriteOutlineFile(f.path, kNotes);
+        WriteFixture(f.path);
     }
     if (!f.window)
         f.window = std::make_unique<OutlineWindow>(false);
+    // The changes of the last round are dropped, not saved over the outline.
+    f.window->Doc()->SetModifiedFlag(false);
     f.window->New();
     f.window->Open(f.path);
     Settle();
@@ -170,7 +195,7 @@ void BM_DeleteNote(benchmark::State& state)
     }
 }
 
-// The sub-tree whose size is nearest 10,000 notes; the outline is opened again between rounds.
+// The sub-tree of 10,000 notes; the outline is opened again between rounds.
 void BM_DeleteSubtree(benchmark::State& state)
 {
     qsizetype removed = 0;
@@ -178,24 +203,7 @@ void BM_DeleteSubtree(benchmark::State& state)
         state.PauseTiming();
         OutlineWindow& window = Reopened();
         CTallyView* tree = window.Tree();
-        QTreeWidgetItem* best = nullptr;
-        unsigned bestSize = 0;
-        for (QTreeWidgetItem* item = tree->FindNextItem(tree->GetRootItem()); item;
-             item = tree->FindNextItem(item)) {
-            const unsigned size = tree->CountDescendants(item) + 1;
-            if (!best || qAbs(int(size) - 10000) < qAbs(int(bestSize) - 10000)) {
-                best = item;
-                bestSize = size;
-            }
-            if (item->childCount() > 0 && size < 10000) {
-                // Nothing below this one is larger: skip its sub-tree.
-                QTreeWidgetItem* last = item;
-                while (last->childCount() > 0)
-                    last = last->child(last->childCount() - 1);
-                item = last;
-            }
-        }
-        tree->setCurrentItem(best);
+        tree->setCurrentItem(ItemAt(tree, g_subtreeAt));
         Settle();
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
         state.ResumeTiming();
@@ -205,8 +213,8 @@ void BM_DeleteSubtree(benchmark::State& state)
 
         state.PauseTiming();
         removed = count - window.Doc()->GetNodeList().GetCount();
-        if (removed != qsizetype(bestSize)) {
-            state.SkipWithError("the sub-tree was not deleted whole");
+        if (removed != kSubtreeSize) {
+            state.SkipWithError(("the sub-tree was not deleted whole: " + std::to_string(removed)).c_str());
             break;
         }
         state.ResumeTiming();
