@@ -9,6 +9,7 @@
 #include "document/ItemPath.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
+#include "framework/ui/InputPanel.h"
 #include "framework/ui/Resources.h"
 
 #include <QLineEdit>
@@ -32,6 +33,18 @@ QTreeWidgetItem* PreviousSiblingOrParent(QTreeWidgetItem* item)
     const int index = parent->indexOfChild(item);
     return index > 0 ? parent->child(index - 1) : parent;
 }
+
+// Puts the on-screen keyboard back as it was when a command that opens dialogs started.
+class InputPanelKeeper
+{
+public:
+    InputPanelKeeper() : m_bWasOn(IsInputPanelOn()) {}
+    ~InputPanelKeeper() { ShowInputPanel(m_bWasOn); }
+    bool WasOn() const { return m_bWasOn; }
+
+private:
+    bool m_bWasOn;
+};
 
 } // namespace
 
@@ -69,6 +82,7 @@ void CTallyView::InsertNote(bool sub)
     if (!m_hSelected || !doc)
         return;
 
+    const InputPanelKeeper panel;
     CatalogueRequest request;
     request.title = sub ? QStringLiteral("Insert Sub-Item") : QStringLiteral("Insert Note");
     request.insertEnabled = true;
@@ -110,6 +124,10 @@ void CTallyView::InsertNote(bool sub)
 
 int CTallyView::PromptBlankNote(QString& name, int& icon)
 {
+    // The title is typed: the keyboard comes up for it and goes again afterwards.
+    const InputPanelKeeper panel;
+    if (!panel.WasOn())
+        ShowInputPanel(true);
     QString typed;
     if (!CPrompter::Get().RenameNote(typed)) {
         name = kNoTitle;
@@ -241,8 +259,11 @@ void CTallyView::OnChangeIcon()
     if (!doc || !m_hSelected || m_nCurrentPos == 0)
         return;
     int icon = 0;
-    if (!CPrompter::Get().ChangeNoteIcon(icon))
-        return;
+    {
+        const InputPanelKeeper panel;
+        if (!CPrompter::Get().ChangeNoteIcon(icon))
+            return;
+    }
     m_hSelected->setIcon(0, IconStripPicture(icon));
     doc->SetNodeIconAndLevel(m_nCurrentPos, icon, -1);
     doc->SetModifiedFlag(true);
@@ -286,6 +307,7 @@ void CTallyView::OnExpandAll()
 
 void CTallyView::OnItemCatalogue()
 {
+    const InputPanelKeeper panel;
     CatalogueRequest request;
     request.title = QStringLiteral("Note Item Catalogue");
     request.insertEnabled = false;
