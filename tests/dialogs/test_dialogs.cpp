@@ -2,6 +2,7 @@
 // through their real widgets, and the settings store they read.
 
 #include "GuiTestMain.h"
+#include "ModalDialogs.h"
 #include "ScriptedPrompter.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CItemCatalogueDlg.h"
@@ -159,38 +160,6 @@ void Perform(QDialog* dialog, const QString& step)
     }
 }
 
-// Waits for the modal dialog that `open` shows and hands it to `drive`. A dialog `drive` leaves
-// open is a failure and is cancelled here, so a failed check never hangs the run.
-template <typename Open> auto WithModal(Open open, const std::function<void(QDialog*)>& drive)
-{
-    bool reached = false;
-    bool leftOpen = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
-        reached = true;
-        QPointer<QDialog> guard(dialog);
-        // Keys go where the user's would only once the window is active.
-        if (!QTest::qWaitForWindowActive(dialog))
-            QTest::qFail("the dialog never became the active window", __FILE__, __LINE__);
-        drive(dialog);
-        if (guard && guard->isVisible()) {
-            leftOpen = true;
-            guard->reject();
-        }
-    });
-    poll.start();
-    const auto result = open();
-    if (!reached)
-        QTest::qFail("no modal dialog was shown", __FILE__, __LINE__);
-    if (leftOpen)
-        QTest::qFail("the dialog was still open after the last step", __FILE__, __LINE__);
-    return result;
-}
 
 // Runs the steps in order; each needs the dialog still open.
 std::function<void(QDialog*)> Steps(const QStringList& steps)

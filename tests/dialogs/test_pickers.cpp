@@ -1,6 +1,7 @@
 // The Change Note Icon and Select Date dialogs, driven through their real widgets.
 
 #include "GuiTestMain.h"
+#include "ModalDialogs.h"
 #include "framework/ui/Resources.h"
 #include "outline/CChangeIconDlg.h"
 #include "text/CSelectDateDlg.h"
@@ -38,37 +39,6 @@ void Tap(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
-// Waits for the modal dialog that `open` shows and hands it to `drive`. A dialog `drive` leaves
-// open is a failure and is cancelled here, so a failed check never hangs the run.
-template <typename Open> auto WithModal(Open open, const std::function<void(QDialog*)>& drive)
-{
-    bool reached = false;
-    bool leftOpen = false;
-    QTimer poll;
-    poll.setInterval(0);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll.stop();
-        reached = true;
-        QPointer<QDialog> guard(dialog);
-        if (!QTest::qWaitForWindowActive(dialog))
-            QTest::qFail("the dialog never became the active window", __FILE__, __LINE__);
-        drive(dialog);
-        if (guard && guard->isVisible()) {
-            leftOpen = true;
-            guard->reject();
-        }
-    });
-    poll.start();
-    const auto result = open();
-    if (!reached)
-        QTest::qFail("no modal dialog was shown", __FILE__, __LINE__);
-    if (leftOpen)
-        QTest::qFail("the dialog was still open after the last step", __FILE__, __LINE__);
-    return result;
-}
 
 // Steps every dialog here knows.
 bool PerformEnding(QDialog* dialog, const QString& step)
