@@ -401,6 +401,11 @@ void CTallysmithDoc::RemoveNode(qsizetype pos)
     m_nodeList.RemoveAt(pos);
 }
 
+void CTallysmithDoc::InsertRun(qsizetype pos, std::vector<std::unique_ptr<CTreeNode>> nodes)
+{
+    m_nodeList.InsertRange(pos, std::move(nodes));
+}
+
 void CTallysmithDoc::RemoveRun(qsizetype pos, qsizetype count)
 {
     m_nodeList.RemoveRange(pos, count);

@@ -60,6 +60,8 @@ public:
     void InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
                     const QString& text, qint64 levelMode, quint32 icon);
     void RemoveNode(qsizetype pos);
+    // Inserts a run of notes (a sub-tree, levels set) so that the first takes position `pos`.
+    void InsertRun(qsizetype pos, std::vector<std::unique_ptr<CTreeNode>> nodes);
     // Removes a note and the `count` - 1 notes after it (its sub-tree) in one step.
     void RemoveRun(qsizetype pos, qsizetype count);
     QString GetNodeText(qsizetype pos) const;

@@ -15,6 +15,15 @@ bool NodeList::InsertAt(qsizetype pos, std::unique_ptr<CTreeNode> node)
     return true;
 }
 
+bool NodeList::InsertRange(qsizetype pos, std::vector<std::unique_ptr<CTreeNode>> nodes)
+{
+    if (pos < 1 || pos > GetCount() + 1)
+        return false;
+    m_nodes.insert(m_nodes.begin() + (pos - 1), std::make_move_iterator(nodes.begin()),
+                   std::make_move_iterator(nodes.end()));
+    return true;
+}
+
 void NodeList::RemoveAt(qsizetype pos)
 {
     if (pos >= 1 && pos <= GetCount())

@@ -34,6 +34,9 @@ public:
     // into the list, when `pos` is outside that range.
     bool InsertAt(qsizetype pos, std::unique_ptr<CTreeNode> node);
     void AddTail(std::unique_ptr<CTreeNode> node) { m_nodes.push_back(std::move(node)); }
+    // Links a run of notes in so that the first takes position `pos` (1..N+1), in one step.
+    // Returns false, taking nothing, when `pos` is outside that range.
+    bool InsertRange(qsizetype pos, std::vector<std::unique_ptr<CTreeNode>> nodes);
     // Unlinks and deletes the note at `pos`; does nothing when there is none.
     void RemoveAt(qsizetype pos);
     // Unlinks and deletes `count` notes from `pos` on, in one step; the part of the run that lies

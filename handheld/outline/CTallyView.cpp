@@ -77,6 +77,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
             doc->GetOptions().Edit();
     });
     RegisterEditingCommands();
+    RegisterMovingCommands();
 }
 
 CTallyView::~CTallyView()
@@ -181,6 +182,12 @@ void CTallyView::OnInitialUpdate()
         m_nUndoState = 0;
         m_hDeletedParent = nullptr;
         m_hUndoAnchor = nullptr;
+        m_hFirstPasted = nullptr;
+        m_hDragItem = nullptr;
+        m_hDropTarget = nullptr;
+        m_hPressed = nullptr;
+        m_nClipMode = 0;
+        m_bUndoRemovesRestored = false;
         doc->SetShownNote(0);
 
         QTreeWidgetItem* select = m_hRoot;
@@ -274,6 +281,10 @@ QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
         addTopLevelItem(item);
         return item;
     }
+    if (!insertAfter) {
+        parent->insertChild(0, item);
+        return item;
+    }
     // Right after `insertAfter` when that is one of the parent's children, otherwise last. Most
     // often it is the last child (every build appends), which must not cost a search through a
     // long list of siblings.
@@ -309,6 +320,11 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
     QTreeWidgetItem* currentParent = parent;
     QTreeWidgetItem* previous = insertAfter;
     quint64 previousLevel = (withDocument && !list.IsEmpty()) ? list.GetAt(1)->GetLevel() : 0;
+    // With the document, the new notes are one run in outline order: they join the node list in
+    // one step once their items exist, each with the level of its new place.
+    std::vector<std::unique_ptr<CTreeNode>> run;
+    unsigned firstPos = 0;
+    QTreeWidgetItem* lastAtTop = insertAfter;
 
     bool first = true;
     for (const CTreeNode& node : list) {
@@ -319,15 +335,24 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
         } else if (level < previousLevel) {
             currentParent = parents.value(level + 1, parent);
         }
+        // Below `parent` each note follows the last one the run put there (the first follows
+        // `insertAfter`); below the run's own items every note goes last.
+        QTreeWidgetItem* after = currentParent == parent ? lastAtTop : previous;
         QTreeWidgetItem* item =
             InsertTreeItem(node.GetTitle(), static_cast<int>(qMin<quint32>(node.GetIcon(), 0x7FFF)),
-                           currentParent, previous);
+                           currentParent, after);
+        if (currentParent == parent)
+            lastAtTop = item;
         if (withDocument && doc) {
-            const unsigned pos = GetItemPosition(item);
-            qint64 depth = 0;
+            if (first)
+                firstPos = GetItemPosition(item);
+            quint32 depth = 0;
             for (QTreeWidgetItem* up = item; up && up != m_hRoot; up = up->parent())
                 ++depth;
-            doc->InsertNode(GetItemPath(item), pos - 1, pos, node.GetText(), depth, node.GetIcon());
+            auto copy = std::make_unique<CTreeNode>();
+            copy->CopyFrom(node);
+            copy->SetLevel(depth);
+            run.push_back(std::move(copy));
         }
         if (first)
             m_hFirstPasted = item;
@@ -335,6 +360,8 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
         previous = item;
         previousLevel = level;
     }
+    if (withDocument && doc && !run.empty())
+        doc->InsertRun(firstPos, std::move(run));
 }
 
 // --- positions and walks

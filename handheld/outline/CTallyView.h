@@ -8,6 +8,8 @@
 
 class CTallysmithDoc;
 class CTallyView;
+class QLabel;
+class QMouseEvent;
 
 // Edits an outline label in place and hands the result to the outline instead of writing it
 // into the item itself, so the note's title and the label change together, or not at all.
@@ -43,7 +45,7 @@ public:
     // --- tree operations
     QTreeWidgetItem* InsertTreeItem(const QString& label, int image, QTreeWidgetItem* parent,
                                     QTreeWidgetItem* insertAfter);
-    // The same, as the parent's first child.
+    // The same, as the parent's first child (also what a null `insertAfter` means above).
     QTreeWidgetItem* InsertFirstChild(const QString& label, int image, QTreeWidgetItem* parent);
     unsigned GetItemPosition(const QTreeWidgetItem* item) const;
     unsigned CountDescendants(const QTreeWidgetItem* item) const;
@@ -54,8 +56,9 @@ public:
     virtual void UpdateNoteView(qintptr hint);
     void SaveCurrentNote();
     void RebuildTree();
-    // Turns a run of notes into tree items below `parent`, starting after `insertAfter`. With
-    // `withDocument` each new item's note is also inserted into the document at its position.
+    // Turns a run of notes into tree items below `parent`, starting after `insertAfter` (first
+    // among the children when it is null). With `withDocument` the notes are also inserted into
+    // the document at their positions, with the levels of their new places.
     void BuildItems(const NodeList& list, QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter,
                     bool withDocument);
 
@@ -94,15 +97,28 @@ public:
     QTreeWidgetItem* GetUndoAnchor() const { return m_hUndoAnchor; }
     QTreeWidgetItem* GetDeletedParent() const { return m_hDeletedParent; }
 
-    // --- the outline side of Cut, Copy, Paste and Undo (built with the moving commands)
-    void CutNote() {}
-    void CopyNote() {}
-    void PasteNote() {}
-    void UndoNoteChange() {}
-    bool CanCutCopyNote() const { return false; }
-    bool CanPasteNote() const { return false; }
-    bool CanUndoNoteChange() const { return false; }
-
+    // --- moving notes: the outline's own Cut, Copy, Paste and Undo, and dragging
+    bool CutNote();
+    bool CopyNote();
+    bool PasteNote();
+    bool UndoNoteChange();
+    bool CanCutCopyNote() const;
+    bool CanPasteNote() const;
+    bool CanUndoNoteChange() const;
+    // Whether `source` with its sub-tree may be moved onto `target`.
+    bool IsValidMove(const QTreeWidgetItem* source, const QTreeWidgetItem* target) const;
+    // Inserts the note clipboard at `target` by the placement rule: first below the root, first
+    // among the children of an expanded note with children (or of the last deleted sub-tree's
+    // parent), otherwise right after the target's sub-tree.
+    void PasteAt(QTreeWidgetItem* target);
+    // Shows a pending cut's note in its own colours again; the cut stays pending.
+    void ClearCutMark();
+    int GetClipMode() const { return m_nClipMode; }
+    QTreeWidgetItem* GetClipSource() const { return m_hClipSource; }
+    QTreeWidgetItem* GetFirstPasted() const { return m_hFirstPasted; }
+    QTreeWidgetItem* GetDropTarget() const { return m_hDropTarget; }
+    // Whether the outline pane itself (not a rename box in it) has the keyboard focus.
+    bool HasKeyboardFocus() const;
 
     // The full title of the note under `pos` (viewport coordinates) when the pane cuts it off,
     // otherwise empty: the outline's tooltip.
@@ -110,12 +126,28 @@ public:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
 
 private:
     friend class CLabelEditDelegate;
     void RegisterEditingCommands();
+    void RegisterMovingCommands();
+    // Puts the notes a delete took away back exactly where they were.
+    void RestoreDeleted();
+    // Forgets every item handle that points into the sub-tree about to be deleted at `doomed`.
+    void ForgetItemsIn(const QTreeWidgetItem* doomed);
+    static bool IsInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* top);
+    void BeginDrag(const QPoint& at);
+    void DragTo(const QPoint& at);
+    void Drop();
+    void SetDropTarget(QTreeWidgetItem* item);
+    // Inserts the note clipboard below `parent`: first when `insertAfter` is null, otherwise
+    // right after that child.
+    void InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter);
     // Deletes an item that is no longer in the tree, with everything below it.
     static void DeleteItemTree(QTreeWidgetItem* top);
     void OnSelChanged(QTreeWidgetItem* current);
@@ -128,6 +160,14 @@ private:
     bool m_bBusy = false;
     QTreeWidgetItem* m_hDeletedParent = nullptr;
     QTreeWidgetItem* m_hUndoAnchor = nullptr;
+    // Set when Undo has put deleted notes back: the next Undo takes them away again.
+    bool m_bUndoRemovesRestored = false;
+    QTreeWidgetItem* m_hDragItem = nullptr;
+    QTreeWidgetItem* m_hDropTarget = nullptr;
+    QTreeWidgetItem* m_hPressed = nullptr;
+    QPoint m_ptPress;
+    QPoint m_ptLastDrag;
+    QLabel* m_pDragPicture = nullptr;
     int m_nUndoState = 0;
     QTreeWidgetItem* m_hFirstPasted = nullptr;
     int m_nClipMode = 0;

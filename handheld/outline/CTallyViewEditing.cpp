@@ -200,6 +200,8 @@ bool CTallyView::DeleteNote(QTreeWidgetItem* item, bool confirm)
     setCurrentItem(m_hSelected);
     m_hDeletedParent = item->parent();
 
+    // No handle may name an item of the deleted sub-tree afterwards.
+    ForgetItemsIn(item);
     // The note and its sub-tree are one run in the node list: both leave in one step.
     doc->RemoveRun(pos, count);
     item->parent()->removeChild(item);
@@ -215,8 +217,10 @@ void CTallyView::DeleteChildren(QTreeWidgetItem* item)
         return;
     const unsigned pos = GetItemPosition(item);
     doc->RemoveRun(pos + 1, CountDescendants(item));
-    for (QTreeWidgetItem* child : item->takeChildren())
+    for (QTreeWidgetItem* child : item->takeChildren()) {
+        ForgetItemsIn(child);
         DeleteItemTree(child);
+    }
 }
 
 // --- renaming

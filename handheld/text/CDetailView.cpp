@@ -226,65 +226,56 @@ CDetailView::Pane CDetailView::PaneWithFocus() const
         return Pane::Neither;
     if (focus == this || focus == viewport())
         return Pane::Text;
-    if (g_pTallyView && (focus == g_pTallyView || focus == g_pTallyView->viewport()))
-        return Pane::Outline;
+    // The outline pane itself, or its viewport.
+    for (const QWidget* w : {focus, static_cast<const QWidget*>(focus->parentWidget())}) {
+        const auto* outline = qobject_cast<const CTallyView*>(w);
+        if (outline && (focus == outline || focus == outline->viewport()))
+            return Pane::Outline;
+    }
     return Pane::Neither;
 }
 
-void CDetailView::OnEditCut()
+// Enables `ui` by `textCan` while the text has the focus and disables it while the outline has
+// (the outline answers for itself); with the focus elsewhere the state stays as it is.
+void CDetailView::EnableForText(CCmdUI& ui, bool textCan) const
 {
     switch (PaneWithFocus()) {
     case Pane::Text:
-        cut();
+        ui.Enable(textCan);
         break;
     case Pane::Outline:
-        g_pTallyView->CutNote();
+        ui.Enable(false);
         break;
     case Pane::Neither:
         break;
     }
+}
+
+// The Edit commands act on the text while the pane has the keyboard focus; the outline takes
+// them while it has.
+
+void CDetailView::OnEditCut()
+{
+    if (PaneWithFocus() == Pane::Text)
+        cut();
 }
 
 void CDetailView::OnEditCopy()
 {
-    switch (PaneWithFocus()) {
-    case Pane::Text:
+    if (PaneWithFocus() == Pane::Text)
         copy();
-        break;
-    case Pane::Outline:
-        g_pTallyView->CopyNote();
-        break;
-    case Pane::Neither:
-        break;
-    }
 }
 
 void CDetailView::OnEditPaste()
 {
-    switch (PaneWithFocus()) {
-    case Pane::Text:
+    if (PaneWithFocus() == Pane::Text)
         paste();
-        break;
-    case Pane::Outline:
-        g_pTallyView->PasteNote();
-        break;
-    case Pane::Neither:
-        break;
-    }
 }
 
 void CDetailView::OnEditUndo()
 {
-    switch (PaneWithFocus()) {
-    case Pane::Text:
+    if (PaneWithFocus() == Pane::Text)
         Undo();
-        break;
-    case Pane::Outline:
-        g_pTallyView->UndoNoteChange();
-        break;
-    case Pane::Neither:
-        break;
-    }
 }
 
 void CDetailView::OnUpdateEditCut(CCmdUI& ui)
@@ -294,42 +285,15 @@ void CDetailView::OnUpdateEditCut(CCmdUI& ui)
 
 void CDetailView::OnUpdateEditCopy(CCmdUI& ui)
 {
-    switch (PaneWithFocus()) {
-    case Pane::Text:
-        ui.Enable(!GetSelectedText().isEmpty());
-        break;
-    case Pane::Outline:
-        ui.Enable(g_pTallyView->CanCutCopyNote());
-        break;
-    case Pane::Neither:
-        break;
-    }
+    EnableForText(ui, !GetSelectedText().isEmpty());
 }
 
 void CDetailView::OnUpdateEditPaste(CCmdUI& ui)
 {
-    switch (PaneWithFocus()) {
-    case Pane::Text:
-        ui.Enable(true);
-        break;
-    case Pane::Outline:
-        ui.Enable(g_pTallyView->CanPasteNote());
-        break;
-    case Pane::Neither:
-        break;
-    }
+    EnableForText(ui, true);
 }
 
 void CDetailView::OnUpdateEditUndo(CCmdUI& ui)
 {
-    switch (PaneWithFocus()) {
-    case Pane::Text:
-        ui.Enable(CanUndo());
-        break;
-    case Pane::Outline:
-        ui.Enable(g_pTallyView->CanUndoNoteChange());
-        break;
-    case Pane::Neither:
-        break;
-    }
+    EnableForText(ui, CanUndo());
 }

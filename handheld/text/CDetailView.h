@@ -10,8 +10,8 @@ class CTallysmithDoc;
 
 // The lower pane: the text of the note selected in the outline. It keeps no note of its own: the
 // outline tells it (through the document's update hints) when to write the text it shows back
-// into the note and which note to show next. It also carries Cut, Copy, Paste and Undo for both
-// panes, and the search primitives that find and replace drive note by note.
+// into the note and which note to show next. It also carries the Edit commands for its text and
+// the search primitives that find and replace drive note by note.
 class CDetailView : public CEditControl, public CView
 {
     Q_OBJECT
@@ -74,6 +74,7 @@ private:
         Outline
     };
     Pane PaneWithFocus() const;
+    void EnableForText(CCmdUI& ui, bool textCan) const;
     void KeepSelectionVisibleUnfocused();
 
     bool m_bReplaceAll = false;

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -586,6 +587,381 @@ private Q_SLOTS:
         QCOMPARE(prompter.dateRequests, 4);
         QCOMPARE(Text()->GetText(),
                  QStringLiteral("MeetMarch 5, 2001 to March 9, 2001 on March 5, 2001 here"));
+    }
+
+    // --- moving notes: Cut, Copy, Paste, Undo
+
+    // The outline's Edit commands act while the outline has the keyboard focus.
+    bool Edit(int id)
+    {
+        Tree()->setFocus();
+        if (!QTest::qWaitFor([this] { return Tree()->hasFocus(); }))
+            return false;
+        return Frame()->IsCommandEnabled(id) && Frame()->RouteCommand(id);
+    }
+
+    void cutAndPaste_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<bool>("targetExpanded");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("movedTo");
+        QTest::addColumn<int>("level");
+        QTest::newRow("onto a collapsed note: after its sub-tree")
+            << 5 << 6 << false << "A(A1(A1a) A2) C(C1) B" << 7 << 1;
+        QTest::newRow("onto an expanded note: first among its children")
+            << 2 << 6 << true << "A(A2) B C(A1(A1a) C1)" << 5 << 2;
+        QTest::newRow("onto a collapsed note with children")
+            << 2 << 6 << false << "A(A2) B C(C1) A1(A1a)" << 6 << 1;
+        QTest::newRow("onto the root: first below it")
+            << 6 << 0 << true << "C(C1) A(A1(A1a) A2) B" << 1 << 1;
+        QTest::newRow("a deep note up to the top level")
+            << 3 << 5 << false << "A(A1 A2) B A1a C(C1)" << 5 << 1;
+        QTest::newRow("onto the next sibling") << 2 << 4 << false << "A(A2 A1(A1a)) B C(C1)"
+                                              << 3 << 2;
+    }
+    void cutAndPaste()
+    {
+        QFETCH(int, source);
+        QFETCH(int, target);
+        QFETCH(bool, targetExpanded);
+        QFETCH(QString, shape);
+        QFETCH(int, movedTo);
+        QFETCH(int, level);
+        ScriptedPrompter prompter;
+        Start();
+        const QString title = ItemAt(source)->text(0);
+        const QString text = Doc()->GetNodeText(source);
+        Select(source);
+        QVERIFY(Edit(ID::EDIT_CUT));
+        QCOMPARE(Tree()->GetUndoState(), 2);
+        QVERIFY(!Doc()->IsModified()); // nothing moves yet
+        ItemAt(target)->setExpanded(targetExpanded);
+        Select(target);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Outline(), shape);
+        VerifyAgree();
+        QCOMPARE(Doc()->GetNodeList().GetAt(movedTo)->GetTitle(), title);
+        QCOMPARE(Doc()->GetNodeList().GetAt(movedTo)->GetLevel(), quint32(level));
+        QCOMPARE(Tree()->currentItem(), ItemAt(movedTo));
+        QCOMPARE(Tree()->GetCurrentPos(), unsigned(movedTo));
+        QCOMPARE(Text()->GetText(), text);
+        QCOMPARE(Tree()->GetUndoState(), 3);
+        QVERIFY(Doc()->IsModified());
+        // The cut note is gone: there is nothing left to paste.
+        QVERIFY(!Tree()->CanPasteNote());
+
+        // Saved and opened again, the outline has the same shape.
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        m_app.reset();
+        m_app = std::make_unique<COutlinerApp>();
+        QVERIFY(m_app->InitInstance({m_file}));
+        QCOMPARE(Outline(), shape);
+    }
+
+    void refusedMoves_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("target");
+        QTest::newRow("onto itself") << 1 << 1;
+        QTest::newRow("onto its own child") << 1 << 2;
+        QTest::newRow("onto a deeper descendant") << 1 << 3;
+        QTest::newRow("onto the collapsed note before it") << 4 << 2;
+    }
+    void refusedMoves()
+    {
+        QFETCH(int, source);
+        QFETCH(int, target);
+        ScriptedPrompter prompter;
+        Start();
+        ItemAt(2)->setExpanded(false);
+        Select(source);
+        QVERIFY(Edit(ID::EDIT_CUT));
+        Select(target);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QCOMPARE(Tree()->GetUndoState(), 2); // the cut stays pending
+        QVERIFY(!Doc()->IsModified());
+    }
+
+    void copyAndPaste()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Select(1);
+        Text()->setPlainText(QStringLiteral("typed into A"));
+        QVERIFY(Edit(ID::EDIT_COPY));
+        Doc()->SetModifiedFlag(false);
+        // Right after Copy a copy may go onto the note itself: collapsed, it takes the copy
+        // after its sub-tree.
+        ItemAt(1)->setExpanded(false);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) A(A1(A1a) A2) B C(C1)"));
+        VerifyAgree();
+        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("typed into A"));
+        QCOMPARE(Tree()->GetCurrentPos(), 5u);
+        QVERIFY(Doc()->IsModified());
+        // A second Paste onto the copied note is refused.
+        Select(1);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 11);
+    }
+
+    // Undo takes the last change back and, repeated, does it again: the outline alternates
+    // between the two shapes, notes are never inserted twice, and they come back exactly where
+    // they were even where the placement rule of a paste would put them elsewhere.
+    void undoAlternates_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("cut and paste") << "cut" << 4 << 5 << "A(A1(A1a)) B A2 C(C1)";
+        QTest::newRow("copy and paste") << "copy" << 5 << 7 << "A(A1(A1a) A2) B C(C1 B)";
+        QTest::newRow("delete a first child") << "delete" << 2 << 0 << "A(A2) B C(C1)";
+        QTest::newRow("delete after an expanded sibling")
+            << "delete" << 4 << 0 << "A(A1(A1a)) B C(C1)";
+        QTest::newRow("delete a top-level note") << "delete" << 6 << 0 << "A(A1(A1a) A2) B";
+    }
+    void undoAlternates()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, source);
+        QFETCH(int, target);
+        QFETCH(QString, after);
+        const QString before = QStringLiteral("A(A1(A1a) A2) B C(C1)");
+        ScriptedPrompter prompter;
+        Start();
+        Select(source);
+        if (action == QLatin1String("delete")) {
+            QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+        } else {
+            QVERIFY(Edit(action == QLatin1String("cut") ? ID::EDIT_CUT : ID::EDIT_COPY));
+            Select(target);
+            QVERIFY(Edit(ID::EDIT_PASTE));
+        }
+        QCOMPARE(Outline(), after);
+        for (int round = 0; round < 3; ++round) {
+            Doc()->SetModifiedFlag(false);
+            QVERIFY(Edit(ID::EDIT_UNDO));
+            QCOMPARE(Outline(), before);
+            VerifyAgree();
+            QVERIFY(Doc()->IsModified());
+            Doc()->SetModifiedFlag(false);
+            QVERIFY(Edit(ID::EDIT_UNDO));
+            QCOMPARE(Outline(), after);
+            VerifyAgree();
+            QVERIFY(Doc()->IsModified());
+        }
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // Undo of a pasted copy asks as Delete Note does when the option says so.
+    void undoOfACopyAsks()
+    {
+        Registry::WarningOnDelete.Set(1);
+        ScriptedPrompter prompter;
+        prompter.messageAnswers << IDNO << IDYES;
+        Start();
+        Select(5);
+        QVERIFY(Edit(ID::EDIT_COPY));
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 8);
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(prompter.messages, QStringList({"Delete note 'B' ?", "Delete note 'B' ?"}));
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+    }
+
+    // Paste never reaches a note that has been deleted, whoever deleted it.
+    void pasteFromADeletedNote_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<bool>("undo");
+        QTest::newRow("copy, delete") << false << false;
+        QTest::newRow("copy, delete, undo") << false << true;
+        QTest::newRow("cut, delete") << true << false;
+        QTest::newRow("cut, delete, undo") << true << true;
+    }
+    void pasteFromADeletedNote()
+    {
+        QFETCH(bool, cut);
+        QFETCH(bool, undo);
+        Start();
+        Select(2);
+        QVERIFY(Edit(cut ? ID::EDIT_CUT : ID::EDIT_COPY));
+        Select(1);
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE)); // A, and A1 with it
+        if (undo)
+            QVERIFY(Edit(ID::EDIT_UNDO));
+        Select(undo ? 5 : 1);
+        Tree()->setFocus();
+        QVERIFY(!Tree()->CanPasteNote());
+        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        const QString shape = Outline();
+        QVERIFY(!Tree()->PasteNote());
+        QCOMPARE(Outline(), shape);
+        VerifyAgree();
+    }
+
+    // What is being typed survives a delete and its undo, and the undo of a paste.
+    void typingSurvivesUndo()
+    {
+        Start();
+        Select(5);
+        QVERIFY(Edit(ID::EDIT_COPY));
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        Text()->setPlainText(QStringLiteral("typed into the copy"));
+        QVERIFY(Edit(ID::EDIT_UNDO)); // the copy goes, with what was typed
+        QVERIFY(Edit(ID::EDIT_UNDO)); // and comes back
+        QCOMPARE(Doc()->GetNodeText(6), QStringLiteral("typed into the copy"));
+        QCOMPARE(Text()->GetText(), QStringLiteral("typed into the copy"));
+        Select(7);
+        Text()->setPlainText(QStringLiteral("typed into C"));
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(Doc()->GetNodeText(7), QStringLiteral("typed into C"));
+    }
+
+    void cutShowsTheGreyPicture()
+    {
+        Start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}});
+        Select(1);
+        QVERIFY(Edit(ID::EDIT_CUT));
+        const auto normal = [](QTreeWidgetItem* item) {
+            return item->icon(0).pixmap(16, 16, QIcon::Normal).toImage();
+        };
+        QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
+        // Undo forgets the cut and gives the picture back.
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(ItemAt(1)->icon(0).cacheKey(), IconStripPicture(12).cacheKey());
+        QCOMPARE(Tree()->GetUndoState(), 0);
+        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
+    }
+
+    // --- dragging
+
+    QPoint Centre(int pos) const { return Tree()->visualItemRect(ItemAt(pos)).center(); }
+
+    void Drag(const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QWidget* viewport = Tree()->viewport();
+        QTest::mousePress(viewport, button, {}, path.first());
+        for (const QPoint& at : path.mid(1))
+            QTest::mouseMove(viewport, at);
+        QTest::mouseRelease(viewport, button, {}, path.last());
+    }
+
+    void dragging_data()
+    {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QList<int>>("over"); // the notes the pointer passes, the last released on
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("onto the next sibling") << 5 << QList<int>{6} << "A(A1(A1a) A2) C(C1) B"
+                                               << "";
+        QTest::newRow("onto an expanded note") << 7 << QList<int>{4, 1}
+                                               << "A(C1 A1(A1a) A2) B C" << "";
+        QTest::newRow("onto the collapsed note before it")
+            << 6 << QList<int>{5} << "A(A1(A1a) A2) B C(C1)" << "Cannot drag a note on top of itself!";
+        QTest::newRow("released where it started")
+            << 5 << QList<int>{} << "A(A1(A1a) A2) B C(C1)" << "Cannot drag a note on top of itself!";
+        QTest::newRow("released over empty space: the last note passed")
+            << 2 << QList<int>{7, -1} << "A(A2) B C(C1 A1(A1a))" << "";
+    }
+    void dragging()
+    {
+        QFETCH(int, source);
+        QFETCH(QList<int>, over);
+        QFETCH(QString, shape);
+        QFETCH(QString, message);
+        ScriptedPrompter prompter;
+        Start();
+        ItemAt(5)->setExpanded(false);
+        ItemAt(6)->setExpanded(false);
+        ItemAt(6)->setExpanded(over != QList<int>{6}); // collapsed when dropped on
+        Frame()->resize(400, 600);
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        QList<QPoint> path{Centre(source), Centre(source) + QPoint(0, 30)};
+        for (int pos : over)
+            path << (pos < 0 ? QPoint(20, Tree()->viewport()->height() - 5) : Centre(pos));
+        if (over.isEmpty())
+            path << Centre(source) + QPoint(1, 0);
+        Drag(path);
+        QCOMPARE(prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(Outline(), shape);
+        VerifyAgree();
+        QVERIFY(!g_bDragging);
+        QVERIFY(!Tree()->GetDropTarget());
+        if (message.isEmpty()) {
+            QCOMPARE(Tree()->GetUndoState(), 6);
+            QVERIFY(Doc()->IsModified());
+            // Undo moves it back where it was.
+            QVERIFY(Edit(ID::EDIT_UNDO));
+            QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        }
+    }
+
+    // A click that wobbles less than the drag distance is a click; the other button never drags.
+    void clicksAreNotDrags()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        Drag({Centre(5), Centre(5) + QPoint(1, 1), Centre(5) + QPoint(2, 0)});
+        Drag({Centre(5), Centre(5) + QPoint(0, 40), Centre(7)}, Qt::RightButton);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(!g_bDragging);
+    }
+
+    // Starting a drag gives a pending cut its picture back; the cut stays and still pastes.
+    void dragClearsTheCutMark()
+    {
+        Start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}, {"Third", "", 1, 2}});
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        Select(1);
+        QVERIFY(Edit(ID::EDIT_CUT));
+        QWidget* viewport = Tree()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, Centre(3));
+        QTest::mouseMove(viewport, Centre(3) + QPoint(0, -40));
+        QVERIFY(g_bDragging);
+        QCOMPARE(ItemAt(1)->icon(0).cacheKey(), IconStripPicture(12).cacheKey());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, Centre(3) + QPoint(0, -40));
+        QCOMPARE(Outline(), QStringLiteral("Travel Third Other")); // dropped after Travel
+        Select(3);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(Outline(), QStringLiteral("Third Other Travel"));
+    }
+
+    // Dragging past the top or bottom of the pane scrolls it one line per move.
+    void dragScrolls()
+    {
+        QList<Note> notes;
+        for (int i = 1; i <= 200; ++i)
+            notes.append({QStringLiteral("n%1").arg(i), QString(), 1});
+        Start(notes);
+        Frame()->resize(300, 400);
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        QWidget* viewport = Tree()->viewport();
+        QScrollBar* bar = Tree()->verticalScrollBar();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, Centre(2));
+        const QPoint below(20, viewport->height() + 10);
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseMove(viewport, below + QPoint(0, i));
+        QCOMPARE(bar->value(), 5 * bar->singleStep());
+        QTest::mouseMove(viewport, QPoint(20, -10));
+        QCOMPARE(bar->value(), 4 * bar->singleStep());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(20, -10));
     }
 
     // An outline made from nothing with the commands alone is saved as it was made.

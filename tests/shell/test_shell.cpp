@@ -1342,13 +1342,18 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::FILE_NEW);
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
 
-        // A text command while the outline has the focus: Paste is the text pane's and works
-        // for the outline through it.
+        // The Edit commands belong to the pane with the focus: with the outline focused, Paste is
+        // the outline's, available once a note was copied; with the text focused, the text's.
         Tree()->setFocus();
         QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Tree()));
-        QVERIFY(Frame()->GetAction(ID::EDIT_PASTE) != nullptr);
+        QVERIFY(Tree()->hasFocus());
+        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_COPY));
+        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 5); // Shopping with Fruit, copied
         Text()->setFocus();
-        QTRY_VERIFY(Text()->hasFocus());
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Text()));
         QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
 
         // Commands of later work are there but disabled.

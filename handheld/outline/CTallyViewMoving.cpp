@@ -1,0 +1,405 @@
+// Moving notes in the outline pane: its own Cut, Copy, Paste and Undo, and dragging a note onto
+// another. Moved and copied notes pass through the document's note clipboard, filled at the
+// moment of the paste or drop; the system clipboard is not used.
+
+#include "outline/CTallyView.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "framework/CmdTarget.h"
+#include "framework/Prompter.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+// The undo states: what Undo does next.
+enum UndoState
+{
+    kNothing = 0,
+    kCopied = 1,
+    kCutPending = 2,
+    kPasted = 3,
+    kDeleted = 4,
+    kMoved = 6,
+};
+
+// The clip modes.
+constexpr int kClipCopy = 1;
+constexpr int kClipCut = 2;
+
+// The wait cursor for as long as it lives.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+bool CTallyView::HasKeyboardFocus() const
+{
+    const QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == this || focus == viewport());
+}
+
+void CTallyView::RegisterMovingCommands()
+{
+    // The Edit commands act on the outline while it has the keyboard focus; the text pane takes
+    // them while it has.
+    const auto when = [this](bool (CTallyView::*can)() const) {
+        return [this, can](CCmdUI& ui) { ui.Enable(HasKeyboardFocus() && (this->*can)()); };
+    };
+    OnCommand(
+        ID::EDIT_CUT, [this] { CutNote(); }, when(&CTallyView::CanCutCopyNote));
+    OnCommand(
+        ID::EDIT_COPY, [this] { CopyNote(); }, when(&CTallyView::CanCutCopyNote));
+    OnCommand(
+        ID::EDIT_PASTE, [this] { PasteNote(); }, when(&CTallyView::CanPasteNote));
+    OnCommand(
+        ID::EDIT_UNDO, [this] { UndoNoteChange(); }, when(&CTallyView::CanUndoNoteChange));
+}
+
+bool CTallyView::CanCutCopyNote() const
+{
+    return m_hSelected && m_hSelected != m_hRoot;
+}
+
+bool CTallyView::CanPasteNote() const
+{
+    // The source is forgotten when its note is deleted: Paste never reaches a deleted item.
+    return m_hClipSource && m_nUndoState != kNothing && m_nUndoState != kDeleted;
+}
+
+bool CTallyView::CanUndoNoteChange() const
+{
+    return m_nUndoState != kNothing;
+}
+
+// --- cut, copy, paste
+
+bool CTallyView::CopyNote()
+{
+    if (!m_hSelected)
+        return false;
+    ClearCutMark();
+    m_nClipMode = kClipCopy;
+    m_hClipSource = m_hSelected;
+    m_nUndoState = kCopied;
+    m_bUndoRemovesRestored = false;
+    return true;
+}
+
+bool CTallyView::CutNote()
+{
+    if (!m_hSelected)
+        return false;
+    ClearCutMark();
+    m_nClipMode = kClipCut;
+    m_hClipSource = m_hSelected;
+    MarkItem(m_hClipSource, true);
+    m_nUndoState = kCutPending;
+    m_bUndoRemovesRestored = false;
+    return true;
+}
+
+void CTallyView::ClearCutMark()
+{
+    if (m_nUndoState == kCutPending && m_hClipSource)
+        MarkItem(m_hClipSource, false);
+}
+
+bool CTallyView::IsInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* top)
+{
+    for (const QTreeWidgetItem* up = item; up; up = up->parent()) {
+        if (up == top)
+            return true;
+    }
+    return false;
+}
+
+bool CTallyView::IsValidMove(const QTreeWidgetItem* source, const QTreeWidgetItem* target) const
+{
+    if (!source || !target || target == source || IsInSubtree(target, source))
+        return false;
+    // Onto the note right before it, the notes would land where they are, unless that note
+    // takes them as its first children.
+    const QTreeWidgetItem* parent = source->parent();
+    if (parent && target->parent() == parent) {
+        const int index = parent->indexOfChild(const_cast<QTreeWidgetItem*>(source));
+        if (index > 0 && parent->child(index - 1) == target)
+            return target->childCount() > 0 && target->isExpanded();
+    }
+    return true;
+}
+
+void CTallyView::InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter)
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || !parent)
+        return;
+    m_hFirstPasted = nullptr;
+    if (!doc->GetClipList().IsEmpty())
+        BuildItems(doc->GetClipList(), parent, insertAfter, true);
+}
+
+void CTallyView::PasteAt(QTreeWidgetItem* target)
+{
+    if (!target)
+        return;
+    const WaitCursor wait;
+    const bool firstChild =
+        target == m_hRoot || (target->childCount() > 0 && target->isExpanded()) ||
+        target == m_hDeletedParent;
+    if (firstChild)
+        InsertClipboard(target, nullptr);
+    else
+        InsertClipboard(target->parent(), target);
+}
+
+bool CTallyView::PasteNote()
+{
+    CTallysmithDoc* doc = GetDocument();
+    QTreeWidgetItem* target = m_hSelected;
+    if (!target || !doc || !m_hClipSource)
+        return false;
+    m_bBusy = true;
+    if (m_nUndoState != kCopied && !IsValidMove(m_hClipSource, target)) {
+        AfxMessageBox(QStringLiteral("Cannot cut and paste within one's self!"),
+                      MB::OK | MB::ICONEXCLAMATION);
+        m_bBusy = false;
+        return false;
+    }
+    // The copy carries the text on screen; from here on positions shift, so nothing more is
+    // written back until the pasted note is shown.
+    SaveCurrentNote();
+    m_nCurrentPos = 0;
+    QTreeWidgetItem* source = m_hClipSource;
+    doc->CopyRunToClipboard(GetItemPosition(source), CountDescendants(source) + 1);
+    PasteAt(target);
+    if (m_nClipMode == kClipCut)
+        DeleteNote(source, false);
+    if (m_hFirstPasted) {
+        m_nCurrentPos = 0;
+        setCurrentItem(m_hFirstPasted);
+    }
+    m_nUndoState = kPasted;
+    m_bUndoRemovesRestored = false;
+    doc->SetModifiedFlag(true);
+    m_bBusy = false;
+    return true;
+}
+
+// --- undo
+
+bool CTallyView::UndoNoteChange()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!m_hSelected || !doc)
+        return false;
+    // What is being typed is kept, whatever Undo then moves or deletes.
+    SaveCurrentNote();
+    switch (m_nUndoState) {
+    case kCopied:
+    case kCutPending:
+        ClearCutMark();
+        m_nUndoState = kNothing;
+        break;
+    case kPasted:
+        if (m_nClipMode == kClipCopy || m_bUndoRemovesRestored) {
+            // The pasted (or restored) notes go again; a further Undo brings them back.
+            if (m_hFirstPasted && DeleteNote(m_hFirstPasted, true))
+                m_nUndoState = kDeleted;
+            break;
+        }
+        m_nUndoState = kMoved;
+        [[fallthrough]];
+    case kMoved: {
+        // Moves the notes back to exactly where they came from; Undo again moves them once more.
+        QTreeWidgetItem* moved = m_hFirstPasted;
+        if (!moved || !m_hUndoAnchor || IsInSubtree(m_hUndoAnchor, moved)) {
+            m_nUndoState = kNothing;
+            break;
+        }
+        m_bBusy = true;
+        m_nCurrentPos = 0;
+        doc->CopyRunToClipboard(GetItemPosition(moved), CountDescendants(moved) + 1);
+        RestoreDeleted();
+        DeleteNote(moved, false);
+        if (m_hFirstPasted)
+            setCurrentItem(m_hFirstPasted);
+        m_nClipMode = kClipCut;
+        m_hClipSource = nullptr;
+        m_nUndoState = kPasted;
+        m_bUndoRemovesRestored = false;
+        m_bBusy = false;
+        break;
+    }
+    case kDeleted:
+        if (!m_hUndoAnchor) {
+            m_nUndoState = kNothing;
+            break;
+        }
+        m_nCurrentPos = 0;
+        RestoreDeleted();
+        if (m_hFirstPasted)
+            setCurrentItem(m_hFirstPasted);
+        m_nUndoState = kPasted;
+        m_bUndoRemovesRestored = true;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CTallyView::RestoreDeleted()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || !m_hUndoAnchor)
+        return;
+    // The anchor is the note that stood right before the deleted ones, or their parent when
+    // they were its first children.
+    if (m_hUndoAnchor == m_hDeletedParent || m_hUndoAnchor == m_hRoot)
+        InsertClipboard(m_hUndoAnchor, nullptr);
+    else
+        InsertClipboard(m_hUndoAnchor->parent(), m_hUndoAnchor);
+    doc->SetModifiedFlag(true);
+}
+
+void CTallyView::ForgetItemsIn(const QTreeWidgetItem* doomed)
+{
+    for (QTreeWidgetItem** handle : {&m_hClipSource, &m_hFirstPasted, &m_hUndoAnchor,
+                                     &m_hDeletedParent, &m_hDragItem, &m_hDropTarget, &m_hPressed}) {
+        if (*handle && IsInSubtree(*handle, doomed))
+            *handle = nullptr;
+    }
+}
+
+// --- dragging
+
+void CTallyView::mousePressEvent(QMouseEvent* event)
+{
+    m_hPressed = nullptr;
+    if (event->button() == Qt::LeftButton && !g_bDragging) {
+        m_hPressed = itemAt(event->position().toPoint());
+        m_ptPress = event->position().toPoint();
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CTallyView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint at = event->position().toPoint();
+    if (g_bDragging) {
+        DragTo(at);
+        return;
+    }
+    if ((event->buttons() & Qt::LeftButton) && m_hPressed && state() != EditingState) {
+        // A click that wobbles stays a click; only a move past the drag distance drags.
+        if ((at - m_ptPress).manhattanLength() >= QApplication::startDragDistance()) {
+            BeginDrag(m_ptPress);
+            DragTo(at);
+        }
+        return;
+    }
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+void CTallyView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_hPressed = nullptr;
+    if (g_bDragging && event->button() == Qt::LeftButton) {
+        Drop();
+        return;
+    }
+    QTreeWidget::mouseReleaseEvent(event);
+}
+
+void CTallyView::BeginDrag(const QPoint& at)
+{
+    QTreeWidgetItem* item = itemAt(at);
+    if (!item)
+        return;
+    ClearCutMark();
+    m_hDragItem = item;
+    m_hDropTarget = item;
+    m_ptLastDrag = at;
+    // The dragged note's picture follows the pointer.
+    if (!m_pDragPicture) {
+        m_pDragPicture = new QLabel(viewport());
+        m_pDragPicture->setObjectName(QStringLiteral("dragPicture"));
+        m_pDragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_pDragPicture->setPixmap(item->icon(0).pixmap(iconSize()));
+    m_pDragPicture->resize(iconSize());
+    m_pDragPicture->move(at);
+    m_pDragPicture->show();
+    g_bDragging = true;
+    m_bBusy = true;
+}
+
+void CTallyView::DragTo(const QPoint& at)
+{
+    if (m_pDragPicture)
+        m_pDragPicture->move(at);
+    // One line per move while the pointer is above or below the pane.
+    if (at.y() < 0)
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (at.y() > viewport()->height())
+        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    // Over empty space the last highlighted note stays the target.
+    QTreeWidgetItem* hit = itemAt(at);
+    if (hit && hit != m_hDropTarget)
+        SetDropTarget(hit);
+    m_ptLastDrag = at;
+}
+
+void CTallyView::SetDropTarget(QTreeWidgetItem* item)
+{
+    if (m_hDropTarget && m_hDropTarget != m_hDragItem) {
+        m_hDropTarget->setData(0, Qt::BackgroundRole, QVariant());
+        m_hDropTarget->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    m_hDropTarget = item;
+    if (item && item != m_hDragItem) {
+        item->setBackground(0, palette().brush(QPalette::Highlight));
+        item->setForeground(0, palette().brush(QPalette::HighlightedText));
+    }
+}
+
+void CTallyView::Drop()
+{
+    CTallysmithDoc* doc = GetDocument();
+    g_bDragging = false;
+    if (m_pDragPicture)
+        m_pDragPicture->hide();
+    QTreeWidgetItem* source = m_hDragItem;
+    QTreeWidgetItem* target = m_hDropTarget;
+    SetDropTarget(nullptr);
+    if (doc && source && target) {
+        if (IsValidMove(source, target)) {
+            SaveCurrentNote();
+            m_nCurrentPos = 0;
+            doc->CopyRunToClipboard(GetItemPosition(source), CountDescendants(source) + 1);
+            PasteAt(target);
+            DeleteNote(source, false);
+            m_nUndoState = kMoved;
+            m_bUndoRemovesRestored = false;
+            if (m_hFirstPasted) {
+                m_nCurrentPos = 0;
+                setCurrentItem(m_hFirstPasted);
+            }
+            doc->SetModifiedFlag(true);
+        } else {
+            AfxMessageBox(QStringLiteral("Cannot drag a note on top of itself!"),
+                          MB::OK | MB::ICONEXCLAMATION);
+        }
+    }
+    m_hDragItem = nullptr;
+    m_bBusy = false;
+}
