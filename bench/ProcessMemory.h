@@ -62,7 +62,7 @@ inline QList<qint64> RunChild(const QStringList& args)
     return values;
 }
 
-inline double MB(qint64 bytes)
+inline double Megabytes(qint64 bytes)
 {
     return double(bytes) / 1e6;
 }

@@ -1,11 +1,13 @@
 // The note commands on a large outline, in the program's own window: Insert Note and Insert
 // Sub-Note at the first, a middle and the last note, Delete Note of one note and of a sub-tree of
-// 10,000 notes, and Expand all. Each is timed from the command to its outcome on screen (the
+// 10,000 notes, Expand all, and moving one note or that sub-tree by Cut and Paste, Copy and Paste
+// or a drop, with Undo and redo. Each is timed from the command to its outcome on screen (the
 // new note selected and shown, the note before the deleted one shown, the outline drawn); what puts
 // the outline back for the next round is not timed.
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
+#include "ProcessMemory.h"
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
@@ -239,6 +241,184 @@ void BM_ExpandAll(benchmark::State& state)
         state.SkipWithError("not everything was expanded");
 }
 
+// --- moving
+
+enum Move
+{
+    CutPaste,
+    CopyPaste,
+    DragDrop
+};
+
+// The note or sub-tree a move takes: the 10,000-note heading, or a note without children near
+// the middle. The target is a collapsed note near the end.
+struct MoveCase
+{
+    QTreeWidgetItem* source = nullptr;
+    QTreeWidgetItem* target = nullptr;
+};
+
+MoveCase PickMove(CTallyView* tree, bool large)
+{
+    MoveCase c;
+    if (large) {
+        c.source = ItemAt(tree, g_subtreeAt);
+    } else {
+        c.source = ItemAt(tree, kNotes / 2);
+        while (c.source->childCount() > 0)
+            c.source = c.source->child(0);
+    }
+    c.target = ItemAt(tree, kNotes - kNotes / 10);
+    c.target->setExpanded(false);
+    return c;
+}
+
+// Cut or Copy with the source selected, then the target selected: the clicks before a Paste.
+void PrepareMove(OutlineWindow& window, Move move, const MoveCase& c)
+{
+    CTallyView* tree = window.Tree();
+    if (move == DragDrop)
+        return;
+    tree->setCurrentItem(c.source);
+    move == CutPaste ? tree->CutNote() : tree->CopyNote();
+    tree->setCurrentItem(c.target);
+}
+
+// The Paste command, or the drop that ends a drag.
+void FinishMove(OutlineWindow& window, Move move, const MoveCase& c)
+{
+    if (move == DragDrop)
+        window.Tree()->MoveByDrop(c.source, c.target);
+    else
+        window.Tree()->PasteNote();
+}
+
+void DoMove(OutlineWindow& window, Move move, const MoveCase& c)
+{
+    PrepareMove(window, move, c);
+    FinishMove(window, move, c);
+}
+
+// The Paste or the drop (timed), then Undo (not timed) to put the outline back.
+void BM_Move(benchmark::State& state)
+{
+    const Move move = Move(state.range(0));
+    const bool large = state.range(1) != 0;
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    const qsizetype count = window.Doc()->GetNodeList().GetCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const MoveCase c = PickMove(tree, large);
+        PrepareMove(window, move, c);
+        Settle();
+        state.ResumeTiming();
+
+        FinishMove(window, move, c);
+        Settle();
+
+        state.PauseTiming();
+        const qsizetype expected = count + (move == CopyPaste ? (large ? kSubtreeSize : 1) : 0);
+        if (window.Doc()->GetNodeList().GetCount() != expected) {
+            state.SkipWithError("the move did not give the expected outline");
+            break;
+        }
+        tree->UndoNoteChange();
+        Settle();
+        state.ResumeTiming();
+    }
+}
+
+// Undo of a move (timed): the move is made again, not timed, before each round.
+void BM_UndoMove(benchmark::State& state)
+{
+    const Move move = Move(state.range(0));
+    const bool large = state.range(1) != 0;
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    const qsizetype count = window.Doc()->GetNodeList().GetCount();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DoMove(window, move, PickMove(tree, large));
+        Settle();
+        state.ResumeTiming();
+
+        tree->UndoNoteChange();
+        Settle();
+
+        state.PauseTiming();
+        if (window.Doc()->GetNodeList().GetCount() != count) {
+            state.SkipWithError("Undo did not give the outline back");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+// Redo: the second Undo after a move (timed), after the move and its Undo.
+void BM_RedoMove(benchmark::State& state)
+{
+    const Move move = Move(state.range(0));
+    const bool large = state.range(1) != 0;
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DoMove(window, move, PickMove(tree, large));
+        tree->UndoNoteChange();
+        Settle();
+        const qsizetype count = window.Doc()->GetNodeList().GetCount();
+        state.ResumeTiming();
+
+        tree->UndoNoteChange();
+        Settle();
+
+        state.PauseTiming();
+        const qsizetype expected = count + (move == CopyPaste ? (large ? kSubtreeSize : 1) : 0);
+        if (window.Doc()->GetNodeList().GetCount() != expected) {
+            state.SkipWithError("the second Undo did not do the move again");
+            break;
+        }
+        // Back to the outline as it was for the next round.
+        tree->UndoNoteChange();
+        Settle();
+        state.ResumeTiming();
+    }
+}
+
+// Resident memory after 20 rounds of pasting a copy of the 10,000-note sub-tree and taking it
+// back with Undo, against after the first round.
+void BM_PasteUndoMemory(benchmark::State& state)
+{
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    double first = 0;
+    double last = 0;
+    for (auto _ : state) {
+        for (int round = 1; round <= 20; ++round) {
+            DoMove(window, CopyPaste, PickMove(tree, true));
+            Settle();
+            tree->UndoNoteChange();
+            Settle();
+            const double rss = double(ReadMemory().rss);
+            if (round == 1)
+                first = rss;
+            last = rss;
+        }
+    }
+    state.counters["rss_first_MB"] = first / 1e6;
+    state.counters["rss_after_20_MB"] = last / 1e6;
+    state.counters["growth_percent"] = first > 0 ? (last / first - 1) * 100 : 0;
+}
+
+void Moves(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"move", "subtree"});
+    for (const int move : {CutPaste, CopyPaste, DragDrop})
+        for (const int large : {0, 1})
+            b->Args({move, large});
+}
+
 void Places(benchmark::internal::Benchmark* b)
 {
     b->ArgName("at")->Arg(First)->Arg(Middle)->Arg(Last);
@@ -251,6 +431,10 @@ BENCHMARK(BM_InsertSubNote)->Apply(Places)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_DeleteNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Move)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PasteUndoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

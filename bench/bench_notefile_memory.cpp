@@ -85,11 +85,11 @@ int main(int argc, char* argv[])
     if (load.size() != 3 || save.size() != 3)
         return 1;
 
-    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), MB(size));
+    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), Megabytes(size));
     std::printf("load: peak %.1f MB = %.2f x file (%.1f MB stays resident as the outline)\n",
-                MB(load[1]), double(load[1]) / double(size), MB(load[2]));
+                Megabytes(load[1]), double(load[1]) / double(size), Megabytes(load[2]));
     std::printf("save: peak %.1f MB = %.2f x file, outline included (%.1f MB over the outline)\n",
-                MB(save[2]), double(save[2]) / double(size), MB(save[1]));
+                Megabytes(save[2]), double(save[2]) / double(size), Megabytes(save[1]));
     if (!load[0] || !save[0])
         std::printf("warning: could not reset the peak; the figures include earlier peaks\n");
     return 0;

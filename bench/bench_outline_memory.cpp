@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     const QString path = dir.filePath(QStringLiteral("outline.nte"));
     const qint64 size = WriteOutlineFile(path, count);
 
-    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), MB(size));
+    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), Megabytes(size));
     bool allReset = true;
     for (const char* expand : {"0", "1"}) {
         const QList<qint64> open =
@@ -71,8 +71,8 @@ int main(int argc, char* argv[])
             return 1;
         allReset = allReset && open[0];
         std::printf("open, overview %s: peak %.1f MB = %.2f x file (%.1f MB stays resident)\n",
-                    *expand == '1' ? "expanded" : "collapsed", MB(open[1]),
-                    double(open[1]) / double(size), MB(open[2]));
+                    *expand == '1' ? "expanded" : "collapsed", Megabytes(open[1]),
+                    double(open[1]) / double(size), Megabytes(open[2]));
     }
     if (!allReset)
         std::printf("warning: could not reset the peak; the figures include earlier peaks\n");

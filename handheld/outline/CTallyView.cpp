@@ -228,8 +228,19 @@ void CTallyView::OnSelChanged(QTreeWidgetItem* current)
         return;
     doc->SetShownNote(m_nCurrentPos);
     m_hSelected = current;
-    m_nCurrentPos = GetItemPosition(current);
+    m_nCurrentPos = current && current == m_hKnownItem ? m_nKnownPos : GetItemPosition(current);
     UpdateNoteView(m_nCurrentPos + 1);
+}
+
+void CTallyView::SelectAt(QTreeWidgetItem* item, unsigned pos)
+{
+    m_hKnownItem = item;
+    m_nKnownPos = pos;
+    if (currentItem() == item)
+        OnSelChanged(item);
+    else
+        setCurrentItem(item);
+    m_hKnownItem = nullptr;
 }
 
 void CTallyView::UpdateNoteView(qintptr hint)
@@ -311,7 +322,7 @@ QTreeWidgetItem* CTallyView::InsertFirstChild(const QString& label, int image,
 }
 
 void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
-                            QTreeWidgetItem* insertAfter, bool withDocument)
+                            QTreeWidgetItem* insertAfter, bool withDocument, unsigned firstPos)
 {
     CTallysmithDoc* doc = GetDocument();
     // The parent each level returns to. Levels come from files and may be anything, so the
@@ -323,7 +334,6 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
     // With the document, the new notes are one run in outline order: they join the node list in
     // one step once their items exist, each with the level of its new place.
     std::vector<std::unique_ptr<CTreeNode>> run;
-    unsigned firstPos = 0;
     QTreeWidgetItem* lastAtTop = insertAfter;
 
     bool first = true;
@@ -344,7 +354,7 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
         if (currentParent == parent)
             lastAtTop = item;
         if (withDocument && doc) {
-            if (first)
+            if (first && firstPos == 0)
                 firstPos = GetItemPosition(item);
             quint32 depth = 0;
             for (QTreeWidgetItem* up = item; up && up != m_hRoot; up = up->parent())

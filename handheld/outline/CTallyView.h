@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 
+#include <functional>
+
 class CTallysmithDoc;
 class CTallyView;
 class QLabel;
@@ -58,9 +60,10 @@ public:
     void RebuildTree();
     // Turns a run of notes into tree items below `parent`, starting after `insertAfter` (first
     // among the children when it is null). With `withDocument` the notes are also inserted into
-    // the document at their positions, with the levels of their new places.
+    // the document at their positions, with the levels of their new places; `firstPos` is the
+    // first new note's position when the caller knows it (0: found by walking the tree).
     void BuildItems(const NodeList& list, QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter,
-                    bool withDocument);
+                    bool withDocument, unsigned firstPos = 0);
 
     QTreeWidgetItem* GetRootItem() const { return m_hRoot; }
     QTreeWidgetItem* GetSelectedItem() const { return m_hSelected; }
@@ -110,9 +113,13 @@ public:
     // Inserts the note clipboard at `target` by the placement rule: first below the root, first
     // among the children of an expanded note with children (or of the last deleted sub-tree's
     // parent), otherwise right after the target's sub-tree.
-    void PasteAt(QTreeWidgetItem* target);
+    // `targetPos` is the target's position when the caller knows it (-1: found by walking).
+    // Returns the position of the first inserted note.
+    unsigned PasteAt(QTreeWidgetItem* target, qint64 targetPos = -1);
     // Shows a pending cut's note in its own colours again; the cut stays pending.
     void ClearCutMark();
+    // The drop of a drag: moves `source` with its sub-tree onto `target`, or says why not.
+    void MoveByDrop(QTreeWidgetItem* source, QTreeWidgetItem* target);
     int GetClipMode() const { return m_nClipMode; }
     QTreeWidgetItem* GetClipSource() const { return m_hClipSource; }
     QTreeWidgetItem* GetFirstPasted() const { return m_hFirstPasted; }
@@ -136,8 +143,18 @@ private:
     friend class CLabelEditDelegate;
     void RegisterEditingCommands();
     void RegisterMovingCommands();
-    // Puts the notes a delete took away back exactly where they were.
-    void RestoreDeleted();
+    // Puts the notes a delete took away back exactly where they were; returns the position of
+    // the first.
+    unsigned RestoreDeleted();
+    // Removes `item` (at `pos`) with its sub-tree from the tree and the node list, remembering
+    // where it stood for Undo.
+    void RemoveSubtree(QTreeWidgetItem* item, unsigned pos);
+    // Moves the run of `source` (at `sourcePos`), already on the note clipboard, to where
+    // `insert` puts the clipboard, and shows the moved notes.
+    void MoveClipboardRun(QTreeWidgetItem* source, unsigned sourcePos,
+                          const std::function<unsigned()>& insert);
+    // Selects `item`, whose position the caller knows, without walking the tree for it.
+    void SelectAt(QTreeWidgetItem* item, unsigned pos);
     // Forgets every item handle that points into the sub-tree about to be deleted at `doomed`.
     void ForgetItemsIn(const QTreeWidgetItem* doomed);
     static bool IsInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* top);
@@ -147,7 +164,7 @@ private:
     void SetDropTarget(QTreeWidgetItem* item);
     // Inserts the note clipboard below `parent`: first when `insertAfter` is null, otherwise
     // right after that child.
-    void InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter);
+    void InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter, unsigned firstPos);
     // Deletes an item that is no longer in the tree, with everything below it.
     static void DeleteItemTree(QTreeWidgetItem* top);
     void OnSelChanged(QTreeWidgetItem* current);
@@ -166,6 +183,8 @@ private:
     QTreeWidgetItem* m_hDropTarget = nullptr;
     QTreeWidgetItem* m_hPressed = nullptr;
     QPoint m_ptPress;
+    QTreeWidgetItem* m_hKnownItem = nullptr;
+    unsigned m_nKnownPos = 0;
     QPoint m_ptLastDrag;
     QLabel* m_pDragPicture = nullptr;
     int m_nUndoState = 0;

@@ -187,27 +187,39 @@ bool CTallyView::DeleteNote(QTreeWidgetItem* item, bool confirm)
             return false;
     }
 
-    m_hUndoAnchor = PreviousSiblingOrParent(item);
     // The copy on the note clipboard includes what is being typed in the shown note.
     SaveCurrentNote();
-    const unsigned pos = GetItemPosition(item);
-    const unsigned count = CountDescendants(item) + 1;
-    doc->CopyRunToClipboard(pos, count);
+    const unsigned pos =
+        item == m_hSelected && m_nCurrentPos != 0 ? m_nCurrentPos : GetItemPosition(item);
+    doc->CopyRunToClipboard(pos, CountDescendants(item) + 1);
 
-    // The note before it (or its parent) is shown next; its position does not change.
-    m_hSelected = PreviousSiblingOrParent(item);
-    m_nCurrentPos = 0;
-    setCurrentItem(m_hSelected);
+    // When the selection is in what goes, the note before it (or its parent) is shown next; its
+    // position does not change.
+    if (IsInSubtree(currentItem(), item)) {
+        QTreeWidgetItem* before = PreviousSiblingOrParent(item);
+        const unsigned beforePos =
+            before == item->parent() ? pos - 1 : pos - CountDescendants(before) - 1;
+        m_nCurrentPos = 0;
+        SelectAt(before, beforePos);
+    }
+    RemoveSubtree(item, pos);
+    return true;
+}
+
+void CTallyView::RemoveSubtree(QTreeWidgetItem* item, unsigned pos)
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || !item || !item->parent())
+        return;
+    m_hUndoAnchor = PreviousSiblingOrParent(item);
     m_hDeletedParent = item->parent();
-
     // No handle may name an item of the deleted sub-tree afterwards.
     ForgetItemsIn(item);
     // The note and its sub-tree are one run in the node list: both leave in one step.
-    doc->RemoveRun(pos, count);
+    doc->RemoveRun(pos, CountDescendants(item) + 1);
     item->parent()->removeChild(item);
     DeleteItemTree(item);
     doc->SetModifiedFlag(true);
-    return true;
 }
 
 void CTallyView::DeleteChildren(QTreeWidgetItem* item)

@@ -137,28 +137,53 @@ bool CTallyView::IsValidMove(const QTreeWidgetItem* source, const QTreeWidgetIte
     return true;
 }
 
-void CTallyView::InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter)
+void CTallyView::InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter,
+                                 unsigned firstPos)
 {
     CTallysmithDoc* doc = GetDocument();
     if (!doc || !parent)
         return;
     m_hFirstPasted = nullptr;
     if (!doc->GetClipList().IsEmpty())
-        BuildItems(doc->GetClipList(), parent, insertAfter, true);
+        BuildItems(doc->GetClipList(), parent, insertAfter, true, firstPos);
 }
 
-void CTallyView::PasteAt(QTreeWidgetItem* target)
+unsigned CTallyView::PasteAt(QTreeWidgetItem* target, qint64 targetPos)
 {
     if (!target)
-        return;
+        return 0;
     const WaitCursor wait;
+    const unsigned pos =
+        target == m_hRoot ? 0 : targetPos >= 0 ? unsigned(targetPos) : GetItemPosition(target);
     const bool firstChild =
         target == m_hRoot || (target->childCount() > 0 && target->isExpanded()) ||
         target == m_hDeletedParent;
-    if (firstChild)
-        InsertClipboard(target, nullptr);
-    else
-        InsertClipboard(target->parent(), target);
+    if (firstChild) {
+        InsertClipboard(target, nullptr, pos + 1);
+        return pos + 1;
+    }
+    const unsigned after = pos + CountDescendants(target) + 1;
+    InsertClipboard(target->parent(), target, after);
+    return after;
+}
+
+void CTallyView::MoveClipboardRun(QTreeWidgetItem* source, unsigned sourcePos,
+                                  const std::function<unsigned()>& insert)
+{
+    CTallysmithDoc* doc = GetDocument();
+    const unsigned count = CountDescendants(source) + 1;
+    unsigned firstPos = insert();
+    // The notes before the place they left move up by as many as went.
+    const unsigned sourceNow = sourcePos >= firstPos ? sourcePos + count : sourcePos;
+    RemoveSubtree(source, sourceNow);
+    if (sourceNow < firstPos)
+        firstPos -= count;
+    if (m_hFirstPasted) {
+        m_nCurrentPos = 0;
+        SelectAt(m_hFirstPasted, firstPos);
+    }
+    if (doc)
+        doc->SetModifiedFlag(true);
 }
 
 bool CTallyView::PasteNote()
@@ -177,15 +202,17 @@ bool CTallyView::PasteNote()
     // The copy carries the text on screen; from here on positions shift, so nothing more is
     // written back until the pasted note is shown.
     SaveCurrentNote();
+    const qint64 targetPos = target == m_hRoot ? 0 : m_nCurrentPos != 0 ? m_nCurrentPos : -1;
     m_nCurrentPos = 0;
     QTreeWidgetItem* source = m_hClipSource;
-    doc->CopyRunToClipboard(GetItemPosition(source), CountDescendants(source) + 1);
-    PasteAt(target);
-    if (m_nClipMode == kClipCut)
-        DeleteNote(source, false);
-    if (m_hFirstPasted) {
-        m_nCurrentPos = 0;
-        setCurrentItem(m_hFirstPasted);
+    const unsigned sourcePos = GetItemPosition(source);
+    doc->CopyRunToClipboard(sourcePos, CountDescendants(source) + 1);
+    if (m_nClipMode == kClipCut) {
+        MoveClipboardRun(source, sourcePos, [&] { return PasteAt(target, targetPos); });
+    } else {
+        const unsigned firstPos = PasteAt(target, targetPos);
+        if (m_hFirstPasted)
+            SelectAt(m_hFirstPasted, firstPos);
     }
     m_nUndoState = kPasted;
     m_bUndoRemovesRestored = false;
@@ -226,12 +253,11 @@ bool CTallyView::UndoNoteChange()
             break;
         }
         m_bBusy = true;
+        const unsigned movedPos =
+            moved == m_hSelected && m_nCurrentPos != 0 ? m_nCurrentPos : GetItemPosition(moved);
         m_nCurrentPos = 0;
-        doc->CopyRunToClipboard(GetItemPosition(moved), CountDescendants(moved) + 1);
-        RestoreDeleted();
-        DeleteNote(moved, false);
-        if (m_hFirstPasted)
-            setCurrentItem(m_hFirstPasted);
+        doc->CopyRunToClipboard(movedPos, CountDescendants(moved) + 1);
+        MoveClipboardRun(moved, movedPos, [this] { return RestoreDeleted(); });
         m_nClipMode = kClipCut;
         m_hClipSource = nullptr;
         m_nUndoState = kPasted;
@@ -239,36 +265,43 @@ bool CTallyView::UndoNoteChange()
         m_bBusy = false;
         break;
     }
-    case kDeleted:
+    case kDeleted: {
         if (!m_hUndoAnchor) {
             m_nUndoState = kNothing;
             break;
         }
         m_nCurrentPos = 0;
-        RestoreDeleted();
+        const unsigned firstPos = RestoreDeleted();
         if (m_hFirstPasted)
-            setCurrentItem(m_hFirstPasted);
+            SelectAt(m_hFirstPasted, firstPos);
         m_nUndoState = kPasted;
         m_bUndoRemovesRestored = true;
         break;
+    }
     default:
         break;
     }
     return true;
 }
 
-void CTallyView::RestoreDeleted()
+unsigned CTallyView::RestoreDeleted()
 {
     CTallysmithDoc* doc = GetDocument();
     if (!doc || !m_hUndoAnchor)
-        return;
+        return 0;
     // The anchor is the note that stood right before the deleted ones, or their parent when
     // they were its first children.
-    if (m_hUndoAnchor == m_hDeletedParent || m_hUndoAnchor == m_hRoot)
-        InsertClipboard(m_hUndoAnchor, nullptr);
-    else
-        InsertClipboard(m_hUndoAnchor->parent(), m_hUndoAnchor);
+    const unsigned anchorPos = GetItemPosition(m_hUndoAnchor);
+    unsigned firstPos = 0;
+    if (m_hUndoAnchor == m_hDeletedParent || m_hUndoAnchor == m_hRoot) {
+        firstPos = anchorPos + 1;
+        InsertClipboard(m_hUndoAnchor, nullptr, firstPos);
+    } else {
+        firstPos = anchorPos + CountDescendants(m_hUndoAnchor) + 1;
+        InsertClipboard(m_hUndoAnchor->parent(), m_hUndoAnchor, firstPos);
+    }
     doc->SetModifiedFlag(true);
+    return firstPos;
 }
 
 void CTallyView::ForgetItemsIn(const QTreeWidgetItem* doomed)
@@ -374,32 +407,33 @@ void CTallyView::SetDropTarget(QTreeWidgetItem* item)
 
 void CTallyView::Drop()
 {
-    CTallysmithDoc* doc = GetDocument();
     g_bDragging = false;
     if (m_pDragPicture)
         m_pDragPicture->hide();
     QTreeWidgetItem* source = m_hDragItem;
     QTreeWidgetItem* target = m_hDropTarget;
     SetDropTarget(nullptr);
-    if (doc && source && target) {
-        if (IsValidMove(source, target)) {
-            SaveCurrentNote();
-            m_nCurrentPos = 0;
-            doc->CopyRunToClipboard(GetItemPosition(source), CountDescendants(source) + 1);
-            PasteAt(target);
-            DeleteNote(source, false);
-            m_nUndoState = kMoved;
-            m_bUndoRemovesRestored = false;
-            if (m_hFirstPasted) {
-                m_nCurrentPos = 0;
-                setCurrentItem(m_hFirstPasted);
-            }
-            doc->SetModifiedFlag(true);
-        } else {
-            AfxMessageBox(QStringLiteral("Cannot drag a note on top of itself!"),
-                          MB::OK | MB::ICONEXCLAMATION);
-        }
-    }
+    MoveByDrop(source, target);
     m_hDragItem = nullptr;
     m_bBusy = false;
+}
+
+void CTallyView::MoveByDrop(QTreeWidgetItem* source, QTreeWidgetItem* target)
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || !source || !target)
+        return;
+    if (!IsValidMove(source, target)) {
+        AfxMessageBox(QStringLiteral("Cannot drag a note on top of itself!"),
+                      MB::OK | MB::ICONEXCLAMATION);
+        return;
+    }
+    SaveCurrentNote();
+    const unsigned sourcePos =
+        source == m_hSelected && m_nCurrentPos != 0 ? m_nCurrentPos : GetItemPosition(source);
+    m_nCurrentPos = 0;
+    doc->CopyRunToClipboard(sourcePos, CountDescendants(source) + 1);
+    MoveClipboardRun(source, sourcePos, [&] { return PasteAt(target); });
+    m_nUndoState = kMoved;
+    m_bUndoRemovesRestored = false;
 }
