@@ -1,0 +1,498 @@
+// The find/replace dialog, driven through its real widgets, and the recent search strings it
+// offers and stores.
+
+#include "GuiTestMain.h"
+#include "ModalDialogs.h"
+#include "framework/Prompter.h"
+#include "text/CFindTextDlg.h"
+#include "text/CRecentFinds.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+QSettings Store()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "CorvanneSoftware",
+                     "Jotterwick");
+}
+
+// FI1 to FI5 as stored; a missing value reads as "<none>".
+QStringList StoredFinds()
+{
+    QSettings store = Store();
+    QStringList values;
+    for (int k = 1; k <= 5; ++k) {
+        const QVariant value = store.value(QStringLiteral("RecentUserFinds/FI%1").arg(k));
+        values << (value.isValid() ? value.toString() : QStringLiteral("<none>"));
+    }
+    return values;
+}
+
+template <typename T> T* Child(QWidget* parent, const QString& name)
+{
+    T* child = parent->findChild<T*>(name);
+    if (!child)
+        qWarning("no %s named \"%s\"", T::staticMetaObject.className(), qPrintable(name));
+    return child;
+}
+
+void Tap(QAbstractButton* button)
+{
+    QVERIFY(button);
+    const int x = qMin(button->width(), button->sizeHint().width()) / 2;
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
+}
+
+QComboBox* FindCombo(QWidget* dialog)
+{
+    return Child<QComboBox>(dialog, "findCombo");
+}
+
+QStringList ComboItems(QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items << combo->itemText(i);
+    return items;
+}
+
+// One user action, written as "verb" or "verb:argument".
+void Perform(QDialog* dialog, const QString& step)
+{
+    const QString verb = step.section(QLatin1Char(':'), 0, 0);
+    const QString argument = step.section(QLatin1Char(':'), 1);
+    QComboBox* combo = FindCombo(dialog);
+    if (verb == "type") {
+        QTest::keyClicks(combo->lineEdit(), argument);
+    } else if (verb == "clear") {
+        QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Backspace);
+    } else if (verb == "down") {
+        // Steps through the list the way the arrow key does with the list closed.
+        QTest::keyClick(combo, Qt::Key_Down);
+    } else if (verb == "popup") {
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QPoint at = view->visualRect(view->model()->index(argument.toInt(), 0)).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    } else if (verb == "wipe") {
+        // The combo box emptied by something other than the user's typing, so the buttons
+        // stay as they were.
+        combo->setEditText(QString());
+    } else if (verb == "replacewith") {
+        QTest::keyClicks(Child<QLineEdit>(dialog, "replaceEdit"), argument);
+    } else if (verb == "matchcase") {
+        Tap(Child<QCheckBox>(dialog, "matchCaseCheck"));
+    } else if (verb == "findnext") {
+        Tap(Child<QPushButton>(dialog, "findNextButton"));
+    } else if (verb == "replace") {
+        Tap(Child<QPushButton>(dialog, "replaceButton"));
+    } else if (verb == "ok") {
+        Tap(Child<QPushButton>(dialog, "okButton"));
+    } else if (verb == "return") {
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    } else if (verb == "cancel") {
+        Tap(Child<QPushButton>(dialog, "cancelButton"));
+    } else if (verb == "esc") {
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
+    } else if (verb == "close") {
+        dialog->close();
+    } else {
+        QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+    }
+}
+
+struct Outcome
+{
+    bool result = false;
+    QStringList added; // what the dialog handed to addRecentFind
+};
+
+// Runs the dialog for `request`, performs `steps` and, if `check` is given, calls it with the
+// dialog still open after the last step.
+Outcome RunSteps(FindRequest& request, const QStringList& steps,
+                 const std::function<void(QDialog*)>& check = {})
+{
+    Outcome outcome;
+    request.addRecentFind = [&](const QString& find) { outcome.added << find; };
+    outcome.result = WithModal([&] { return RunFindTextDialog(request, nullptr); },
+                               [&](QDialog* dialog) {
+                                   for (const QString& step : steps) {
+                                       Perform(dialog, step);
+                                       if (QTest::currentTestFailed())
+                                           return;
+                                   }
+                                   if (check) {
+                                       check(dialog);
+                                       Perform(dialog, "esc");
+                                   }
+                               });
+    return outcome;
+}
+
+} // namespace
+
+class TestFind : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Store().remove(QStringLiteral("RecentUserFinds")); }
+
+    // ---- The dialog ---------------------------------------------------------------------------
+
+    void opening_data()
+    {
+        QTest::addColumn<bool>("replaceMode");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QStringList>("recent");
+
+        QTest::newRow("find, selected word") << false << "needle" << QStringList{"hay", "stack"};
+        QTest::newRow("replace, selected word") << true << "needle" << QStringList{"hay"};
+        // The list's first entry must not take the place of the string the dialog opens with.
+        QTest::newRow("a recent string starts with the selection")
+            << false << "need" << QStringList{"needle", "need more"};
+        QTest::newRow("nothing selected, recent strings") << false << "" << QStringList{"hay"};
+        QTest::newRow("nothing selected, no recent strings") << true << "" << QStringList{};
+        QTest::newRow("selection with spaces and a line break")
+            << false << "  two\r\nlines  " << QStringList{};
+    }
+
+    void opening()
+    {
+        QFETCH(bool, replaceMode);
+        QFETCH(QString, find);
+        QFETCH(QStringList, recent);
+
+        FindRequest request;
+        request.replaceMode = replaceMode;
+        request.find = find;
+        request.replace = QStringLiteral("pin");
+        request.matchCase = true;
+        request.recentFinds = recent;
+        RunSteps(request, {}, [&](QDialog* dialog) {
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("Find/replace"));
+            QComboBox* combo = FindCombo(dialog);
+            QCOMPARE(combo->currentText(), find);
+            QCOMPARE(ComboItems(combo), recent);
+            QVERIFY(combo->lineEdit()->hasFocus());
+            // Neither search button before the user types or picks, whatever is shown.
+            QVERIFY(!Child<QPushButton>(dialog, "findNextButton")->isEnabled());
+            QVERIFY(!Child<QPushButton>(dialog, "replaceButton")->isEnabled());
+            auto* replaceEdit = Child<QLineEdit>(dialog, "replaceEdit");
+            QCOMPARE(replaceEdit->isEnabled(), replaceMode);
+            QCOMPARE(Child<QLabel>(dialog, "replaceLabel")->isEnabled(), replaceMode);
+            QCOMPARE(replaceEdit->text(), QStringLiteral("pin"));
+            QVERIFY(Child<QCheckBox>(dialog, "matchCaseCheck")->isChecked());
+        });
+    }
+
+    void controlTexts()
+    {
+        FindRequest request;
+        RunSteps(request, {}, [](QDialog* dialog) {
+            QStringList labels;
+            for (const QLabel* label : dialog->findChildren<QLabel*>())
+                labels << label->text();
+            QVERIFY(labels.contains(QStringLiteral("Fi&nd What:")));
+            QVERIFY(labels.contains(QStringLiteral("Re&place with:")));
+            QCOMPARE(Child<QCheckBox>(dialog, "matchCaseCheck")->text(),
+                     QStringLiteral("Match &Case"));
+            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->text(),
+                     QStringLiteral("Find Next"));
+            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->text(),
+                     QStringLiteral("Replace"));
+            QCOMPARE(Child<QPushButton>(dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
+        });
+    }
+
+    void enabling_data()
+    {
+        QTest::addColumn<bool>("replaceMode");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("findNext");
+        QTest::addColumn<bool>("replace");
+
+        for (const bool replaceMode : {false, true}) {
+            const char* mode = replaceMode ? "replace" : "find";
+            QTest::addRow("%s: typed", mode)
+                << replaceMode << "" << QStringList{"type:abc"} << !replaceMode << replaceMode;
+            QTest::addRow("%s: typed over the selection", mode)
+                << replaceMode << "word" << QStringList{"type:s"} << !replaceMode << replaceMode;
+            QTest::addRow("%s: picked with the arrow key", mode)
+                << replaceMode << "" << QStringList{"down"} << !replaceMode << replaceMode;
+            QTest::addRow("%s: picked from the open list", mode)
+                << replaceMode << "" << QStringList{"popup:1"} << !replaceMode << replaceMode;
+            QTest::addRow("%s: typed, then emptied", mode)
+                << replaceMode << "" << QStringList{"type:a", "clear"} << false << false;
+            QTest::addRow("%s: picked, then emptied", mode)
+                << replaceMode << "" << QStringList{"down", "clear"} << false << false;
+            QTest::addRow("%s: emptied, then picked", mode)
+                << replaceMode << "word" << QStringList{"clear", "down"} << !replaceMode
+                << replaceMode;
+        }
+    }
+
+    void enabling()
+    {
+        QFETCH(bool, replaceMode);
+        QFETCH(QString, find);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, findNext);
+        QFETCH(bool, replace);
+
+        FindRequest request;
+        request.replaceMode = replaceMode;
+        request.find = find;
+        request.recentFinds = {QStringLiteral("hay"), QStringLiteral("stack")};
+        RunSteps(request, steps, [&](QDialog* dialog) {
+            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->isEnabled(), findNext);
+            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->isEnabled(), replace);
+            // Picking from the list shows the pick: the search button takes what is shown.
+            if (steps.last().startsWith("popup"))
+                QCOMPARE(FindCombo(dialog)->currentText(), QStringLiteral("stack"));
+        });
+    }
+
+    void emptyStringKeepsTheDialogOpen_data()
+    {
+        QTest::addColumn<bool>("replaceMode");
+        QTest::addColumn<QString>("button");
+
+        QTest::newRow("Find Next") << false << "findnext";
+        QTest::newRow("Replace") << true << "replace";
+    }
+
+    void emptyStringKeepsTheDialogOpen()
+    {
+        QFETCH(bool, replaceMode);
+        QFETCH(QString, button);
+
+        FindRequest request;
+        request.replaceMode = replaceMode;
+        request.find = QStringLiteral("old");
+        const Outcome outcome =
+            RunSteps(request, {"type:a", "matchcase", "wipe", button}, [&](QDialog* dialog) {
+                QVERIFY(dialog->isVisible());
+                QVERIFY(FindCombo(dialog)->lineEdit()->hasFocus());
+            });
+        QVERIFY(!outcome.result);
+        QVERIFY(outcome.added.isEmpty());
+        QVERIFY(!request.replaceChosen);
+        QCOMPARE(request.find, QStringLiteral("old"));
+        QVERIFY(!request.matchCase);
+    }
+
+    void endings_data()
+    {
+        QTest::addColumn<bool>("replaceMode");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("foundString");
+        QTest::addColumn<QString>("replacement");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<bool>("replaceChosen");
+        QTest::addColumn<QStringList>("added");
+
+        const QStringList none;
+        QTest::newRow("Find Next with a typed string, exactly as typed")
+            << false << "" << QStringList{"type: two words ", "findnext"} << true << " two words "
+            << "old" << false << false << QStringList{" two words "};
+        QTest::newRow("a typed string is not completed from the list")
+            << false << "" << QStringList{"type:h", "findnext"} << true << "h"
+            << "old" << false << false << QStringList{"h"};
+        QTest::newRow("Find Next after picking, with Match Case")
+            << false << "sel" << QStringList{"down", "down", "matchcase", "findnext"} << true
+            << "stack"
+            << "old" << true << false << QStringList{"stack"};
+        QTest::newRow("Replace with a replacement and Match Case")
+            << true << "sel" << QStringList{"type:x", "replacewith: new ", "matchcase", "replace"}
+            << true << "x"
+            << "old new " << true << true << none;
+        QTest::newRow("Replace after emptying the replacement")
+            << true << "" << QStringList{"type:a", "replacewith:", "replace"} << true << "a"
+            << "old" << false << true << none;
+        QTest::newRow("OK searches for the selection at once")
+            << false << "word" << QStringList{"ok"} << true << "word"
+            << "old" << false << false << none;
+        QTest::newRow("OK in replace mode is no Replace")
+            << true << "word" << QStringList{"type:s", "return"} << true << "s"
+            << "old" << false << false << none;
+        QTest::newRow("OK with an empty string")
+            << false << "word" << QStringList{"clear", "ok"} << true << ""
+            << "old" << false << false << none;
+        QTest::newRow("Return with nothing selected")
+            << true << "" << QStringList{"return"} << true << ""
+            << "old" << false << false << none;
+        QTest::newRow("Cancel keeps everything")
+            << true << "word" << QStringList{"type:s", "matchcase", "replacewith:x", "cancel"}
+            << false << "word"
+            << "old" << false << true << none;
+        QTest::newRow("Escape") << false << "word" << QStringList{"matchcase", "esc"} << false
+                                << "word"
+                                << "old" << false << true << none;
+        QTest::newRow("closing the window")
+            << false << "word" << QStringList{"close"} << false << "word"
+            << "old" << false << true << none;
+    }
+
+    void endings()
+    {
+        QFETCH(bool, replaceMode);
+        QFETCH(QString, find);
+        QFETCH(QStringList, steps);
+        QFETCH(bool, result);
+        QFETCH(QString, foundString);
+        QFETCH(QString, replacement);
+        QFETCH(bool, matchCase);
+        QFETCH(bool, replaceChosen);
+        QFETCH(QStringList, added);
+
+        FindRequest request;
+        request.replaceMode = replaceMode;
+        request.find = find;
+        request.replace = QStringLiteral("old");
+        request.recentFinds = {QStringLiteral("hay"), QStringLiteral("stack")};
+        // Left from an earlier run: a run that ends must say afresh whether Replace ended it.
+        request.replaceChosen = true;
+        const Outcome outcome = RunSteps(request, steps);
+        QCOMPARE(outcome.result, result);
+        QCOMPARE(request.find, foundString);
+        QCOMPARE(request.replace, replacement);
+        QCOMPARE(request.matchCase, matchCase);
+        QCOMPARE(request.replaceChosen, replaceChosen);
+        QCOMPARE(outcome.added, added);
+    }
+
+    // What the program does: the list from the stored strings, Find Next adding to them.
+    void findNextRemembersTheString()
+    {
+        Store().setValue("RecentUserFinds/FI1", "older");
+        CRecentFinds finds;
+        finds.Load();
+        FindRequest request;
+        request.recentFinds = finds.List();
+        request.addRecentFind = [&](const QString& find) { finds.Add(find); };
+        const bool result =
+            WithModal([&] { return RunFindTextDialog(request, nullptr); },
+                      [&](QDialog* dialog) {
+                          QCOMPARE(ComboItems(FindCombo(dialog)), QStringList{"older"});
+                          Perform(dialog, "type:newer");
+                          Perform(dialog, "findnext");
+                      });
+        QVERIFY(result);
+        QCOMPARE(finds.List(), (QStringList{"newer", "older"}));
+        QCOMPARE(StoredFinds().mid(0, 2), (QStringList{"newer", "older"}));
+    }
+
+    // ---- Recent search strings ----------------------------------------------------------------
+
+    void sixSearchesKeepTheLastFive()
+    {
+        CRecentFinds finds;
+        for (const char* find : {"a", "b", "c", "d", "e", "f"})
+            QVERIFY(finds.Add(QString::fromLatin1(find)));
+        const QStringList lastFive{"f", "e", "d", "c", "b"};
+        QCOMPARE(finds.List(), lastFive);
+        QCOMPARE(StoredFinds(), lastFive);
+
+        CRecentFinds restarted;
+        restarted.Load();
+        QCOMPARE(restarted.List(), lastFive);
+    }
+
+    void searchedAgainMovesUpOnlyInMemory()
+    {
+        CRecentFinds finds;
+        for (const char* find : {"a", "b", "c"})
+            finds.Add(QString::fromLatin1(find));
+        QVERIFY(finds.Add(QStringLiteral("a")));
+        QCOMPARE(finds.List(), (QStringList{"a", "c", "b"}));
+        QCOMPARE(StoredFinds(), (QStringList{"c", "b", "a", "", ""}));
+
+        // Compared with case: "A" is another string.
+        finds.Add(QStringLiteral("A"));
+        QCOMPARE(finds.List(), (QStringList{"A", "a", "c", "b"}));
+        QCOMPARE(StoredFinds(), (QStringList{"A", "c", "b", "a", ""}));
+
+        // After a restart the stored order is the one offered.
+        CRecentFinds restarted;
+        restarted.Load();
+        QCOMPARE(restarted.List(), (QStringList{"A", "c", "b", "a"}));
+    }
+
+    // A string already stored as FI5 is found there and not written again, even at the head.
+    void storedAnywhereIsNotStoredAgain()
+    {
+        CRecentFinds finds;
+        for (const char* find : {"a", "b", "c", "d", "e"})
+            finds.Add(QString::fromLatin1(find));
+        finds.Add(QStringLiteral("a"));
+        QCOMPARE(finds.List(), (QStringList{"a", "e", "d", "c", "b"}));
+        QCOMPARE(StoredFinds(), (QStringList{"e", "d", "c", "b", "a"}));
+        // The next new string drops the last of each: "b" here, "a" there.
+        finds.Add(QStringLiteral("f"));
+        QCOMPARE(finds.List(), (QStringList{"f", "a", "e", "d", "c"}));
+        QCOMPARE(StoredFinds(), (QStringList{"f", "e", "d", "c", "b"}));
+    }
+
+    void loadReadsFI1ToFI5()
+    {
+        CRecentFinds finds;
+        finds.Add(QStringLiteral("gone on loading"));
+        QSettings store = Store();
+        store.setValue("RecentUserFinds/FI1", "one");
+        store.setValue("RecentUserFinds/FI2", "");
+        store.setValue("RecentUserFinds/FI3", "three, with a comma");
+        store.remove("RecentUserFinds/FI4");
+        store.setValue("RecentUserFinds/FI5", "five");
+        store.sync();
+
+        finds.Load();
+        QCOMPARE(finds.List(), (QStringList{"one", "three, with a comma", "five"}));
+
+        // A new string shifts the stored values, gaps included.
+        finds.Add(QStringLiteral("new"));
+        QCOMPARE(finds.List(), (QStringList{"new", "one", "three, with a comma", "five"}));
+        QCOMPARE(StoredFinds(), (QStringList{"new", "one", "", "three, with a comma", ""}));
+    }
+
+    void loadKeepsEachStringOnce()
+    {
+        QSettings store = Store();
+        for (int k = 1; k <= 5; ++k)
+            store.setValue(QStringLiteral("RecentUserFinds/FI%1").arg(k), k % 2 ? "odd" : "even");
+        CRecentFinds finds;
+        finds.Load();
+        QCOMPARE(finds.List(), (QStringList{"odd", "even"}));
+        finds.Add(QStringLiteral("even"));
+        QCOMPARE(finds.List(), (QStringList{"even", "odd"}));
+    }
+
+    void emptyStringsAreIgnored()
+    {
+        CRecentFinds finds;
+        finds.Add(QStringLiteral("kept"));
+        QVERIFY(!finds.Add(QString()));
+        QVERIFY(!finds.Add(QStringLiteral("")));
+        QCOMPARE(finds.List(), QStringList{"kept"});
+        QCOMPARE(StoredFinds(), (QStringList{"kept", "", "", "", ""}));
+    }
+};
+
+JOTTERWICK_GUI_TEST_MAIN(TestFind)
+#include "test_find.moc"
