@@ -47,6 +47,7 @@ public:
     bool RenameNote(QString&) override { return false; }
     bool ChangeNoteIcon(int&) override { return false; }
     bool SelectDate(QDate&, QDate&) override { return false; }
+    bool FindText(FindRequest&) override { return false; }
 };
 
 constexpr qsizetype kNotes = 100000;

@@ -97,6 +97,9 @@ public:
     std::function<void()> m_onDocPathChanged;
     // The path record changed in any way (new, open, revert, save): the window retitles itself.
     std::function<void()> m_onTitleChanged;
+    // Selects the note at an outline position in the outline pane (0: the root), so it is shown
+    // the way a click shows it. Set by the window.
+    std::function<void(qsizetype)> m_showNote;
     // A short note for the status bar, such as where a quiet save put an untitled document.
     std::function<void(const QString&)> m_showStatus;
     // Stores the text being edited into its note before the document is written, so a save

@@ -28,6 +28,7 @@ public:
     bool RenameNote(QString&) override { return false; }
     bool ChangeNoteIcon(int&) override { return false; }
     bool SelectDate(QDate&, QDate&) override { return false; }
+    bool FindText(FindRequest&) override { return false; }
 };
 
 CSilentPrompter g_silent;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class COptions;
 
 // Message box styles and answers, with the values the program's messages are written with.
@@ -75,6 +77,21 @@ struct CatalogueRequest
     int chosenImage = 0;
 };
 
+// The find/replace dialog. The caller fills in what the dialog shows; after true the fields hold
+// what the user left in them.
+struct FindRequest
+{
+    bool replaceMode = false;
+    QString find;    // shown in the combo box
+    QString replace; // the replacement field, used in replace mode only
+    bool matchCase = false;
+    QStringList recentFinds; // the combo box's list, newest first
+    // answers
+    bool replaceChosen = false; // the Replace button ended the dialog
+    // Called when Find Next ends the dialog with a string, to remember it.
+    std::function<void(const QString&)> addRecentFind;
+};
+
 // Every place the program asks the user something goes through this one object, so tests can
 // install one that answers from a script. The program installs the one that shows real dialogs.
 class CPrompter
@@ -103,6 +120,8 @@ public:
     // "Select Date": one day or a run of up to five; after true `first` and `last` are the run's
     // first and last day (equal for one day).
     virtual bool SelectDate(QDate& first, QDate& last) = 0;
+    // "Find/replace": false when cancelled; true for Find Next, Replace or OK.
+    virtual bool FindText(FindRequest& request) = 0;
     // A save on closing the window failed for `reason`: "Save As...", "Discard changes" or
     // "Cancel". Returns ID_SAVE_ELSEWHERE, ID_DISCARD_CHANGES or IDCANCEL.
     virtual int AskAfterFailedSave(const QString& reason) = 0;

@@ -243,6 +243,17 @@ void CTallyView::SelectAt(QTreeWidgetItem* item, unsigned pos)
     m_hKnownItem = nullptr;
 }
 
+void CTallyView::SelectPosition(qsizetype pos)
+{
+    if (!m_hRoot || pos < 0)
+        return;
+    QTreeWidgetItem* item = m_hRoot;
+    for (qsizetype i = 0; i < pos && item; ++i)
+        item = FindNextItem(item);
+    if (item)
+        SelectAt(item, unsigned(pos));
+}
+
 void CTallyView::UpdateNoteView(qintptr hint)
 {
     if (CTallysmithDoc* doc = GetDocument())

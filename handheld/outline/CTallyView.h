@@ -124,6 +124,9 @@ public:
     QTreeWidgetItem* GetClipSource() const { return m_hClipSource; }
     QTreeWidgetItem* GetFirstPasted() const { return m_hFirstPasted; }
     QTreeWidgetItem* GetDropTarget() const { return m_hDropTarget; }
+    // Selects the note at outline position `pos` (0: the root), as a click on it would.
+    void SelectPosition(qsizetype pos);
+
     // Whether the outline pane itself (not a rename box in it) has the keyboard focus.
     bool HasKeyboardFocus() const;
 

@@ -6,6 +6,7 @@
 #include "dialogs/CRenameNoteDlg.h"
 #include "outline/CChangeIconDlg.h"
 #include "text/CSelectDateDlg.h"
+#include "text/CFindTextDlg.h"
 #include "text/CReplacePrompt.h"
 
 #include <QApplication>
@@ -170,4 +171,9 @@ bool CAppPrompter::ChangeNoteIcon(int& image)
 bool CAppPrompter::SelectDate(QDate& first, QDate& last)
 {
     return RunSelectDateDialog(first, last, Owner());
+}
+
+bool CAppPrompter::FindText(FindRequest& request)
+{
+    return RunFindTextDialog(request, Owner());
 }

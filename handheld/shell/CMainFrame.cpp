@@ -148,6 +148,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
             m_pDoc->SetNodeText(pos, m_pDetailView->GetText());
     };
     m_pDoc->m_showStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
+    m_pDoc->m_showNote = [this](qsizetype pos) { m_pTallyView->SelectPosition(pos); };
 
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -217,6 +218,7 @@ CMainFrame::~CMainFrame()
     m_pDoc->m_onDocPathChanged = nullptr;
     m_pDoc->m_storePendingText = nullptr;
     m_pDoc->m_showStatus = nullptr;
+    m_pDoc->m_showNote = nullptr;
 }
 
 void CMainFrame::CreateActions()

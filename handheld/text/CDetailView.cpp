@@ -3,6 +3,7 @@
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/DateText.h"
+#include "document/TextSearch.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "outline/CTallyView.h"
@@ -11,34 +12,6 @@
 #include <QEvent>
 
 CDetailView* g_pDetailView = nullptr;
-
-namespace {
-
-// Upper case one character at a time, as the handheld does it, so that an index into the result
-// is an index into the original: a character whose capital would need a different number of
-// code units (or several characters, like the sharp s) stays as it is.
-QString UpperSameLength(const QString& text)
-{
-    QString upper = text;
-    for (qsizetype i = 0; i < upper.size(); ++i) {
-        const QChar ch = upper.at(i);
-        if (ch.isHighSurrogate() && i + 1 < upper.size() && upper.at(i + 1).isLowSurrogate()) {
-            const char32_t up = QChar::toUpper(QChar::surrogateToUcs4(ch, upper.at(i + 1)));
-            if (QChar::requiresSurrogates(up)) {
-                upper[i] = QChar(QChar::highSurrogate(up));
-                upper[i + 1] = QChar(QChar::lowSurrogate(up));
-            }
-            ++i;
-            continue;
-        }
-        const char32_t up = QChar::toUpper(char32_t(ch.unicode()));
-        if (!QChar::requiresSurrogates(up))
-            upper[i] = QChar(char16_t(up));
-    }
-    return upper;
-}
-
-} // namespace
 
 CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
 {
@@ -63,6 +36,14 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
     OnCommand(
         ID::DATES_SPECIFY, [this] { OnDatesSpecify(); },
         [this](CCmdUI& ui) { ui.Enable(!IsReadOnly()); });
+    // Find and Replace need a note shown to start from; Find next and Replace next go from the
+    // first note when there is none.
+    const auto noteShown = [this](CCmdUI& ui) { ui.Enable(m_nShownPos != 0); };
+    OnCommand(ID::EDIT_FIND, [this] { OnEditFind(); }, noteShown);
+    OnCommand(ID::EDIT_REPLACE, [this] { OnEditReplace(); }, noteShown);
+    OnCommand(ID::FIND_NEXT, [this] { OnEditFindNext(); });
+    OnCommand(ID::REPLACE_NEXT, [this] { OnEditReplaceNext(); });
+    m_recentFinds.Load();
     OnCommand(ID::DATES_CALENDAR, [] {
         QDate first;
         QDate last;
@@ -143,6 +124,7 @@ void CDetailView::OnUpdate(CView*, qintptr hint)
     if (const qsizetype shown = doc->GetShownNote(); shown != 0)
         doc->SetNodeText(shown, text);
 
+    m_nShownPos = hint - 1;
     if (hint == 1) {
         SetWindowText(QString());
         SetReadOnly(true);
@@ -174,8 +156,7 @@ void CDetailView::ResetSearch()
 
 bool CDetailView::FindNextInText(const QString& find, bool matchCase)
 {
-    const qsizetype i = matchCase ? m_strSearchRest.indexOf(find)
-                                  : UpperSameLength(m_strSearchRest).indexOf(UpperSameLength(find));
+    const qsizetype i = IndexInText(m_strSearchRest, find, 0, matchCase);
     if (i < 0)
         return false;
     const int start = m_nSearchPos + int(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/Document.h"
+#include "text/CRecentFinds.h"
 #include "text/EditControl.h"
 
 #include <QString>
@@ -46,6 +47,22 @@ public:
     bool IsReplaceAll() const { return m_bReplaceAll; }
     void SetReplaceAll(bool all) { m_bReplaceAll = all; }
 
+    // --- find and replace across the notes
+    void OnEditFind();
+    void OnEditReplace();
+    void OnEditFindNext();
+    void OnEditReplaceNext();
+    // Opens the find/replace dialog and, when it ends with a string, searches or replaces.
+    void RunFindDialog(bool replaceMode);
+    // The next match from the caret on, in this note or a later one, selected; false when there
+    // is none (the first note is then shown).
+    bool FindInNotes(const QString& find, bool matchCase);
+    // One replace step from the caret on; true when the end of the outline was reached (the
+    // first note is then shown).
+    bool ReplaceInNotes(const QString& find, bool matchCase, const QString& replace);
+    const QString& GetFindString() const { return m_strFind; }
+    const CRecentFinds& GetRecentFinds() const { return m_recentFinds; }
+
     // --- dates
     // Tools, Dates, Specify...: asks for a date and puts it in at the caret.
     void OnDatesSpecify();
@@ -77,7 +94,22 @@ private:
     void EnableForText(CCmdUI& ui, bool textCan) const;
     void KeepSelectionVisibleUnfocused();
 
+    // The outline position of the note shown (0: the root, or none).
+    qsizetype ShownPosition() const { return m_nShownPos; }
+    // Shows the note at `pos` by selecting it in the outline.
+    void ShowNote(qsizetype pos);
+    // The first note after the shown one whose text holds `find`, or 0.
+    qsizetype NextNoteWith(const QString& find, bool matchCase) const;
+
     bool m_bReplaceAll = false;
+    qsizetype m_nShownPos = 0;
+    // What the find dialog keeps from run to run.
+    QString m_strFind;
+    QString m_strReplace;
+    bool m_bMatchCase = false;
+    bool m_bReplaceMode = false;
+    bool m_bReplaceChosen = false;
+    CRecentFinds m_recentFinds;
     int m_nSearchPos = 0;    // where m_strSearchRest starts in the pane's text
     QString m_strSearchRest; // the text still to search, as it was when the search was reset
 };

@@ -30,6 +30,8 @@ public:
     QList<std::optional<QString>> renameAnswers;
     QList<std::optional<int>> iconAnswers;
     QList<std::optional<std::pair<QDate, QDate>>> dateAnswers;
+    // Answers the find dialog: edits the request and returns the dialog's result. Unset: Cancel.
+    std::function<bool(FindRequest&)> findText;
 
     // --- what was asked
     QStringList messages;
@@ -41,6 +43,7 @@ public:
     QStringList renameRequests; // the name each Rename Note dialog showed
     int iconRequests = 0;
     int dateRequests = 0;
+    QList<FindRequest> findRequests;
 
     int MessageBox(const QString& text, const QString&, unsigned type) override
     {
@@ -114,6 +117,12 @@ public:
             last = answer->second;
         }
         return answer.has_value();
+    }
+
+    bool FindText(FindRequest& request) override
+    {
+        findRequests << request;
+        return findText ? findText(request) : false;
     }
 
 private:
