@@ -85,8 +85,9 @@ qsizetype CDetailView::NextNoteWith(const QString& find, bool matchCase) const
     if (!doc)
         return 0;
     const NodeList& notes = doc->GetNodeList();
+    const TextMatcher matcher(find, matchCase);
     for (qsizetype pos = m_nShownPos + 1; pos <= notes.GetCount(); ++pos) {
-        if (IndexInText(notes.GetAt(pos)->GetText(), find, 0, matchCase) >= 0)
+        if (matcher.IndexIn(notes.GetAt(pos)->GetText()) >= 0)
             return pos;
     }
     return 0;
@@ -122,10 +123,11 @@ bool CDetailView::ReplaceInNotes(const QString& find, bool matchCase, const QStr
             // Every later match, straight in the node list; then the first note, as at the end
             // of any run.
             const NodeList& notes = doc->GetNodeList();
+            const TextMatcher matcher(find, matchCase);
             bool changed = false;
             for (qsizetype pos = m_nShownPos + 1; pos <= notes.GetCount(); ++pos) {
                 QString text = notes.GetAt(pos)->GetText();
-                if (ReplaceAllInText(text, find, replace, matchCase) > 0) {
+                if (ReplaceAllInText(text, matcher, replace) > 0) {
                     doc->SetNodeText(pos, text);
                     changed = true;
                 }

@@ -4,7 +4,9 @@
 #include "document/CTallysmithDoc.h"
 #include "document/DateText.h"
 #include "document/ItemPath.h"
+#include "document/TextSearch.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -297,6 +299,67 @@ private Q_SLOTS:
         QCOMPARE(doc.GetShownNote(), 0);
         doc.SetShownNote(3);
         QCOMPARE(doc.GetShownNote(), 3);
+    }
+
+    // The prepared search finds exactly what searching the capitalised text finds, for texts full
+    // of characters whose capitals are unusual: sharp s, dotless i, long s, the Kelvin sign, and
+    // letters outside the basic plane that have capitals there too.
+    void textMatcherAgreesWithTheCapitalisedText()
+    {
+        const QString alphabet = QStringLiteral("aAsSßkKiIıſé\u00C9\u212A ") +
+                                 QString::fromUcs4(U"\U00010428\U00010400");
+        QRandomGenerator random(20261216);
+        const auto pick = [&](int length) {
+            QString s;
+            while (s.size() < length) {
+                const qsizetype i = random.bounded(alphabet.size());
+                const QChar c = alphabet.at(i);
+                if (c.isHighSurrogate())
+                    s += alphabet.mid(i, 2);
+                else if (c.isLowSurrogate())
+                    s += alphabet.mid(i - 1, 2);
+                else
+                    s += c;
+            }
+            return s;
+        };
+        for (int round = 0; round < 3000; ++round) {
+            const QString text = pick(random.bounded(0, 24));
+            const QString find = pick(random.bounded(1, 4));
+            const bool matchCase = round % 5 == 0;
+            const TextMatcher matcher(find, matchCase);
+            const QString hay = matchCase ? text : UpperSameLength(text);
+            const QString needle = matchCase ? find : UpperSameLength(find);
+            for (qsizetype from = 0; from <= text.size(); from += 3) {
+                const qsizetype expected = hay.size() - from < needle.size() ? -1
+                                                                              : hay.indexOf(needle, from);
+                QCOMPARE(matcher.IndexIn(text, from), expected);
+            }
+        }
+    }
+
+    void replaceAllReplacesEachMatchOnce_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("growing") << "banana" << "a" << "aa" << false << "baanaanaa";
+        QTest::newRow("case-insensitive into itself") << "A a" << "A" << "a" << false << "a a";
+        QTest::newRow("match case") << "A a" << "A" << "b" << true << "b a";
+        QTest::newRow("none") << "xyz" << "q" << "r" << false << "xyz";
+        QTest::newRow("adjacent") << "aaaa" << "aa" << "b" << false << "bb";
+    }
+    void replaceAllReplacesEachMatchOnce()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(QString, replace);
+        QFETCH(bool, matchCase);
+        QFETCH(QString, result);
+        ReplaceAllInText(text, TextMatcher(find, matchCase), replace);
+        QCOMPARE(text, result);
     }
 };
 
