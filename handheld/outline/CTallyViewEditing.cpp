@@ -228,6 +228,12 @@ void CTallyView::DeleteChildren(QTreeWidgetItem* item)
     if (!doc || !item || item->childCount() == 0)
         return;
     const unsigned pos = GetItemPosition(item);
+    // The selection moves off the notes that go, to the note they belong to.
+    if (currentItem() != item && IsInSubtree(currentItem(), item)) {
+        SaveCurrentNote();
+        m_nCurrentPos = 0;
+        SelectAt(item, pos);
+    }
     doc->RemoveRun(pos + 1, CountDescendants(item));
     for (QTreeWidgetItem* child : item->takeChildren()) {
         ForgetItemsIn(child);

@@ -173,6 +173,12 @@ void CTallyView::MoveClipboardRun(QTreeWidgetItem* source, unsigned sourcePos,
     CTallysmithDoc* doc = GetDocument();
     const unsigned count = CountDescendants(source) + 1;
     unsigned firstPos = insert();
+    // The selection never stays on notes that are about to go (a drag starts by pressing on the
+    // note it moves): it moves to the moved notes first.
+    if (m_hFirstPasted && IsInSubtree(currentItem(), source)) {
+        m_nCurrentPos = 0;
+        SelectAt(m_hFirstPasted, firstPos);
+    }
     // The notes before the place they left move up by as many as went.
     const unsigned sourceNow = sourcePos >= firstPos ? sourcePos + count : sourcePos;
     RemoveSubtree(source, sourceNow);

@@ -387,9 +387,14 @@ private Q_SLOTS:
     void deleteChildrenKeepsTheParent()
     {
         Start();
+        Select(3); // inside what goes: the selection moves to the parent
+        Text()->setPlainText(QStringLiteral("typed"));
         Tree()->DeleteChildren(ItemAt(1));
         QCOMPARE(Outline(), QStringLiteral("A B C(C1)"));
         VerifyAgree();
+        QCOMPARE(Tree()->currentItem(), ItemAt(1));
+        QCOMPARE(Tree()->GetCurrentPos(), 1u);
+        QCOMPARE(Text()->GetText(), QStringLiteral("a"));
     }
 
     // --- renaming
