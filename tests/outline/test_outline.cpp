@@ -3,6 +3,7 @@
 // list must tell the same outline.
 
 #include "GuiTestMain.h"
+#include "ProgramWindow.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
 #include "ScriptedPrompter.h"
@@ -26,13 +27,6 @@
 
 namespace {
 
-void ClearSettings()
-{
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("CorvanneSoftware"),
-              QStringLiteral("Jotterwick"))
-        .clear();
-}
-
 // A(A1(A1a) A2) B C(C1), positions 1 to 7.
 QList<Note> Fixture()
 {
@@ -52,25 +46,17 @@ std::function<bool(CatalogueRequest&)> Choose(const QString& name, int image)
 
 } // namespace
 
-class TestOutline : public QObject
+class TestOutline : public QObject, ProgramWindow
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<COutlinerApp> m_app;
     QString m_file;
-
-    CTallysmithDoc* Doc() const { return m_app->GetDocument(); }
-    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
-    CTallyView* Tree() const { return Frame()->GetTallyView(); }
-    CDetailView* Text() const { return Frame()->GetDetailView(); }
 
     void Start(const QList<Note>& notes = Fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("outline.nte"));
-        WriteNotes(m_file, notes);
-        m_app = std::make_unique<COutlinerApp>();
-        QVERIFY(m_app->InitInstance({m_file}));
+        StartOn(m_file, notes);
         Tree()->OnExpandAll();
     }
 
@@ -116,7 +102,7 @@ private Q_SLOTS:
     void init() { ClearSettings(); }
     void cleanup()
     {
-        m_app.reset();
+        app.reset();
         g_bExitRequested = false;
     }
 
@@ -183,8 +169,8 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.catalogue = Choose(QStringLiteral("First"), 3);
-        m_app = std::make_unique<COutlinerApp>();
-        QVERIFY(m_app->InitInstance({}));
+        app = std::make_unique<COutlinerApp>();
+        QVERIFY(app->InitInstance({}));
         Frame()->RouteCommand(ID::NOTE_INSERT_SUB);
         Frame()->RouteCommand(ID::NOTE_INSERT_SUB);
         Frame()->RouteCommand(ID::NOTE_INSERT);
@@ -661,9 +647,9 @@ private Q_SLOTS:
 
         // Saved and opened again, the outline has the same shape.
         Frame()->RouteCommand(ID::FILE_SAVE);
-        m_app.reset();
-        m_app = std::make_unique<COutlinerApp>();
-        QVERIFY(m_app->InitInstance({m_file}));
+        app.reset();
+        app = std::make_unique<COutlinerApp>();
+        QVERIFY(app->InitInstance({m_file}));
         QCOMPARE(Outline(), shape);
     }
 
@@ -973,8 +959,8 @@ private Q_SLOTS:
     void saveWritesWhatTheCommandsMade()
     {
         ScriptedPrompter prompter;
-        m_app = std::make_unique<COutlinerApp>();
-        QVERIFY(m_app->InitInstance({}));
+        app = std::make_unique<COutlinerApp>();
+        QVERIFY(app->InitInstance({}));
         prompter.catalogue = Choose(QStringLiteral("Holiday details"), 12);
         Frame()->RouteCommand(ID::NOTE_INSERT);
         Text()->setPlainText(QStringLiteral("Pack"));

@@ -4,6 +4,7 @@
 #include "GuiTestMain.h"
 #include "NoteBytes.h"
 #include "NoteFiles.h"
+#include "ProgramWindow.h"
 #include "NoteLists.h"
 #include "ScriptedPrompter.h"
 
@@ -65,13 +66,6 @@ QString FolderRefusesMessage(const QString& file)
                           "writes the new copy there before it replaces the old one.\n"
                           "Use Save As to save the document in another folder.")
         .arg(file, QFileInfo(file).absolutePath());
-}
-
-void ClearSettings()
-{
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("CorvanneSoftware"),
-              QStringLiteral("Jotterwick"))
-        .clear();
 }
 
 // Takes away the power to ignore file permissions for as long as it lives, so permission

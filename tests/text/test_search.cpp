@@ -2,6 +2,7 @@
 // replace prompt answered from a script.
 
 #include "GuiTestMain.h"
+#include "ProgramWindow.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
 #include "ScriptedPrompter.h"
@@ -19,13 +20,6 @@
 #include <QTest>
 
 namespace {
-
-void ClearSettings()
-{
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("CorvanneSoftware"),
-              QStringLiteral("Jotterwick"))
-        .clear();
-}
 
 // Alpha(Beta(Gamma)) Delta Epsilon, positions 1 to 5.
 QList<Note> Fixture()
@@ -54,25 +48,17 @@ std::function<bool(FindRequest&)> Answer(const QString& find, bool matchCase = f
 
 } // namespace
 
-class TestSearch : public QObject
+class TestSearch : public QObject, ProgramWindow
 {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<COutlinerApp> m_app;
     QString m_file;
-
-    CTallysmithDoc* Doc() const { return m_app->GetDocument(); }
-    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
-    CTallyView* Tree() const { return Frame()->GetTallyView(); }
-    CDetailView* Text() const { return Frame()->GetDetailView(); }
 
     void Start(const QList<Note>& notes = Fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("search.nte"));
-        WriteNotes(m_file, notes);
-        m_app = std::make_unique<COutlinerApp>();
-        QVERIFY(m_app->InitInstance({m_file}));
+        StartOn(m_file, notes);
     }
 
     // Where the search stands: the note shown and the selection in it, "3:6-9".
@@ -87,7 +73,7 @@ class TestSearch : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { ClearSettings(); }
-    void cleanup() { m_app.reset(); }
+    void cleanup() { app.reset(); }
 
     // Each Find next goes on from the last match: in the note, then in later notes, then back
     // to the first note without a message; the next one starts from there.

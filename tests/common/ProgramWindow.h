@@ -1,0 +1,45 @@
+#pragma once
+
+// The whole program started in a test, on a document written from plain values, with its parts
+// at hand. Settings and documents are in the test's temporary home (GuiTestMain.h).
+
+#include "NoteFiles.h"
+#include "NoteLists.h"
+
+#include "document/CTallysmithDoc.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+#include "shell/COutlinerApp.h"
+#include "text/CDetailView.h"
+
+#include <QSettings>
+#include <QTest>
+
+#include <memory>
+
+// Forgets every setting the program stored, so each test starts from the defaults.
+inline void ClearSettings()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("CorvanneSoftware"),
+              QStringLiteral("Jotterwick"))
+        .clear();
+}
+
+class ProgramWindow
+{
+public:
+    std::unique_ptr<COutlinerApp> app;
+
+    CTallysmithDoc* Doc() const { return app->GetDocument(); }
+    CMainFrame* Frame() const { return app->GetMainFrame(); }
+    CTallyView* Tree() const { return Frame()->GetTallyView(); }
+    CDetailView* Text() const { return Frame()->GetDetailView(); }
+
+    // Writes `notes` to `file` and starts the program on it.
+    void StartOn(const QString& file, const QList<Note>& notes)
+    {
+        WriteNotes(file, notes);
+        app = std::make_unique<COutlinerApp>();
+        QVERIFY(app->InitInstance({file}));
+    }
+};
