@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+class NodeList;
+class QIODevice;
+
+// Writes the whole outline, every note's heading and text in outline order, as plain text, as a
+// note file (the same bytes as text), as a simple HTML page or as the UTF-16 clipboard text.
+// It holds no window and no file: the window command and the command-line tool both open their
+// own output and hand it over.
+class CNoteExporter
+{
+public:
+    enum Kind
+    {
+        Clipboard = 0, // UTF-16 text, built in memory
+        TextFile = 1,
+        NoteFile = 2, // byte for byte the same as TextFile
+        HtmlFile = 3,
+    };
+
+    enum class Encoding
+    {
+        SingleByte, // each UTF-16 code unit's low 8 bits: Latin-1 survives, the rest loses its high
+                    // byte
+        Utf8,
+    };
+
+    // Heading numbers keep one counter per level, so a foreign file's absurd level (up to
+    // 4,294,967,295) would grow them without end. A numbered export of a note deeper than this
+    // fails with an error before anything is written; without numbers any level is fine.
+    static constexpr quint32 kMaxNumberedLevel = 1000;
+
+    explicit CNoteExporter(const NodeList& nodeList) : m_nodeList(nodeList) {}
+
+    void SetNumberHeadings(bool on) { m_numberHeadings = on; }
+    bool NumberHeadings() const { return m_numberHeadings; }
+    // Applies to the file kinds only; the clipboard text is always UTF-16.
+    void SetEncoding(Encoding encoding) { m_encoding = encoding; }
+    Encoding GetEncoding() const { return m_encoding; }
+
+    // Writes `kind` to an open `device` in large blocks. Clipboard writes the clipboard text as
+    // UTF-16LE without a terminating null. On failure returns false with the reason in `error`;
+    // the device may then hold part of the export.
+    bool Export(Kind kind, QIODevice* device, QString* error = nullptr) const;
+
+    // The clipboard text (kind 0). Fails only on a level too deep to number.
+    bool BuildClipboardText(QString* text, QString* error = nullptr) const;
+
+    // A handheld path that begins with two backslashes is left with one. Nothing else changes:
+    // elsewhere a second character that is a separator belongs to the path (`a\out.txt`).
+    static QString NormalizeExportPath(const QString& path);
+
+private:
+    bool CheckLevels(QString* error) const;
+
+    const NodeList& m_nodeList;
+    bool m_numberHeadings = false;
+    Encoding m_encoding = Encoding::SingleByte;
+};

@@ -1,0 +1,348 @@
+#include "NoteLists.h"
+#include "export/CNoteExporter.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+using Kind = CNoteExporter::Kind;
+using Encoding = CNoteExporter::Encoding;
+
+const QByteArray kHtmlHead = "<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+const QByteArray kHtmlTail = "</BODY></HTML>\n";
+
+// A buffer that refuses every write that would take it past `limit` bytes.
+class FailingDevice : public QBuffer
+{
+public:
+    explicit FailingDevice(qint64 limit) : m_limit(limit) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (size() + len > m_limit)
+            return -1;
+        return QBuffer::writeData(data, len);
+    }
+
+private:
+    qint64 m_limit;
+};
+
+QByteArray Exported(const NodeList& list, Kind kind, bool numbered,
+                    Encoding encoding = Encoding::SingleByte)
+{
+    CNoteExporter exporter(list);
+    exporter.SetNumberHeadings(numbered);
+    exporter.SetEncoding(encoding);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!exporter.Export(kind, &buffer, &error))
+        qWarning("export failed: %s", qPrintable(error));
+    return buffer.data();
+}
+
+QString ClipboardText(const NodeList& list, bool numbered)
+{
+    CNoteExporter exporter(list);
+    exporter.SetNumberHeadings(numbered);
+    QString text;
+    if (!exporter.BuildClipboardText(&text))
+        return QStringLiteral("<failed>");
+    return text;
+}
+
+// The heading numbers a numbered export gives notes of these levels, read off the clipboard text
+// of notes whose titles and texts are empty.
+QStringList Numbers(const QList<quint32>& levels)
+{
+    QList<Note> notes;
+    for (quint32 level : levels)
+        notes.append({QString(), QString(), level});
+    QStringList numbers = ClipboardText(Make(notes), true).split(QStringLiteral("\t\r\n\r\n\r\n"));
+    numbers.removeLast();
+    return numbers;
+}
+
+QString Repeat(const QString& part, int count)
+{
+    QString s;
+    for (int i = 0; i < count; ++i)
+        s += part;
+    return s;
+}
+
+const QList<Note> kShopping = {{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}};
+const QList<Note> kOutline = {
+    {QStringLiteral("Shopping"), QStringLiteral("Milk"), 1},
+    {QStringLiteral("Fruit"), QString(), 2},
+    {QStringLiteral("Work"), QStringLiteral("Call\r\nBob"), 1},
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Note>)
+
+class TestExport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fileBytes_data()
+    {
+        QTest::addColumn<QList<Note>>("notes");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray shopping = "Shopping\r\n\nMilk\r\n\r\n\n\n";
+        QTest::newRow("text") << kShopping << 1 << false << false << shopping;
+        QTest::newRow("note") << kShopping << 2 << false << false << shopping;
+        QTest::newRow("html") << kShopping << 3 << false << false
+                              << kHtmlHead + "<P><B>Shopping</B></P>\nMilk\n\n<P></P>\n" +
+                                     kHtmlTail;
+        QTest::newRow("empty outline text") << QList<Note>() << 1 << true << false << QByteArray();
+        QTest::newRow("empty outline note") << QList<Note>() << 2 << false << false << QByteArray();
+        QTest::newRow("empty outline html")
+            << QList<Note>() << 3 << true << false << kHtmlHead + kHtmlTail;
+
+        const QList<Note> emptyText = {{QStringLiteral("Fruit"), QString(), 1}};
+        QTest::newRow("empty text")
+            << emptyText << 1 << false << false << QByteArray("Fruit\r\n\n\r\n\r\n\n\n");
+        QTest::newRow("empty text html")
+            << emptyText << 3 << false << false
+            << kHtmlHead + "<P><B>Fruit</B></P>\n\n<P></P>\n" + kHtmlTail;
+        const QList<Note> emptyTitle = {{QString(), QStringLiteral("Milk"), 1}};
+        QTest::newRow("empty title")
+            << emptyTitle << 1 << false << false << QByteArray("\r\n\nMilk\r\n\r\n\n\n");
+        QTest::newRow("empty title html")
+            << emptyTitle << 3 << false << false
+            << kHtmlHead + "<P><B></B></P>\nMilk\n\n<P></P>\n" + kHtmlTail;
+        QTest::newRow("empty title numbered")
+            << emptyTitle << 1 << true << false << QByteArray("1.\t\r\n\nMilk\r\n\r\n\n\n");
+
+        // é, € and U+1F600 (a surrogate pair): the single-byte form keeps each unit's low byte.
+        const QList<Note> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"a\U0001F600b"), 1}};
+        QTest::newRow("single byte") << wide << 1 << false << false
+                                     << QByteArray("\xE9\xAC\r\n\na\x3D") + '\0' + "b\r\n\r\n\n\n";
+        QTest::newRow("utf8") << wide << 2 << false << true
+                              << QByteArray("\xC3\xA9\xE2\x82\xAC\r\n\na\xF0\x9F\x98\x80"
+                                            "b\r\n\r\n\n\n");
+        QTest::newRow("utf8 html numbered")
+            << wide << 3 << true << true
+            << kHtmlHead +
+                   "<P><B>1.\t\xC3\xA9\xE2\x82\xAC</B></P>\na\xF0\x9F\x98\x80"
+                   "b\n\n<P></P>\n" +
+                   kHtmlTail;
+
+        const QList<Note> markup = {{QStringLiteral("<a&b>"), QStringLiteral("x<br>\r\ny"), 1}};
+        QTest::newRow("markup kept")
+            << markup << 3 << false << false
+            << kHtmlHead + "<P><B><a&b></B></P>\nx<br>\r\ny\n\n<P></P>\n" + kHtmlTail;
+
+        const QByteArray outlineTail = "Fruit\r\n\n\r\n\r\n\n\n";
+        QTest::newRow("outline plain")
+            << kOutline << 1 << false << false
+            << shopping + outlineTail + "Work\r\n\nCall\r\nBob\r\n\r\n\n\n";
+        QTest::newRow("outline numbered")
+            << kOutline << 1 << true << false
+            << "1.\t" + shopping + "1.1.\t" + outlineTail + "2.\tWork\r\n\nCall\r\nBob\r\n\r\n\n\n";
+        QTest::newRow("outline numbered html")
+            << kOutline << 3 << true << false
+            << kHtmlHead +
+                   "<P><B>1.\tShopping</B></P>\nMilk\n\n<P></P>\n"
+                   "<P><B>1.1.\tFruit</B></P>\n\n<P></P>\n"
+                   "<P><B>2.\tWork</B></P>\nCall\r\nBob\n\n<P></P>\n" +
+                   kHtmlTail;
+    }
+
+    void fileBytes()
+    {
+        QFETCH(QList<Note>, notes);
+        QFETCH(int, kind);
+        QFETCH(bool, numbered);
+        QFETCH(bool, utf8);
+        QFETCH(QByteArray, expected);
+        const NodeList list = Make(notes);
+        QCOMPARE(Exported(list, static_cast<Kind>(kind), numbered,
+                          utf8 ? Encoding::Utf8 : Encoding::SingleByte),
+                 expected);
+    }
+
+    void clipboardText()
+    {
+        QCOMPARE(ClipboardText(Make(kShopping), false), QStringLiteral("Shopping\r\nMilk\r\n\r\n"));
+        QCOMPARE(ClipboardText(Make({}), true), QString());
+        const QList<Note> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"\U0001F600"), 1}};
+        QCOMPARE(ClipboardText(Make(wide), false), QStringLiteral(u"é€\r\n\U0001F600\r\n\r\n"));
+        QCOMPARE(ClipboardText(Make(kOutline), true),
+                 QStringLiteral("1.\tShopping\r\nMilk\r\n\r\n1.1.\tFruit\r\n\r\n\r\n"
+                                "2.\tWork\r\nCall\r\nBob\r\n\r\n"));
+
+        // As bytes: UTF-16LE, no terminating null, whatever the file encoding.
+        const QByteArray bytes = Exported(Make(wide), Kind::Clipboard, false, Encoding::Utf8);
+        QCOMPARE(bytes, QByteArray("\xE9\x00\xAC\x20\r\x00\n\x00\x3D\xD8\x00\xDE"
+                                   "\r\x00\n\x00\r\x00\n\x00",
+                                   20));
+    }
+
+    void headingNumbers_data()
+    {
+        QTest::addColumn<QList<quint32>>("levels");
+        QTest::addColumn<QStringList>("numbers");
+
+        QTest::newRow("restart below new parent")
+            << QList<quint32>{1, 2, 2, 1, 2} << QStringList{"1.", "1.1.", "1.2.", "2.", "2.1."};
+        QTest::newRow("level 2 after level 4")
+            << QList<quint32>{1, 2, 3, 4, 2, 3}
+            << QStringList{"1.", "1.1.", "1.1.1.", "1.1.1.1.", "1.2.", "1.2.1."};
+        QTest::newRow("jump 1 to 3")
+            << QList<quint32>{1, 3, 2, 3} << QStringList{"1.", "1.0.1.", "1.1.", "1.1.1."};
+        // Level 0 counts as level 1: the next top-level number.
+        QTest::newRow("level 0") << QList<quint32>{0, 1, 2, 0, 2}
+                                 << QStringList{"1.", "2.", "2.1.", "3.", "3.1."};
+        QTest::newRow("level 0 first below")
+            << QList<quint32>{1, 2, 3, 0} << QStringList{"1.", "1.1.", "1.1.1.", "2."};
+
+        // Past the 11 counters there is room from the start, and restarts work the same there.
+        QList<quint32> deep;
+        QStringList deepNumbers;
+        for (quint32 l = 1; l <= 14; ++l) {
+            deep.append(l);
+            deepNumbers.append(Repeat(QStringLiteral("1."), int(l)));
+        }
+        deep << 14 << 13 << 14 << 12 << 15;
+        deepNumbers << Repeat(QStringLiteral("1."), 13) + "2."
+                    << Repeat(QStringLiteral("1."), 12) + "2."
+                    << Repeat(QStringLiteral("1."), 12) + "2.1."
+                    << Repeat(QStringLiteral("1."), 11) + "2."
+                    << Repeat(QStringLiteral("1."), 11) + "2.0.0.1.";
+        QTest::newRow("fifteen levels") << deep << deepNumbers;
+    }
+
+    void headingNumbers()
+    {
+        QFETCH(QList<quint32>, levels);
+        QFETCH(QStringList, numbers);
+        QCOMPARE(Numbers(levels), numbers);
+    }
+
+    void absurdLevel()
+    {
+        const quint32 bound = CNoteExporter::kMaxNumberedLevel;
+        // At the bound numbering still works.
+        QCOMPARE(Numbers({1, bound}),
+                 (QStringList{"1.", "1." + Repeat("0.", int(bound) - 2) + "1."}));
+
+        const NodeList list = Make({{QStringLiteral("A"), QStringLiteral("x"), 1},
+                                    {QStringLiteral("B"), QString(), 4294967295u}});
+        CNoteExporter exporter(list);
+        exporter.SetNumberHeadings(true);
+        for (Kind kind : {Kind::Clipboard, Kind::TextFile, Kind::HtmlFile}) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QString error;
+            QVERIFY(!exporter.Export(kind, &buffer, &error));
+            QVERIFY2(error.contains(QStringLiteral("4294967295")), qPrintable(error));
+            QCOMPARE(buffer.size(), 0); // nothing written before the error
+        }
+        QString text, error;
+        QVERIFY(!exporter.BuildClipboardText(&text, &error));
+        QVERIFY(!error.isEmpty());
+
+        // Without numbers the level plays no part.
+        QCOMPARE(Exported(list, Kind::TextFile, false),
+                 QByteArray("A\r\n\nx\r\n\r\n\n\nB\r\n\n\r\n\r\n\n\n"));
+    }
+
+    void largeOutlineAcrossBlocks()
+    {
+        // Enough notes to fill several blocks; the joins must lose or repeat nothing.
+        QList<Note> notes;
+        const QString text(300, QLatin1Char('x'));
+        for (int i = 0; i < 12000; ++i)
+            notes.append({QStringLiteral("N%1").arg(i), text, 1});
+        const NodeList list = Make(notes);
+        const QByteArray bytes = Exported(list, Kind::TextFile, true);
+        QByteArray expected;
+        for (int i = 0; i < 12000; ++i)
+            expected += QStringLiteral("%1.\tN%2\r\n\n%3\r\n\r\n\n\n")
+                            .arg(i + 1)
+                            .arg(i)
+                            .arg(text)
+                            .toLatin1();
+        QVERIFY(bytes.size() > 3 << 20);
+        QCOMPARE(bytes.size(), expected.size());
+        QVERIFY(bytes == expected);
+
+        // A device that fails part-way through reports it.
+        FailingDevice device(bytes.size() / 2);
+        device.open(QIODevice::WriteOnly);
+        CNoteExporter exporter(list);
+        QString error;
+        QVERIFY(!exporter.Export(Kind::TextFile, &device, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void writeFailures()
+    {
+        const NodeList list = Make(kOutline);
+        CNoteExporter exporter(list);
+        QString error;
+
+        // A small export goes out in one block at the end, and fails there.
+        FailingDevice device(10);
+        device.open(QIODevice::WriteOnly);
+        QVERIFY(!exporter.Export(Kind::HtmlFile, &device, &error));
+        QVERIFY(!error.isEmpty());
+
+        error.clear();
+        QBuffer closed;
+        QVERIFY(!exporter.Export(Kind::TextFile, &closed, &error));
+        QVERIFY(!error.isEmpty());
+
+        // A file's own buffer hides the failure until it is flushed; that is still reported.
+        QFile full(QStringLiteral("/dev/full"));
+        if (!full.open(QIODevice::WriteOnly))
+            QSKIP("no /dev/full here");
+        error.clear();
+        QVERIFY(!exporter.Export(Kind::TextFile, &full, &error));
+        QVERIFY2(!error.isEmpty(), "the device's reason is passed on");
+    }
+
+    void normalizeExportPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("two backslashes") << R"(\\My Documents\out.txt)"
+                                         << R"(\My Documents\out.txt)";
+        QTest::newRow("one backslash") << R"(\My Documents\out.txt)"
+                                       << R"(\My Documents\out.txt)";
+        QTest::newRow("backslash second") << R"(a\out.txt)"
+                                          << R"(a\out.txt)";
+        QTest::newRow("slash second") << "a/out.txt"
+                                      << "a/out.txt";
+        QTest::newRow("absolute") << "/home/u/out.txt"
+                                  << "/home/u/out.txt";
+        QTest::newRow("two slashes") << "//out.txt"
+                                     << "//out.txt";
+        QTest::newRow("only backslashes") << R"(\\)"
+                                          << R"(\)";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+
+    void normalizeExportPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(CNoteExporter::NormalizeExportPath(path), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExport)
+#include "test_export.moc"
