@@ -66,6 +66,15 @@ bool OutlineWindow::Open(const QString& path)
     return m_doc->OpenDocumentFile(path);
 }
 
+bool OutlineWindow::Reopen(const QString& path)
+{
+    m_doc->SetModifiedFlag(false);
+    New();
+    const bool opened = Open(path);
+    Settle();
+    return opened;
+}
+
 void Settle()
 {
     // A layout pass posts the repaint it needs, so one pass is not always enough.

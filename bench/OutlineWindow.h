@@ -44,6 +44,9 @@ public:
     void New();
     // File Open's step after the dialog: load, rebuild both panes, select the first note.
     bool Open(const QString& path);
+    // Opens `path` afresh, dropping what the last round changed instead of saving it over the
+    // file, and waits until the window shows it.
+    bool Reopen(const QString& path);
 
 private:
     std::unique_ptr<CTallysmithDoc> m_doc;

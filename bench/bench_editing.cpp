@@ -95,11 +95,7 @@ OutlineWindow& Reopened()
     }
     if (!f.window)
         f.window = std::make_unique<OutlineWindow>(false);
-    // The changes of the last round are dropped, not saved over the outline.
-    f.window->Doc()->SetModifiedFlag(false);
-    f.window->New();
-    f.window->Open(f.path);
-    Settle();
+    f.window->Reopen(f.path);
     return *f.window;
 }
 

@@ -50,10 +50,7 @@ OutlineWindow& Reopened()
     }
     if (!f.window)
         f.window = std::make_unique<OutlineWindow>(false);
-    f.window->Doc()->SetModifiedFlag(false);
-    f.window->New();
-    f.window->Open(f.path);
-    Settle();
+    f.window->Reopen(f.path);
     return *f.window;
 }
 

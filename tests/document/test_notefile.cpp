@@ -1,5 +1,6 @@
 // The document file format: exact bytes written, what the reader accepts and what it refuses.
 
+#include "FailingDevice.h"
 #include "NoteBytes.h"
 #include "NoteLists.h"
 
@@ -40,24 +41,6 @@ bool Read(const QByteArray& bytes, NodeList& list)
         return false;
     }
 }
-
-// A device that takes `limit` bytes and then refuses to write.
-class FailingDevice : public QBuffer
-{
-public:
-    explicit FailingDevice(qint64 limit) : m_limit(limit) {}
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        if (size() + len > m_limit)
-            return -1;
-        return QBuffer::writeData(data, len);
-    }
-
-private:
-    qint64 m_limit;
-};
 
 const QList<Note> kWorked = {
     {QStringLiteral("Shopping"), QStringLiteral("Milk"), 1, 3, 0},

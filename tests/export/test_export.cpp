@@ -1,3 +1,4 @@
+#include "FailingDevice.h"
 #include "NoteLists.h"
 #include "export/CNoteExporter.h"
 
@@ -12,24 +13,6 @@ using Encoding = CNoteExporter::Encoding;
 
 const QByteArray kHtmlHead = "<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
 const QByteArray kHtmlTail = "</BODY></HTML>\n";
-
-// A buffer that refuses every write that would take it past `limit` bytes.
-class FailingDevice : public QBuffer
-{
-public:
-    explicit FailingDevice(qint64 limit) : m_limit(limit) {}
-
-protected:
-    qint64 writeData(const char* data, qint64 len) override
-    {
-        if (size() + len > m_limit)
-            return -1;
-        return QBuffer::writeData(data, len);
-    }
-
-private:
-    qint64 m_limit;
-};
 
 QByteArray Exported(const NodeList& list, Kind kind, bool numbered,
                     Encoding encoding = Encoding::SingleByte)
