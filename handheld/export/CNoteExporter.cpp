@@ -3,10 +3,13 @@
 #include "document/NodeList.h"
 
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
+#include <QSaveFile>
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <cerrno>
 #include <charconv>
 #include <vector>
 
@@ -51,11 +54,19 @@ private:
     size_t m_previous = 1;
 };
 
+// Gathers the output and hands it to the device in large blocks, in the form the export asks for.
 class BlockWriter
 {
 public:
-    BlockWriter(QIODevice* device, CNoteExporter::Encoding encoding)
-        : m_device(device), m_encoding(encoding),
+    enum class Form
+    {
+        SingleByte,
+        Utf8,
+        Utf16Le, // the clipboard text as bytes
+    };
+
+    BlockWriter(QIODevice* device, Form form)
+        : m_device(device), m_form(form),
           m_utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless)
     {
         m_buffer.reserve(kBlockSize + 4096);
@@ -64,21 +75,50 @@ public:
     void Append(QStringView s)
     {
         const qsizetype old = m_buffer.size();
-        if (m_encoding == CNoteExporter::Encoding::Utf8) {
+        switch (m_form) {
+        case Form::Utf8: {
             m_buffer.resize(old + m_utf8.requiredSpace(s.size()));
             char* end = m_utf8.appendToBuffer(m_buffer.data() + old, s);
             m_buffer.resize(end - m_buffer.constData());
-        } else {
+            break;
+        }
+        case Form::SingleByte: {
             m_buffer.resize(old + s.size());
             char* out = m_buffer.data() + old;
             const char16_t* in = s.utf16();
             for (qsizetype i = 0; i < s.size(); ++i)
                 out[i] = static_cast<char>(in[i] & 0xFF);
+            break;
+        }
+        case Form::Utf16Le:
+            m_buffer.resize(old + s.size() * 2);
+            qToLittleEndian<char16_t>(s.utf16(), s.size(), m_buffer.data() + old);
+            break;
         }
     }
-    void Append(const char* ascii) { m_buffer.append(ascii); }
-    void Append(char c) { m_buffer.append(c); }
-    QByteArray& Buffer() { return m_buffer; }
+    // ASCII text, the same in every form but UTF-16.
+    void Append(const char* ascii, qsizetype size)
+    {
+        if (m_form != Form::Utf16Le) {
+            m_buffer.append(ascii, size);
+            return;
+        }
+        const qsizetype old = m_buffer.size();
+        m_buffer.resize(old + size * 2);
+        char* out = m_buffer.data() + old;
+        for (qsizetype i = 0; i < size; ++i) {
+            out[2 * i] = ascii[i];
+            out[2 * i + 1] = 0;
+        }
+    }
+    template <size_t N> void Append(const char (&ascii)[N]) { Append(ascii, N - 1); }
+
+    void AppendNumber(const HeadingCounters& counters)
+    {
+        m_number.clear();
+        counters.AppendNumber(m_number);
+        Append(m_number.constData(), m_number.size());
+    }
 
     // The string, then a line feed; an empty string writes nothing at all.
     void WriteLine(QStringView s)
@@ -86,7 +126,7 @@ public:
         if (s.isEmpty())
             return;
         Append(s);
-        Append('\n');
+        Append("\n");
     }
 
     bool FlushIfFull(QString* error) { return m_buffer.size() < kBlockSize || Flush(error); }
@@ -121,9 +161,10 @@ private:
     }
 
     QIODevice* m_device;
-    CNoteExporter::Encoding m_encoding;
+    Form m_form;
     QStringEncoder m_utf8;
     QByteArray m_buffer;
+    QByteArray m_number;
 };
 
 } // namespace
@@ -172,20 +213,13 @@ bool CNoteExporter::BuildClipboardText(QString* text, QString* error) const
 
 bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
 {
-    if (kind == Clipboard) {
-        QString text;
-        if (!BuildClipboardText(&text, error))
-            return false;
-        BlockWriter writer(device, m_encoding);
-        QByteArray& bytes = writer.Buffer();
-        bytes.resize(text.size() * 2);
-        qToLittleEndian<char16_t>(text.utf16(), text.size(), bytes.data());
-        return writer.Finish(error);
-    }
-
     if (!CheckLevels(error))
         return false;
-    BlockWriter writer(device, m_encoding);
+    using Form = BlockWriter::Form;
+    const Form form = kind == Clipboard              ? Form::Utf16Le
+                      : m_encoding == Encoding::Utf8 ? Form::Utf8
+                                                     : Form::SingleByte;
+    BlockWriter writer(device, form);
     const bool html = kind == HtmlFile;
     if (html) {
         writer.Append("<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n");
@@ -199,14 +233,18 @@ bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
             writer.Append("<P><B>");
         if (m_numberHeadings) {
             counters.Advance(node.GetLevel());
-            counters.AppendNumber(writer.Buffer());
-            writer.Append('\t');
+            writer.AppendNumber(counters);
+            writer.Append("\t");
         }
         writer.Append(node.GetTitle());
         if (html) {
             writer.Append("</B></P>\n");
             writer.WriteLine(node.GetText());
             writer.Append("\n<P></P>\n");
+        } else if (kind == Clipboard) {
+            writer.Append("\r\n");
+            writer.Append(node.GetText());
+            writer.Append("\r\n\r\n");
         } else {
             writer.Append("\r\n\n");
             writer.Append(node.GetText());
@@ -218,6 +256,81 @@ bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
     if (html)
         writer.Append("</BODY></HTML>\n");
     return writer.Finish(error);
+}
+
+CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const QString& path) const
+{
+    ExportOutcome outcome;
+    if (!CheckLevels(&outcome.reason))
+        return outcome;
+    const QString target = NormalizeExportPath(path);
+    const QFileInfo info(target);
+
+    const auto failed = [&](const QFileDevice& file, int savedErrno) {
+        outcome.cause = CFileException::CauseFromDevice(file, savedErrno);
+        if (outcome.cause == CFileException::none)
+            outcome.cause = CFileException::genericException;
+        outcome.reason = savedErrno != 0 ? qt_error_string(savedErrno) : file.errorString();
+        return outcome;
+    };
+
+    if (info.isDir()) {
+        outcome.cause = CFileException::accessDenied;
+        outcome.reason = qt_error_string(EISDIR);
+        return outcome;
+    }
+
+    // A pipe, a device or a terminal is written as it is: replacing it with a new file would
+    // break whatever reads it.
+    if (info.exists() && !info.isFile()) {
+        QFile file(target);
+        errno = 0;
+        if (!file.open(QIODevice::WriteOnly))
+            return failed(file, errno);
+        errno = 0;
+        if (!Export(kind, &file, &outcome.reason))
+            return failed(file, errno);
+        outcome.ok = true;
+        return outcome;
+    }
+
+    // A regular file is written through a temporary copy beside it and replaced only when the
+    // export is complete, so a failure part-way never leaves a truncated file that looks whole.
+    // In a folder that refuses new files the file is written directly instead: an export can be
+    // done again, and no document is at stake.
+    QSaveFile file(target);
+    file.setDirectWriteFallback(true);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        const int savedErrno = errno;
+        failed(file, savedErrno);
+        // Qt refuses a read-only file before it touches the disk, leaving errno alone.
+        if (info.exists() && !info.isWritable()) {
+            outcome.cause = CFileException::accessDenied;
+            outcome.reason = qt_error_string(EACCES);
+        }
+        return outcome;
+    }
+    errno = 0;
+    if (!Export(kind, &file, &outcome.reason)) {
+        const int savedErrno = errno;
+        file.cancelWriting();
+        return failed(file, savedErrno);
+    }
+    errno = 0;
+    if (!file.commit())
+        return failed(file, errno);
+    outcome.ok = true;
+    return outcome;
+}
+
+QString CNoteExporter::ExportOutcome::GetMessage(const QString& path) const
+{
+    if (ok)
+        return {};
+    if (cause == CFileException::none)
+        return reason;
+    return CFileException::MessageFor(cause, path);
 }
 
 QString CNoteExporter::NormalizeExportPath(const QString& path)

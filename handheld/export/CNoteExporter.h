@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/FileException.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -33,6 +35,20 @@ public:
     // fails with an error before anything is written; without numbers any level is fine.
     static constexpr quint32 kMaxNumberedLevel = 1000;
 
+    // How writing an export file ended.
+    struct ExportOutcome
+    {
+        bool ok = false;
+        // Why the file could not be created or written; none when the export itself was refused
+        // (a level too deep to number) or succeeded.
+        CFileException::Cause cause = CFileException::none;
+        // The system's reason for a file failure, or the exporter's own message.
+        QString reason;
+
+        // The message for the user: the file-error message naming `path`, or the reason.
+        QString GetMessage(const QString& path) const;
+    };
+
     explicit CNoteExporter(const NodeList& nodeList) : m_nodeList(nodeList) {}
 
     void SetNumberHeadings(bool on) { m_numberHeadings = on; }
@@ -45,6 +61,12 @@ public:
     // UTF-16LE without a terminating null. On failure returns false with the reason in `error`;
     // the device may then hold part of the export.
     bool Export(Kind kind, QIODevice* device, QString* error = nullptr) const;
+
+    // Writes `kind` to the file at `path`. A regular file (or a new one) is replaced only once the
+    // export is complete; in a folder that refuses new files it is written directly. A target
+    // that exists and is no regular file (a pipe, a device) is written directly and kept.
+    // Nothing is created when the export is refused before writing.
+    ExportOutcome ExportToFile(Kind kind, const QString& path) const;
 
     // The clipboard text (kind 0). Fails only on a level too deep to number.
     bool BuildClipboardText(QString* text, QString* error = nullptr) const;

@@ -1,10 +1,19 @@
 #include "FailingDevice.h"
+#include "FilePrivileges.h"
 #include "NoteLists.h"
 #include "export/CNoteExporter.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +57,12 @@ QStringList Numbers(const QList<quint32>& levels)
     QStringList numbers = ClipboardText(Make(notes), true).split(QStringLiteral("\t\r\n\r\n\r\n"));
     numbers.removeLast();
     return numbers;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 QString Repeat(const QString& part, int count)
@@ -295,6 +310,144 @@ private Q_SLOTS:
         error.clear();
         QVERIFY(!exporter.Export(Kind::TextFile, &full, &error));
         QVERIFY2(!error.isEmpty(), "the device's reason is passed on");
+    }
+
+    // Writing an export file: what each kind of target ends up holding, and that a failure never
+    // leaves a file that looks complete.
+    void exportToFile_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("cause");
+        QTest::addColumn<QStringList>("filesAfter"); // the folder's entries afterwards
+
+        const QStringList out{QStringLiteral("out.txt")};
+        QTest::newRow("new file") << "none" << true << 0 << out;
+        QTest::newRow("longer file replaced") << "long file" << true << 0 << out;
+        QTest::newRow("folder refuses new files, file exists")
+            << "locked folder with file" << true << 0 << out;
+        QTest::newRow("folder refuses new files, no file")
+            << "locked folder" << false << int(CFileException::accessDenied) << QStringList();
+        QTest::newRow("folder as target")
+            << "folder" << false << int(CFileException::accessDenied) << out;
+        QTest::newRow("missing folder")
+            << "missing folder" << false << int(CFileException::fileNotFound) << QStringList();
+        QTest::newRow("disk full part-way")
+            << "file size limit" << false << int(CFileException::diskFull) << out;
+    }
+
+    void exportToFile()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, ok);
+        QFETCH(int, cause);
+        QFETCH(QStringList, filesAfter);
+
+        QList<Note> notes;
+        for (int i = 0; i < 3000; ++i)
+            notes.append({QStringLiteral("Note %1").arg(i), QString(500, QLatin1Char('t')), 1});
+        const NodeList list = Make(notes);
+        const QByteArray expected = Exported(list, Kind::TextFile, false);
+
+        QTemporaryDir dir;
+        QString path = dir.filePath(QStringLiteral("out.txt"));
+        const QByteArray old(expected.size() + 4096, 'o');
+        const auto writeOld = [&] {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        };
+        if (setup == QLatin1String("long file") ||
+            setup == QLatin1String("locked folder with file") ||
+            setup == QLatin1String("file size limit"))
+            writeOld();
+        if (setup == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out.txt")));
+        if (setup == QLatin1String("missing folder"))
+            path = dir.filePath(QStringLiteral("nowhere/out.txt"));
+        if (setup.startsWith(QLatin1String("locked folder")))
+            QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+
+        CNoteExporter::ExportOutcome outcome;
+        {
+            WithoutFilePrivileges restricted;
+            // A write that takes the file past 64 KiB fails with EFBIG, like a full disk.
+            rlimit saved{};
+            getrlimit(RLIMIT_FSIZE, &saved);
+            const bool limit = setup == QLatin1String("file size limit");
+            if (limit) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit small = saved;
+                small.rlim_cur = 64 * 1024;
+                setrlimit(RLIMIT_FSIZE, &small);
+            }
+            outcome = CNoteExporter(list).ExportToFile(Kind::TextFile, path);
+            if (limit)
+                setrlimit(RLIMIT_FSIZE, &saved);
+        }
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        QCOMPARE(outcome.ok, ok);
+        QCOMPARE(int(outcome.cause), cause);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 filesAfter);
+        if (ok) {
+            QVERIFY(FileBytes(path) == expected);
+        } else {
+            QVERIFY(!outcome.reason.isEmpty());
+            QVERIFY(outcome.GetMessage(path).contains(path));
+            if (QFileInfo(path).isFile())
+                QVERIFY2(FileBytes(path) == old, "a failed export leaves the old file as it was");
+        }
+    }
+
+    // A pipe or a device is written as it is, never replaced by a new file.
+    void exportToNonRegularFile()
+    {
+        const NodeList list = Make(kOutline);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QByteArray received;
+        QThread* reader = QThread::create([&] {
+            QFile f(fifo);
+            if (f.open(QIODevice::ReadOnly))
+                received = f.readAll();
+        });
+        reader->start();
+        const auto outcome = CNoteExporter(list).ExportToFile(Kind::HtmlFile, fifo);
+        reader->wait();
+        delete reader;
+        QVERIFY(outcome.ok);
+        QCOMPARE(received, Exported(list, Kind::HtmlFile, false));
+        struct stat st
+        {
+        };
+        QCOMPARE(stat(QFile::encodeName(fifo).constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+
+        const auto full =
+            CNoteExporter(list).ExportToFile(Kind::TextFile, QStringLiteral("/dev/full"));
+        QVERIFY(!full.ok);
+        QCOMPARE(full.cause, CFileException::diskFull);
+        QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
+    }
+
+    // A numbered export of a note too deep to number fails before anything is created.
+    void exportToFileRefusedCreatesNothing()
+    {
+        const NodeList list = Make({{QStringLiteral("A"), QString(), 1},
+                                    {QStringLiteral("Deep"), QString(), 4000000000u}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        CNoteExporter exporter(list);
+        exporter.SetNumberHeadings(true);
+        const auto outcome = exporter.ExportToFile(Kind::TextFile, path);
+        QVERIFY(!outcome.ok);
+        QCOMPARE(outcome.cause, CFileException::none);
+        QCOMPARE(outcome.GetMessage(path), outcome.reason);
+        QVERIFY(outcome.reason.contains(QLatin1String("4000000000")));
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void normalizeExportPath_data()

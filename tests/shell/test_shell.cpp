@@ -1,11 +1,12 @@
 // The program as a whole: start-up, the document's life, the outline and text panes working
 // together, the menus and the command routing.
 
+#include "FilePrivileges.h"
 #include "GuiTestMain.h"
 #include "NoteBytes.h"
 #include "NoteFiles.h"
-#include "ProgramWindow.h"
 #include "NoteLists.h"
+#include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
@@ -24,20 +25,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenuBar>
-#include <QSet>
-#include <QTimer>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QSplitter>
-#include <QStatusBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
-
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 
@@ -67,34 +64,6 @@ QString FolderRefusesMessage(const QString& file)
                           "Use Save As to save the document in another folder.")
         .arg(file, QFileInfo(file).absolutePath());
 }
-
-// Takes away the power to ignore file permissions for as long as it lives, so permission
-// failures can be tested even when the tests run as root.
-class WithoutFilePrivileges
-{
-public:
-    WithoutFilePrivileges()
-    {
-        m_ok = syscall(SYS_capget, &m_header, m_saved) == 0;
-        if (!m_ok)
-            return;
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        const quint32 drop =
-            (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER);
-        reduced[0].effective &= ~drop;
-        m_ok = syscall(SYS_capset, &m_header, reduced) == 0;
-    }
-    ~WithoutFilePrivileges()
-    {
-        if (m_ok)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-
-private:
-    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct m_saved[2]{};
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -892,8 +861,8 @@ private Q_SLOTS:
         if (!browser.isEmpty())
             qputenv("BROWSER", browser);
         QCOMPARE(prompter.messages.size(), 1);
-        const QString page = QDir(QCoreApplication::applicationDirPath())
-                                 .filePath(QStringLiteral("Jotterwick.htm"));
+        const QString page =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Jotterwick.htm"));
         QVERIFY2(prompter.messages[0].contains(QStringLiteral("Jotterwick.htm")),
                  qPrintable(prompter.messages[0]));
         const QString shown = prompter.messages[0].section(QLatin1Char(' '), -1);
@@ -936,8 +905,7 @@ private Q_SLOTS:
         QAction* action = Frame()->GetAction(id);
         QVERIFY(action);
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), key);
-        QCOMPARE(action->shortcutContext(),
-                 outlineOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
+        QCOMPARE(action->shortcutContext(), outlineOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
         QCOMPARE(Tree()->actions().contains(action), outlineOnly);
         QCOMPARE(Frame()->actions().contains(action), !outlineOnly);
     }
@@ -1353,11 +1321,12 @@ private Q_SLOTS:
         // Commands of later work are there but disabled.
         for (int id : {ID::EXPORT_TEXT, ID::EXPORT_NOTE, ID::EXPORT_CLIPBOARD})
             QVERIFY2(!Frame()->IsCommandEnabled(id), qPrintable(QString::number(id)));
-        for (int id : {ID::FILE_NEW, ID::FILE_OPEN, ID::FILE_SAVE, ID::FILE_SAVE_AS, ID::APP_EXIT,
-                       ID::APP_ABOUT, ID::TOOLS_OPTIONS, ID::NOTE_INSERT, ID::NOTE_INSERT_SUB,
-                       ID::NOTE_DELETE, ID::NOTE_CHANGE_ICON, ID::NOTE_EXPAND, ID::NOTE_EXPAND_ALL,
-                       ID::NOTE_CATALOGUE, ID::DATES_CALENDAR, ID::DATES_SPECIFY, ID::EDIT_FIND,
-                       ID::EDIT_REPLACE, ID::FIND_NEXT, ID::REPLACE_NEXT})
+        for (int id :
+             {ID::FILE_NEW,        ID::FILE_OPEN,      ID::FILE_SAVE,        ID::FILE_SAVE_AS,
+              ID::APP_EXIT,        ID::APP_ABOUT,      ID::TOOLS_OPTIONS,    ID::NOTE_INSERT,
+              ID::NOTE_INSERT_SUB, ID::NOTE_DELETE,    ID::NOTE_CHANGE_ICON, ID::NOTE_EXPAND,
+              ID::NOTE_EXPAND_ALL, ID::NOTE_CATALOGUE, ID::DATES_CALENDAR,   ID::DATES_SPECIFY,
+              ID::EDIT_FIND,       ID::EDIT_REPLACE,   ID::FIND_NEXT,        ID::REPLACE_NEXT})
             QVERIFY2(Frame()->IsCommandEnabled(id), qPrintable(QString::number(id)));
     }
 };
