@@ -2,6 +2,7 @@
 
 #include "NoteBytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -57,6 +58,13 @@ QByteArray ReadFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// One note whose title and text are outside Latin-1 in part: "€ é" and "Ω".
+const QByteArray kForeignJson =
+    "{\"notes\":[{\"title\":\"\\u20ac \\u00e9\",\"text\":\"\\u03a9\",\"level\":1,\"icon\":0}]}";
+
+const QByteArray kHtmlHead = "<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+const QByteArray kHtmlTail = "</BODY></HTML>\n";
 
 } // namespace
 
@@ -234,6 +242,18 @@ private Q_SLOTS:
         QTest::newRow("dump with two files") << QStringList{"dump", "a.nte", "b.nte"};
         QTest::newRow("build with one file") << QStringList{"build", "a.json"};
         QTest::newRow("unknown option") << QStringList{"--frobnicate", "dump", "a.nte"};
+        QTest::newRow("export without --format") << QStringList{"export", "a.nte", "a.txt"};
+        QTest::newRow("export, --format without a value")
+            << QStringList{"export", "a.nte", "a.txt", "--format"};
+        QTest::newRow("export, unknown format")
+            << QStringList{"export", "a.nte", "a.txt", "--format", "rtf"};
+        QTest::newRow("export, format twice")
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--format", "html"};
+        QTest::newRow("export without OUT") << QStringList{"export", "a.nte", "--format", "text"};
+        QTest::newRow("export with two OUTs")
+            << QStringList{"export", "a.nte", "a.txt", "b.txt", "--format", "text"};
+        QTest::newRow("export, unknown option")
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--number"};
     }
     void usage()
     {
@@ -241,6 +261,7 @@ private Q_SLOTS:
         const Run run = Nte(args);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.contains("Usage: nte dump FILE"), run.err.constData());
+        QVERIFY2(run.err.contains("nte export FILE OUT --format"), run.err.constData());
         QVERIFY(run.out.isEmpty());
     }
 
@@ -250,6 +271,185 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("dump FILE"));
         QVERIFY(run.out.contains("build JSON_FILE OUT_FILE"));
+        QVERIFY(run.out.contains("export FILE OUT"));
+        for (const char* word :
+             {"--format", "text", "note", "html", "clipboard", "--numbered", "--utf8"})
+            QVERIFY2(run.out.contains(word), word);
+    }
+
+    void exportForms_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray worked = WorkedExampleJson();
+        QTest::newRow("text") << worked << QStringList{"--format", "text"}
+                              << QByteArray(
+                                     "Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n");
+        QTest::newRow("note, options first")
+            << worked << QStringList{"--format=note"}
+            << QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n");
+        QTest::newRow("text numbered")
+            << worked << QStringList{"--numbered", "--format", "text"}
+            << QByteArray("1.\tShopping\r\n\nMilk\r\n\r\n\n\n1.1.\tFruit\r\n\n\r\n\r\n\n\n");
+        QTest::newRow("html") << worked << QStringList{"--format", "html"}
+                              << kHtmlHead +
+                                     "<P><B>Shopping</B></P>\nMilk\n\n<P></P>\n"
+                                     "<P><B>Fruit</B></P>\n\n<P></P>\n" +
+                                     kHtmlTail;
+        QTest::newRow("html numbered") << worked << QStringList{"--format", "html", "--numbered"}
+                                       << kHtmlHead +
+                                              "<P><B>1.\tShopping</B></P>\nMilk\n\n<P></P>\n"
+                                              "<P><B>1.1.\tFruit</B></P>\n\n<P></P>\n" +
+                                              kHtmlTail;
+        QTest::newRow("clipboard")
+            << worked << QStringList{"--format", "clipboard"}
+            << Hex("53 00 68 00 6F 00 70 00 70 00 69 00 6E 00 67 00 0D 00 0A 00"
+                   "4D 00 69 00 6C 00 6B 00 0D 00 0A 00 0D 00 0A 00"
+                   "46 00 72 00 75 00 69 00 74 00 0D 00 0A 00 0D 00 0A 00 0D 00 0A 00");
+        QTest::newRow("clipboard numbered")
+            << worked << QStringList{"--format", "clipboard", "--numbered"}
+            << Hex("31 00 2E 00 09 00 53 00 68 00 6F 00 70 00 70 00 69 00 6E 00 67 00 0D 00 0A 00"
+                   "4D 00 69 00 6C 00 6B 00 0D 00 0A 00 0D 00 0A 00"
+                   "31 00 2E 00 31 00 2E 00 09 00"
+                   "46 00 72 00 75 00 69 00 74 00 0D 00 0A 00 0D 00 0A 00 0D 00 0A 00");
+
+        // Without --utf8 each UTF-16 unit keeps its low byte: U+20AC becomes AC, U+03A9 A9.
+        QTest::newRow("text, non-Latin-1") << kForeignJson << QStringList{"--format", "text"}
+                                           << Hex("AC 20 E9 0D 0A 0A A9 0D 0A 0D 0A 0A 0A");
+        QTest::newRow("text, non-Latin-1, UTF-8")
+            << kForeignJson << QStringList{"--format", "text", "--utf8"}
+            << Hex("E2 82 AC 20 C3 A9 0D 0A 0A CE A9 0D 0A 0D 0A 0A 0A");
+        QTest::newRow("html, non-Latin-1")
+            << kForeignJson << QStringList{"--format", "html"}
+            << kHtmlHead + Hex("3C 50 3E 3C 42 3E AC 20 E9") + "</B></P>\n" + Hex("A9") +
+                   "\n\n<P></P>\n" + kHtmlTail;
+        QTest::newRow("html, non-Latin-1, UTF-8")
+            << kForeignJson << QStringList{"--format", "html", "--utf8"}
+            << kHtmlHead + "<P><B>\xE2\x82\xAC \xC3\xA9</B></P>\n\xCE\xA9\n\n<P></P>\n" + kHtmlTail;
+        // The clipboard text is UTF-16 whatever the encoding asked for.
+        const QByteArray foreignUtf16 =
+            Hex("AC 20 20 00 E9 00 0D 00 0A 00 A9 03 0D 00 0A 00 0D 00 0A 00");
+        QTest::newRow("clipboard, non-Latin-1")
+            << kForeignJson << QStringList{"--format", "clipboard"} << foreignUtf16;
+        QTest::newRow("clipboard ignores --utf8")
+            << kForeignJson << QStringList{"--format", "clipboard", "--utf8"} << foreignUtf16;
+    }
+    // Each form to a file and to standard output, byte for byte.
+    void exportForms()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, expected);
+        WriteFile(Path("forms.json"), json);
+        QCOMPARE(Nte({"build", Path("forms.json"), Path("forms.nte")}).exitCode, 0);
+
+        QFile::remove(Path("forms.out"));
+        Run run = Nte(QStringList{"export", Path("forms.nte"), Path("forms.out")} + options);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(ReadFile(Path("forms.out")).toHex(' '), expected.toHex(' '));
+
+        run = Nte(QStringList{"export"} + options + QStringList{Path("forms.nte"), "-"});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(run.out.toHex(' '), expected.toHex(' '));
+    }
+
+    // An existing OUT is replaced whole, not written over in place.
+    void exportReplacesALongerFile()
+    {
+        WriteFile(Path("worked.nte"), WorkedExample());
+        WriteFile(Path("long.txt"), QByteArray(5000, 'x'));
+        const Run run = Nte({"export", Path("worked.nte"), Path("long.txt"), "--format", "text"});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadFile(Path("long.txt")),
+                 QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n"));
+    }
+
+    void exportFailures_data()
+    {
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("out");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("message");
+
+        const QStringList text{"--format", "text"};
+        QTest::newRow("malformed document")
+            << "bad.nte"
+            << "out.txt" << text << QByteArray("Unexpected file format.\n");
+        QTest::newRow("malformed document, standard output")
+            << "bad.nte"
+            << "-" << text << QByteArray("Unexpected file format.\n");
+        QTest::newRow("missing document")
+            << "missing.nte"
+            << "out.txt" << text << QByteArray("missing.nte was not found.\n");
+        QTest::newRow("missing OUT folder")
+            << "worked.nte"
+            << "no-such-folder/out.txt" << text
+            << QByteArray("nte: no-such-folder/out.txt: No such file or directory\n");
+        QTest::newRow("OUT is a folder") << "worked.nte"
+                                         << "." << text << QByteArray("nte: .: Is a directory\n");
+        const QByteArray tooDeep = "nte: Headings cannot be numbered: a note lies at level "
+                                   "4000000000, deeper than the 1000 levels";
+        QTest::newRow("too deep to number")
+            << "deep.nte"
+            << "out.txt" << QStringList{"--format", "text", "--numbered"} << tooDeep;
+        QTest::newRow("too deep to number, HTML")
+            << "deep.nte"
+            << "out.html" << QStringList{"--format", "html", "--numbered"} << tooDeep;
+        QTest::newRow("too deep to number, standard output")
+            << "deep.nte"
+            << "-" << QStringList{"--format", "clipboard", "--numbered"} << tooDeep;
+    }
+    // A failed export exits 1 with the reason and leaves nothing behind: no OUT, no temporary file,
+    // nothing on standard output.
+    void exportFailures()
+    {
+        QFETCH(QString, document);
+        QFETCH(QString, out);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, message);
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        WriteFile(work.filePath("worked.nte"), WorkedExample());
+        WriteFile(work.filePath("bad.nte"), WorkedExample().left(40));
+        WriteFile(work.filePath("deep.json"),
+                  "{\"notes\":[{\"title\":\"A\",\"text\":\"a\",\"level\":1,\"icon\":0},"
+                  "{\"title\":\"B\",\"text\":\"b\",\"level\":4000000000,\"icon\":0}]}");
+        QCOMPARE(Nte({"build", "deep.json", "deep.nte"}, work.path()).exitCode, 0);
+        // The same document exports without numbers.
+        QCOMPARE(Nte({"export", "deep.nte", "-", "--format", "text"}, work.path()).out,
+                 QByteArray("A\r\n\na\r\n\r\n\n\nB\r\n\nb\r\n\r\n\n\n"));
+        const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        const Run run = Nte(QStringList{"export", document, out} + options, work.path());
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(message), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+    }
+
+    // A write that fails part-way (the file size limit stands in for a full disk) gives the
+    // system's reason and leaves the old OUT as it was.
+    void exportFailedWriteLeavesTheOutputAlone()
+    {
+        QByteArray json = "{\"notes\":[";
+        for (int i = 0; i < 400; ++i)
+            json += (i ? "," : "") + QByteArray("{\"title\":\"") + QByteArray(500, 'x') +
+                    "\",\"text\":\"\",\"level\":1,\"icon\":0}";
+        json += "]}";
+        WriteFile(Path("big.json"), json);
+        QCOMPARE(Nte({"build", "big.json", "big.nte"}, m_dir.path()).exitCode, 0);
+        WriteFile(Path("old.txt"), "old");
+        const Run run =
+            NteLimited(64, {"export", "big.nte", "old.txt", "--format", "text"}, m_dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("nte: old.txt: File too large\n"));
+        QCOMPARE(ReadFile(Path("old.txt")), QByteArray("old"));
     }
 };
 
