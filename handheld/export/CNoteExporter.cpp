@@ -9,9 +9,15 @@
 #include <QStringEncoder>
 #include <QtEndian>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -38,23 +44,107 @@ public:
         m_previous = l;
     }
 
-    // "1.2.3." for the note last advanced to.
-    void AppendNumber(QByteArray& out) const
+    // The most characters WriteNumber writes for the note last advanced to.
+    size_t MaxNumberSize() const { return m_previous * (kMaxDigits + 1); }
+
+    // "1.2.3." for the note last advanced to, written at `out`; returns its end.
+    char* WriteNumber(char* out) const
     {
-        char digits[24];
         for (size_t i = 0; i < m_previous; ++i) {
-            const auto end = std::to_chars(digits, digits + sizeof digits, m_counts[i]).ptr;
-            out.append(digits, end - digits);
-            out.append('.');
+            out = std::to_chars(out, out + kMaxDigits, m_counts[i]).ptr;
+            *out++ = '.';
         }
+        return out;
     }
 
 private:
+    static constexpr size_t kMaxDigits = 20; // of a quint64
+
     std::vector<quint64> m_counts;
     size_t m_previous = 1;
 };
 
+// UTF-16 to UTF-8 with a fast path for runs of ASCII, which most notes are. Writes at most three
+// bytes per code unit at `out` and returns the end. A lone surrogate is rare enough to leave the
+// rest of the string to Qt's encoder, which writes what it always has for one.
+char* AppendUtf8(char* out, QStringView s, QStringEncoder& fallback)
+{
+    const char16_t* in = s.utf16();
+    const char16_t* const end = in + s.size();
+    while (in != end) {
+#if defined(__SSE2__)
+        // Eight units at a time while they are all ASCII. The eight low bytes are stored either
+        // way (there is room for three bytes a unit); only the ASCII ones are kept.
+        while (end - in >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+            const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(
+                                          _mm_cmpeq_epi16(high, _mm_setzero_si128()))) ^
+                                      0xFFFFu;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            if (nonAscii != 0) {
+                const int ascii = std::countr_zero(nonAscii) / 2;
+                in += ascii;
+                out += ascii;
+                break;
+            }
+            in += 8;
+            out += 8;
+        }
+#else
+        // Four units at a time while they are all ASCII.
+        while (end - in >= 4) {
+            quint64 units;
+            std::memcpy(&units, in, sizeof units);
+            if (units & Q_UINT64_C(0xFF80FF80FF80FF80))
+                break;
+            out[0] = static_cast<char>(in[0]);
+            out[1] = static_cast<char>(in[1]);
+            out[2] = static_cast<char>(in[2]);
+            out[3] = static_cast<char>(in[3]);
+            in += 4;
+            out += 4;
+        }
+#endif
+        if (in == end)
+            break;
+        // One character, then the rest of a run of characters beyond ASCII (a word in another
+        // script) without going back to the ASCII loop for each.
+        do {
+            const char16_t c = *in;
+            if (c < 0x80) {
+                *out++ = static_cast<char>(c);
+                ++in;
+            } else if (c < 0x800) {
+                *out++ = static_cast<char>(0xC0 | (c >> 6));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+                ++in;
+            } else if (!QChar::isSurrogate(c)) {
+                *out++ = static_cast<char>(0xE0 | (c >> 12));
+                *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (c & 0x3F));
+                ++in;
+            } else if (QChar::isHighSurrogate(c) && end - in >= 2 && QChar::isLowSurrogate(in[1])) {
+                const char32_t u = QChar::surrogateToUcs4(c, in[1]);
+                *out++ = static_cast<char>(0xF0 | (u >> 18));
+                *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (u & 0x3F));
+                in += 2;
+            } else {
+                // Everything before is whole characters, so encoding the rest on its own gives the
+                // same bytes as encoding the whole string.
+                return fallback.appendToBuffer(out, QStringView(in, end));
+            }
+        } while (in != end && *in >= 0x80);
+    }
+    return out;
+}
+
 // Gathers the output and hands it to the device in large blocks, in the form the export asks for.
+// A string longer than a block is converted in pieces, so the buffer stays near a block whatever
+// a note holds. Once a write has failed nothing more is written; the failure is reported by the
+// next FlushIfFull or Finish.
 class BlockWriter
 {
 public:
@@ -67,57 +157,52 @@ public:
 
     BlockWriter(QIODevice* device, Form form)
         : m_device(device), m_form(form),
-          m_utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless)
-    {
-        m_buffer.reserve(kBlockSize + 4096);
-    }
+          m_utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless),
+          m_buffer(static_cast<size_t>(kBlockSize + kPieceSize * 3 + 4096))
+    {}
 
     void Append(QStringView s)
     {
-        const qsizetype old = m_buffer.size();
-        switch (m_form) {
-        case Form::Utf8: {
-            m_buffer.resize(old + m_utf8.requiredSpace(s.size()));
-            char* end = m_utf8.appendToBuffer(m_buffer.data() + old, s);
-            m_buffer.resize(end - m_buffer.constData());
-            break;
+        while (s.size() > kPieceSize) {
+            // A surrogate pair stays in one piece.
+            qsizetype n = kPieceSize;
+            if (s[n - 1].isHighSurrogate())
+                --n;
+            AppendPiece(s.first(n));
+            s = s.sliced(n);
+            if (m_used >= kBlockSize)
+                Flush();
         }
-        case Form::SingleByte: {
-            m_buffer.resize(old + s.size());
-            char* out = m_buffer.data() + old;
-            const char16_t* in = s.utf16();
-            for (qsizetype i = 0; i < s.size(); ++i)
-                out[i] = static_cast<char>(in[i] & 0xFF);
-            break;
-        }
-        case Form::Utf16Le:
-            m_buffer.resize(old + s.size() * 2);
-            qToLittleEndian<char16_t>(s.utf16(), s.size(), m_buffer.data() + old);
-            break;
-        }
+        AppendPiece(s);
     }
     // ASCII text, the same in every form but UTF-16.
     void Append(const char* ascii, qsizetype size)
     {
         if (m_form != Form::Utf16Le) {
-            m_buffer.append(ascii, size);
+            std::memcpy(Room(size), ascii, static_cast<size_t>(size));
+            m_used += size;
             return;
         }
-        const qsizetype old = m_buffer.size();
-        m_buffer.resize(old + size * 2);
-        char* out = m_buffer.data() + old;
+        char* out = Room(size * 2);
         for (qsizetype i = 0; i < size; ++i) {
             out[2 * i] = ascii[i];
             out[2 * i + 1] = 0;
         }
+        m_used += size * 2;
     }
     template <size_t N> void Append(const char (&ascii)[N]) { Append(ascii, N - 1); }
 
     void AppendNumber(const HeadingCounters& counters)
     {
-        m_number.clear();
-        counters.AppendNumber(m_number);
-        Append(m_number.constData(), m_number.size());
+        const auto room = static_cast<qsizetype>(counters.MaxNumberSize());
+        if (m_form != Form::Utf16Le) {
+            char* out = Room(room);
+            m_used = counters.WriteNumber(out) - m_buffer.data();
+            return;
+        }
+        m_number.resize(static_cast<size_t>(room));
+        const char* end = counters.WriteNumber(m_number.data());
+        Append(m_number.data(), end - m_number.data());
     }
 
     // The string, then a line feed; an empty string writes nothing at all.
@@ -129,42 +214,88 @@ public:
         Append("\n");
     }
 
-    bool FlushIfFull(QString* error) { return m_buffer.size() < kBlockSize || Flush(error); }
-
-    bool Flush(QString* error)
+    bool FlushIfFull(QString* error)
     {
-        if (!m_buffer.isEmpty() && m_device->write(m_buffer) != m_buffer.size())
-            return Fail(error);
-        m_buffer.clear();
-        return true;
+        if (m_used >= kBlockSize)
+            Flush();
+        return Report(error);
     }
 
     // A file device keeps its own buffer; its error only shows when that is written out.
     bool Finish(QString* error)
     {
-        if (!Flush(error))
-            return false;
-        if (auto* file = qobject_cast<QFileDevice*>(m_device); file && !file->flush())
-            return Fail(error);
-        return true;
+        Flush();
+        if (!m_failed)
+            if (auto* file = qobject_cast<QFileDevice*>(m_device); file && !file->flush())
+                Fail();
+        return Report(error);
     }
 
 private:
-    bool Fail(QString* error)
+    // Strings are converted in pieces of at most this many UTF-16 units.
+    static constexpr qsizetype kPieceSize = 64 * 1024;
+
+    // Space for `size` more bytes at the end of what is gathered.
+    char* Room(qsizetype size)
     {
-        if (error) {
-            *error = m_device->errorString();
-            if (error->isEmpty())
-                *error = QStringLiteral("The export could not be written.");
+        if (m_used + size > static_cast<qsizetype>(m_buffer.size()))
+            m_buffer.resize(static_cast<size_t>(m_used + size));
+        return m_buffer.data() + m_used;
+    }
+
+    void AppendPiece(QStringView s)
+    {
+        switch (m_form) {
+        case Form::Utf8: {
+            char* out = Room(s.size() * 3);
+            m_used = AppendUtf8(out, s, m_utf8) - m_buffer.data();
+            break;
         }
-        return false;
+        case Form::SingleByte: {
+            char* out = Room(s.size());
+            const char16_t* in = s.utf16();
+            for (qsizetype i = 0; i < s.size(); ++i)
+                out[i] = static_cast<char>(in[i] & 0xFF);
+            m_used += s.size();
+            break;
+        }
+        case Form::Utf16Le:
+            qToLittleEndian<char16_t>(s.utf16(), s.size(), Room(s.size() * 2));
+            m_used += s.size() * 2;
+            break;
+        }
+    }
+
+    void Flush()
+    {
+        if (!m_failed && m_used > 0 && m_device->write(m_buffer.data(), m_used) != m_used)
+            Fail();
+        m_used = 0;
+    }
+
+    void Fail()
+    {
+        m_failed = true;
+        m_error = m_device->errorString();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The export could not be written.");
+    }
+
+    bool Report(QString* error) const
+    {
+        if (m_failed && error)
+            *error = m_error;
+        return !m_failed;
     }
 
     QIODevice* m_device;
     Form m_form;
     QStringEncoder m_utf8;
-    QByteArray m_buffer;
-    QByteArray m_number;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
+    std::vector<char> m_number;
+    bool m_failed = false;
+    QString m_error;
 };
 
 } // namespace
@@ -193,13 +324,13 @@ bool CNoteExporter::BuildClipboardText(QString* text, QString* error) const
         return false;
     QString out;
     HeadingCounters counters;
-    QByteArray number;
+    std::vector<char> number;
     for (const CTreeNode& node : m_nodeList) {
         if (m_numberHeadings) {
             counters.Advance(node.GetLevel());
-            number.clear();
-            counters.AppendNumber(number);
-            out += QLatin1StringView(number);
+            number.resize(counters.MaxNumberSize());
+            const char* end = counters.WriteNumber(number.data());
+            out += QLatin1StringView(number.data(), end);
             out += u'\t';
         }
         out += node.GetTitle();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -255,6 +256,56 @@ private Q_SLOTS:
         // Without numbers the level plays no part.
         QCOMPARE(Exported(list, Kind::TextFile, false),
                  QByteArray("A\r\n\nx\r\n\r\n\n\nB\r\n\n\r\n\r\n\n\n"));
+    }
+
+    // Texts that take the writer's less common paths: runs of ASCII just around the length it
+    // takes at once, lone surrogates, and a text longer than the pieces it converts long strings
+    // in, with surrogate pairs across their joins. Each form must match the plain conversion.
+    void textForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (int n : {7, 8, 9, 16, 17})
+            QTest::newRow(qPrintable(QStringLiteral("ASCII %1").arg(n))) << QString(n, u'a');
+        QTest::newRow("ASCII, then one beyond") << QStringLiteral(u"abcdefghé");
+        QTest::newRow("words of other scripts")
+            << QStringLiteral(u"Привет, Ωμέγα 東京 café \U0001F642!x");
+        QTest::newRow("lone high surrogate at the end") << QStringLiteral(u"abc") + QChar(0xD83D);
+        QTest::newRow("lone high surrogate, then ASCII")
+            << QStringLiteral(u"abcdefgh") + QChar(0xD83D) + QStringLiteral(u"xyz");
+        QTest::newRow("lone low surrogate, then more")
+            << QChar(0xDE00) + QStringLiteral(u"é \U0001F642 abcdefghij");
+        QTest::newRow("two high surrogates, then a pair")
+            << QString(QChar(0xD800)) + QChar(0xD800) + QStringLiteral(u"\U0001F642");
+
+        QString longText;
+        while (longText.size() < 200000)
+            longText += QStringLiteral(u"some words é € Ωμέγα \U0001F642 ");
+        for (qsizetype at : {65535, 131071}) {
+            longText[at] = QChar(0xD83D);
+            longText[at + 1] = QChar(0xDE42);
+        }
+        QTest::newRow("long text") << longText;
+    }
+    void textForms()
+    {
+        QFETCH(QString, text);
+        const NodeList list = Make({{QStringLiteral("T"), text, 1}});
+        const QByteArray end = "\r\n\r\n\n\n";
+
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        QCOMPARE(Exported(list, Kind::TextFile, false, Encoding::Utf8),
+                 "T\r\n\n" + QByteArray(utf8.encode(text)) + end);
+
+        QByteArray lowBytes;
+        for (QChar c : text)
+            lowBytes += char(c.unicode() & 0xFF);
+        QCOMPARE(Exported(list, Kind::TextFile, false), "T\r\n\n" + lowBytes + end);
+
+        const QString clipboard = QStringLiteral("T\r\n") + text + QStringLiteral("\r\n\r\n");
+        QByteArray utf16Le;
+        for (QChar c : clipboard)
+            utf16Le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        QCOMPARE(Exported(list, Kind::Clipboard, false), utf16Le);
     }
 
     void largeOutlineAcrossBlocks()
