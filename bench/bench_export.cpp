@@ -1,0 +1,82 @@
+// Throughput of the export writer alone: the generated 100,000-note outline is already in memory
+// and each kind is written to a device that counts the bytes and keeps none of them, so neither
+// the loader nor a disk takes part. Throughput is the output's size over wall-clock time.
+
+#include "GeneratedOutline.h"
+
+#include "export/CNoteExporter.h"
+
+#include <QIODevice>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// Takes whatever is written and remembers only how much.
+class CountingSink : public QIODevice
+{
+public:
+    qint64 Count() const { return m_count; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        benchmark::DoNotOptimize(data);
+        m_count += size;
+        return size;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
+const NodeList& Outline()
+{
+    static const NodeList outline = MakeOutline(100000);
+    return outline;
+}
+
+enum Variant
+{
+    Text,
+    TextNumbered,
+    TextUtf8,
+    Html,
+    Clipboard,
+};
+
+void BM_Export(benchmark::State& state, Variant variant)
+{
+    CNoteExporter exporter(Outline());
+    exporter.SetNumberHeadings(variant == TextNumbered);
+    exporter.SetEncoding(variant == TextUtf8 ? CNoteExporter::Encoding::Utf8
+                                             : CNoteExporter::Encoding::SingleByte);
+    const CNoteExporter::Kind kind = variant == Html        ? CNoteExporter::HtmlFile
+                                     : variant == Clipboard ? CNoteExporter::Clipboard
+                                                            : CNoteExporter::TextFile;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        CountingSink sink;
+        sink.open(QIODevice::WriteOnly);
+        if (!exporter.Export(kind, &sink)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+        bytes = sink.Count();
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["output_MB"] = double(bytes) / 1e6;
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_Export, text, Text)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, text_numbered, TextNumbered)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, text_utf8, TextUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, html, Html)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, clipboard, Clipboard)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();
