@@ -3,6 +3,7 @@
 #include "document/CommandIds.h"
 #include "document/ItemPath.h"
 #include "document/RegistryValues.h"
+#include "document/SaveFilePrompt.h"
 #include "framework/ArchiveFile.h"
 #include "framework/InstalledFiles.h"
 #include "framework/Prompter.h"
@@ -17,8 +18,6 @@
 bool g_bExitRequested = false;
 
 namespace {
-
-const QString kFilter = QStringLiteral("Jotterwick files (*.nte)|*.nte||");
 
 bool IsSeparator(QChar c)
 {
@@ -55,9 +54,9 @@ QString CTallysmithDoc::ReserveUntitledFile(const QString& folder, QString& erro
     QDir().mkpath(folder);
     const QDir dir(folder);
     for (int n = 1;; ++n) {
-        const QString name = n == 1 ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
-                                    : QStringLiteral("%1 %2.nte").arg(QLatin1String(kUntitled))
-                                          .arg(n);
+        const QString name = n == 1
+                                 ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
+                                 : QStringLiteral("%1 %2.nte").arg(QLatin1String(kUntitled)).arg(n);
         const QString path = dir.filePath(name);
         QFile file(path);
         // Creating the file claims the name: no other save, of this copy or another, can take it.
@@ -263,7 +262,7 @@ void CTallysmithDoc::OnFileOpen()
         folder = DocumentFolder();
     const FileDialogRequest request{true,
                                     QStringLiteral("Jotterwick document"),
-                                    kFilter,
+                                    FileKindFilter(SaveFileKind::Document),
                                     QStringLiteral("nte"),
                                     {},
                                     folder,
@@ -310,24 +309,21 @@ void CTallysmithDoc::OnFileSave()
 
 bool CTallysmithDoc::OnFileSaveAs()
 {
-    // The dialog proposes the document's own name, in its own folder.
-    const bool untitled = m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled);
-    const QString name = untitled ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
-                                  : QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
-    const FileDialogRequest request{false,
-                                    QStringLiteral("Save Notes as"),
-                                    kFilter,
-                                    QStringLiteral("nte"),
-                                    name,
-                                    DocumentFolder(),
-                                    OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES};
+    // The prompt proposes the document's own name, in its own folder.
     QString path;
-    if (!CPrompter::Get().FileDialog(request, path))
+    if (!PromptSaveFile(SaveFileKind::Document, path, DocumentFolder(), ProposedFileName()))
         return false;
     if (!OnSaveDocument(path))
         return false;
     AdoptSavedPath(path);
     return true;
+}
+
+QString CTallysmithDoc::ProposedFileName() const
+{
+    const bool untitled = m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled);
+    return untitled ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
+                    : QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
 }
 
 bool CTallysmithDoc::PromptNewDocument()

@@ -115,6 +115,8 @@ public:
     static QString ReserveUntitledFile(const QString& folder, QString& error);
     // The folder of the document's file, or the untitled folder.
     QString DocumentFolder() const;
+    // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
+    QString ProposedFileName() const;
 
 private:
     static QString WithoutTrailingSeparator(const QString& path);

@@ -10,7 +10,8 @@ class COptions;
 
 // Message box styles and answers, with the values the program's messages are written with.
 namespace MB {
-enum : unsigned {
+enum : unsigned
+{
     OK = 0x00,
     OKCANCEL = 0x01,
     YESNOCANCEL = 0x03,
@@ -19,12 +20,14 @@ enum : unsigned {
     ICONQUESTION = 0x20,
     ICONEXCLAMATION = 0x30,
     ICONINFORMATION = 0x40,
+    SETFOREGROUND = 0x10000, // a desktop box is brought forward anyway
     TYPEMASK = 0x0F,
     ICONMASK = 0xF0,
 };
 } // namespace MB
 
-enum : int {
+enum : int
+{
     IDOK = 1,
     IDCANCEL = 2,
     IDYES = 6,
@@ -38,7 +41,8 @@ enum : int {
 
 // File dialog flags the program asks for.
 namespace OFN {
-enum : unsigned {
+enum : unsigned
+{
     OVERWRITEPROMPT = 0x0002,
     FILEMUSTEXIST = 0x1000,
     CREATEPROMPT = 0x2000,

@@ -78,6 +78,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
     });
     RegisterEditingCommands();
     RegisterMovingCommands();
+    RegisterExportCommands();
 }
 
 CTallyView::~CTallyView()

@@ -96,6 +96,14 @@ public:
     // After a note titled exactly "Date" was inserted: asks for a date and makes it the text.
     void InsertDateForTitle(const QString& title);
 
+    // --- export: the whole outline, asking for the file first (not for the clipboard). Shows
+    // "Exported Notes" once it is done, or why it failed. True when it was exported.
+    bool OnExportTextFile();
+    bool OnExportAsNote();
+    bool OnExportToClipboard();
+    // `kind` is the exporter's: 0 the clipboard, 1 a text file, 2 a note file, 3 an HTML file.
+    bool ExportNotes(int kind);
+
     int GetUndoState() const { return m_nUndoState; }
     QTreeWidgetItem* GetUndoAnchor() const { return m_hUndoAnchor; }
     QTreeWidgetItem* GetDeletedParent() const { return m_hDeletedParent; }
@@ -146,6 +154,7 @@ private:
     friend class CLabelEditDelegate;
     void RegisterEditingCommands();
     void RegisterMovingCommands();
+    void RegisterExportCommands();
     // Puts the notes a delete took away back exactly where they were; returns the position of
     // the first.
     unsigned RestoreDeleted();

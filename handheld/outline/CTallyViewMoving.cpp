@@ -8,6 +8,7 @@
 #include "document/CommandIds.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
+#include "framework/ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -30,14 +31,6 @@ enum UndoState
 // The clip modes.
 constexpr int kClipCopy = 1;
 constexpr int kClipCut = 2;
-
-// The wait cursor for as long as it lives.
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 
@@ -153,11 +146,12 @@ unsigned CTallyView::PasteAt(QTreeWidgetItem* target, qint64 targetPos)
     if (!target)
         return 0;
     const WaitCursor wait;
-    const unsigned pos =
-        target == m_hRoot ? 0 : targetPos >= 0 ? unsigned(targetPos) : GetItemPosition(target);
-    const bool firstChild =
-        target == m_hRoot || (target->childCount() > 0 && target->isExpanded()) ||
-        target == m_hDeletedParent;
+    const unsigned pos = target == m_hRoot ? 0
+                         : targetPos >= 0  ? unsigned(targetPos)
+                                           : GetItemPosition(target);
+    const bool firstChild = target == m_hRoot ||
+                            (target->childCount() > 0 && target->isExpanded()) ||
+                            target == m_hDeletedParent;
     if (firstChild) {
         InsertClipboard(target, nullptr, pos + 1);
         return pos + 1;
@@ -312,8 +306,9 @@ unsigned CTallyView::RestoreDeleted()
 
 void CTallyView::ForgetItemsIn(const QTreeWidgetItem* doomed)
 {
-    for (QTreeWidgetItem** handle : {&m_hClipSource, &m_hFirstPasted, &m_hUndoAnchor,
-                                     &m_hDeletedParent, &m_hDragItem, &m_hDropTarget, &m_hPressed}) {
+    for (QTreeWidgetItem** handle :
+         {&m_hClipSource, &m_hFirstPasted, &m_hUndoAnchor, &m_hDeletedParent, &m_hDragItem,
+          &m_hDropTarget, &m_hPressed}) {
         if (*handle && IsInSubtree(*handle, doomed))
             *handle = nullptr;
     }

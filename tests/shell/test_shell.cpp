@@ -1318,15 +1318,13 @@ private Q_SLOTS:
         QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Text()));
         QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
 
-        // Commands of later work are there but disabled.
-        for (int id : {ID::EXPORT_TEXT, ID::EXPORT_NOTE, ID::EXPORT_CLIPBOARD})
-            QVERIFY2(!Frame()->IsCommandEnabled(id), qPrintable(QString::number(id)));
         for (int id :
              {ID::FILE_NEW,        ID::FILE_OPEN,      ID::FILE_SAVE,        ID::FILE_SAVE_AS,
               ID::APP_EXIT,        ID::APP_ABOUT,      ID::TOOLS_OPTIONS,    ID::NOTE_INSERT,
               ID::NOTE_INSERT_SUB, ID::NOTE_DELETE,    ID::NOTE_CHANGE_ICON, ID::NOTE_EXPAND,
               ID::NOTE_EXPAND_ALL, ID::NOTE_CATALOGUE, ID::DATES_CALENDAR,   ID::DATES_SPECIFY,
-              ID::EDIT_FIND,       ID::EDIT_REPLACE,   ID::FIND_NEXT,        ID::REPLACE_NEXT})
+              ID::EDIT_FIND,       ID::EDIT_REPLACE,   ID::FIND_NEXT,        ID::REPLACE_NEXT,
+              ID::EXPORT_TEXT,     ID::EXPORT_NOTE,    ID::EXPORT_CLIPBOARD})
             QVERIFY2(Frame()->IsCommandEnabled(id), qPrintable(QString::number(id)));
     }
 };

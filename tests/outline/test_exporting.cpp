@@ -1,0 +1,244 @@
+// The Tools, Export commands in the program's window: what they ask, what they write, and what
+// the user is told, with the save prompt answered from a script.
+
+#include "FilePrivileges.h"
+#include "GuiTestMain.h"
+#include "NoteFiles.h"
+#include "NoteLists.h"
+#include "ProgramWindow.h"
+#include "ScriptedPrompter.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/RegistryValues.h"
+#include "framework/FileException.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+#include "text/CDetailView.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QList<Note> Fixture()
+{
+    return {{"Shopping", "Milk", 1, 3},
+            {"Fruit", "", 2},
+            {QStringLiteral(u"Caf\u00e9"), "Call\r\nBob", 1}};
+}
+
+const QByteArray kPlain = "Shopping\r\n\nMilk\r\n\r\n\n\n"
+                          "Fruit\r\n\n\r\n\r\n\n\n"
+                          "Caf\xE9\r\n\nCall\r\nBob\r\n\r\n\n\n";
+const QByteArray kNumbered = "1.\tShopping\r\n\nMilk\r\n\r\n\n\n"
+                             "1.1.\tFruit\r\n\n\r\n\r\n\n\n"
+                             "2.\tCaf\xE9\r\n\nCall\r\nBob\r\n\r\n\n\n";
+
+} // namespace
+
+class TestExporting : public QObject, ProgramWindow
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    void Start(bool numbered = false)
+    {
+        ClearSettings();
+        Registry::NumberAttributesOnExport.Set(numbered ? 1 : 0);
+        m_file = m_dir.filePath(QStringLiteral("outline.nte"));
+        StartOn(m_file, Fixture());
+        Tree()->OnExpandAll();
+    }
+
+    QString Out(const QString& name) const { return m_dir.filePath(name); }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        app.reset();
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(m_dir.filePath(name));
+    }
+
+    // Both file commands ask where, write the whole outline and then say so.
+    void exportToFile_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("expected");
+        const QString text = QStringLiteral("Text files (*.txt)|*.txt||");
+        const QString note = QStringLiteral("Note files (*.pwi)|*.pwi||");
+        QTest::newRow("text") << int(ID::EXPORT_TEXT) << false << "Export Notes as text" << text
+                              << "outline.txt" << kPlain;
+        QTest::newRow("text numbered") << int(ID::EXPORT_TEXT) << true << "Export Notes as text"
+                                       << text << "outline.txt" << kNumbered;
+        QTest::newRow("note") << int(ID::EXPORT_NOTE) << false << "Export to note document" << note
+                              << "outline.pwi" << kPlain;
+        QTest::newRow("note numbered") << int(ID::EXPORT_NOTE) << true << "Export to note document"
+                                       << note << "outline.pwi" << kNumbered;
+    }
+
+    void exportToFile()
+    {
+        QFETCH(int, command);
+        QFETCH(bool, numbered);
+        QFETCH(QString, title);
+        QFETCH(QString, filter);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, expected);
+        Start(numbered);
+        ScriptedPrompter prompter;
+        const QString out = Out(name);
+        prompter.fileAnswers = {out};
+        QVERIFY(Frame()->RouteCommand(command));
+
+        QCOMPARE(prompter.fileRequests.size(), 1);
+        const FileDialogRequest& request = prompter.fileRequests[0];
+        QVERIFY(!request.open);
+        QCOMPARE(request.title, title);
+        QCOMPARE(request.filter, filter);
+        QCOMPARE(request.defaultExtension, name.section(QLatin1Char('.'), 1));
+        QCOMPARE(request.fileName, name);
+        QCOMPARE(request.initialFolder, m_dir.path());
+        QVERIFY(request.flags & OFN::OVERWRITEPROMPT);
+        QCOMPARE(FileBytes(out), expected);
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
+        QVERIFY2(!Doc()->IsModified(), "an export does not change the document");
+    }
+
+    // The text being typed into the shown note is exported with it, and an existing file is
+    // replaced whole, even when it was longer.
+    void exportShowsTypedTextAndReplacesFile()
+    {
+        Start();
+        const QString out = Out(QStringLiteral("old.txt"));
+        {
+            QFile old(out);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write(QByteArray(10000, 'x'));
+        }
+        Tree()->setCurrentItem(Tree()->FindNextItem(Tree()->GetRootItem()));
+        Text()->setFocus();
+        Text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Text(), QStringLiteral(" and eggs"));
+
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {out};
+        QVERIFY(Tree()->OnExportTextFile());
+        QVERIFY(FileBytes(out).startsWith("Shopping\r\n\nMilk and eggs\r\n\r\n\n\nFruit"));
+        QCOMPARE(FileBytes(out).size(), kPlain.size() + 9);
+    }
+
+    // Cancel in the prompt: nothing written, nothing said.
+    void cancelExportsNothing()
+    {
+        Start();
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {std::nullopt};
+        QVERIFY(!Tree()->OnExportAsNote());
+        QCOMPARE(prompter.fileRequests.size(), 1);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"outline.nte"});
+    }
+
+    // A file that cannot be created is reported with its reason, never as exported.
+    void failedExportIsReported()
+    {
+        Start();
+        QTemporaryDir locked;
+        const QString out = QDir(locked.path()).filePath(QStringLiteral("out.txt"));
+        QVERIFY(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {out, Out(QStringLiteral("missing/out.txt"))};
+        {
+            WithoutFilePrivileges restricted;
+            QVERIFY(!Tree()->OnExportTextFile());
+        }
+        QFile::setPermissions(locked.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!Tree()->OnExportTextFile());
+
+        QCOMPARE(prompter.messages,
+                 (QStringList{CFileException::MessageFor(CFileException::accessDenied, out),
+                              CFileException::MessageFor(CFileException::fileNotFound,
+                                                         Out(QStringLiteral("missing/out.txt")))}));
+        QCOMPARE(prompter.messageTypes[0] & MB::ICONMASK, unsigned(MB::ICONEXCLAMATION));
+        QVERIFY(QDir(locked.path()).isEmpty());
+    }
+
+    // The clipboard takes the UTF-16 text with CR LF line ends, without asking for a file.
+    void exportToClipboard_data()
+    {
+        QTest::addColumn<bool>("numbered");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << false
+                               << QStringLiteral(u"Shopping\r\nMilk\r\n\r\nFruit\r\n\r\n\r\n"
+                                                 u"Caf\u00e9\r\nCall\r\nBob\r\n\r\n");
+        QTest::newRow("numbered") << true
+                                  << QStringLiteral(
+                                         u"1.\tShopping\r\nMilk\r\n\r\n1.1.\tFruit\r\n\r\n\r\n"
+                                         u"2.\tCaf\u00e9\r\nCall\r\nBob\r\n\r\n");
+    }
+
+    void exportToClipboard()
+    {
+        QFETCH(bool, numbered);
+        QFETCH(QString, expected);
+        Start(numbered);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        ScriptedPrompter prompter;
+        QVERIFY(Frame()->RouteCommand(ID::EXPORT_CLIPBOARD));
+        QVERIFY(prompter.fileRequests.isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
+    }
+
+    // A note from a foreign file too deep to number: the export says why instead of "Exported".
+    void tooDeepToNumber()
+    {
+        ClearSettings();
+        Registry::NumberAttributesOnExport.Set(1);
+        m_file = m_dir.filePath(QStringLiteral("deep.nte"));
+        StartOn(m_file, {{"Top", "", 1}, {"Deep", "", 5000}});
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {Out(QStringLiteral("deep.txt"))};
+        QVERIFY(!Tree()->OnExportToClipboard());
+        QVERIFY(!Tree()->OnExportTextFile());
+        QCOMPARE(prompter.messages.size(), 2);
+        QVERIFY(prompter.messages[0].contains(QLatin1String("5000")));
+        QCOMPARE(prompter.messages[1], prompter.messages[0]);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(!QFile::exists(Out(QStringLiteral("deep.txt"))));
+    }
+
+    // Save As goes through the same prompt: the document's kind, name and folder.
+    void saveAsUsesTheSamePrompt()
+    {
+        Start();
+        ScriptedPrompter prompter;
+        const QString copy = Out(QStringLiteral("copy.nte"));
+        prompter.fileAnswers = {copy};
+        QVERIFY(Doc()->OnFileSaveAs());
+        QCOMPARE(prompter.fileRequests.size(), 1);
+        const FileDialogRequest& request = prompter.fileRequests[0];
+        QCOMPARE(request.title, QStringLiteral("Save Notes as"));
+        QCOMPARE(request.filter, QStringLiteral("Jotterwick files (*.nte)|*.nte||"));
+        QCOMPARE(request.fileName, QStringLiteral("outline.nte"));
+        QCOMPARE(request.initialFolder, m_dir.path());
+        QCOMPARE(ReadNotes(copy), Fixture());
+    }
+};
+
+JOTTERWICK_GUI_TEST_MAIN(TestExporting)
+#include "test_exporting.moc"
