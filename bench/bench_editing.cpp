@@ -1,9 +1,9 @@
 // The note commands on a large outline, in the program's own window: Insert Note and Insert
 // Sub-Note at the first, a middle and the last note, Delete Note of one note and of a sub-tree of
-// 10,000 notes, Expand all, and moving one note or that sub-tree by Cut and Paste, Copy and Paste
-// or a drop, with Undo and redo. Each is timed from the command to its outcome on screen (the
-// new note selected and shown, the note before the deleted one shown, the outline drawn); what puts
-// the outline back for the next round is not timed.
+// 10,000 notes, Expand all, moving one note or that sub-tree by Cut and Paste, Copy and Paste
+// or a drop, with Undo and redo, and exporting the whole outline. Each is timed from the command to
+// its outcome on screen (the new note selected and shown, the note before the deleted one shown,
+// the outline drawn); what puts the outline back for the next round is not timed.
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
@@ -18,6 +18,8 @@
 #include "shell/CMainFrame.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
 
@@ -28,12 +30,26 @@
 
 namespace {
 
-// Answers the catalogue with one item and every question with Yes.
+// The file the save prompt answers with; empty: the prompt is cancelled.
+QString g_saveAnswer;
+// The last message shown.
+QString g_lastMessage;
+
+// Answers the catalogue with one item, the save prompt with g_saveAnswer and every question with
+// Yes.
 class BenchPrompter : public CPrompter
 {
 public:
-    int MessageBox(const QString&, const QString&, unsigned) override { return IDYES; }
-    bool FileDialog(const FileDialogRequest&, QString&) override { return false; }
+    int MessageBox(const QString& text, const QString&, unsigned) override
+    {
+        g_lastMessage = text;
+        return IDYES;
+    }
+    bool FileDialog(const FileDialogRequest&, QString& path) override
+    {
+        path = g_saveAnswer;
+        return !path.isEmpty();
+    }
     bool NewDocument(NewDocumentRequest&) override { return false; }
     void EditOptions(COptions&) override {}
     int AskReplace() override { return ID_REPLACE_NO; }
@@ -213,7 +229,8 @@ void BM_DeleteSubtree(benchmark::State& state)
         state.PauseTiming();
         removed = count - window.Doc()->GetNodeList().GetCount();
         if (removed != kSubtreeSize) {
-            state.SkipWithError(("the sub-tree was not deleted whole: " + std::to_string(removed)).c_str());
+            state.SkipWithError(
+                ("the sub-tree was not deleted whole: " + std::to_string(removed)).c_str());
             break;
         }
         state.ResumeTiming();
@@ -408,6 +425,37 @@ void BM_PasteUndoMemory(benchmark::State& state)
     state.counters["growth_percent"] = first > 0 ? (last / first - 1) * 100 : 0;
 }
 
+// Tools, Export of the whole outline, to a text file or to the clipboard, with or without heading
+// numbers: from the command to the "Exported Notes" message (the save prompt answers at once).
+void BM_Export(benchmark::State& state)
+{
+    OutlineWindow& window = Reopened();
+    const bool toClipboard = state.range(0) != 0;
+    window.Doc()->GetOptions().m_nNumberAttributesOnExport = int(state.range(1));
+    const QString out = Shared().dir.filePath(QStringLiteral("export.txt"));
+    g_saveAnswer = out;
+    const int command = toClipboard ? ID::EXPORT_CLIPBOARD : ID::EXPORT_TEXT;
+    for (auto _ : state) {
+        g_lastMessage.clear();
+        window.Frame()->RouteCommand(command);
+        Settle();
+        if (g_lastMessage != QLatin1String("Exported Notes"))
+            state.SkipWithError(qPrintable(QStringLiteral("export failed: ") + g_lastMessage));
+    }
+    if (!toClipboard)
+        state.counters["file_MB"] = double(QFileInfo(out).size()) / 1e6;
+    g_saveAnswer.clear();
+    QFile::remove(out);
+}
+
+void Exports(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"clipboard", "numbered"});
+    for (const int clipboard : {0, 1})
+        for (const int numbered : {0, 1})
+            b->Args({clipboard, numbered});
+}
+
 void Moves(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"move", "subtree"});
@@ -431,6 +479,7 @@ BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Move)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RedoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export)->Apply(Exports)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PasteUndoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
