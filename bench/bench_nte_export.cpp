@@ -146,6 +146,10 @@ int main(int argc, char* argv[])
         {"nte export FILE - --format text > OUT",
          {"export", document, "-", "--format", "text"},
          true},
+        // Loading and converting with the bytes thrown away: what writing OUT adds is the rest.
+        {"nte export FILE /dev/null --format text",
+         {"export", document, "/dev/null", "--format", "text"},
+         false},
         {"nte export FILE - --format clipboard > OUT",
          {"export", document, "-", "--format", "clipboard"},
          true},
@@ -183,10 +187,12 @@ int main(int argc, char* argv[])
         if (c == 1)
             dumpWall = w;
         const double p = *std::max_element(peak.begin(), peak.end());
-        std::printf("%-44s %9.1f %9.1f %8s %10.1f %7.2f\n", commands[c].name, w, Median(cpu),
+        std::printf("%-44s %9.1f %9.1f %9.1f %8s %10.1f %7.2f\n", commands[c].name, w,
+                    *std::min_element(wall.begin(), wall.end()), Median(cpu),
                     c >= 1 ? QByteArray::number(w / dumpWall, 'f', 2).constData() : "", p / 1e6,
                     p / double(fileSize));
     }
-    std::printf("\npeak MB is the largest of the rounds' ru_maxrss, the whole process.\n");
+    std::printf("\n(least) is the fastest round; peak MB the largest ru_maxrss of the rounds, the "
+                "whole process.\n");
     return 0;
 }
