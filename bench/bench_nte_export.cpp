@@ -173,8 +173,8 @@ int main(int argc, char* argv[])
 
     std::printf("document: %lld notes, %lld bytes (%.1f MB); %d rounds, medians\n\n", count,
                 fileSize, double(fileSize) / 1e6, rounds);
-    std::printf("%-44s %9s %9s %8s %10s %7s\n", "command", "wall ms", "CPU ms", "x dump", "peak MB",
-                "x file");
+    std::printf("%-44s %9s %9s %9s %8s %10s %7s\n", "command", "wall ms", "(least)", "CPU ms",
+                "x dump", "peak MB", "x file");
     double dumpWall = 0;
     for (size_t c = 0; c < commands.size(); ++c) {
         std::vector<double> wall, cpu, peak;
