@@ -41,7 +41,7 @@ void NodeList::RemoveRange(qsizetype pos, qsizetype count)
 void NodeList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        ar.WriteCount(static_cast<quint32>(m_nodes.size()));
+        ar.WriteCount(static_cast<quint64>(m_nodes.size()));
         for (const auto& node : m_nodes) {
             ar.WriteObjectTag(CTreeNode::classCTreeNode);
             node->Serialize(ar);
@@ -51,14 +51,16 @@ void NodeList::Serialize(CArchive& ar)
 
     RemoveAll();
     // A document saved with nothing in it may have been stored as an empty file.
-    if (ar.BytesLeft() == 0)
+    if (ar.AtEnd())
         return;
     const quint32 count = ar.ReadCount();
-    // A count the remaining bytes cannot hold is refused before anything is reserved for it.
-    if (static_cast<quint64>(count) * kMinRecordSize > static_cast<quint64>(ar.BytesLeft()))
+    // A count the remaining bytes cannot hold is refused before anything is reserved for it;
+    // from a source of unknown size the list grows only as notes arrive.
+    const qint64 left = ar.KnownBytesLeft();
+    if (left >= 0 && static_cast<quint64>(count) * kMinRecordSize > static_cast<quint64>(left))
         throw CArchiveException();
     std::vector<std::unique_ptr<CTreeNode>> nodes;
-    nodes.reserve(count);
+    nodes.reserve(left >= 0 ? count : qMin<quint32>(count, 4096));
     for (quint32 i = 0; i < count; ++i) {
         ar.ReadObjectTag(CTreeNode::classCTreeNode);
         auto node = std::make_unique<CTreeNode>();

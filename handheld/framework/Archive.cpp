@@ -16,6 +16,10 @@ constexpr quint16 kBigObjectTag = 0x7FFF;
 constexpr quint32 kBigClassTag = 0x80000000u;
 constexpr quint16 kMaxClassNameLength = 64;
 constexpr qsizetype kStoreBufferSize = 1 << 20;
+constexpr qsizetype kLoadBufferSize = 1 << 20;
+// A string from a source of unknown size is read in steps that grow with what has arrived, so a
+// lying length costs no more memory than the bytes that really came.
+constexpr qint64 kFirstStringStep = 1 << 16;
 
 // Windows-1252 for 0x80..0x9F; the five bytes the code page leaves unassigned map to the C1
 // control of the same value, as the platform's own conversion does.
@@ -43,10 +47,14 @@ QString FromCp1252(const char* bytes, qsizetype length)
 
 CArchive::CArchive(const char* data, qsizetype size) : m_cur(data), m_end(data + size) {}
 
-CArchive::CArchive(QIODevice* device) : m_device(device)
+CArchive::CArchive(LoadFrom source)
+    : m_source(source.device), m_sourceLeft(source.size < 0 ? -1 : source.size),
+      m_inBuffer(new char[kLoadBufferSize])
 {
-    m_buffer.resize(kStoreBufferSize);
+    m_cur = m_end = m_inBuffer.get();
 }
+
+CArchive::CArchive(QIODevice* device) : m_device(device), m_buffer(new char[kStoreBufferSize]) {}
 
 CArchive::~CArchive() = default;
 
@@ -54,7 +62,7 @@ CArchive::~CArchive() = default;
 
 void CArchive::ReserveBuffer(qsizetype count)
 {
-    if (m_used + count > static_cast<qsizetype>(m_buffer.size()))
+    if (m_used + count > kStoreBufferSize)
         Flush();
 }
 
@@ -63,9 +71,9 @@ void CArchive::Put(const void* bytes, qsizetype count)
     const char* src = static_cast<const char*>(bytes);
     while (count > 0) {
         ReserveBuffer(1);
-        const qsizetype room = static_cast<qsizetype>(m_buffer.size()) - m_used;
+        const qsizetype room = kStoreBufferSize - m_used;
         const qsizetype chunk = qMin(room, count);
-        std::memcpy(m_buffer.data() + m_used, src, static_cast<size_t>(chunk));
+        std::memcpy(m_buffer.get() + m_used, src, static_cast<size_t>(chunk));
         m_used += chunk;
         src += chunk;
         count -= chunk;
@@ -76,7 +84,7 @@ void CArchive::Flush()
 {
     if (m_used == 0)
         return;
-    const qint64 written = m_device->write(m_buffer.data(), m_used);
+    const qint64 written = m_device->write(m_buffer.get(), m_used);
     if (written != m_used)
         throw CFileException(CFileException::diskFull);
     m_used = 0;
@@ -91,20 +99,33 @@ void CArchive::WriteByte(quint8 value)
 void CArchive::WriteWord(quint16 value)
 {
     ReserveBuffer(2);
-    qToLittleEndian(value, m_buffer.data() + m_used);
+    qToLittleEndian(value, m_buffer.get() + m_used);
     m_used += 2;
 }
 
 void CArchive::WriteDWord(quint32 value)
 {
     ReserveBuffer(4);
-    qToLittleEndian(value, m_buffer.data() + m_used);
+    qToLittleEndian(value, m_buffer.get() + m_used);
     m_used += 4;
 }
 
 void CArchive::WriteString(const QString& value)
 {
-    const auto length = static_cast<quint64>(value.size());
+    WriteStringLength(static_cast<quint64>(value.size()));
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    Put(value.constData(), value.size() * 2);
+#else
+    for (QChar c : value)
+        WriteWord(c.unicode());
+#endif
+}
+
+void CArchive::WriteStringLength(quint64 length)
+{
+    // Checked before a byte is written: a wrong length would make the rest of the file garbage.
+    if (length > kMaxLength)
+        throw CArchiveLimitException();
     WriteByte(0xFF);
     WriteWord(0xFFFE);
     if (length < 0xFF) {
@@ -118,21 +139,17 @@ void CArchive::WriteString(const QString& value)
             WriteDWord(static_cast<quint32>(length));
         }
     }
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    Put(value.constData(), value.size() * 2);
-#else
-    for (QChar c : value)
-        WriteWord(c.unicode());
-#endif
 }
 
-void CArchive::WriteCount(quint32 count)
+void CArchive::WriteCount(quint64 count)
 {
+    if (count > kMaxLength)
+        throw CArchiveLimitException();
     if (count < 0xFFFF) {
         WriteWord(static_cast<quint16>(count));
     } else {
         WriteWord(0xFFFF);
-        WriteDWord(count);
+        WriteDWord(static_cast<quint32>(count));
     }
 }
 
@@ -157,10 +174,83 @@ void CArchive::WriteObjectTag(const CRuntimeClass& cls)
 
 // --- loading
 
-void CArchive::Need(qsizetype bytes) const
+bool CArchive::Refill()
 {
-    if (bytes < 0 || m_end - m_cur < bytes)
+    if (!m_source || m_sourceLeft == 0)
+        return false;
+    // Keep what is still unread at the start of the block, then fill the rest.
+    char* block = m_inBuffer.get();
+    const qsizetype kept = m_end - m_cur;
+    if (kept > 0 && m_cur != block)
+        std::memmove(block, m_cur, static_cast<size_t>(kept));
+    m_cur = block;
+    m_end = block + kept;
+    const qint64 got = m_source->read(block + kept, kLoadBufferSize - kept);
+    if (got < 0)
+        throw CFileException(CFileException::hardIO);
+    if (got == 0) {
+        m_sourceLeft = 0;
+        return false;
+    }
+    m_end += got;
+    if (m_sourceLeft > 0)
+        m_sourceLeft = qMax<qint64>(0, m_sourceLeft - got);
+    return true;
+}
+
+void CArchive::Need(qsizetype bytes)
+{
+    while (m_end - m_cur < bytes) {
+        if (!Refill())
+            throw CArchiveException();
+    }
+}
+
+bool CArchive::AtEnd()
+{
+    return m_cur == m_end && !Refill();
+}
+
+qint64 CArchive::KnownBytesLeft() const
+{
+    if (m_sourceLeft < 0)
+        return -1;
+    return (m_end - m_cur) + m_sourceLeft;
+}
+
+void CArchive::CheckAvailable(qint64 count) const
+{
+    const qint64 left = KnownBytesLeft();
+    if (left >= 0 && count > left)
         throw CArchiveException();
+}
+
+void CArchive::ReadInto(char* out, qint64 count)
+{
+    const qint64 buffered = qMin<qint64>(count, m_end - m_cur);
+    std::memcpy(out, m_cur, static_cast<size_t>(buffered));
+    m_cur += buffered;
+    out += buffered;
+    count -= buffered;
+    // Large runs go straight from the device into place; small rests through the block.
+    while (count >= kLoadBufferSize / 2) {
+        if (!m_source)
+            throw CArchiveException();
+        const qint64 got = m_source->read(out, count);
+        if (got < 0)
+            throw CFileException(CFileException::hardIO);
+        if (got == 0)
+            throw CArchiveException();
+        if (m_sourceLeft > 0)
+            m_sourceLeft = qMax<qint64>(0, m_sourceLeft - got);
+        out += got;
+        count -= got;
+    }
+    if (count > 0) {
+        Need(count);
+        std::memcpy(out, m_cur, static_cast<size_t>(count));
+        m_cur += count;
+    }
 }
 
 quint8 CArchive::ReadByte()
@@ -209,22 +299,41 @@ QString CArchive::ReadString()
     }
 
     if (!wide) {
-        Need(length);
-        QString result = FromCp1252(m_cur, length);
-        m_cur += length;
-        return result;
+        CheckAvailable(length);
+        if (m_end - m_cur >= qsizetype(length)) {
+            QString result = FromCp1252(m_cur, length);
+            m_cur += length;
+            return result;
+        }
+        QByteArray bytes;
+        for (qint64 done = 0; done < qint64(length);) {
+            const qint64 step = qMin<qint64>(length - done, qMax(done, kFirstStringStep));
+            bytes.resize(done + step);
+            ReadInto(bytes.data() + done, step);
+            done += step;
+        }
+        return FromCp1252(bytes.constData(), bytes.size());
     }
 
-    Need(static_cast<qsizetype>(length) * 2);
-    QString result(static_cast<qsizetype>(length), Qt::Uninitialized);
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    std::memcpy(result.data(), m_cur, static_cast<size_t>(length) * 2);
-#else
-    QChar* out = result.data();
-    for (quint32 i = 0; i < length; ++i)
-        out[i] = QChar(qFromLittleEndian<quint16>(m_cur + 2 * i));
+    const qint64 byteLength = qint64(length) * 2;
+    CheckAvailable(byteLength);
+    QString result;
+    if (m_end - m_cur >= byteLength || KnownBytesLeft() >= 0) {
+        // The bytes are there (or the size says they can be): read them straight into place.
+        result.resize(qsizetype(length));
+        ReadInto(reinterpret_cast<char*>(result.data()), byteLength);
+    } else {
+        for (qint64 done = 0; done < qint64(length);) {
+            const qint64 step = qMin<qint64>(length - done, qMax(done, kFirstStringStep));
+            result.resize(done + step);
+            ReadInto(reinterpret_cast<char*>(result.data() + done), step * 2);
+            done += step;
+        }
+    }
+#if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
+    for (QChar& c : result)
+        c = QChar(qFromLittleEndian<quint16>(c.unicode()));
 #endif
-    m_cur += static_cast<qsizetype>(length) * 2;
     return result;
 }
 

@@ -6,7 +6,7 @@
 #include <QtGlobal>
 
 #include <exception>
-#include <vector>
+#include <memory>
 
 class QIODevice;
 
@@ -17,6 +17,13 @@ public:
     const char* what() const noexcept override { return "Unexpected file format."; }
 };
 
+// A string or a count is too large for the fields the document format has for it.
+class CArchiveLimitException : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "Too large for a document file."; }
+};
+
 // Describes a class that can be written to and created from an archive.
 struct CRuntimeClass
 {
@@ -25,17 +32,29 @@ struct CRuntimeClass
 };
 
 // The binary object stream of our document files: little-endian numbers, length-prefixed strings
-// and class tags with a running index table. One archive either loads from a block of bytes or
-// stores to a device, never both.
+// and class tags with a running index table. One archive either loads (from a block of bytes or as
+// a stream from a device) or stores to a device, never both.
 //
-// Loading throws CArchiveException on anything malformed. It never allocates more than the bytes
-// that are actually there could describe, so a lying count or length fails before any memory is
-// reserved for it. Storing throws CFileException when the device refuses the bytes.
+// Loading throws CArchiveException on anything malformed, and CFileException when the device
+// fails. It reads only as far as the records go and never allocates much more than the bytes
+// that are actually there could describe: with a known size a lying count or length fails before
+// any memory is reserved for it; from a pipe a long string grows only as its bytes arrive.
+// Storing throws CFileException when the device refuses the bytes and CArchiveLimitException for
+// a length the format cannot record.
 class CArchive
 {
 public:
+    struct LoadFrom
+    {
+        QIODevice* device;
+        // How many bytes the device holds from here on, or -1 when that is unknown (a pipe).
+        qint64 size;
+    };
+
     // Loads from `data`, which must outlive the archive.
     CArchive(const char* data, qsizetype size);
+    // Loads from `source.device`, open for reading, in blocks.
+    explicit CArchive(LoadFrom source);
     // Stores to `device`, which must be open for writing. Call Flush() when done.
     explicit CArchive(QIODevice* device);
     ~CArchive();
@@ -53,8 +72,10 @@ public:
     void WriteLong(qint32 value) { WriteDWord(static_cast<quint32>(value)); }
     // A string, always in the 16-bit form.
     void WriteString(const QString& value);
+    // The length prefix of a 16-bit string of `length` characters, as WriteString writes it.
+    void WriteStringLength(quint64 length);
     // A list's element count: a WORD, or 0xFFFF and a DWORD.
-    void WriteCount(quint32 count);
+    void WriteCount(quint64 count);
     // The tag in front of an object of `cls`: the class record the first time, a reference after.
     void WriteObjectTag(const CRuntimeClass& cls);
     // Hands everything buffered to the device.
@@ -70,21 +91,38 @@ public:
     // Reads an object tag and checks that it introduces or names `cls`. Anything else (no object,
     // a back reference to an object, an unknown class, another class) is a format error.
     void ReadObjectTag(const CRuntimeClass& cls);
-    qsizetype BytesLeft() const { return m_end - m_cur; }
+    // Whether the records have no byte left.
+    bool AtEnd();
+    // How many bytes are left at most, or -1 when that is unknown (loading from a pipe).
+    qint64 KnownBytesLeft() const;
+
+    // The largest length or count the format can record.
+    static constexpr quint64 kMaxLength = 0xFFFFFFFFu;
 
 private:
-    void Need(qsizetype bytes) const;
+    // Makes `bytes` (a few, at most the block size) available at m_cur.
+    void Need(qsizetype bytes);
+    // Copies the next `count` bytes to `out`, reading large runs straight from the device.
+    void ReadInto(char* out, qint64 count);
+    // Refuses a run of `count` bytes when fewer can be left.
+    void CheckAvailable(qint64 count) const;
+    // Reads more of the source into the block after what is still unread; false at its end.
+    bool Refill();
     void Put(const void* bytes, qsizetype count);
     void ReserveBuffer(qsizetype count);
     void CheckClassIndex(quint32 index, const CRuntimeClass& cls) const;
 
-    // loading
+    // loading: the unread bytes of the current block are m_cur..m_end
     const char* m_cur = nullptr;
     const char* m_end = nullptr;
+    QIODevice* m_source = nullptr;
+    qint64 m_sourceLeft = 0; // bytes of the source after m_end; -1 unknown
+    std::unique_ptr<char[]> m_inBuffer;
 
     // storing
     QIODevice* m_device = nullptr;
-    std::vector<char> m_buffer;
+    // Not zero-filled: only what is written is ever touched.
+    std::unique_ptr<char[]> m_buffer;
     qsizetype m_used = 0;
 
     // The index table both directions keep: 0 is "no object", then every class record and every

@@ -10,17 +10,20 @@
 #include <cerrno>
 #include <new>
 
-namespace {
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-FileOutcome FileFailure(const QFileDevice& file, int savedErrno)
-{
-    FileOutcome outcome;
-    outcome.kind = FileOutcome::FileError;
-    outcome.cause = CFileException::CauseFromDevice(file, savedErrno);
-    if (outcome.cause == CFileException::none)
-        outcome.cause = CFileException::genericException;
-    return outcome;
-}
+#include <climits>
+#include <cstdlib>
+#endif
+
+namespace ArchiveFileTesting {
+void (*onFolderSynced)(const QByteArray& folder) = nullptr;
+} // namespace ArchiveFileTesting
+
+namespace {
 
 FileOutcome Failure(FileOutcome::Kind kind, CFileException::Cause cause = CFileException::none)
 {
@@ -30,7 +33,331 @@ FileOutcome Failure(FileOutcome::Kind kind, CFileException::Cause cause = CFileE
     return outcome;
 }
 
+FileOutcome ErrnoFailure(int error)
+{
+    CFileException::Cause cause = CFileException::CauseFromErrno(error);
+    if (cause == CFileException::none)
+        cause = CFileException::genericException;
+    return Failure(FileOutcome::FileError, cause);
+}
+
+FileOutcome NotAFile(const QString& what)
+{
+    FileOutcome outcome = Failure(FileOutcome::NotAFile);
+    outcome.what = what;
+    return outcome;
+}
+
+// Runs `serialize` on a loading archive over `device`; the outcome of what it threw.
+FileOutcome LoadFrom(QIODevice& device, qint64 size,
+                     const std::function<void(CArchive&)>& serialize)
+{
+    try {
+        errno = 0;
+        CArchive ar(CArchive::LoadFrom{&device, size});
+        serialize(ar);
+    } catch (const CArchiveException&) {
+        return Failure(FileOutcome::FormatError);
+    } catch (const CFileException& e) {
+        return errno != 0 ? ErrnoFailure(errno) : Failure(FileOutcome::FileError, e.GetCause());
+    } catch (const std::bad_alloc&) {
+        return Failure(FileOutcome::OutOfMemory);
+    }
+    return {};
+}
+
+// Runs `serialize` on a storing archive over `device`, flushed; the outcome of what it threw.
+FileOutcome StoreTo(QIODevice& device, const std::function<void(CArchive&)>& serialize)
+{
+    try {
+        errno = 0;
+        CArchive ar(&device);
+        serialize(ar);
+        ar.Flush();
+    } catch (const CFileException& e) {
+        return errno != 0 ? ErrnoFailure(errno) : Failure(FileOutcome::FileError, e.GetCause());
+    } catch (const CArchiveLimitException&) {
+        return Failure(FileOutcome::TooLarge);
+    } catch (const std::bad_alloc&) {
+        return Failure(FileOutcome::OutOfMemory);
+    }
+    return {};
+}
+
+#ifdef Q_OS_UNIX
+
+QString KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("not a regular file");
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { Close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return m_fd; }
+    // Closes now; false (with errno set) when closing reported an error.
+    bool Close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+QByteArray FolderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// The file a save writes: `path`, or the file a symbolic link at `path` leads to (which need not
+// exist yet).
+QByteArray SaveTarget(const QByteArray& path)
+{
+    QByteArray target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st
+        {
+        };
+        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        QByteArray link(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(target.constData(), link.data(), size_t(link.size()));
+        if (length <= 0)
+            return target;
+        link.truncate(length);
+        target = link.startsWith('/') ? link : FolderOf(target) + '/' + link;
+    }
+    return target; // a loop: the open below reports it
+}
+
+void SyncFolder(const QByteArray& folder)
+{
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0)
+        return;
+    // Some file systems cannot flush a folder; the rename stands all the same.
+    ::fsync(dir.Get());
+    if (ArchiveFileTesting::onFolderSynced)
+        ArchiveFileTesting::onFolderSynced(folder);
+}
+
+// Reads a descriptor with one system call per request. QFile would wait on a pipe until the whole
+// request is filled, and so read on past the end of the records until the writer closes.
+class DescriptorReader : public QIODevice
+{
+public:
+    explicit DescriptorReader(int fd) : m_fd(fd)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        for (;;) {
+            const ssize_t got = ::read(m_fd, data, size_t(maxSize));
+            if (got >= 0)
+                return got;
+            if (errno != EINTR)
+                return -1;
+        }
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd;
+};
+
+FileOutcome LoadPosix(const NativePath& path, const std::function<void(CArchive&)>& serialize)
+{
+    if (path.IsEmpty())
+        return Failure(FileOutcome::FileError, CFileException::badPath);
+    const Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return ErrnoFailure(errno);
+    struct stat st
+    {
+    };
+    if (::fstat(fd.Get(), &st) != 0)
+        return ErrnoFailure(errno);
+    // A regular file has a size; a pipe is read to its end. Anything else (a device such as
+    // /dev/zero, a folder) could go on for ever or is not a document at all.
+    qint64 size = -1;
+    if (S_ISREG(st.st_mode))
+        size = st.st_size;
+    else if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode))
+        return NotAFile(KindOf(st.st_mode));
+    DescriptorReader reader(fd.Get());
+    return LoadFrom(reader, size, serialize);
+}
+
+FileOutcome StorePosix(const NativePath& path, const std::function<void(CArchive&)>& serialize)
+{
+    if (path.IsEmpty())
+        return Failure(FileOutcome::FileError, CFileException::badPath);
+    const QByteArray target = SaveTarget(path.Bytes());
+
+    // The new copy gets the old file's permissions, or those a new file would get.
+    mode_t mode = 0;
+    struct stat st
+    {
+    };
+    const bool exists = ::stat(target.constData(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode))
+            return NotAFile(KindOf(st.st_mode));
+        // A file its owner made read-only is not replaced behind their back.
+        if (::access(target.constData(), W_OK) != 0)
+            return ErrnoFailure(errno);
+        mode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return ErrnoFailure(errno);
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+
+    const QByteArray folder = FolderOf(target);
+    QByteArray temporary = target + ".XXXXXX";
+    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (fd.Get() < 0) {
+        const int error = errno;
+        FileOutcome outcome = ErrnoFailure(error);
+        // Access denied to a file that can itself be written (or does not exist yet) means the
+        // folder refuses the new copy: say so, rather than blame the file.
+        if (outcome.cause == CFileException::accessDenied) {
+            const Descriptor existing(
+                exists ? ::open(target.constData(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1);
+            if (!exists || existing.Get() >= 0)
+                outcome.kind = FileOutcome::FolderRefusesNewFiles;
+        }
+        return outcome;
+    }
+    ::fchmod(fd.Get(), mode);
+
+    const auto fail = [&](const FileOutcome& outcome) {
+        ::unlink(temporary.constData());
+        return outcome;
+    };
+    {
+        QFile file;
+        if (!file.open(fd.Get(), QIODevice::WriteOnly | QIODevice::Unbuffered,
+                       QFileDevice::DontCloseHandle))
+            return fail(Failure(FileOutcome::FileError, CFileException::genericException));
+        const FileOutcome written = StoreTo(file, serialize);
+        if (!written.IsOk())
+            return fail(written);
+    }
+    if (::fdatasync(fd.Get()) != 0 || !fd.Close())
+        return fail(ErrnoFailure(errno));
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(ErrnoFailure(errno));
+    SyncFolder(folder);
+    return {};
+}
+
+#else
+
+FileOutcome LoadPortable(const NativePath& path, const std::function<void(CArchive&)>& serialize)
+{
+    const QFileInfo info(path.Display());
+    if (info.isDir())
+        return NotAFile(QStringLiteral("a folder"));
+    QFile file(path.Display());
+    errno = 0;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        FileOutcome outcome =
+            Failure(FileOutcome::FileError, CFileException::CauseFromDevice(file, errno));
+        if (outcome.cause == CFileException::none)
+            outcome.cause = CFileException::genericException;
+        return outcome;
+    }
+    return LoadFrom(file, file.isSequential() ? -1 : file.size(), serialize);
+}
+
+FileOutcome StorePortable(const NativePath& path, const std::function<void(CArchive&)>& serialize)
+{
+    const QFileInfo info(path.Display());
+    if (info.exists() && !info.isFile())
+        return NotAFile(info.isDir() ? QStringLiteral("a folder")
+                                     : QStringLiteral("not a regular file"));
+    QSaveFile file(path.Display());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        FileOutcome outcome =
+            Failure(FileOutcome::FileError, CFileException::CauseFromDevice(file, errno));
+        if (outcome.cause == CFileException::none)
+            outcome.cause = CFileException::genericException;
+        return outcome;
+    }
+    const FileOutcome written = StoreTo(file, serialize);
+    if (!written.IsOk()) {
+        file.cancelWriting();
+        return written;
+    }
+    errno = 0;
+    if (!file.commit()) {
+        FileOutcome outcome =
+            Failure(FileOutcome::FileError, CFileException::CauseFromDevice(file, errno));
+        if (outcome.cause == CFileException::none)
+            outcome.cause = CFileException::genericException;
+        return outcome;
+    }
+    return {};
+}
+
+#endif
+
+// A name from a dialog that held bytes the system's encoding could not decode carries U+FFFD in
+// their place, and so names no file: say that, not "not found".
+FileOutcome CheckName(const QString& path, FileOutcome outcome)
+{
+    if (outcome.kind == FileOutcome::FileError && outcome.cause == CFileException::fileNotFound &&
+        path.contains(QChar::ReplacementCharacter))
+        outcome.kind = FileOutcome::NameNotEncodable;
+    return outcome;
+}
+
 } // namespace
+
+NativePath NativePath::FromString(const QString& path)
+{
+    NativePath result;
+    result.m_bytes = QFile::encodeName(path);
+    result.m_display = path;
+    return result;
+}
+
+NativePath NativePath::FromBytes(const QByteArray& bytes)
+{
+    NativePath result;
+    result.m_bytes = bytes;
+    result.m_display = QFile::decodeName(bytes);
+    return result;
+}
 
 QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
 {
@@ -38,6 +365,8 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
     case Ok:
         return {};
     case FileError:
+        if (cause == CFileException::badPath && fileName.isEmpty())
+            return QStringLiteral("No file name was given.");
         return CFileException::MessageFor(cause, fileName);
     case FormatError:
         return QStringLiteral("Unexpected file format.");
@@ -46,6 +375,23 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
                               "save writes the new copy there before it replaces the old one.\n"
                               "Use Save As to save the document in another folder.")
             .arg(fileName, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()));
+    case NotAFile:
+        return loading ? QStringLiteral("%1 is %2, not a document file.").arg(fileName, what)
+                       : QStringLiteral("%1 is %2, not a file: a document can only be saved to a "
+                                        "file. Choose another name.")
+                             .arg(fileName, what);
+    case TooLarge:
+        return QStringLiteral("%1 cannot be saved: a note's title or text, or the number of "
+                              "notes, is larger than a document file can record (4,294,967,295).")
+            .arg(fileName);
+    case OutOfMemory:
+        return loading ? QStringLiteral("Not enough memory to open %1.").arg(fileName)
+                       : QStringLiteral("Not enough memory to save %1.").arg(fileName);
+    case NameNotEncodable:
+        return QStringLiteral("The name %1 holds characters that this system's file names cannot "
+                              "carry, so it cannot be opened from here. Rename the file and try "
+                              "again.")
+            .arg(fileName);
     case OtherError:
         break;
     }
@@ -53,67 +399,31 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
                    : QStringLiteral("Failed to save document.");
 }
 
+FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CArchive&)>& serialize)
+{
+#ifdef Q_OS_UNIX
+    return LoadPosix(path, serialize);
+#else
+    return LoadPortable(path, serialize);
+#endif
+}
+
 FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize)
 {
-    QFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::ReadOnly))
-        return FileFailure(file, errno);
+    return CheckName(path, LoadArchiveFile(NativePath::FromString(path), serialize));
+}
 
-    try {
-        errno = 0;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return FileFailure(file, errno);
-        CArchive ar(bytes.constData(), bytes.size());
-        serialize(ar);
-    } catch (const CArchiveException&) {
-        return Failure(FileOutcome::FormatError);
-    } catch (const CFileException& e) {
-        return Failure(FileOutcome::FileError, e.GetCause());
-    } catch (const std::bad_alloc&) {
-        return Failure(FileOutcome::OtherError);
-    }
-    return {};
+FileOutcome StoreArchiveFile(const NativePath& path,
+                             const std::function<void(CArchive&)>& serialize)
+{
+#ifdef Q_OS_UNIX
+    return StorePosix(path, serialize);
+#else
+    return StorePortable(path, serialize);
+#endif
 }
 
 FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize)
 {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        FileOutcome outcome = FileFailure(file, errno);
-        // Qt refuses to replace a read-only file before it touches the disk, leaving errno alone.
-        const QFileInfo info(path);
-        if (outcome.cause == CFileException::genericException && info.exists() &&
-            !info.isWritable())
-            outcome.cause = CFileException::accessDenied;
-        // Access denied to a file that can itself be written (or does not exist yet) means the
-        // folder refuses the temporary file: say so, rather than blame the file.
-        if (outcome.cause == CFileException::accessDenied && !info.isDir()) {
-            QFile existing(path);
-            if (!info.exists() || existing.open(QIODevice::WriteOnly | QIODevice::Append))
-                outcome.kind = FileOutcome::FolderRefusesNewFiles;
-        }
-        return outcome;
-    }
-
-    try {
-        errno = 0;
-        CArchive ar(&file);
-        serialize(ar);
-        ar.Flush();
-    } catch (const CFileException&) {
-        const FileOutcome outcome = FileFailure(file, errno);
-        file.cancelWriting();
-        return outcome;
-    } catch (const std::bad_alloc&) {
-        file.cancelWriting();
-        return Failure(FileOutcome::OtherError);
-    }
-
-    errno = 0;
-    if (!file.commit())
-        return FileFailure(file, errno);
-    return {};
+    return CheckName(path, StoreArchiveFile(NativePath::FromString(path), serialize));
 }

@@ -2,11 +2,33 @@
 
 #include "framework/FileException.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 
 class CArchive;
+
+// A file's name as the system spells it. On POSIX systems that is a string of bytes that need not
+// be valid in any encoding (a name given on a command line, say), so it is kept as those bytes;
+// `Display()` is the readable form for messages.
+class NativePath
+{
+public:
+    NativePath() = default;
+    // A name the program holds as text (from a file dialog, the settings or the tests).
+    static NativePath FromString(const QString& path);
+    // A name exactly as the system gave it, such as a command-line argument.
+    static NativePath FromBytes(const QByteArray& bytes);
+
+    const QByteArray& Bytes() const { return m_bytes; }
+    const QString& Display() const { return m_display; }
+    bool IsEmpty() const { return m_bytes.isEmpty(); }
+
+private:
+    QByteArray m_bytes;
+    QString m_display;
+};
 
 // How reading or writing a document file ended.
 struct FileOutcome
@@ -16,23 +38,44 @@ struct FileOutcome
         Ok,
         FileError,   // the file could not be opened, created, read or written: see `cause`
         FormatError, // the bytes are not a document we can read
-        OtherError,  // anything else (out of memory, for one)
+        OtherError,  // anything else
         // The file could be written, but its folder refuses the new file a save writes first.
         FolderRefusesNewFiles,
+        // The name is a folder, a device, a pipe (for a save) or another thing that is no file.
+        NotAFile,
+        // A note's title or text, or the number of notes, is too large for the format to record.
+        TooLarge,
+        OutOfMemory,
+        // The name holds characters the system's file names cannot carry, so it names no file.
+        NameNotEncodable,
     };
     Kind kind = Ok;
     CFileException::Cause cause = CFileException::none;
+    // For NotAFile: what the name is instead ("a folder", "a device", "a pipe", ...).
+    QString what;
 
     bool IsOk() const { return kind == Ok; }
-    // The message for the user, naming the file as `fileName`. `loading` picks the wording of a
-    // failure that is neither a file error nor a format error.
+    // The message for the user, naming the file as `fileName`. `loading` picks the wording.
     QString GetMessage(const QString& fileName, bool loading) const;
 };
 
-// Reads the whole file at `path` and hands it to `serialize` through a loading archive.
+// Reads the document at `path` as a stream and hands it to `serialize` through a loading archive.
+// Only a regular file or a pipe is read; reading stops where the records end.
+FileOutcome LoadArchiveFile(const NativePath& path,
+                            const std::function<void(CArchive&)>& serialize);
 FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize);
 
 // Writes `path` through a storing archive. The bytes go to a temporary file in the same folder
-// that replaces `path` only once everything was written, so a failed save leaves the old file as
-// it was.
+// that replaces `path` only once everything was written and flushed to the disk, and the folder
+// is flushed after that, so a failed save or a crash leaves the old file as it was. A symbolic
+// link is followed to the file it names; a name that exists and is no regular file (a device, a
+// pipe, a folder) is refused and left alone.
+FileOutcome StoreArchiveFile(const NativePath& path,
+                             const std::function<void(CArchive&)>& serialize);
 FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize);
+
+namespace ArchiveFileTesting {
+// Called with the folder's name each time a save has flushed a folder after its rename; null
+// normally. Lets the tests see that the rename is made durable.
+extern void (*onFolderSynced)(const QByteArray& folder);
+} // namespace ArchiveFileTesting

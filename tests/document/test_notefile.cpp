@@ -15,8 +15,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -45,6 +53,76 @@ bool Read(const QByteArray& bytes, NodeList& list)
 const QList<Note> kWorked = {
     {QStringLiteral("Shopping"), QStringLiteral("Milk"), 1, 3, 0},
     {QStringLiteral("Fruit"), QString(), 2, 0, 0},
+};
+
+NodeList LoadFile(const QString& path, FileOutcome* outcome)
+{
+    NodeList list;
+    *outcome = LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+    return list;
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Notes whose strings straddle the reader's blocks: many small ones, and texts longer than a
+// block in both string forms' neighbourhood.
+QList<Note> BlockStraddlingNotes()
+{
+    QList<Note> notes;
+    for (int i = 0; i < 3000; ++i)
+        notes.append({QStringLiteral("n%1").arg(i), QString(i % 700, QChar(u'a' + i % 26)), 1});
+    notes.append({QStringLiteral("big"), QString(3 * 1024 * 1024 + 7, QChar(u'\u20AC')), 2});
+    notes.append({QString(300000, QLatin1Char('t')), QStringLiteral("after"), 1});
+    return notes;
+}
+
+// Writes `bytes` into the FIFO at `path` from a thread, then keeps the pipe open until `release`
+// is set (or ten seconds pass), so a reader that waits for the end of the pipe would hang.
+class PipeWriter
+{
+public:
+    PipeWriter(const QString& path, const QByteArray& bytes)
+    {
+        m_thread = QThread::create([this, path, bytes] {
+            const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+            if (fd < 0)
+                return;
+            for (qsizetype done = 0; done < bytes.size();) {
+                const ssize_t n =
+                    ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+                if (n <= 0)
+                    break;
+                done += n;
+            }
+            for (int i = 0; i < 1000 && !release; ++i)
+                QThread::msleep(10);
+            closedEarly = !release;
+            ::close(fd);
+        });
+        m_thread->start();
+    }
+    ~PipeWriter()
+    {
+        release = true;
+        m_thread->wait();
+        delete m_thread;
+    }
+    std::atomic<bool> release{false};
+    std::atomic<bool> closedEarly{false};
+
+private:
+    QThread* m_thread = nullptr;
 };
 
 } // namespace
@@ -321,6 +399,246 @@ private Q_SLOTS:
         QCOMPARE(file.readAll(), WorkedExample());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("notes.nte")});
+    }
+
+    // Loading streams the file through blocks: strings that straddle them, and strings longer
+    // than a block, read the same from a file, from a pipe and from memory.
+    void streamedLoadMatchesMemory()
+    {
+        NodeList list = Make(BlockStraddlingNotes());
+        const QByteArray bytes = Write(list);
+        NodeList fromMemory;
+        QVERIFY(Read(bytes, fromMemory));
+        QCOMPARE(Notes(fromMemory), BlockStraddlingNotes());
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("big.nte"));
+        WriteBytes(file, bytes + QByteArray(100, 'z'));
+        FileOutcome outcome;
+        QVERIFY(Notes(LoadFile(file, &outcome)) == BlockStraddlingNotes());
+        QVERIFY(outcome.IsOk());
+
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        PipeWriter writer(fifo, bytes);
+        QVERIFY(Notes(LoadFile(fifo, &outcome)) == BlockStraddlingNotes());
+        QVERIFY(outcome.IsOk());
+        // The reader stopped where the records end, without waiting for the end of the pipe.
+        writer.release = true;
+        QVERIFY(!writer.closedEarly);
+    }
+
+    // From a pipe nothing tells how much is coming: a lying count or length must fail when the
+    // bytes run out, having reserved no more than what arrived.
+    void pipeWithLyingLengths_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("count") << Hex("FF FF FE FF FF FF FF FF 01 00 0A 00") + "CTreeNode";
+        QTest::newRow("wide length") << Hex("01 00 FF FF 01 00 09 00") + "CTreeNode" +
+                                            Hex("FF FE FF FF FF FF FE FF FF 7F 41 00");
+        QTest::newRow("narrow length")
+            << Hex("01 00 FF FF 01 00 09 00") + "CTreeNode" + Hex("FF FF FF FE FF FF 7F 41");
+    }
+
+    void pipeWithLyingLengths()
+    {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        FileOutcome outcome;
+        {
+            PipeWriter writer(fifo, bytes);
+            writer.release = true;
+            QVERIFY(LoadFile(fifo, &outcome).IsEmpty());
+        }
+        QCOMPARE(outcome.kind, FileOutcome::FormatError);
+    }
+
+    // Only a regular file or a pipe is read: a device could go on for ever.
+    void loadRefusesWhatIsNoFile()
+    {
+        QTemporaryDir dir;
+        FileOutcome outcome;
+        QVERIFY(LoadFile(QStringLiteral("/dev/zero"), &outcome).IsEmpty());
+        QCOMPARE(outcome.kind, FileOutcome::NotAFile);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("/dev/zero"), true),
+                 QStringLiteral("/dev/zero is a device, not a document file."));
+        LoadFile(dir.path(), &outcome);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("x"), true),
+                 QStringLiteral("x is a folder, not a document file."));
+    }
+
+    // A save never replaces what is not a regular file: the thing stays as it was.
+    void saveRefusesWhatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("pipe") << "pipe"
+                              << "a pipe";
+        QTest::newRow("folder") << "folder"
+                                << "a folder";
+        QTest::newRow("socket") << "socket"
+                                << "a socket";
+        QTest::newRow("link to a pipe") << "link"
+                                        << "a pipe";
+    }
+
+    void saveRefusesWhatIsNoFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("target"));
+        const QByteArray raw = QFile::encodeName(path);
+        int sock = -1;
+        if (kind == QLatin1String("pipe") || kind == QLatin1String("link")) {
+            QCOMPARE(mkfifo(raw.constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr{};
+            addr.sun_family = AF_UNIX;
+            qstrncpy(addr.sun_path, raw.constData(), sizeof addr.sun_path);
+            QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        }
+        QString name = path;
+        if (kind == QLatin1String("link")) {
+            name = dir.filePath(QStringLiteral("link"));
+            QVERIFY(QFile::link(path, name));
+        }
+        struct stat before
+        {
+        };
+        QCOMPARE(::stat(raw.constData(), &before), 0);
+
+        NodeList list = Make(kWorked);
+        const FileOutcome outcome =
+            StoreArchiveFile(name, [&](CArchive& ar) { list.Serialize(ar); });
+        if (sock >= 0)
+            ::close(sock);
+        QCOMPARE(outcome.kind, FileOutcome::NotAFile);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("t"), false),
+                 QStringLiteral("t is %1, not a file: a document can only be saved to a file. "
+                                "Choose another name.")
+                     .arg(what));
+        struct stat after
+        {
+        };
+        QCOMPARE(::stat(raw.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(
+            QDir(dir.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)
+                .size(),
+            kind == QLatin1String("link") ? 2 : 1);
+    }
+
+    // A symbolic link is followed: the file it names gets the new contents and its permissions
+    // are kept; a link to a file that does not exist yet creates that file.
+    void saveFollowsSymbolicLinks()
+    {
+        QTemporaryDir dir;
+        const QString real = dir.filePath(QStringLiteral("real.nte"));
+        const QString link = dir.filePath(QStringLiteral("link.nte"));
+        WriteBytes(real, "old");
+        QVERIFY(
+            QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const QFile::Permissions permissions = QFile::permissions(real);
+        QVERIFY(QFile::link(QStringLiteral("real.nte"), link));
+        NodeList list = Make(kWorked);
+        QVERIFY(StoreArchiveFile(link, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadBytes(real), WorkedExample());
+        QCOMPARE(QFile::permissions(real), permissions);
+
+        const QString dangling = dir.filePath(QStringLiteral("dangling.nte"));
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("new.nte")), dangling));
+        QVERIFY(StoreArchiveFile(dangling, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
+        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("new.nte"))), WorkedExample());
+        QVERIFY(QFileInfo(dangling).isSymLink());
+    }
+
+    // The folder is flushed after the new file took the old one's place, so the rename itself
+    // survives a power loss.
+    void saveFlushesTheFolderAfterTheRename()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        WriteBytes(path, "old");
+        static QByteArray s_folder;
+        static QByteArray s_contentsThen;
+        static QString s_path;
+        s_folder.clear();
+        s_path = path;
+        ArchiveFileTesting::onFolderSynced = [](const QByteArray& folder) {
+            s_folder = folder;
+            s_contentsThen = ReadBytes(s_path);
+        };
+        NodeList list = Make(kWorked);
+        const FileOutcome outcome =
+            StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+        ArchiveFileTesting::onFolderSynced = nullptr;
+        QVERIFY(outcome.IsOk());
+        QCOMPARE(s_folder, QFile::encodeName(dir.path()));
+        QCOMPARE(s_contentsThen, WorkedExample());
+    }
+
+    // Lengths beyond the format's 32-bit fields are refused before a byte of them is written.
+    void lengthsTheFormatCannotRecord()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            CArchive ar(&buffer);
+            ar.WriteStringLength(0xFFFFFFFFu);
+            ar.WriteCount(0xFFFFFFFFu);
+            QVERIFY_THROWS_EXCEPTION(CArchiveLimitException, ar.WriteStringLength(0x100000000u));
+            QVERIFY_THROWS_EXCEPTION(CArchiveLimitException, ar.WriteCount(0x100000000u));
+            ar.Flush();
+        }
+        QCOMPARE(buffer.data(), Hex("FF FE FF FF FF FF FF FF FF FF FF FF FF FF FF FF"));
+
+        // A save that meets such a length says so and leaves the old file alone.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        WriteBytes(path, "old");
+        const FileOutcome outcome = StoreArchiveFile(path, [](CArchive& ar) {
+            ar.WriteCount(1);
+            ar.WriteStringLength(quint64(1) << 33);
+        });
+        QCOMPARE(outcome.kind, FileOutcome::TooLarge);
+        QVERIFY(outcome.GetMessage(QStringLiteral("notes.nte"), false)
+                    .startsWith("notes.nte cannot be saved"));
+        QCOMPARE(ReadBytes(path), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+
+    // A name that is not valid UTF-8 is used byte for byte, for saving and loading alike.
+    void rawFileNames()
+    {
+        QTemporaryDir dir;
+        const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9\xFF.nte";
+        NodeList list = Make(kWorked);
+        const NativePath path = NativePath::FromBytes(raw);
+        QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(raw.constData(), &st), 0);
+        NodeList read;
+        QVERIFY(LoadArchiveFile(path, [&](CArchive& ar) { read.Serialize(ar); }).IsOk());
+        QCOMPARE(Notes(read), kWorked);
+
+        // The same name passed through text has lost those bytes: it is reported as such.
+        NodeList none;
+        const FileOutcome outcome =
+            LoadArchiveFile(path.Display(), [&](CArchive& ar) { none.Serialize(ar); });
+        QCOMPARE(outcome.kind, FileOutcome::NameNotEncodable);
+        QVERIFY(outcome.GetMessage(path.Display(), true).contains(QLatin1String("cannot carry")));
+        ::unlink(raw.constData());
     }
 
     void documentSerializesItsNodeList()

@@ -482,8 +482,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("emptied");
         QTest::newRow("missing") << "missing.nte" << QByteArray() << "%1 was not found." << false;
-        QTest::newRow("a folder") << "folder.nte" << QByteArray() << "Access to %1 was denied."
-                                  << false;
+        QTest::newRow("a folder") << "folder.nte" << QByteArray()
+                                  << "%1 is a folder, not a document file." << false;
         QTest::newRow("malformed")
             << "bad.nte" << Hex("05 00 FF FF 01 00") << "Unexpected file format." << true;
     }
