@@ -36,6 +36,9 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // A menu text as the user reads it: without the '&' that marks its mnemonic.
@@ -404,6 +407,45 @@ private Q_SLOTS:
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("locked.nte")});
+    }
+
+    // A save that fails part-way through writing (the file size limit stands in for a full disk)
+    // leaves the old file byte for byte, and the document open, modified and where it was.
+    void saveFailingPartWayKeepsFileAndChanges()
+    {
+        const QString file = Path(QStringLiteral("partway.nte"));
+        QList<Note> notes = Shopping();
+        for (int i = 0; i < 400; ++i)
+            notes.append({QStringLiteral("Note %1").arg(i), QString(400, QLatin1Char('x')), 1});
+        WriteNotes(file, notes);
+        const QByteArray before = FileBytes(file);
+        QVERIFY(before.size() > 256 * 1024);
+        ScriptedPrompter prompter;
+        Start({file});
+        Select(1);
+        Type(QStringLiteral(" changed"));
+        const QString shape = Shape(Tree()->GetRootItem());
+
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = 128 * 1024; // about half the document
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+
+        QCOMPARE(prompter.messages,
+                 QStringList{QStringLiteral("Disk full while accessing %1.").arg(file)});
+        QVERIFY(FileBytes(file) == before);
+        QCOMPARE(
+            QDir(m_dir.path()).entryList({QStringLiteral("partway*")}, QDir::Files | QDir::Hidden),
+            QStringList{QStringLiteral("partway.nte")});
+        QVERIFY(Doc()->IsModified());
+        QCOMPARE(Doc()->GetDocPath(), file);
+        QCOMPARE(Shape(Tree()->GetRootItem()), shape);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
     }
 
     // When the save on closing fails, the user chooses once per close: save elsewhere, throw the
