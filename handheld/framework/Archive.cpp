@@ -320,7 +320,7 @@ QString CArchive::ReadString()
     QString result;
     if (m_end - m_cur >= byteLength || KnownBytesLeft() >= 0) {
         // The bytes are there (or the size says they can be): read them straight into place.
-        result.resize(qsizetype(length));
+        result = QString(qsizetype(length), Qt::Uninitialized); // exactly this size
         ReadInto(reinterpret_cast<char*>(result.data()), byteLength);
     } else {
         for (qint64 done = 0; done < qint64(length);) {
@@ -329,6 +329,7 @@ QString CArchive::ReadString()
             ReadInto(reinterpret_cast<char*>(result.data() + done), step * 2);
             done += step;
         }
+        result.squeeze();
     }
 #if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
     for (QChar& c : result)
