@@ -190,6 +190,48 @@ private:
     int m_fd;
 };
 
+// Writes a descriptor, and on Linux hands every few megabytes to the disk as soon as they are
+// written, so the flush at the end of a large save waits only for the last of them.
+class DescriptorWriter : public QIODevice
+{
+public:
+    explicit DescriptorWriter(int fd) : m_fd(fd)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(m_fd, data + done, size_t(size - done));
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                return done > 0 ? done : -1;
+            }
+            done += n;
+        }
+        m_written += done;
+#ifdef Q_OS_LINUX
+        constexpr qint64 kWriteBehind = 8 << 20;
+        if (m_written - m_started >= kWriteBehind) {
+            ::sync_file_range(m_fd, m_started, m_written - m_started, SYNC_FILE_RANGE_WRITE);
+            m_started = m_written;
+        }
+#endif
+        return done;
+    }
+
+private:
+    int m_fd;
+    qint64 m_written = 0;
+    qint64 m_started = 0;
+};
+
 FileOutcome LoadPosix(const NativePath& path, const std::function<void(CArchive&)>& serialize)
 {
     if (path.IsEmpty())
@@ -263,10 +305,7 @@ FileOutcome StorePosix(const NativePath& path, const std::function<void(CArchive
         return outcome;
     };
     {
-        QFile file;
-        if (!file.open(fd.Get(), QIODevice::WriteOnly | QIODevice::Unbuffered,
-                       QFileDevice::DontCloseHandle))
-            return fail(Failure(FileOutcome::FileError, CFileException::genericException));
+        DescriptorWriter file(fd.Get());
         const FileOutcome written = StoreTo(file, serialize);
         if (!written.IsOk())
             return fail(written);
