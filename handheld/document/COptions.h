@@ -23,6 +23,6 @@ public:
     int m_nNumberAttributesOnExport = 0;
     int m_nWarningOnDelete = 0;
     int m_nAutoOpenLastDocument = 0;
-    int m_nShowLinesInTree = 0;
+    int m_nShowLinesInTree = 1;
     int m_nAutoExpandOverview = 0;
 };

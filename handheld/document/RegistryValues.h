@@ -14,11 +14,10 @@ inline constexpr ProfileString LastDocument{"LastDocument", "FilePath"};
 inline constexpr ProfileInt WarningOnDelete{"Options", "WarningOnDelete", 0};
 inline constexpr ProfileInt AutoOpenLastDocument{"Options", "AutoOpenLastDocument", 0};
 inline constexpr ProfileInt NumberAttributesOnExport{"Options", "NumberAttributesOnExport", 0};
-inline constexpr ProfileInt ShowLinesInTree{"Options", "ShowLinesInTree", 0};
+// The outline draws lines until the user has stored a choice, so the options sheet shows the box
+// checked then too: an OK that changed nothing must not take the lines away.
+inline constexpr ProfileInt ShowLinesInTree{"Options", "ShowLinesInTree", 1};
 inline constexpr ProfileInt AutoExpandOverview{"Options", "AutoExpandOverview", 0};
-// The outline reads the lines setting itself when its window is made, and draws lines until the
-// user has stored a choice.
-inline constexpr ProfileInt TreeLines{"Options", "ShowLinesInTree", 1};
 
 // Where the window was, and the folder File Open last showed. Geometry and splitter are stored as
 // base64 of Qt's own state blobs.

@@ -56,7 +56,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
     // The lines setting is read when the pane is made: a change shows at the next start.
-    m_bShowLines = Registry::TreeLines.Get() != 0;
+    m_bShowLines = Registry::ShowLinesInTree.Get() != 0;
     setRootIsDecorated(m_bShowLines);
 
     // Labels are edited in place the way a desktop tree does it: a click on the selected item, or

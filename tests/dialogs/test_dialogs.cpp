@@ -160,7 +160,6 @@ void Perform(QDialog* dialog, const QString& step)
     }
 }
 
-
 // Runs the steps in order; each needs the dialog still open.
 std::function<void(QDialog*)> Steps(const QStringList& steps)
 {
@@ -367,6 +366,7 @@ private Q_SLOTS:
             << "AutoOpenLastDocument" << 1 << "autoOpenLastDocumentCheck" << true;
         QTest::newRow("ShowLinesInTree 1")
             << "ShowLinesInTree" << 1 << "showLinesInTreeCheck" << true;
+        QTest::newRow("ShowLinesInTree 0") << "ShowLinesInTree" << 0 << QString() << false;
         QTest::newRow("AutoExpandOverview 1")
             << "AutoExpandOverview" << 1 << "autoExpandOverviewCheck" << true;
         QTest::newRow("NumberAttributesOnExport 1")
@@ -395,8 +395,11 @@ private Q_SLOTS:
             {"ShowLinesInTree", options.GetShowLinesInTree()},
             {"AutoExpandOverview", options.GetAutoExpandOverview()},
         };
+        // Lines are on until a choice is stored, as the outline draws them.
+        const bool linesByDefault = key != QLatin1String("ShowLinesInTree");
         for (auto it = accessors.begin(); it != accessors.end(); ++it)
-            QCOMPARE(it.value(), set && it.key() == key);
+            QCOMPARE(it.value(),
+                     (set && it.key() == key) || (linesByDefault && it.key() == "ShowLinesInTree"));
 
         QMap<QString, bool> shown;
         WithModal(
@@ -423,7 +426,8 @@ private Q_SLOTS:
             });
         QCOMPARE(shown.size(), 5);
         for (auto it = shown.begin(); it != shown.end(); ++it)
-            QCOMPARE(it.value(), it.key() == checkedBox);
+            QCOMPARE(it.value(), it.key() == checkedBox ||
+                                     (linesByDefault && it.key() == "showLinesInTreeCheck"));
     }
 
     void generalPageTexts()
@@ -464,8 +468,9 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("after");
 
         const int x = kAbsent;
+        // Nothing stored: the outline draws lines, so the sheet shows them on and keeps them.
         QTest::newRow("no change writes all five")
-            << QList<int>{x, x, x, x, x} << QStringList{"ok"} << QList<int>{0, 0, 0, 0, 0};
+            << QList<int>{x, x, x, x, x} << QStringList{"ok"} << QList<int>{0, 0, 0, 1, 0};
         QTest::newRow("each General box to its value")
             << QList<int>{0, 1, 0, 0, 1}
             << QStringList{"click:warningOnDeleteCheck", "click:autoOpenLastDocumentCheck",
