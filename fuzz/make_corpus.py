@@ -67,6 +67,32 @@ SEEDS = {
     "count_65535": count(0xFFFF),
     "wrong_class_case": outline(body("A", "", 1, 0)).replace(b"CTreeNode", b"ctreenode"),
     "trailing_bytes": outline(body("A", "B", 1, 0)) + b"\xff\xfe\xff\x01",
+    # Hand-made bad files: each must be refused as a format error, and nothing else.
+    # A count that no file of this size could hold, and a string length past the end.
+    "bad_lying_count": count(0xFFFFFFFE) + CLASS_RECORD + body("A", "", 1, 0),
+    "bad_lying_wide_length": outline(body(b"\xff\xfe\xff\xff\xff\xff\xfe\xff\xff\x7fA\x00",
+                                          narrow(b""), 1, 0)),
+    "bad_lying_narrow_length": outline(body(b"\xff\xff\xff\xfe\xff\xff\x7fAB",
+                                            narrow(b""), 1, 0)),
+    # Two wide-string markers in a row, which no writer makes.
+    "bad_second_wide_marker": outline(body(b"\xff\xfe\xff\xff\xfe\xff\x01A\x00",
+                                           narrow(b""), 1, 0)),
+    # Tags that cannot introduce a note: the null tag, a back reference to an object, an index
+    # not given out yet, a big tag without the class bit, a class name too long.
+    "bad_null_tag": count(1) + b"\x00\x00" + body("A", "", 1, 0),
+    "bad_object_reference": outline(body("a", "", 1, 0), body("b", "", 1, 0),
+                                    tags=[CLASS_RECORD, b"\x02\x00"]),
+    "bad_future_index": outline(body("a", "", 1, 0), body("b", "", 1, 0),
+                                tags=[CLASS_RECORD, b"\x09\x80"]),
+    "bad_big_tag_object": outline(body("a", "", 1, 0), body("b", "", 1, 0),
+                                  tags=[CLASS_RECORD, b"\xff\x7f\x01\x00\x00\x00"]),
+    "bad_long_class_name": count(1) + b"\xff\xff\x01\x00\x40\x00" + b"C" * 64,
+    "bad_schema": outline(body("A", "", 1, 0)).replace(b"\x01\x00\x09\x00CTree",
+                                                        b"\x02\x00\x09\x00CTree"),
+    # Cut short inside the class record, inside a string, and inside the numbers.
+    "bad_cut_class": outline(body("A", "B", 1, 0))[:7],
+    "bad_cut_string": outline(body("Shopping", "Milk", 1, 0))[:24],
+    "bad_cut_numbers": outline(body("A", "B", 1, 0))[:-3],
 }
 
 

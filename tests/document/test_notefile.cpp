@@ -455,6 +455,22 @@ private Q_SLOTS:
         QCOMPARE(outcome.kind, FileOutcome::FormatError);
     }
 
+    // The fuzzer's hand-made bad seeds (fuzz/corpus/bad_*): each is refused as a format error,
+    // from a file and from memory alike.
+    void handMadeBadFilesAreRefused()
+    {
+        const QDir corpus(QStringLiteral(JOTTERWICK_TEST_DATA "/../../fuzz/corpus"));
+        const QStringList bad = corpus.entryList({QStringLiteral("bad_*")}, QDir::Files);
+        QVERIFY(bad.size() >= 10);
+        for (const QString& name : bad) {
+            FileOutcome outcome;
+            QVERIFY2(LoadFile(corpus.filePath(name), &outcome).IsEmpty(), qPrintable(name));
+            QVERIFY2(outcome.kind == FileOutcome::FormatError, qPrintable(name));
+            NodeList list;
+            QVERIFY2(!Read(ReadBytes(corpus.filePath(name)), list), qPrintable(name));
+        }
+    }
+
     // Only a regular file or a pipe is read: a device could go on for ever.
     void loadRefusesWhatIsNoFile()
     {
