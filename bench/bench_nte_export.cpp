@@ -12,6 +12,7 @@
 //
 // Linux only.
 
+#include "FreshProcess.h"
 #include "GeneratedOutline.h"
 
 #include <QByteArray>
@@ -20,19 +21,10 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -42,64 +34,6 @@ struct Command
     std::vector<std::string> args; // after the program; FILE and OUT are filled in
     bool toStdout;                 // standard output goes to OUT; otherwise to /dev/null
 };
-
-struct Sample
-{
-    double wallMs = 0;
-    double cpuMs = 0;
-    long long peakBytes = 0;
-};
-
-double Ms(const timeval& t)
-{
-    return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
-}
-
-// Runs `argv` with standard output sent to `outPath` and returns its times and peak memory;
-// exits when it fails.
-Sample Run(const std::vector<std::string>& argv, const std::string& outPath)
-{
-    std::vector<char*> args;
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        std::perror(args[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) {
-        std::perror("wait4");
-        std::exit(1);
-    }
-    const auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "failed: %s\n", argv[1].c_str());
-        std::exit(1);
-    }
-    Sample s;
-    s.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
-    s.cpuMs = Ms(usage.ru_utime) + Ms(usage.ru_stime);
-    s.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
-    return s;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 } // namespace
 
@@ -127,7 +61,7 @@ int main(int argc, char* argv[])
     };
     const std::string document = path("outline.nte");
     const std::string sizeFile = path("size.txt");
-    Run({"/proc/self/exe", "write", document, std::to_string(count)}, sizeFile);
+    RunProcess({"/proc/self/exe", "write", document, std::to_string(count)}, sizeFile);
     QFile sizeText(QString::fromStdString(sizeFile));
     if (!sizeText.open(QIODevice::ReadOnly))
         return 1;
@@ -156,7 +90,7 @@ int main(int argc, char* argv[])
     };
 
     // One untimed round puts the document and the program in the page cache.
-    std::vector<std::vector<Sample>> samples(commands.size());
+    std::vector<std::vector<ProcessSample>> samples(commands.size());
     for (int round = -1; round < rounds; ++round) {
         for (size_t c = 0; c < commands.size(); ++c) {
             const std::string out = path("out");
@@ -165,7 +99,7 @@ int main(int argc, char* argv[])
             std::vector<std::string> argv{nte};
             for (const std::string& a : commands[c].args)
                 argv.push_back(a == "@" ? out : a);
-            const Sample s = Run(argv, commands[c].toStdout ? out : null);
+            const ProcessSample s = RunProcess(argv, commands[c].toStdout ? out : null);
             if (round >= 0)
                 samples[c].push_back(s);
         }
@@ -178,7 +112,7 @@ int main(int argc, char* argv[])
     double dumpWall = 0;
     for (size_t c = 0; c < commands.size(); ++c) {
         std::vector<double> wall, cpu, peak;
-        for (const Sample& s : samples[c]) {
+        for (const ProcessSample& s : samples[c]) {
             wall.push_back(s.wallMs);
             cpu.push_back(s.cpuMs);
             peak.push_back(double(s.peakBytes));
