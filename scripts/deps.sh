@@ -12,6 +12,8 @@ packages=(
 )
 # Text measurements in the GUI tests need a real font.
 packages+=(fonts-dejavu-core)
+# nte build reads JSON strictly, with this parser.
+packages+=(nlohmann-json3-dev)
 # The install test checks the desktop entry and the MIME package with the desktop's own tools.
 packages+=(desktop-file-utils shared-mime-info)
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -44,6 +45,22 @@ Run NteLimited(int kilobytes, const QStringList& args, const QString& workDir)
     if (!process.waitForFinished(60000))
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A document of one note per title (empty texts, level 1), written as the file format stores
+// it. Titles are kept under 255 units so that each length takes one byte.
+QByteArray DocumentWithTitles(const QList<QString>& titles)
+{
+    QByteArray bytes;
+    bytes.append(char(titles.size() & 0xFF)).append(char(titles.size() >> 8));
+    for (qsizetype i = 0; i < titles.size(); ++i) {
+        bytes += i == 0 ? Hex("FF FF 01 00 09 00") + QByteArray("CTreeNode") : Hex("01 80");
+        bytes += Hex("FF FE FF") + char(titles[i].size());
+        for (const QChar c : titles[i])
+            bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        bytes += Hex("FF FE FF 00 01 00 00 00 00 00 00 00 00 00 00 00");
+    }
+    return bytes;
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -123,6 +140,66 @@ private Q_SLOTS:
         QCOMPARE(ReadFile(Path("again.nte")), bytes);
     }
 
+    // Units a UTF-8 decoder may drop or replace (a byte-order mark first in a string, the
+    // noncharacters) are dumped as escapes, and build keeps them whether escaped or raw; U+FFFF
+    // next to lone surrogates keeps its place.
+    void noncharactersSurviveJson()
+    {
+        const QByteArray json = "{\"notes\":[{\"title\":\"\\ufeffBOM first\",\"text\":\""
+                                "\xef\xbb\xbfraw\\uffff\\ud800\xef\xbf\xbf\\udc00x\\ufffe"
+                                "\xef\xb7\x90\\ufdef\xf0\x9f\xbf\xbe\",\"level\":1,\"icon\":0}]}";
+        WriteFile(Path("nonchar.json"), json);
+        QCOMPARE(Nte({"build", Path("nonchar.json"), Path("nonchar.nte")}).exitCode, 0);
+        const QByteArray bytes = ReadFile(Path("nonchar.nte"));
+        QVERIFY2(bytes.contains(Hex("FF FE FF 0A FF FE 42 00 4F 00 4D 00 20 00 66 00")),
+                 bytes.toHex(' ').constData());
+        QVERIFY2(bytes.contains(Hex("FF FE FF 0E FF FE 72 00 61 00 77 00 FF FF 00 D8 FF FF 00 DC"
+                                    "78 00 FE FF D0 FD EF FD 3F D8 FE DF")),
+                 bytes.toHex(' ').constData());
+
+        const Run dump = Nte({"dump", Path("nonchar.nte")});
+        QCOMPARE(dump.exitCode, 0);
+        QCOMPARE(dump.out, QByteArray("{\"notes\":[{\"title\":\"\\ufeffBOM first\",\"text\":\""
+                                      "\\ufeffraw\\uffff\\ud800\\uffff\\udc00x\\ufffe\\ufdd0"
+                                      "\\ufdef\\ud83f\\udffe\",\"level\":1,\"icon\":0,"
+                                      "\"reserved\":0}]}\n"));
+        WriteFile(Path("nonchar-again.json"), dump.out);
+        QCOMPARE(Nte({"build", Path("nonchar-again.json"), Path("nonchar-again.nte")}).exitCode, 0);
+        QCOMPARE(ReadFile(Path("nonchar-again.nte")), bytes);
+    }
+
+    // Any sequence of UTF-16 units a document holds comes back from dump and build unchanged.
+    void everyStringSurvivesDumpAndBuild()
+    {
+        // Drawn mostly from the units with a meaning of their own to JSON, UTF-8 or UTF-16.
+        const QList<char16_t> special = {0x0000, 0x0001, 0x001F, u'"',   u'\\',  u'/',
+                                         0x007F, 0x0080, 0x00FF, 0x2028, 0xD800, 0xDBFF,
+                                         0xDC00, 0xDFFF, 0xD83D, 0xDE00, 0xD83F, 0xDFFE,
+                                         0xFDD0, 0xFDEF, 0xFEFF, 0xFFFD, 0xFFFE, 0xFFFF};
+        QRandomGenerator random(20261216);
+        QList<QString> titles;
+        for (int note = 0; note < 300; ++note) {
+            QString title;
+            const int length = int(random.bounded(12));
+            for (int i = 0; i < length; ++i) {
+                const quint32 pick = random.bounded(4);
+                const char16_t unit = pick == 0   ? char16_t(random.bounded(0x10000))
+                                      : pick == 1 ? char16_t(0x20 + random.bounded(0x5F))
+                                                  : special[random.bounded(special.size())];
+                title.append(QChar(unit));
+            }
+            titles.append(title);
+        }
+        const QByteArray document = DocumentWithTitles(titles);
+        WriteFile(Path("units.nte"), document);
+        const Run dump = Nte({"dump", Path("units.nte")});
+        QCOMPARE(dump.exitCode, 0);
+        WriteFile(Path("units.json"), dump.out);
+        const Run build = Nte({"build", Path("units.json"), Path("units-again.nte")});
+        QVERIFY2(build.exitCode == 0, build.err.constData());
+        QCOMPARE(ReadFile(Path("units-again.nte")).toHex(' '), document.toHex(' '));
+    }
+
     void malformedDocuments_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -175,7 +252,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("syntax") << QByteArray("{\"notes\":[\n  {\"title\": }]}")
-                                << QByteArray("line 2, column");
+                                << QByteArray("bad.json:2:13: unexpected '}'");
         QTest::newRow("not an object") << QByteArray("[1,2]") << QByteArray("\"notes\" array");
         QTest::newRow("unknown top-level key")
             << QByteArray("{\"notes\":[],\"extra\":1}") << QByteArray("unknown key \"extra\"");
@@ -201,6 +278,62 @@ private Q_SLOTS:
             << QByteArray("notes[0]: unknown key \"lvel\"");
         QTest::newRow("note not an object")
             << QByteArray("{\"notes\":[3]}") << QByteArray("notes[0]: expected an object");
+
+        // Only strict JSON is read; what a lenient reader would guess at is refused, with the
+        // line and column.
+        const auto note = [](const QByteArray& title) {
+            return "{\"notes\":[{\"title\":\"" + title +
+                   "\",\"text\":\"\",\"level\":1,\"icon\":0}]}";
+        };
+        QTest::newRow("backslash before a letter")
+            << note("C:\\Users\\me")
+            << QByteArray("bad.json:1:24: invalid string: forbidden character after backslash");
+        QTest::newRow("raw line break in a string")
+            << note("a\nb")
+            << QByteArray("bad.json:1:22: invalid string: control character U+000A");
+        QTest::newRow("raw tab in a string")
+            << note("a\tb")
+            << QByteArray("bad.json:1:22: invalid string: control character U+0009");
+        // The quote after a lead byte is what makes the sequence ill-formed.
+        QTest::newRow("ill-formed UTF-8")
+            << note("caf\xe9") << QByteArray("bad.json:1:25: invalid string: ill-formed UTF-8");
+        QTest::newRow("UTF-8 of a surrogate")
+            << note("\xed\xa0\x80")
+            << QByteArray("bad.json:1:22: invalid string: ill-formed UTF-8");
+        QTest::newRow("control character on the third line")
+            << QByteArray("{\"notes\":[\n {\"title\":\"a\",\n  "
+                          "\"text\":\"b\x01\",\"level\":1,\"icon\":0}]}")
+            << QByteArray("bad.json:3:12: invalid string: control character U+0001");
+        QTest::newRow("trailing comma")
+            << QByteArray("{\"notes\":[],}") << QByteArray("bad.json:1:13: unexpected '}'");
+        QTest::newRow("comment") << QByteArray("{\"notes\":[] /* none */}")
+                                 << QByteArray("bad.json:1:13: invalid literal");
+        QTest::newRow("single quotes")
+            << QByteArray("{'notes':[]}") << QByteArray("bad.json:1:2: invalid literal");
+        QTest::newRow("leading zero")
+            << QByteArray("{\"notes\":[{\"title\":\"\",\"text\":\"\",\"level\":01,\"icon\":0}]}")
+            << QByteArray("bad.json:1:42: unexpected number literal");
+        QTest::newRow("NaN")
+            << QByteArray("{\"notes\":[{\"title\":\"\",\"text\":\"\",\"level\":NaN,\"icon\":0}]}")
+            << QByteArray("bad.json:1:41: invalid literal");
+        QTest::newRow("text after the end")
+            << QByteArray("{\"notes\":[]}\n{}")
+            << QByteArray("bad.json:2:1: unexpected '{'; expected end of input");
+        QTest::newRow("empty file")
+            << QByteArray() << QByteArray("bad.json:1:1: unexpected end of input");
+
+        // A key given twice would silently lose one of its values.
+        QTest::newRow("title twice")
+            << QByteArray("{\"notes\":[{\"title\":\"a\",\"text\":\"\",\"title\":\"b\",\"level\":1,"
+                          "\"icon\":0}]}")
+            << QByteArray("bad.json: notes[0]: the key \"title\" is given twice");
+        QTest::newRow("reserved twice, second note")
+            << QByteArray("{\"notes\":[{\"title\":\"\",\"text\":\"\",\"level\":1,\"icon\":0},"
+                          "{\"title\":\"\",\"text\":\"\",\"level\":1,\"icon\":0,\"reserved\":1,"
+                          "\"reserved\":1}]}")
+            << QByteArray("bad.json: notes[1]: the key \"reserved\" is given twice");
+        QTest::newRow("notes twice") << QByteArray("{\"notes\":[],\"notes\":[]}")
+                                     << QByteArray("bad.json: the key \"notes\" is given twice");
     }
     void badJsonLeavesTheOutputAlone()
     {

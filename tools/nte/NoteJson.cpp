@@ -2,15 +2,22 @@
 
 #include "document/NodeList.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonParseError>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Code points a UTF-8 decoder may drop (a byte-order mark at the start of a string) or treat as
+// invalid. Written escaped, they reach any reader as exactly what they are.
+bool IsNoncharacter(char32_t cp)
+{
+    return cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
+}
 
 void AppendEscape(QByteArray& out, char16_t unit)
 {
@@ -67,10 +74,16 @@ void AppendString(QByteArray& out, const QString& value)
         default:
             break;
         }
-        if (u < 0x20) {
+        if (u < 0x20 || IsNoncharacter(u)) {
             AppendEscape(out, u);
         } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
-            AppendUtf8(out, QChar::surrogateToUcs4(u, units[i + 1]));
+            const char32_t cp = QChar::surrogateToUcs4(u, units[i + 1]);
+            if (IsNoncharacter(cp)) {
+                AppendEscape(out, u);
+                AppendEscape(out, units[i + 1]);
+            } else {
+                AppendUtf8(out, cp);
+            }
             ++i;
         } else if (QChar::isSurrogate(u)) {
             AppendEscape(out, u);
@@ -81,29 +94,381 @@ void AppendString(QByteArray& out, const QString& value)
     out.append('"');
 }
 
-// Line and column (both from 1) of a byte offset, for error messages.
-QString Where(const QByteArray& json, qsizetype offset)
+bool IsHex4(const char* p, char16_t& value)
 {
-    offset = qBound<qsizetype>(0, offset, json.size());
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const char c = p[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        value = static_cast<char16_t>(value << 4 | digit);
+    }
+    return true;
+}
+
+// The JSON grammar allows a \uXXXX escape of a lone surrogate, and dump writes one for a note
+// that holds such a unit, but the parser refuses it. So before parsing, each such escape is
+// rewritten in place as \uFFFF, and `marks` records, in document order, what every U+FFFF the
+// parser will hand over inside a string stands for: itself (0xFFFF) or the surrogate it replaced.
+// The scan only needs to agree with the parser on well-formed JSON; where the two could part, the
+// parser stops with a syntax error first.
+std::vector<char16_t> MarkLoneSurrogates(QByteArray& json)
+{
+    std::vector<char16_t> marks;
+    const qsizetype n = json.size();
+    const char* p = json.constData();
+    bool inString = false;
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (!inString) {
+            inString = c == '"';
+            ++i;
+        } else if (c == '"') {
+            inString = false;
+            ++i;
+        } else if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(p[i + 1]) == 0xBF &&
+                   static_cast<unsigned char>(p[i + 2]) == 0xBF) {
+            marks.push_back(0xFFFF);
+            i += 3;
+        } else if (c != '\\') {
+            ++i;
+        } else if (char16_t unit = 0; i + 6 <= n && p[i + 1] == 'u' && IsHex4(p + i + 2, unit)) {
+            char16_t next = 0;
+            if (QChar::isHighSurrogate(unit) && i + 12 <= n && p[i + 6] == '\\' &&
+                p[i + 7] == 'u' && IsHex4(p + i + 8, next) && QChar::isLowSurrogate(next)) {
+                i += 12;
+                continue;
+            }
+            if (QChar::isSurrogate(unit)) {
+                char* hex = json.data() + i + 2; // detaches only when there is something to mend
+                p = json.constData();
+                hex[0] = hex[1] = hex[2] = hex[3] = 'F';
+                marks.push_back(unit);
+            } else if (unit == 0xFFFF) {
+                marks.push_back(0xFFFF);
+            }
+            i += 6;
+        } else {
+            i += 2; // another escape, or a broken one the parser reports
+        }
+    }
+    return marks;
+}
+
+// Builds the notes as the parser reports what it reads, without a document tree in between.
+// Each callback returns false to stop at the first note of the wrong shape.
+class NotesReader : public nlohmann::json_sax<nlohmann::json>
+{
+public:
+    NotesReader(std::vector<char16_t> marks, const QByteArray& json, NodeList& nodes,
+                JsonError& error)
+        : m_marks(std::move(marks)), m_json(json), m_nodes(nodes), m_error(error)
+    {}
+
+    bool null() override { return Unexpected(); }
+    bool boolean(bool) override { return Unexpected(); }
+    // Every integer the fields take is exact as a double; what is not lies out of range anyway.
+    bool number_integer(number_integer_t value) override
+    {
+        return Number(static_cast<double>(value));
+    }
+    bool number_unsigned(number_unsigned_t value) override
+    {
+        return Number(static_cast<double>(value));
+    }
+    bool number_float(number_float_t value, const string_t&) override { return Number(value); }
+    bool string(string_t& value) override;
+    bool binary(binary_t&) override { return Unexpected(); }
+    bool start_object(std::size_t) override;
+    bool key(string_t& key) override;
+    bool end_object() override;
+    bool start_array(std::size_t) override;
+    bool end_array() override;
+    // A syntax error: where (from the parser's byte count) and the parser's own words.
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& ex) override;
+
+private:
+    enum class State
+    {
+        Start,   // nothing read yet
+        Root,    // in the top-level object, before a key
+        RootKey, // after "notes":
+        Notes,   // in the notes array
+        Note,    // in a note, before a key
+        NoteKey, // after a note's key
+        End,     // after the top-level object
+    };
+    enum Field
+    {
+        Title,
+        Text,
+        Level,
+        Icon,
+        Reserved,
+        FieldCount
+    };
+
+    bool TopLevelError()
+    {
+        m_error.what = QStringLiteral("the top level must be an object with a \"notes\" array");
+        return false;
+    }
+    QString At() const { return QStringLiteral("notes[%1]").arg(m_nodes.GetCount()); }
+    bool FieldError(Field field);
+    // A value where the shape has none of its kind.
+    bool Unexpected();
+    bool Number(double value);
+    // The string with each U+FFFF replaced by what it stands for (see MarkLoneSurrogates).
+    QString Decode(const std::string& utf8);
+
+    std::vector<char16_t> m_marks;
+    size_t m_nextMark = 0;
+    const QByteArray& m_json;
+    NodeList& m_nodes;
+    JsonError& m_error;
+    State m_state = State::Start;
+    bool m_haveNotes = false;
+    Field m_field = Title;
+    bool m_seen[FieldCount] = {};
+    std::unique_ptr<CTreeNode> m_note;
+};
+
+constexpr const char* kFieldNames[] = {"title", "text", "level", "icon", "reserved"};
+
+bool NotesReader::parse_error(std::size_t position, const std::string&,
+                              const nlohmann::detail::exception& ex)
+{
+    // The parser counts the bytes it read, the offending one included. Line and column are worked
+    // out here (its own count of columns goes wrong after a line break); the column counts bytes.
+    const qsizetype offset =
+        qBound<qsizetype>(0, static_cast<qsizetype>(position) - 1, m_json.size());
+    const char* p = m_json.constData();
     qsizetype line = 1;
     qsizetype lineStart = 0;
     for (qsizetype i = 0; i < offset; ++i) {
-        if (json[i] == '\n') {
+        if (p[i] == '\n') {
             ++line;
             lineStart = i + 1;
         }
     }
-    return QStringLiteral("line %1, column %2").arg(line).arg(offset - lineStart + 1);
+    // "[json.exception.parse_error.101] parse error at line 1, column 7: syntax error while
+    // parsing value - unexpected '}'; ..." keeps what follows the dash; "[json.exception.
+    // out_of_range.406] number overflow ..." what follows the bracket.
+    std::string what = ex.what();
+    const auto dropThrough = [&](const char* prefix, const char* end) {
+        if (what.rfind(prefix, 0) == 0) {
+            const size_t at = what.find(end);
+            if (at != std::string::npos)
+                what.erase(0, at + std::strlen(end));
+        }
+    };
+    dropThrough("[json.exception.", "] ");
+    dropThrough("parse error", ": ");
+    dropThrough("syntax error while parsing", " - ");
+    m_error.line = line;
+    m_error.column = offset - lineStart + 1;
+    m_error.what = QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()));
+    return false;
 }
 
-bool ReadInteger(const QJsonValue& value, double low, double high, qint64& result)
+bool NotesReader::FieldError(Field field)
 {
-    if (!value.isDouble())
+    static const char* const expected[] = {
+        "a string",
+        "a string",
+        "an integer from 0 to 4294967295",
+        "an integer from 0 to 4294967295",
+        "an integer from -2147483648 to 2147483647",
+    };
+    m_error.what =
+        QStringLiteral("%1.%2: expected %3")
+            .arg(At(), QLatin1String(kFieldNames[field]), QLatin1String(expected[field]));
+    return false;
+}
+
+bool NotesReader::Unexpected()
+{
+    switch (m_state) {
+    case State::Start:
+    case State::RootKey:
+        return TopLevelError();
+    case State::Notes:
+        m_error.what = QStringLiteral("%1: expected an object").arg(At());
         return false;
-    const double d = value.toDouble();
-    if (std::floor(d) != d || d < low || d > high)
-        return false;
-    result = static_cast<qint64>(d);
+    case State::NoteKey:
+        return FieldError(m_field);
+    default:
+        return false; // the parser allows no value elsewhere
+    }
+}
+
+bool NotesReader::Number(double value)
+{
+    if (m_state != State::NoteKey || m_field == Title || m_field == Text)
+        return Unexpected();
+    const double low = m_field == Reserved ? std::numeric_limits<qint32>::min() : 0.0;
+    const double high = m_field == Reserved ? std::numeric_limits<qint32>::max()
+                                            : std::numeric_limits<quint32>::max();
+    if (std::floor(value) != value || value < low || value > high)
+        return FieldError(m_field);
+    if (m_field == Level)
+        m_note->SetLevel(static_cast<quint32>(value));
+    else if (m_field == Icon)
+        m_note->SetIcon(static_cast<quint32>(value));
+    else
+        m_note->SetReserved(static_cast<qint32>(value));
+    m_state = State::Note;
+    return true;
+}
+
+QString NotesReader::Decode(const std::string& utf8)
+{
+    // The parser hands over well-formed UTF-8 only. Count first, so the string takes exactly its
+    // own size.
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    qsizetype units = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            units += p[i] >= 0xF0 ? 2 : 1;
+    }
+    QString result(units, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(result.data());
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        char32_t cp;
+        if (c < 0x80) {
+            cp = c;
+            i += 1;
+        } else if (c < 0xE0) {
+            cp = (c & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
+            i += 2;
+        } else if (c < 0xF0) {
+            cp = (c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            i += 3;
+        } else {
+            cp = (c & 0x07u) << 18 | (p[i + 1] & 0x3Fu) << 12 | (p[i + 2] & 0x3Fu) << 6 |
+                 (p[i + 3] & 0x3Fu);
+            i += 4;
+        }
+        if (cp >= 0x10000) {
+            *out++ = QChar::highSurrogate(cp);
+            *out++ = QChar::lowSurrogate(cp);
+        } else if (cp == 0xFFFF && m_nextMark < m_marks.size()) {
+            *out++ = m_marks[m_nextMark++];
+        } else {
+            *out++ = static_cast<char16_t>(cp);
+        }
+    }
+    return result;
+}
+
+bool NotesReader::string(string_t& value)
+{
+    // Every string not kept ends the reading, so the marks never need to be stepped past.
+    if (m_state != State::NoteKey || (m_field != Title && m_field != Text))
+        return Unexpected();
+    // The parser's buffer for the string is taken over and freed here, so a long string does
+    // not keep its size of memory held for the rest of the document.
+    const std::string utf8 = std::move(value);
+    QString decoded = Decode(utf8);
+    if (m_field == Title)
+        m_note->SetTitle(decoded);
+    else
+        m_note->SetText(decoded);
+    m_state = State::Note;
+    return true;
+}
+
+bool NotesReader::start_object(std::size_t)
+{
+    switch (m_state) {
+    case State::Start:
+        m_state = State::Root;
+        return true;
+    case State::Notes:
+        m_note = std::make_unique<CTreeNode>();
+        std::fill(std::begin(m_seen), std::end(m_seen), false);
+        m_state = State::Note;
+        return true;
+    default:
+        return Unexpected();
+    }
+}
+
+bool NotesReader::key(string_t& key)
+{
+    if (m_state == State::Root) {
+        if (key != "notes") {
+            m_error.what = QStringLiteral("unknown key \"%1\" at the top level").arg(Decode(key));
+            return false;
+        }
+        if (m_haveNotes) {
+            m_error.what = QStringLiteral("the key \"notes\" is given twice at the top level");
+            return false;
+        }
+        m_haveNotes = true;
+        m_state = State::RootKey;
+        return true;
+    }
+    // The only other objects read are notes.
+    for (int field = 0; field < FieldCount; ++field) {
+        if (key == kFieldNames[field]) {
+            if (m_seen[field]) {
+                // Keeping either value would silently lose the other.
+                m_error.what =
+                    QStringLiteral("%1: the key \"%2\" is given twice").arg(At(), Decode(key));
+                return false;
+            }
+            m_seen[field] = true;
+            m_field = static_cast<Field>(field);
+            m_state = State::NoteKey;
+            return true;
+        }
+    }
+    m_error.what = QStringLiteral("%1: unknown key \"%2\"").arg(At(), Decode(key));
+    return false;
+}
+
+bool NotesReader::end_object()
+{
+    if (m_state == State::Root) {
+        if (!m_haveNotes)
+            return TopLevelError();
+        m_state = State::End;
+        return true;
+    }
+    // A note: the fields it must have, in the order they are written.
+    for (const Field field : {Title, Text, Level, Icon}) {
+        if (!m_seen[field])
+            return FieldError(field);
+    }
+    m_nodes.AddTail(std::move(m_note));
+    m_state = State::Notes;
+    return true;
+}
+
+bool NotesReader::start_array(std::size_t)
+{
+    if (m_state == State::RootKey) {
+        m_state = State::Notes;
+        return true;
+    }
+    return Unexpected();
+}
+
+bool NotesReader::end_array()
+{
+    // Only the notes array is ever open here.
+    m_state = State::Root;
     return true;
 }
 
@@ -135,85 +500,22 @@ QByteArray NodeListToJson(const NodeList& nodes)
     return out;
 }
 
-bool NodeListFromJson(const QByteArray& json, NodeList& nodes, QString& error)
+bool NodeListFromJson(QByteArray json, NodeList& nodes, JsonError& error)
 {
     nodes.RemoveAll();
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (parseError.error != QJsonParseError::NoError) {
-        error =
-            QStringLiteral("%1: %2").arg(Where(json, parseError.offset), parseError.errorString());
-        return false;
-    }
-    if (!doc.isObject() || !doc.object().value(QLatin1String("notes")).isArray()) {
-        error = QStringLiteral("the top level must be an object with a \"notes\" array");
-        return false;
-    }
-    const QJsonObject root = doc.object();
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it.key() != QLatin1String("notes")) {
-            error = QStringLiteral("unknown key \"%1\" at the top level").arg(it.key());
-            return false;
-        }
-    }
-
-    const QJsonArray array = root.value(QLatin1String("notes")).toArray();
+    error = {};
     NodeList result;
-    result.Reserve(array.size());
-    constexpr double kMaxDWord = std::numeric_limits<quint32>::max();
-    constexpr double kMinLong = std::numeric_limits<qint32>::min();
-    constexpr double kMaxLong = std::numeric_limits<qint32>::max();
-
-    for (qsizetype i = 0; i < array.size(); ++i) {
-        const QString at = QStringLiteral("notes[%1]").arg(i);
-        if (!array[i].isObject()) {
-            error = QStringLiteral("%1: expected an object").arg(at);
-            return false;
-        }
-        const QJsonObject obj = array[i].toObject();
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            static const QStringList known = {
-                QStringLiteral("title"), QStringLiteral("text"),     QStringLiteral("level"),
-                QStringLiteral("icon"),  QStringLiteral("reserved"),
-            };
-            if (!known.contains(it.key())) {
-                error = QStringLiteral("%1: unknown key \"%2\"").arg(at, it.key());
-                return false;
-            }
-        }
-
-        auto fail = [&](const char* key, const char* expected) {
-            error = QStringLiteral("%1.%2: expected %3")
-                        .arg(at, QLatin1String(key), QLatin1String(expected));
-            return false;
-        };
-        const QJsonValue title = obj.value(QLatin1String("title"));
-        const QJsonValue text = obj.value(QLatin1String("text"));
-        qint64 level = 0;
-        qint64 icon = 0;
-        if (!title.isString())
-            return fail("title", "a string");
-        if (!text.isString())
-            return fail("text", "a string");
-        if (!ReadInteger(obj.value(QLatin1String("level")), 0, kMaxDWord, level))
-            return fail("level", "an integer from 0 to 4294967295");
-        if (!ReadInteger(obj.value(QLatin1String("icon")), 0, kMaxDWord, icon))
-            return fail("icon", "an integer from 0 to 4294967295");
-
-        auto node = std::make_unique<CTreeNode>();
-        node->SetTitle(title.toString());
-        node->SetText(text.toString());
-        node->SetLevel(static_cast<quint32>(level));
-        node->SetIcon(static_cast<quint32>(icon));
-        qint64 number = 0;
-        const QJsonValue reserved = obj.value(QLatin1String("reserved"));
-        if (!reserved.isUndefined()) {
-            if (!ReadInteger(reserved, kMinLong, kMaxLong, number))
-                return fail("reserved", "an integer from -2147483648 to 2147483647");
-            node->SetReserved(static_cast<qint32>(number));
-        }
-        result.AddTail(std::move(node));
-    }
+    NotesReader reader(MarkLoneSurrogates(json), json, result, error);
+    const char* begin = json.constData();
+    if (!nlohmann::json::sax_parse(begin, begin + json.size(), &reader))
+        return false;
     nodes = std::move(result);
     return true;
+}
+
+QString JsonError::Message(const QString& fileName) const
+{
+    if (line == 0)
+        return QStringLiteral("%1: %2").arg(fileName, what);
+    return QStringLiteral("%1:%2:%3: %4").arg(fileName).arg(line).arg(column).arg(what);
 }

@@ -6,10 +6,30 @@
 class NodeList;
 
 // The outline as JSON: {"notes":[{"title":...,"text":...,"level":...,"icon":...,"reserved":...}]}.
-// Strings are UTF-8; a UTF-16 surrogate without its partner is written as a \uXXXX escape so the
-// note's exact code units come back when the JSON is read again.
+// Strings are UTF-8. A UTF-16 surrogate without its partner, and the noncharacters (U+FEFF,
+// U+FFFE, U+FFFF, U+FDD0..U+FDEF and U+nFFFE/U+nFFFF) that readers tend to drop or replace, are
+// written as \uXXXX escapes, so the note's exact code units come back when the JSON is read again.
 QByteArray NodeListToJson(const NodeList& nodes);
 
-// Fills `nodes` from JSON of that shape ("reserved" may be left out). On failure returns false,
-// leaves `nodes` empty and says in `error` where the JSON is wrong.
-bool NodeListFromJson(const QByteArray& json, NodeList& nodes, QString& error);
+// Why JSON was refused.
+struct JsonError
+{
+    // Where a syntax error lies, both counted from 1 (the column in bytes); 0 when the JSON is
+    // well-formed but a note has the wrong shape, which `what` then locates as "notes[N].key".
+    qint64 line = 0;
+    qint64 column = 0;
+    QString what;
+
+    // "FILE:LINE:COLUMN: what" or "FILE: what".
+    QString Message(const QString& fileName) const;
+};
+
+// Fills `nodes` from JSON of that shape ("reserved" may be left out). Only strict JSON (RFC 8259)
+// is read: no comments, no trailing commas, no raw control characters in strings, no unknown
+// escapes, valid UTF-8 only. A \uXXXX escape of a lone surrogate is read as that single code unit.
+// A key given twice in one object is refused. On failure returns false, leaves `nodes` empty and
+// says in `error` what is wrong.
+// The buffer is taken by value because a lone surrogate escape is rewritten in place while
+// reading; move the buffer in to spare the copy.
+// Throws std::bad_alloc when memory runs out.
+bool NodeListFromJson(QByteArray json, NodeList& nodes, JsonError& error);

@@ -89,9 +89,9 @@ int Build(const QString& jsonPath, const QString& outPath, std::FILE* err)
     }
 
     NodeList nodes;
-    QString error;
+    JsonError error;
     if (!NodeListFromJson(json, nodes, error)) {
-        Print(err, QStringLiteral("%1: %2\n").arg(jsonPath, error));
+        Print(err, error.Message(jsonPath) + QLatin1Char('\n'));
         return 1;
     }
     const FileOutcome outcome =
