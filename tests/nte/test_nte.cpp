@@ -6,8 +6,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -46,6 +51,69 @@ Run NteLimited(int kilobytes, const QStringList& args, const QString& workDir)
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
 }
+
+// Runs `script` under /bin/sh with "$0" set to nte, so a script can hand nte arguments (file
+// names that are not UTF-8, a memory limit) that QProcess cannot.
+Run NteShell(const QString& script, const QString& workDir)
+{
+    QProcess process;
+    process.setWorkingDirectory(workDir);
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), script, QStringLiteral(NTE_PATH)});
+    process.closeWriteChannel();
+    if (!process.waitForFinished(120000))
+        return {};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// Files named by raw bytes, which QFile and QDir cannot spell.
+void WriteRaw(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+QByteArray ReadRaw(const QByteArray& path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(missing)";
+    char block[4096];
+    for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+        bytes.append(block, got);
+    ::close(fd);
+    return bytes;
+}
+
+QSet<QByteArray> RawEntries(const QByteArray& folder)
+{
+    QSet<QByteArray> names;
+    if (DIR* dir = ::opendir(folder.constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// Empties a folder of files with any names before QTemporaryDir, which decodes names and so
+// cannot remove one that is not UTF-8, removes it.
+struct RawCleanup
+{
+    QByteArray folder;
+    ~RawCleanup()
+    {
+        for (const QByteArray& name : RawEntries(folder))
+            ::unlink((folder + '/' + name).constData());
+    }
+};
 
 // A document of one note per title (empty texts, level 1), written as the file format stores
 // it. Titles are kept under 255 units so that each length takes one byte.
@@ -345,6 +413,171 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), run.err.constData());
         QCOMPARE(ReadFile(Path("old.nte")), WorkedExample());
+    }
+
+    // Names given on the command line are file names of their own: an empty one, "--" ending
+    // the options, a link to a pipe and a folder where a file belongs.
+    void namesAndOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+
+        const QByteArray noName = "No file name was given.\n";
+        QTest::newRow("dump, empty name") << QStringList{"dump", ""} << 1 << QByteArray() << noName;
+        QTest::newRow("build, empty JSON name")
+            << QStringList{"build", "", "x.nte"} << 1 << QByteArray() << noName;
+        QTest::newRow("build, empty output name")
+            << QStringList{"build", "worked.json", ""} << 1 << QByteArray() << noName;
+        QTest::newRow("export, empty name")
+            << QStringList{"export", "", "x.txt", "--format", "text"} << 1 << QByteArray()
+            << noName;
+        QTest::newRow("export, empty OUT")
+            << QStringList{"export", "worked.nte", "", "--format", "text"} << 1 << QByteArray()
+            << noName;
+
+        QTest::newRow("build into a folder")
+            << QStringList{"build", "worked.json", "."} << 1 << QByteArray()
+            << QByteArray(". is a folder, not a file: a document can only be saved to a file. "
+                          "Choose another name.\n");
+        // Standard output is a pipe here.
+        QTest::newRow("build to standard output")
+            << QStringList{"build", "worked.json", "/dev/stdout"} << 1 << QByteArray()
+            << QByteArray("/dev/stdout is a pipe, not a file: a document can only be saved to a "
+                          "file. Choose another name.\n");
+        QTest::newRow("build from a folder")
+            << QStringList{"build", ".", "x.nte"} << 1 << QByteArray()
+            << QByteArray(". is a folder, not a JSON file.\n");
+        QTest::newRow("export to standard output by name")
+            << QStringList{"export", "worked.nte", "/dev/stdout", "--format", "text"} << 0
+            << QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n") << QByteArray();
+
+        QTest::newRow("dump, --") << QStringList{"dump", "--", "-x.nte"} << 0 << WorkedExampleJson()
+                                  << QByteArray();
+        QTest::newRow("--, then dump")
+            << QStringList{"--", "dump", "-x.nte"} << 0 << WorkedExampleJson() << QByteArray();
+        QTest::newRow("build, --")
+            << QStringList{"build", "--", "-x.json", "-y.nte"} << 0 << QByteArray() << QByteArray();
+        QTest::newRow("export, --")
+            << QStringList{"export", "--format", "text", "--", "-x.nte", "-"} << 0
+            << QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n") << QByteArray();
+    }
+    void namesAndOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        WriteFile(work.filePath("worked.nte"), WorkedExample());
+        WriteFile(work.filePath("-x.nte"), WorkedExample());
+        WriteFile(work.filePath("worked.json"), WorkedExampleJson());
+        WriteFile(work.filePath("-x.json"), WorkedExampleJson());
+        const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden);
+
+        const Run run = Nte(args, work.path());
+        QCOMPARE(run.err, err);
+        QCOMPARE(run.out, out);
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode != 0)
+            QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        if (args.contains("-y.nte"))
+            QCOMPARE(ReadFile(work.filePath("-y.nte")), WorkedExample());
+    }
+
+    // File names are used byte for byte, also those that are not UTF-8; messages show them as
+    // text.
+    void namesThatAreNotUtf8()
+    {
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QByteArray folder = QFile::encodeName(work.path());
+        const RawCleanup cleanup{folder};
+        WriteRaw(folder + "/\xff\xfe.nte", WorkedExample());
+        WriteRaw(folder + "/\xe9.json", WorkedExampleJson());
+
+        // printf writes the bytes that make up each name.
+        Run run = NteShell(QStringLiteral("exec \"$0\" dump \"$(printf '\\377\\376.nte')\""),
+                           work.path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, WorkedExampleJson());
+        QCOMPARE(run.exitCode, 0);
+
+        run = NteShell(QStringLiteral("exec \"$0\" build \"$(printf '\\351.json')\" "
+                                      "\"$(printf 'caf\\351.nte')\""),
+                       work.path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadRaw(folder + "/caf\xe9.nte"), WorkedExample());
+
+        run = NteShell(QStringLiteral("exec \"$0\" export \"$(printf '\\377\\376.nte')\" "
+                                      "\"$(printf 'caf\\351.txt')\" --format text"),
+                       work.path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(ReadRaw(folder + "/caf\xe9.txt"),
+                 QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n"));
+
+        // Nothing was written under another spelling of a name, nor left behind.
+        QCOMPARE(RawEntries(folder),
+                 (QSet<QByteArray>{"\xff\xfe.nte", "\xe9.json", "caf\xe9.nte", "caf\xe9.txt"}));
+
+        // A byte that is not UTF-8 shows as the replacement character.
+        run =
+            NteShell(QStringLiteral("exec \"$0\" dump \"$(printf 'gone\\377.nte')\""), work.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("gone\xef\xbf\xbd.nte was not found.\n"));
+    }
+
+    // Running out of memory is an error like any other: a message, exit 1, the output file as it
+    // was. Each input fits in memory to be read but not to be worked on (a 32 MB JSON string
+    // becomes 64 MB of UTF-16; 16 M control characters become 96 MB of escapes), under a limit
+    // well above the 60 MB the program takes to start.
+    void outOfMemoryIsReported_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("build") << "build big.json out.nte"
+                               << QByteArray("Not enough memory to read big.json.\n");
+        QTest::newRow("dump") << "dump big.nte"
+                              << QByteArray("Not enough memory to dump big.nte.\n");
+    }
+    void outOfMemoryIsReported()
+    {
+#ifdef NTE_SANITIZED
+        QSKIP("AddressSanitizer needs more address space than the memory limit leaves");
+#endif
+        QFETCH(QString, command);
+        QFETCH(QByteArray, message);
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        if (command.startsWith(QLatin1String("build"))) {
+            WriteFile(work.filePath("big.json"), "{\"notes\":[{\"title\":\"" +
+                                                     QByteArray(32 << 20, 'x') +
+                                                     "\",\"text\":\"\",\"level\":1,\"icon\":0}]}");
+        } else {
+            // One note, its text 16 M units of U+0001.
+            const quint32 units = 16 << 20;
+            QByteArray document = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
+                                  Hex("FF FE FF 00 FF FE FF FF FF FF");
+            for (int shift = 0; shift < 32; shift += 8)
+                document.append(char((units >> shift) & 0xFF));
+            document += Hex("01 00").repeated(units);
+            document += Hex("01 00 00 00 00 00 00 00 00 00 00 00");
+            WriteFile(work.filePath("big.nte"), document);
+        }
+        WriteFile(work.filePath("out.nte"), WorkedExample());
+
+        const Run run =
+            NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" ") + command, work.path());
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(ReadFile(work.filePath("out.nte")), WorkedExample());
+        QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), 2);
     }
 
     // A write that fails part-way (the file size limit stands in for a full disk) leaves the old
