@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
-# Builds the fuzzing tree (clang, ASan + UBSan + libFuzzer) and fuzzes the document reader for a
-# bounded time. Any crash, leak, timeout or sanitizer report fails the run.
+# Builds the fuzzing tree (clang, ASan + UBSan + libFuzzer) and fuzzes the document reader and the
+# JSON reader of `nte build` for a bounded time, split two to one. Any crash, leak, timeout or
+# sanitizer report fails the run.
 #
 # Usage: fuzz.sh [SECONDS]   (default 60)
 #
 # For a longer hunt just give it more time, e.g. `scripts/fuzz.sh 3600`. Each run works in a
-# fresh build-fuzz/run.* folder seeded from fuzz/corpus/ (which is only read), so runs side by
-# side do not disturb each other. The folder is removed after a clean run unless KEEP_RUN=1; after
-# a failure it stays, with the failing input in artifacts/ (crash-*, leak-*, timeout-*, oom-*).
-# Replay one with: build-fuzz/fuzz/fuzz_reader FILE
+# fresh build-fuzz/run.* folder, one subfolder per target seeded from fuzz/corpus/ or
+# fuzz/corpus_json/ (which are only read), so runs side by side do not disturb each other. The
+# folder is removed after a clean run unless KEEP_RUN=1; after a failure it stays, with the
+# failing input in TARGET/artifacts/ (crash-*, leak-*, timeout-*, oom-*).
+# Replay one with: build-fuzz/fuzz/fuzz_reader FILE (or fuzz_json FILE).
+# FUZZ_BUILD names another build folder than build-fuzz.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 seconds=${1:-60}
-build=build-fuzz
+build=${FUZZ_BUILD:-build-fuzz}
 
 # Only the fuzzer and what it links are built: the rest of the tree has its own builds.
 options=(-DCMAKE_CXX_COMPILER=clang++ -DJOTTERWICK_FUZZ=ON -DJOTTERWICK_TESTS=OFF
@@ -23,30 +26,50 @@ if [ ! -f "$build/build.ninja" ]; then
 else
     cmake "$build" "${options[@]}" >/dev/null
 fi
-cmake --build "$build" --target fuzz_reader
+cmake --build "$build" --target fuzz_reader fuzz_json
 
 run=$(mktemp -d "$root/$build/run.XXXXXX")
-mkdir "$run/corpus" "$run/artifacts"
-cp fuzz/corpus/* "$run/corpus/"
-log="$run/fuzz_reader.log"
+failed=0
 
-status=0
-# The reader never needs more than a few times its input; 2 GB only catches a runaway allocation.
+# fuzz TARGET SEED_FOLDER SECONDS MAX_LEN: one bounded run of one target in $run/TARGET.
+fuzz() {
+    local target=$1 seeds=$2 time=$3 max_len=$4
+    local dir="$run/$target"
+    mkdir -p "$dir/corpus" "$dir/artifacts"
+    cp "$seeds"/* "$dir/corpus/"
+    local log="$dir/$target.log" status=0
+    # Neither reader needs more than a few times its input; 2 GB only catches a runaway
+    # allocation.
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+        "$build/fuzz/$target" -max_total_time="$time" -rss_limit_mb=2048 -max_len="$max_len" \
+        -timeout=10 -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
+        "$dir/corpus" </dev/null >"$log" 2>&1 || status=$?
+    local runs found
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    found=$(ls "$dir/artifacts")
+    if [ "$status" -ne 0 ] || [ -n "$found" ] || grep -q 'ERROR: \|runtime error:' "$log"; then
+        tail -n 60 "$log"
+        echo "$target: FAILED after ${runs:-?} runs (exit $status); see $dir"
+        failed=1
+        return
+    fi
+    echo "$target: ${runs:-?} runs in ${time}s, no crash, leak or sanitizer report" \
+        "(corpus grew from $(ls "$seeds" | wc -l) to $(ls "$dir/corpus" | wc -l) inputs)"
+}
+
+# Two thirds of the time for the document reader, one third for the JSON reader.
+json_seconds=$((seconds / 3))
+[ "$json_seconds" -ge 1 ] || json_seconds=1
+reader_seconds=$((seconds - json_seconds))
+[ "$reader_seconds" -ge 1 ] || reader_seconds=1
 # 4 KB inputs reach every record and length form except those only a much longer string uses.
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "$build/fuzz/fuzz_reader" -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=4096 \
-    -timeout=10 -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$run/artifacts/" \
-    "$run/corpus" </dev/null >"$log" 2>&1 || status=$?
+fuzz fuzz_reader fuzz/corpus "$reader_seconds" 4096
+# JSON needs no long input to reach every path of the reader.
+fuzz fuzz_json fuzz/corpus_json "$json_seconds" 4096
 
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
-found=$(ls "$run/artifacts")
-if [ "$status" -ne 0 ] || [ -n "$found" ] || grep -q 'ERROR: \|runtime error:' "$log"; then
-    tail -n 60 "$log"
-    echo "fuzz_reader: FAILED after ${runs:-?} runs (exit $status); see $run"
+if [ "$failed" -ne 0 ]; then
     exit 1
 fi
-echo "fuzz_reader: ${runs:-?} runs in ${seconds}s, no crash, leak or sanitizer report" \
-    "(corpus grew from $(ls fuzz/corpus | wc -l) to $(ls "$run/corpus" | wc -l) inputs)"
 if [ "${KEEP_RUN:-0}" = 1 ]; then
     echo "run kept in $run"
 else
