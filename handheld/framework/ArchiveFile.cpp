@@ -136,9 +136,7 @@ QByteArray SaveTarget(const QByteArray& path)
 {
     QByteArray target = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st
-        {
-        };
+        struct stat st = {};
         if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return target;
         QByteArray link(PATH_MAX, Qt::Uninitialized);
@@ -239,9 +237,7 @@ FileOutcome LoadPosix(const NativePath& path, const std::function<void(CArchive&
     const Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0)
         return ErrnoFailure(errno);
-    struct stat st
-    {
-    };
+    struct stat st = {};
     if (::fstat(fd.Get(), &st) != 0)
         return ErrnoFailure(errno);
     // A regular file has a size; a pipe is read to its end. Anything else (a device such as
@@ -259,13 +255,16 @@ FileOutcome StorePosix(const NativePath& path, const std::function<void(CArchive
 {
     if (path.IsEmpty())
         return Failure(FileOutcome::FileError, CFileException::badPath);
+    // What the name leads to decides first: a link such as /dev/stdout may lead to a pipe whose
+    // link text is no path at all.
+    struct stat led = {};
+    if (::stat(path.Bytes().constData(), &led) == 0 && !S_ISREG(led.st_mode))
+        return NotAFile(KindOf(led.st_mode));
     const QByteArray target = SaveTarget(path.Bytes());
 
     // The new copy gets the old file's permissions, or those a new file would get.
     mode_t mode = 0;
-    struct stat st
-    {
-    };
+    struct stat st = {};
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode))

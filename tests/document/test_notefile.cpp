@@ -498,6 +498,9 @@ private Q_SLOTS:
                                 << "a socket";
         QTest::newRow("link to a pipe") << "link"
                                         << "a pipe";
+        // /dev/stdout and its kind: a link whose text ("pipe:[...]") is no path.
+        QTest::newRow("descriptor link") << "descriptor"
+                                         << "a pipe";
     }
 
     void saveRefusesWhatIsNoFile()
@@ -508,7 +511,11 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("target"));
         const QByteArray raw = QFile::encodeName(path);
         int sock = -1;
-        if (kind == QLatin1String("pipe") || kind == QLatin1String("link")) {
+        int ends[2] = {-1, -1};
+        if (kind == QLatin1String("descriptor")) {
+            QCOMPARE(::pipe(ends), 0);
+            QVERIFY(QDir().mkdir(path));
+        } else if (kind == QLatin1String("pipe") || kind == QLatin1String("link")) {
             QCOMPARE(mkfifo(raw.constData(), 0600), 0);
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(path));
@@ -520,13 +527,15 @@ private Q_SLOTS:
             QCOMPARE(::bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         }
         QString name = path;
+        if (kind == QLatin1String("descriptor")) {
+            name = QStringLiteral("/proc/self/fd/%1").arg(ends[1]);
+            QVERIFY(QFileInfo(name).isSymLink());
+        }
         if (kind == QLatin1String("link")) {
             name = dir.filePath(QStringLiteral("link"));
             QVERIFY(QFile::link(path, name));
         }
-        struct stat before
-        {
-        };
+        struct stat before = {};
         QCOMPARE(::stat(raw.constData(), &before), 0);
 
         NodeList list = Make(kWorked);
@@ -534,14 +543,15 @@ private Q_SLOTS:
             StoreArchiveFile(name, [&](CArchive& ar) { list.Serialize(ar); });
         if (sock >= 0)
             ::close(sock);
+        for (int end : ends)
+            if (end >= 0)
+                ::close(end);
         QCOMPARE(outcome.kind, FileOutcome::NotAFile);
         QCOMPARE(outcome.GetMessage(QStringLiteral("t"), false),
                  QStringLiteral("t is %1, not a file: a document can only be saved to a file. "
                                 "Choose another name.")
                      .arg(what));
-        struct stat after
-        {
-        };
+        struct stat after = {};
         QCOMPARE(::stat(raw.constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
         QCOMPARE(after.st_mode, before.st_mode);
@@ -640,9 +650,7 @@ private Q_SLOTS:
         NodeList list = Make(kWorked);
         const NativePath path = NativePath::FromBytes(raw);
         QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
-        struct stat st
-        {
-        };
+        struct stat st = {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         NodeList read;
         QVERIFY(LoadArchiveFile(path, [&](CArchive& ar) { read.Serialize(ar); }).IsOk());
