@@ -1,5 +1,7 @@
 // Feeds arbitrary bytes to the document reader. A format error is the only acceptable failure;
-// anything the reader accepts must survive being written and read again unchanged.
+// anything the reader accepts must survive being written and read again unchanged. The same bytes
+// also go through the streaming reader, in small blocks so that every join between blocks is
+// reached, once with the size known (a file) and once without (a pipe): it must decide the same.
 
 #include "document/NodeList.h"
 #include "framework/Archive.h"
@@ -45,6 +47,39 @@ bool SameNotes(const NodeList& a, const NodeList& b)
     std::abort();
 }
 
+// Reads `data` as a stream in blocks of `blockSize`; false when it is refused.
+bool ReadStreamed(const QByteArray& data, qsizetype blockSize, bool sizeKnown, NodeList& list)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        CArchive ar(CArchive::LoadFrom{&buffer, sizeKnown ? data.size() : -1, blockSize});
+        list.Serialize(ar);
+        return true;
+    } catch (const CArchiveException&) {
+        if (!list.IsEmpty())
+            Fail("a refused stream left notes behind");
+        return false;
+    }
+}
+
+void CheckStreamed(const std::uint8_t* data, std::size_t size, const NodeList* accepted)
+{
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    // The last byte picks the block size, from the smallest on up.
+    const qsizetype blockSize = CArchive::kMinBlockSize + (size ? data[size - 1] % 200 : 0);
+    for (const bool sizeKnown : {true, false}) {
+        NodeList streamed;
+        const bool ok = ReadStreamed(bytes, blockSize, sizeKnown, streamed);
+        if (ok != (accepted != nullptr))
+            Fail("the streaming reader decided otherwise than the block reader");
+        if (ok && !SameNotes(*accepted, streamed))
+            Fail("the streaming reader read other notes than the block reader");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -56,8 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const CArchiveException&) {
         if (!first.IsEmpty())
             Fail("a refused file left notes behind");
+        CheckStreamed(data, size, nullptr);
         return 0;
     }
+    CheckStreamed(data, size, &first);
 
     const QByteArray stored = Store(first);
     NodeList second;

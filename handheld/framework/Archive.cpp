@@ -16,7 +16,6 @@ constexpr quint16 kBigObjectTag = 0x7FFF;
 constexpr quint32 kBigClassTag = 0x80000000u;
 constexpr quint16 kMaxClassNameLength = 64;
 constexpr qsizetype kStoreBufferSize = 1 << 20;
-constexpr qsizetype kLoadBufferSize = 1 << 20;
 // A string from a source of unknown size is read in steps that grow with what has arrived, so a
 // lying length costs no more memory than the bytes that really came.
 constexpr qint64 kFirstStringStep = 1 << 16;
@@ -49,7 +48,7 @@ CArchive::CArchive(const char* data, qsizetype size) : m_cur(data), m_end(data +
 
 CArchive::CArchive(LoadFrom source)
     : m_source(source.device), m_sourceLeft(source.size < 0 ? -1 : source.size),
-      m_inBuffer(new char[kLoadBufferSize])
+      m_blockSize(qMax(source.blockSize, kMinBlockSize)), m_inBuffer(new char[m_blockSize])
 {
     m_cur = m_end = m_inBuffer.get();
 }
@@ -185,7 +184,7 @@ bool CArchive::Refill()
         std::memmove(block, m_cur, static_cast<size_t>(kept));
     m_cur = block;
     m_end = block + kept;
-    const qint64 got = m_source->read(block + kept, kLoadBufferSize - kept);
+    const qint64 got = m_source->read(block + kept, m_blockSize - kept);
     if (got < 0)
         throw CFileException(CFileException::hardIO);
     if (got == 0) {
@@ -233,9 +232,7 @@ void CArchive::ReadInto(char* out, qint64 count)
     out += buffered;
     count -= buffered;
     // Large runs go straight from the device into place; small rests through the block.
-    while (count >= kLoadBufferSize / 2) {
-        if (!m_source)
-            throw CArchiveException();
+    while (m_source && count >= m_blockSize / 2) {
         const qint64 got = m_source->read(out, count);
         if (got < 0)
             throw CFileException(CFileException::hardIO);

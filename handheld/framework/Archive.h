@@ -49,7 +49,13 @@ public:
         QIODevice* device;
         // How many bytes the device holds from here on, or -1 when that is unknown (a pipe).
         qint64 size;
+        // The size of the blocks read; at least kMinBlockSize. Only the fuzzer and the tests
+        // choose small ones, to reach every join between blocks.
+        qsizetype blockSize = kDefaultBlockSize;
     };
+    static constexpr qsizetype kDefaultBlockSize = 1 << 20;
+    // Room for the largest piece read whole: a class record.
+    static constexpr qsizetype kMinBlockSize = 128;
 
     // Loads from `data`, which must outlive the archive.
     CArchive(const char* data, qsizetype size);
@@ -117,6 +123,7 @@ private:
     const char* m_end = nullptr;
     QIODevice* m_source = nullptr;
     qint64 m_sourceLeft = 0; // bytes of the source after m_end; -1 unknown
+    qsizetype m_blockSize = 0;
     std::unique_ptr<char[]> m_inBuffer;
 
     // storing

@@ -411,6 +411,18 @@ private Q_SLOTS:
         QVERIFY(Read(bytes, fromMemory));
         QCOMPARE(Notes(fromMemory), BlockStraddlingNotes());
 
+        // The smallest blocks, with and without the size: every join is met many times over.
+        for (const bool sizeKnown : {true, false}) {
+            QBuffer buffer;
+            buffer.setData(bytes);
+            buffer.open(QIODevice::ReadOnly);
+            NodeList streamed;
+            CArchive ar(CArchive::LoadFrom{&buffer, sizeKnown ? bytes.size() : -1,
+                                           CArchive::kMinBlockSize});
+            streamed.Serialize(ar);
+            QVERIFY(Notes(streamed) == BlockStraddlingNotes());
+        }
+
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("big.nte"));
         WriteBytes(file, bytes + QByteArray(100, 'z'));
