@@ -3,9 +3,7 @@
 #include "document/NodeList.h"
 
 #include <QFileDevice>
-#include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringEncoder>
 #include <QtEndian>
 
@@ -391,67 +389,32 @@ bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
 
 CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const QString& path) const
 {
+    return ExportToFile(kind, NativePath::FromString(NormalizeExportPath(path)));
+}
+
+CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const NativePath& path) const
+{
     ExportOutcome outcome;
     if (!CheckLevels(&outcome.reason))
         return outcome;
-    const QString target = NormalizeExportPath(path);
-    const QFileInfo info(target);
-
-    const auto failed = [&](const QFileDevice& file, int savedErrno) {
-        outcome.cause = CFileException::CauseFromDevice(file, savedErrno);
-        if (outcome.cause == CFileException::none)
-            outcome.cause = CFileException::genericException;
-        outcome.reason = savedErrno != 0 ? qt_error_string(savedErrno) : file.errorString();
-        return outcome;
-    };
-
-    if (info.isDir()) {
-        outcome.cause = CFileException::accessDenied;
-        outcome.reason = qt_error_string(EISDIR);
-        return outcome;
-    }
-
-    // A pipe, a device or a terminal is written as it is: replacing it with a new file would
-    // break whatever reads it.
-    if (info.exists() && !info.isFile()) {
-        QFile file(target);
-        errno = 0;
-        if (!file.open(QIODevice::WriteOnly))
-            return failed(file, errno);
-        errno = 0;
-        if (!Export(kind, &file, &outcome.reason))
-            return failed(file, errno);
+    // A regular file is replaced only once the export is complete. A pipe or a device is written
+    // as it is (replacing it would break whatever reads it), and in a folder that refuses new
+    // files the file is written directly: an export can be made again, no document is at stake.
+    NativeWriteOptions options;
+    options.writeNonFilesDirectly = true;
+    options.writeDirectlyWhenFolderRefuses = true;
+    QString writeReason;
+    const NativeFileResult result = WriteNativeFile(
+        path, options, [&](QIODevice& device) { return Export(kind, &device, &writeReason); });
+    if (result.kind == NativeFileResult::Ok) {
         outcome.ok = true;
         return outcome;
     }
-
-    // A regular file is written through a temporary copy beside it and replaced only when the
-    // export is complete, so a failure part-way never leaves a truncated file that looks whole.
-    // In a folder that refuses new files the file is written directly instead: an export can be
-    // done again, and no document is at stake.
-    QSaveFile file(target);
-    file.setDirectWriteFallback(true);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) {
-        const int savedErrno = errno;
-        failed(file, savedErrno);
-        // Qt refuses a read-only file before it touches the disk, leaving errno alone.
-        if (info.exists() && !info.isWritable()) {
-            outcome.cause = CFileException::accessDenied;
-            outcome.reason = qt_error_string(EACCES);
-        }
-        return outcome;
-    }
-    errno = 0;
-    if (!Export(kind, &file, &outcome.reason)) {
-        const int savedErrno = errno;
-        file.cancelWriting();
-        return failed(file, savedErrno);
-    }
-    errno = 0;
-    if (!file.commit())
-        return failed(file, errno);
-    outcome.ok = true;
+    const int error = result.error != 0 ? result.error : EIO;
+    outcome.cause = CFileException::CauseFromErrno(error);
+    if (outcome.cause == CFileException::none)
+        outcome.cause = CFileException::genericException;
+    outcome.reason = result.error != 0 ? qt_error_string(result.error) : writeReason;
     return outcome;
 }
 

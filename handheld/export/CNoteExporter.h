@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/FileException.h"
+#include "framework/NativeFile.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -67,6 +68,8 @@ public:
     // that exists and is no regular file (a pipe, a device) is written directly and kept.
     // Nothing is created when the export is refused before writing.
     ExportOutcome ExportToFile(Kind kind, const QString& path) const;
+    // The same for a name given as the system's bytes (NormalizeExportPath is not applied).
+    ExportOutcome ExportToFile(Kind kind, const NativePath& path) const;
 
     // The clipboard text (kind 0). Fails only on a level too deep to number.
     bool BuildClipboardText(QString* text, QString* error = nullptr) const;

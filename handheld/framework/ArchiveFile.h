@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/FileException.h"
+#include "framework/NativeFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -8,27 +9,6 @@
 #include <functional>
 
 class CArchive;
-
-// A file's name as the system spells it. On POSIX systems that is a string of bytes that need not
-// be valid in any encoding (a name given on a command line, say), so it is kept as those bytes;
-// `Display()` is the readable form for messages.
-class NativePath
-{
-public:
-    NativePath() = default;
-    // A name the program holds as text (from a file dialog, the settings or the tests).
-    static NativePath FromString(const QString& path);
-    // A name exactly as the system gave it, such as a command-line argument.
-    static NativePath FromBytes(const QByteArray& bytes);
-
-    const QByteArray& Bytes() const { return m_bytes; }
-    const QString& Display() const { return m_display; }
-    bool IsEmpty() const { return m_bytes.isEmpty(); }
-
-private:
-    QByteArray m_bytes;
-    QString m_display;
-};
 
 // How reading or writing a document file ended.
 struct FileOutcome
@@ -73,9 +53,3 @@ FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchi
 FileOutcome StoreArchiveFile(const NativePath& path,
                              const std::function<void(CArchive&)>& serialize);
 FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize);
-
-namespace ArchiveFileTesting {
-// Called with the folder's name each time a save has flushed a folder after its rename; null
-// normally. Lets the tests see that the rename is made durable.
-extern void (*onFolderSynced)(const QByteArray& folder);
-} // namespace ArchiveFileTesting

@@ -611,14 +611,14 @@ private Q_SLOTS:
         static QString s_path;
         s_folder.clear();
         s_path = path;
-        ArchiveFileTesting::onFolderSynced = [](const QByteArray& folder) {
+        NativeFileTesting::onFolderSynced = [](const QByteArray& folder) {
             s_folder = folder;
             s_contentsThen = ReadBytes(s_path);
         };
         NodeList list = Make(kWorked);
         const FileOutcome outcome =
             StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
-        ArchiveFileTesting::onFolderSynced = nullptr;
+        NativeFileTesting::onFolderSynced = nullptr;
         QVERIFY(outcome.IsOk());
         QCOMPARE(s_folder, QFile::encodeName(dir.path()));
         QCOMPARE(s_contentsThen, WorkedExample());

@@ -10,13 +10,8 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <new>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
 
 namespace {
 
@@ -72,40 +67,6 @@ int Fail(std::FILE* err, const QString& message)
     return 1;
 }
 
-// A descriptor closed when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { Close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    // Closes now; false (with errno set) when closing reported an error.
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-QString KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a pipe");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("not a regular file");
-}
-
 QString FileErrorMessage(int error, const NativePath& path)
 {
     CFileException::Cause cause = CFileException::CauseFromErrno(error);
@@ -121,40 +82,44 @@ bool ReadJsonFile(const NativePath& path, QByteArray& json, QString& error)
         error = QStringLiteral("No file name was given.");
         return false;
     }
-    const Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC));
-    struct stat st
-    {
-    };
-    if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0) {
-        error = FileErrorMessage(errno, path);
-        return false;
-    }
-    if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode)) {
-        error =
-            QStringLiteral("%1 is %2, not a JSON file.").arg(path.Display(), KindOf(st.st_mode));
-        return false;
-    }
-    // A regular file is read into a buffer of its size; one that grows meanwhile, or a pipe,
-    // makes the buffer grow.
-    json.clear();
-    qsizetype used = 0;
-    json.resize(S_ISREG(st.st_mode) ? qMax<qsizetype>(st.st_size + 1, 4096) : 65536);
-    for (;;) {
-        if (used == json.size())
-            json.resize(json.size() * 2);
-        const ssize_t got = ::read(fd.Get(), json.data() + used, size_t(json.size() - used));
-        if (got == 0)
-            break;
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            error = FileErrorMessage(errno, path);
-            return false;
+    int readError = 0;
+    const NativeFileResult result = ReadNativeFile(path, [&](QIODevice& device, qint64 size) {
+        // A regular file is read into a buffer of its size; one that grows meanwhile, or a
+        // pipe, makes the buffer grow.
+        json.clear();
+        qsizetype used = 0;
+        json.resize(size >= 0 ? qMax<qsizetype>(size + 1, 4096) : 65536);
+        for (;;) {
+            if (used == json.size())
+                json.resize(json.size() * 2);
+            errno = 0;
+            const qint64 got = device.read(json.data() + used, json.size() - used);
+            if (got == 0)
+                break;
+            if (got < 0) {
+                readError = errno ? errno : EIO;
+                return false;
+            }
+            used += got;
         }
-        used += got;
+        json.truncate(used);
+        return true;
+    });
+    switch (result.kind) {
+    case NativeFileResult::Ok:
+        return true;
+    case NativeFileResult::NotAFile:
+        error = QStringLiteral("%1 is %2, not a JSON file.").arg(path.Display(), result.what);
+        return false;
+    case NativeFileResult::CallbackFailed:
+        error = FileErrorMessage(readError, path);
+        return false;
+    case NativeFileResult::SystemError:
+    case NativeFileResult::FolderRefusesNewFiles:
+        break;
     }
-    json.truncate(used);
-    return true;
+    error = FileErrorMessage(result.error, path);
+    return false;
 }
 
 int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
@@ -193,17 +158,6 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
         nodes.RemoveAll();
         return Fail(err, QStringLiteral("Not enough memory to read %1.").arg(jsonPath.Display()));
     }
-    // A name such as /dev/stdout leads through links the save would not follow to what it is
-    // (a pipe, a terminal), and would be reported as not found: refuse what is no file here.
-    struct stat st
-    {
-    };
-    if (::stat(outPath.Bytes().constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        FileOutcome notAFile;
-        notAFile.kind = FileOutcome::NotAFile;
-        notAFile.what = KindOf(st.st_mode);
-        return Fail(err, notAFile.GetMessage(outPath.Display(), false));
-    }
     const FileOutcome outcome =
         StoreArchiveFile(outPath, [&](CArchive& ar) { nodes.Serialize(ar); });
     if (!outcome.IsOk())
@@ -224,48 +178,11 @@ constexpr ExportFormat kExportFormats[] = {
     {"clipboard", CNoteExporter::Clipboard},
 };
 
-// Writes to a descriptor, each block whole: a short write (a file size limit, a full disk) is
-// continued until it fails with the system's reason, which is kept.
-class DescriptorWriter : public QIODevice
-{
-public:
-    explicit DescriptorWriter(int fd) : m_fd(fd)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return true; }
-    // errno of the write that failed, or 0.
-    int WriteError() const { return m_error; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t wrote = ::write(m_fd, data + done, size_t(size - done));
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote <= 0) {
-                m_error = wrote < 0 ? errno : EIO;
-                setErrorString(qt_error_string(m_error));
-                return -1;
-            }
-            done += wrote;
-        }
-        return done;
-    }
-
-private:
-    int m_fd;
-    int m_error = 0;
-};
-
 // Runs the export onto a descriptor: empty when done, else the message for the user.
 QString ExportTo(const CNoteExporter& exporter, CNoteExporter::Kind kind, int fd,
                  const NativePath& outPath)
 {
-    DescriptorWriter device(fd);
+    NativeFileWriter device(fd);
     QString reason;
     bool ok = false;
     try {
@@ -283,105 +200,24 @@ QString ExportTo(const CNoteExporter& exporter, CNoteExporter::Kind kind, int fd
     return QStringLiteral("nte: %1: %2").arg(outPath.Display(), reason);
 }
 
-QByteArray FolderOf(const QByteArray& path)
-{
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0)
-        return QByteArrayLiteral(".");
-    if (slash == 0)
-        return QByteArrayLiteral("/");
-    return path.left(slash);
-}
-
-// The file an export writes: `path`, or the file a symbolic link at `path` leads to (which need
-// not exist yet).
-QByteArray ExportTarget(const QByteArray& path)
-{
-    QByteArray target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st
-        {
-        };
-        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return target;
-        QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(target.constData(), link.data(), size_t(link.size()));
-        if (length <= 0)
-            return target;
-        link.truncate(length);
-        target = link.startsWith('/') ? link : FolderOf(target) + '/' + link;
-    }
-    return target; // a loop: the open below reports it
-}
-
 // Writes the export to the file named by `outPath`'s bytes: empty when done, else the message.
-// A regular file (or a new one) is written as a temporary file beside it that replaces it only
-// when complete; in a folder that refuses new files it is written directly, as an export can be
-// made again. What exists and is no regular file (a pipe, a device) is written as it is, for
-// replacing it would break whatever reads it.
 QString ExportToFile(const CNoteExporter& exporter, CNoteExporter::Kind kind,
                      const NativePath& outPath)
 {
     if (outPath.IsEmpty())
         return QStringLiteral("No file name was given.");
-    const auto systemError = [&](int error) {
-        return QStringLiteral("nte: %1: %2").arg(outPath.Display(), qt_error_string(error));
-    };
-    const auto writeTo = [&](int fd) { return ExportTo(exporter, kind, fd, outPath); };
-
-    // What the name leads to is looked at through the name itself: a link such as /dev/stdout
-    // leads to a pipe or a terminal only when the system follows it.
-    struct stat st
-    {
-    };
-    if (::stat(outPath.Bytes().constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        return systemError(EISDIR);
-    if (::stat(outPath.Bytes().constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        Descriptor fd(::open(outPath.Bytes().constData(), O_WRONLY | O_CLOEXEC));
-        if (fd.Get() < 0)
-            return systemError(errno);
-        QString message = writeTo(fd.Get());
-        if (!fd.Close() && message.isEmpty())
-            message = systemError(errno);
-        return message;
+    CNoteExporter::ExportOutcome outcome;
+    try {
+        outcome = exporter.ExportToFile(kind, outPath);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("Not enough memory to export to %1.").arg(outPath.Display());
     }
-    const QByteArray target = ExportTarget(outPath.Bytes());
-    const bool exists = ::stat(target.constData(), &st) == 0;
-    mode_t mode = 0;
-    if (exists) {
-        if (::access(target.constData(), W_OK) != 0)
-            return systemError(errno);
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        return systemError(errno);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-
-    QByteArray temporary = target + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno != EACCES)
-            return systemError(errno);
-        Descriptor direct(
-            ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-        if (direct.Get() < 0)
-            return systemError(errno);
-        QString message = writeTo(direct.Get());
-        if (!direct.Close() && message.isEmpty())
-            message = systemError(errno);
-        return message;
-    }
-    ::fchmod(fd.Get(), mode);
-    QString message = writeTo(fd.Get());
-    if (message.isEmpty() && (::fdatasync(fd.Get()) != 0 || !fd.Close() ||
-                              ::rename(temporary.constData(), target.constData()) != 0))
-        message = systemError(errno);
-    if (!message.isEmpty())
-        ::unlink(temporary.constData());
-    return message;
+    if (outcome.ok)
+        return {};
+    // Nothing was written when the export itself was refused.
+    if (outcome.cause == CFileException::none)
+        return QStringLiteral("nte: %1").arg(outcome.reason);
+    return QStringLiteral("nte: %1: %2").arg(outPath.Display(), outcome.reason);
 }
 
 // The document is loaded whole first, so a file that cannot be read or is malformed leaves OUT

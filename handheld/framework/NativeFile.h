@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include <functional>
+
+// A file's name as the system spells it. On POSIX systems that is a string of bytes that need not
+// be valid in any encoding (a name given on a command line, say), so it is kept as those bytes;
+// `Display()` is the readable form for messages.
+class NativePath
+{
+public:
+    NativePath() = default;
+    // A name the program holds as text (from a file dialog, the settings or the tests).
+    static NativePath FromString(const QString& path);
+    // A name exactly as the system gave it, such as a command-line argument.
+    static NativePath FromBytes(const QByteArray& bytes);
+
+    const QByteArray& Bytes() const { return m_bytes; }
+    const QString& Display() const { return m_display; }
+    bool IsEmpty() const { return m_bytes.isEmpty(); }
+
+private:
+    QByteArray m_bytes;
+    QString m_display;
+};
+
+// Writes to an open descriptor, each block whole, keeping the system's reason when a write fails.
+// On Linux it hands every few megabytes to the disk as soon as they are written, so a flush at
+// the end waits only for the last of them.
+class NativeFileWriter : public QIODevice
+{
+public:
+    explicit NativeFileWriter(int fd);
+    bool isSequential() const override { return true; }
+    // errno of the write that failed, or 0.
+    int WriteError() const { return m_error; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    int m_fd;
+    int m_error = 0;
+    qint64 m_written = 0;
+    qint64 m_handedOver = 0;
+};
+
+// How ReadNativeFile or WriteNativeFile ended.
+struct NativeFileResult
+{
+    enum Kind
+    {
+        Ok,
+        SystemError, // `error` is the system's errno
+        NotAFile,    // the name is `what` ("a pipe", "a folder", ...) and was left alone
+        // The folder refuses the temporary copy while the file itself could be written.
+        FolderRefusesNewFiles,
+        // The caller's reader or writer returned false; for a writer `error` is the errno of the
+        // write that failed, if one did.
+        CallbackFailed,
+    };
+    Kind kind = Ok;
+    int error = 0;
+    QString what;
+};
+
+struct NativeWriteOptions
+{
+    // A name that exists and is no regular file (a pipe, a device) is written as it is, never
+    // replaced; otherwise it is refused.
+    bool writeNonFilesDirectly = false;
+    // When the folder refuses the temporary copy, write the file itself directly (an export can
+    // be made again; a document must not be put at risk that way).
+    bool writeDirectlyWhenFolderRefuses = false;
+};
+
+// Opens the file named by `path` and calls `read` with a device that reads it as a stream, one
+// system call per request (so a pipe is not read past what is asked for), and its size, or -1 for
+// a pipe. Only a regular file or a pipe is read: a device could go on for ever.
+NativeFileResult ReadNativeFile(const NativePath& path,
+                                const std::function<bool(QIODevice&, qint64 size)>& read);
+
+// Writes the file named by `path` by calling `write` with a device to write to. A regular file
+// (or a new one) is written as a temporary copy in the same folder, flushed to the disk, and put
+// in place by a rename only when `write` returned true; the folder is flushed after that, so a
+// crash can neither leave a half-written file nor lose the rename. A symbolic link is followed to
+// the file it names. The copy gets the old file's permissions; a file its owner made read-only is
+// not replaced.
+NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
+                                 const std::function<bool(QIODevice&)>& write);
+
+namespace NativeFileTesting {
+// Called with the folder's name each time a write has flushed a folder after its rename; null
+// normally. Lets the tests see that the rename is made durable.
+extern void (*onFolderSynced)(const QByteArray& folder);
+} // namespace NativeFileTesting
