@@ -4,31 +4,14 @@
 
 #include "NoteJson.h"
 
+#include "SameNotes.h"
+
 #include "document/NodeList.h"
 
 #include <QByteArray>
 
 #include <cstdint>
 #include <cstdlib>
-
-namespace {
-
-bool SameNotes(const NodeList& a, const NodeList& b)
-{
-    if (a.GetCount() != b.GetCount())
-        return false;
-    for (qsizetype pos = 1; pos <= a.GetCount(); ++pos) {
-        const CTreeNode& x = *a.GetAt(pos);
-        const CTreeNode& y = *b.GetAt(pos);
-        if (x.GetTitle() != y.GetTitle() || x.GetText() != y.GetText() ||
-            x.GetLevel() != y.GetLevel() || x.GetIcon() != y.GetIcon() ||
-            x.GetReserved() != y.GetReserved())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,6 +3,8 @@
 // also go through the streaming reader, in small blocks so that every join between blocks is
 // reached, once with the size known (a file) and once without (a pipe): it must decide the same.
 
+#include "SameNotes.h"
+
 #include "document/NodeList.h"
 #include "framework/Archive.h"
 
@@ -24,21 +26,6 @@ QByteArray Store(NodeList& list)
     list.Serialize(ar);
     ar.Flush();
     return buffer.data();
-}
-
-bool SameNotes(const NodeList& a, const NodeList& b)
-{
-    if (a.GetCount() != b.GetCount())
-        return false;
-    for (qsizetype pos = 1; pos <= a.GetCount(); ++pos) {
-        const CTreeNode& x = *a.GetAt(pos);
-        const CTreeNode& y = *b.GetAt(pos);
-        if (x.GetTitle() != y.GetTitle() || x.GetText() != y.GetText() ||
-            x.GetLevel() != y.GetLevel() || x.GetIcon() != y.GetIcon() ||
-            x.GetReserved() != y.GetReserved())
-            return false;
-    }
-    return true;
 }
 
 [[noreturn]] void Fail(const char* why)

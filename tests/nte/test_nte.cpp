@@ -16,6 +16,18 @@
 
 namespace {
 
+// A document's JSON of 400 notes with 500-character titles: about 220 KB, so that a write limited
+// to 64 KB fails part-way.
+QByteArray BigJson()
+{
+    QByteArray json = "{\"notes\":[";
+    for (int i = 0; i < 400; ++i)
+        json += (i ? "," : "") + QByteArray("{\"title\":\"") + QByteArray(500, 'x') +
+                "\",\"text\":\"\",\"level\":1,\"icon\":0}";
+    json += "]}";
+    return json;
+}
+
 struct Run
 {
     int exitCode = -1;
@@ -584,12 +596,7 @@ private Q_SLOTS:
     // output byte-identical.
     void failedWriteLeavesTheOutputAlone()
     {
-        QByteArray json = "{\"notes\":[";
-        for (int i = 0; i < 400; ++i)
-            json += (i ? "," : "") + QByteArray("{\"title\":\"") + QByteArray(500, 'x') +
-                    "\",\"text\":\"\",\"level\":1,\"icon\":0}";
-        json += "]}";
-        WriteFile(Path("big.json"), json);
+        WriteFile(Path("big.json"), BigJson());
         WriteFile(Path("out.nte"), WorkedExample());
         const Run run = NteLimited(
             64, {QStringLiteral("build"), QStringLiteral("big.json"), QStringLiteral("out.nte")},
@@ -803,12 +810,7 @@ private Q_SLOTS:
     // system's reason and leaves the old OUT as it was.
     void exportFailedWriteLeavesTheOutputAlone()
     {
-        QByteArray json = "{\"notes\":[";
-        for (int i = 0; i < 400; ++i)
-            json += (i ? "," : "") + QByteArray("{\"title\":\"") + QByteArray(500, 'x') +
-                    "\",\"text\":\"\",\"level\":1,\"icon\":0}";
-        json += "]}";
-        WriteFile(Path("big.json"), json);
+        WriteFile(Path("big.json"), BigJson());
         QCOMPARE(Nte({"build", "big.json", "big.nte"}, m_dir.path()).exitCode, 0);
         WriteFile(Path("old.txt"), "old");
         const Run run =
