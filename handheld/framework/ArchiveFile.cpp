@@ -1,6 +1,7 @@
 #include "framework/ArchiveFile.h"
 
 #include "framework/Archive.h"
+#include "framework/HeapPolicy.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -146,6 +147,10 @@ FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CAr
         return Failure(FileOutcome::FileError, CFileException::badPath);
     FileOutcome loaded;
     const NativeFileResult result = ReadNativeFile(path, [&](QIODevice& device, qint64 size) {
+        // A document takes about its file's size in memory (strings are stored as they are
+        // held), twice that where they are stored in single bytes, and a little per note more.
+        if (size > 0)
+            HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
         loaded = LoadFrom(device, size, serialize);
         return loaded.IsOk();
     });

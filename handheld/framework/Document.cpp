@@ -1,6 +1,7 @@
 #include "framework/Document.h"
 
 #include "framework/ArchiveFile.h"
+#include "framework/HeapPolicy.h"
 #include "framework/Prompter.h"
 
 CView::~CView()
@@ -60,6 +61,7 @@ void CDocument::SetModifiedFlag(bool modified)
 bool CDocument::OnNewDocument()
 {
     DeleteContents();
+    HeapPolicy::ReturnFreeMemory();
     m_strPathName.clear();
     SetModifiedFlag(false);
     return true;
@@ -101,6 +103,7 @@ bool CDocument::OnSaveDocument(const QString& path)
 void CDocument::OnCloseDocument()
 {
     DeleteContents();
+    HeapPolicy::ReturnFreeMemory();
 }
 
 bool CDocument::OnFileNew()
