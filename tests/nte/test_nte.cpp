@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
@@ -545,9 +546,10 @@ private Q_SLOTS:
     }
 
     // Running out of memory is an error like any other: a message, exit 1, the output file as it
-    // was. Each input fits in memory to be read but not to be worked on (a 32 MB JSON string
-    // becomes 64 MB of UTF-16; 16 M control characters become 96 MB of escapes), under a limit
-    // well above the 60 MB the program takes to start.
+    // was, nothing on standard output. The limit lies well above the 60 MB the program takes to
+    // start. The JSON fits in memory to be read but not to be worked on (a 32 MB JSON string
+    // becomes 64 MB of UTF-16). Dump writes its JSON as it goes and needs no more memory for a
+    // longer output, so its document is one that cannot be held: a note of 128 MB of UTF-16.
     void outOfMemoryIsReported_data()
     {
         QTest::addColumn<QString>("command");
@@ -555,7 +557,7 @@ private Q_SLOTS:
         QTest::newRow("build") << "build big.json out.nte"
                                << QByteArray("Not enough memory to read big.json.\n");
         QTest::newRow("dump") << "dump big.nte"
-                              << QByteArray("Not enough memory to dump big.nte.\n");
+                              << QByteArray("Not enough memory to open big.nte.\n");
     }
     void outOfMemoryIsReported()
     {
@@ -571,15 +573,20 @@ private Q_SLOTS:
                                                      QByteArray(32 << 20, 'x') +
                                                      "\",\"text\":\"\",\"level\":1,\"icon\":0}]}");
         } else {
-            // One note, its text 16 M units of U+0001.
-            const quint32 units = 16 << 20;
-            QByteArray document = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
-                                  Hex("FF FE FF 00 FF FE FF FF FF FF");
+            // One note, its text 64 M units of U+0001, written a block at a time.
+            const quint32 units = 64 << 20;
+            QByteArray head = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
+                              Hex("FF FE FF 00 FF FE FF FF FF FF");
             for (int shift = 0; shift < 32; shift += 8)
-                document.append(char((units >> shift) & 0xFF));
-            document += Hex("01 00").repeated(units);
-            document += Hex("01 00 00 00 00 00 00 00 00 00 00 00");
-            WriteFile(work.filePath("big.nte"), document);
+                head.append(char((units >> shift) & 0xFF));
+            QFile file(work.filePath("big.nte"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(head), head.size());
+            const QByteArray block = Hex("01 00").repeated(1 << 20);
+            for (quint32 written = 0; written < units; written += 1 << 20)
+                QCOMPARE(file.write(block), block.size());
+            const QByteArray tail = Hex("01 00 00 00 00 00 00 00 00 00 00 00");
+            QCOMPARE(file.write(tail), tail.size());
         }
         WriteFile(work.filePath("out.nte"), WorkedExample());
 
@@ -590,6 +597,51 @@ private Q_SLOTS:
         QVERIFY(run.out.isEmpty());
         QCOMPARE(ReadFile(work.filePath("out.nte")), WorkedExample());
         QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // What a document needs in memory is held for it before it is read; a document that fits under
+    // a memory limit must still be read under it, the memory held ahead being the memory it uses.
+    void largeDocumentLoadsUnderAMemoryLimit()
+    {
+#ifdef NTE_SANITIZED
+        QSKIP("AddressSanitizer needs more address space than the memory limit leaves");
+#endif
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        // One note, its text 24 M units of 'x': 48 MB of document, 24 MB of JSON.
+        const quint32 units = 24 << 20;
+        QByteArray head = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
+                          Hex("FF FE FF 00 FF FE FF FF FF FF");
+        for (int shift = 0; shift < 32; shift += 8)
+            head.append(char((units >> shift) & 0xFF));
+        QFile file(work.filePath("big.nte"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(head), head.size());
+        const QByteArray block = Hex("78 00").repeated(1 << 20);
+        for (quint32 written = 0; written < units; written += 1 << 20)
+            QCOMPARE(file.write(block), block.size());
+        const QByteArray tail = Hex("01 00 00 00 00 00 00 00 00 00 00 00");
+        QCOMPARE(file.write(tail), tail.size());
+        file.close();
+
+        const Run run = NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"),
+                                 work.path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out.size(), qsizetype(units) + 67);
+        QVERIFY(run.out.startsWith("{\"notes\":[{\"title\":\"\",\"text\":\"xxx"));
+    }
+
+    // Dump's standard output on a full disk: said so, exit 1.
+    void dumpReportsAFailedWrite()
+    {
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        WriteFile(Path("worked.nte"), WorkedExample());
+        const Run run = NteShell(QStringLiteral("exec \"$0\" dump worked.nte > /dev/full"),
+                                 m_dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, QByteArray("nte: could not write the output: No space left on device\n"));
     }
 
     // A write that fails part-way (the file size limit stands in for a full disk) leaves the old

@@ -2,11 +2,15 @@
 
 #include "document/NodeList.h"
 
+#include <QBuffer>
+
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,79 +23,167 @@ bool IsNoncharacter(char32_t cp)
     return cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
 }
 
-void AppendEscape(QByteArray& out, char16_t unit)
+// The JSON is made in a block of this size and handed to the output whenever the block is full.
+const qsizetype kBlockSize = 1 << 20;
+// The most bytes one UTF-16 unit can become: a six-byte escape. A pair becomes at most twelve,
+// two bytes for each of its units' worth below that.
+const qsizetype kMaxBytesPerUnit = 6;
+// A string is written in runs of this many units, with room for the longest result made first, so
+// the loop over the units needs no check of its own.
+const qsizetype kRun = 4096;
+
+// Builds JSON in a fixed block and passes each full block on, so the output never needs to be
+// held whole.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(QIODevice& out) : m_out(out), m_block(new char[kBlockSize]) {}
+
+    bool Failed() const { return m_failed; }
+
+    void Append(const char* text, qsizetype size)
+    {
+        Reserve(size);
+        std::memcpy(m_at, text, static_cast<size_t>(size));
+        m_at += size;
+    }
+    template <qsizetype N>
+    void Append(const char (&text)[N])
+    {
+        Append(text, N - 1);
+    }
+    void AppendNumber(qint64 value)
+    {
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+        Append(digits, length);
+    }
+    void AppendString(const QString& value);
+
+    // Hands over what is left; false when a write failed.
+    bool Finish()
+    {
+        Flush();
+        return !m_failed;
+    }
+
+private:
+    void Reserve(qsizetype size)
+    {
+        if (m_at + size > m_block.get() + kBlockSize)
+            Flush();
+    }
+    void Flush()
+    {
+        const qint64 size = m_at - m_block.get();
+        // After a failed write the rest is still made, but not written.
+        if (size > 0 && !m_failed && m_out.write(m_block.get(), size) != size)
+            m_failed = true;
+        m_at = m_block.get();
+    }
+    // Writes units [i, end) of `units`; a pair that would be cut at `end` is left for the next
+    // run, so returns where it stopped.
+    qsizetype AppendRun(const char16_t* units, qsizetype i, qsizetype end, qsizetype n);
+
+    QIODevice& m_out;
+    std::unique_ptr<char[]> m_block;
+    char* m_at = m_block.get();
+    bool m_failed = false;
+};
+
+char* PutEscape(char* out, char16_t unit)
 {
     static const char hex[] = "0123456789abcdef";
-    out.append("\\u");
-    out.append(hex[(unit >> 12) & 0xF]);
-    out.append(hex[(unit >> 8) & 0xF]);
-    out.append(hex[(unit >> 4) & 0xF]);
-    out.append(hex[unit & 0xF]);
+    out[0] = '\\';
+    out[1] = 'u';
+    out[2] = hex[(unit >> 12) & 0xF];
+    out[3] = hex[(unit >> 8) & 0xF];
+    out[4] = hex[(unit >> 4) & 0xF];
+    out[5] = hex[unit & 0xF];
+    return out + 6;
 }
 
-void AppendUtf8(QByteArray& out, char32_t cp)
+qsizetype JsonWriter::AppendRun(const char16_t* units, qsizetype i, qsizetype end, qsizetype n)
 {
-    if (cp < 0x80) {
-        out.append(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.append(static_cast<char>(0xC0 | (cp >> 6)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.append(static_cast<char>(0xE0 | (cp >> 12)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.append(static_cast<char>(0xF0 | (cp >> 18)));
-        out.append(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.append(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.append(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
-void AppendString(QByteArray& out, const QString& value)
-{
-    out.append('"');
-    const char16_t* units = reinterpret_cast<const char16_t*>(value.utf16());
-    const qsizetype n = value.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    char* out = m_at;
+    while (i < end) {
         const char16_t u = units[i];
+        // Most text is printable ASCII, which stands as it is.
+        if (u >= 0x20 && u < 0x80 && u != u'"' && u != u'\\') {
+            *out++ = static_cast<char>(u);
+            ++i;
+            continue;
+        }
+        ++i;
         switch (u) {
         case u'"':
-            out.append("\\\"");
+            *out++ = '\\';
+            *out++ = '"';
             continue;
         case u'\\':
-            out.append("\\\\");
+            *out++ = '\\';
+            *out++ = '\\';
             continue;
         case u'\n':
-            out.append("\\n");
+            *out++ = '\\';
+            *out++ = 'n';
             continue;
         case u'\r':
-            out.append("\\r");
+            *out++ = '\\';
+            *out++ = 'r';
             continue;
         case u'\t':
-            out.append("\\t");
+            *out++ = '\\';
+            *out++ = 't';
             continue;
         default:
             break;
         }
-        if (u < 0x20 || IsNoncharacter(u)) {
-            AppendEscape(out, u);
-        } else if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(units[i + 1])) {
-            const char32_t cp = QChar::surrogateToUcs4(u, units[i + 1]);
-            if (IsNoncharacter(cp)) {
-                AppendEscape(out, u);
-                AppendEscape(out, units[i + 1]);
+        if (u < 0x80) { // the other control characters
+            out = PutEscape(out, u);
+        } else if (u < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (u >> 6));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            if (IsNoncharacter(u)) {
+                out = PutEscape(out, u);
             } else {
-                AppendUtf8(out, cp);
+                *out++ = static_cast<char>(0xE0 | (u >> 12));
+                *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (u & 0x3F));
             }
-            ++i;
-        } else if (QChar::isSurrogate(u)) {
-            AppendEscape(out, u);
+        } else if (QChar::isHighSurrogate(u) && i < n && QChar::isLowSurrogate(units[i])) {
+            const char16_t low = units[i++];
+            const char32_t cp = QChar::surrogateToUcs4(u, low);
+            if (IsNoncharacter(cp)) {
+                out = PutEscape(out, u);
+                out = PutEscape(out, low);
+            } else {
+                *out++ = static_cast<char>(0xF0 | (cp >> 18));
+                *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+                *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+            }
         } else {
-            AppendUtf8(out, u);
+            out = PutEscape(out, u); // a surrogate without its partner
         }
     }
-    out.append('"');
+    m_at = out;
+    return i;
+}
+
+void JsonWriter::AppendString(const QString& value)
+{
+    Append("\"");
+    const auto* units = reinterpret_cast<const char16_t*>(value.utf16());
+    const qsizetype n = value.size();
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype run = qMin(kRun, n - i);
+        // Room for the run and for the low half of a pair that starts at its last unit.
+        Reserve((run + 1) * kMaxBytesPerUnit);
+        i = AppendRun(units, i, i + run, n);
+    }
+    Append("\"");
 }
 
 bool IsHex4(const char* p, char16_t& value)
@@ -241,6 +333,8 @@ private:
     std::unique_ptr<CTreeNode> m_note;
 };
 
+constexpr size_t kLargestKeptToken = 1 << 20;
+
 constexpr const char* kFieldNames[] = {"title", "text", "level", "icon", "reserved"};
 
 bool NotesReader::parse_error(std::size_t position, const std::string&,
@@ -342,12 +436,19 @@ QString NotesReader::Decode(const std::string& utf8)
     }
     QString result(units, Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(result.data());
+    // Where every byte is ASCII, each is one unit.
+    if (static_cast<size_t>(units) == n) {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = p[i];
+        return result;
+    }
     for (size_t i = 0; i < n;) {
         const unsigned char c = p[i];
         char32_t cp;
         if (c < 0x80) {
-            cp = c;
+            *out++ = c;
             i += 1;
+            continue;
         } else if (c < 0xE0) {
             cp = (c & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
             i += 2;
@@ -376,10 +477,12 @@ bool NotesReader::string(string_t& value)
     // Every string not kept ends the reading, so the marks never need to be stepped past.
     if (m_state != State::NoteKey || (m_field != Title && m_field != Text))
         return Unexpected();
-    // The parser's buffer for the string is taken over and freed here, so a long string does
-    // not keep its size of memory held for the rest of the document.
-    const std::string utf8 = std::move(value);
-    QString decoded = Decode(utf8);
+    QString decoded = Decode(value);
+    // The parser keeps its buffer for the next string, which spares an allocation per string;
+    // one that a long string made large is freed here, so it does not keep its size of memory
+    // held for the rest of the document.
+    if (value.capacity() > kLargestKeptToken)
+        std::string().swap(value);
     if (m_field == Title)
         m_note->SetTitle(decoded);
     else
@@ -474,30 +577,40 @@ bool NotesReader::end_array()
 
 } // namespace
 
-QByteArray NodeListToJson(const NodeList& nodes)
+bool WriteNodeListJson(const NodeList& nodes, QIODevice& out)
 {
-    QByteArray out;
-    out.reserve(64 + nodes.GetCount() * 96);
-    out.append("{\"notes\":[");
+    JsonWriter writer(out);
+    writer.Append("{\"notes\":[");
     bool first = true;
     for (const CTreeNode& node : nodes) {
+        if (writer.Failed())
+            break;
         if (!first)
-            out.append(',');
+            writer.Append(",");
         first = false;
-        out.append("{\"title\":");
-        AppendString(out, node.GetTitle());
-        out.append(",\"text\":");
-        AppendString(out, node.GetText());
-        out.append(",\"level\":");
-        out.append(QByteArray::number(node.GetLevel()));
-        out.append(",\"icon\":");
-        out.append(QByteArray::number(node.GetIcon()));
-        out.append(",\"reserved\":");
-        out.append(QByteArray::number(node.GetReserved()));
-        out.append('}');
+        writer.Append("{\"title\":");
+        writer.AppendString(node.GetTitle());
+        writer.Append(",\"text\":");
+        writer.AppendString(node.GetText());
+        writer.Append(",\"level\":");
+        writer.AppendNumber(node.GetLevel());
+        writer.Append(",\"icon\":");
+        writer.AppendNumber(node.GetIcon());
+        writer.Append(",\"reserved\":");
+        writer.AppendNumber(node.GetReserved());
+        writer.Append("}");
     }
-    out.append("]}\n");
-    return out;
+    writer.Append("]}\n");
+    return writer.Finish();
+}
+
+QByteArray NodeListToJson(const NodeList& nodes)
+{
+    QByteArray json;
+    QBuffer buffer(&json);
+    buffer.open(QIODevice::WriteOnly);
+    WriteNodeListJson(nodes, buffer);
+    return json;
 }
 
 bool NodeListFromJson(QByteArray json, NodeList& nodes, JsonError& error)

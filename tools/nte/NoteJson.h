@@ -3,12 +3,18 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 class NodeList;
 
 // The outline as JSON: {"notes":[{"title":...,"text":...,"level":...,"icon":...,"reserved":...}]}.
 // Strings are UTF-8. A UTF-16 surrogate without its partner, and the noncharacters (U+FEFF,
 // U+FFFE, U+FFFF, U+FDD0..U+FDEF and U+nFFFE/U+nFFFF) that readers tend to drop or replace, are
 // written as \uXXXX escapes, so the note's exact code units come back when the JSON is read again.
+// Writes it to `out` a block at a time; false when a write fails (the device says why), and
+// nothing more is written after that.
+bool WriteNodeListJson(const NodeList& nodes, QIODevice& out);
+// The same JSON in memory.
 QByteArray NodeListToJson(const NodeList& nodes);
 
 // Why JSON was refused.

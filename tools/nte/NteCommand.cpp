@@ -6,6 +6,7 @@
 #include "export/CNoteExporter.h"
 #include "framework/ArchiveFile.h"
 #include "framework/FileException.h"
+#include "framework/HeapPolicy.h"
 
 #include <QFile>
 
@@ -89,9 +90,12 @@ bool ReadJsonFile(const NativePath& path, QByteArray& json, QString& error)
         json.clear();
         qsizetype used = 0;
         json.resize(size >= 0 ? qMax<qsizetype>(size + 1, 4096) : 65536);
+        HeapPolicy::AdviseLargePages(json.data(), json.size());
         for (;;) {
-            if (used == json.size())
+            if (used == json.size()) {
                 json.resize(json.size() * 2);
+                HeapPolicy::AdviseLargePages(json.data() + used, json.size() - used);
+            }
             errno = 0;
             const qint64 got = device.read(json.data() + used, json.size() - used);
             if (got == 0)
@@ -128,18 +132,18 @@ int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
     const FileOutcome outcome = LoadArchiveFile(path, [&](CArchive& ar) { nodes.Serialize(ar); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(path.Display(), true));
-    QByteArray json;
+    // The JSON goes out a block at a time as it is made, never held whole.
+    std::fflush(out);
+    NativeFileWriter device(::fileno(out));
+    bool written = false;
     try {
-        json = NodeListToJson(nodes);
+        written = WriteNodeListJson(nodes, device);
     } catch (const std::bad_alloc&) {
         return Fail(err, QStringLiteral("Not enough memory to dump %1.").arg(path.Display()));
     }
-    nodes.RemoveAll();
-    if (std::fwrite(json.constData(), 1, static_cast<size_t>(json.size()), out) !=
-            static_cast<size_t>(json.size()) ||
-        std::fflush(out) != 0) {
-        return Fail(err, QStringLiteral("nte: could not write the output"));
-    }
+    if (!written)
+        return Fail(err, QStringLiteral("nte: could not write the output: %1")
+                             .arg(device.errorString()));
     return 0;
 }
 
@@ -151,6 +155,9 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
         QString readError;
         if (!ReadJsonFile(jsonPath, json, readError))
             return Fail(err, readError);
+        // Each string of the JSON becomes a note's title or text, in UTF-16: up to twice its
+        // size in UTF-8.
+        HeapPolicy::PrepareFor(2 * json.size() + 32 * 1024 * 1024);
         JsonError error;
         if (!NodeListFromJson(std::move(json), nodes, error))
             return Fail(err, error.Message(jsonPath.Display()));
