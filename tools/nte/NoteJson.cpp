@@ -211,6 +211,11 @@ bool IsHex4(const char* p, char16_t& value)
 // parser will hand over inside a string stands for: itself (0xFFFF) or the surrogate it replaced.
 // The scan only needs to agree with the parser on well-formed JSON; where the two could part, the
 // parser stops with a syntax error first.
+bool IsStringStop(unsigned char c)
+{
+    return c == '"' || c == '\\' || c == 0xEF;
+}
+
 std::vector<char16_t> MarkLoneSurrogates(QByteArray& json)
 {
     std::vector<char16_t> marks;
@@ -218,18 +223,28 @@ std::vector<char16_t> MarkLoneSurrogates(QByteArray& json)
     const char* p = json.constData();
     bool inString = false;
     for (qsizetype i = 0; i < n;) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
         if (!inString) {
-            inString = c == '"';
+            const void* quote = std::memchr(p + i, '"', static_cast<size_t>(n - i));
+            if (!quote)
+                break;
+            i = static_cast<const char*>(quote) - p + 1;
+            inString = true;
+            continue;
+        }
+        // Inside a string only a quote, a backslash and the lead byte of U+FFFF matter.
+        while (i < n && !IsStringStop(static_cast<unsigned char>(p[i])))
             ++i;
-        } else if (c == '"') {
+        if (i == n)
+            break;
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '"') {
             inString = false;
             ++i;
         } else if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(p[i + 1]) == 0xBF &&
                    static_cast<unsigned char>(p[i + 2]) == 0xBF) {
             marks.push_back(0xFFFF);
             i += 3;
-        } else if (c != '\\') {
+        } else if (c == 0xEF) {
             ++i;
         } else if (char16_t unit = 0; i + 6 <= n && p[i + 1] == 'u' && IsHex4(p + i + 2, unit)) {
             char16_t next = 0;
@@ -430,10 +445,8 @@ QString NotesReader::Decode(const std::string& utf8)
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const size_t n = utf8.size();
     qsizetype units = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            units += p[i] >= 0xF0 ? 2 : 1;
-    }
+    for (size_t i = 0; i < n; ++i)
+        units += ((p[i] & 0xC0) != 0x80) + (p[i] >= 0xF0);
     QString result(units, Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(result.data());
     // Where every byte is ASCII, each is one unit.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -74,6 +75,15 @@ QString FileErrorMessage(int error, const NativePath& path)
     if (cause == CFileException::none)
         cause = CFileException::genericException;
     return CFileException::MessageFor(cause, path.Display());
+}
+
+// nte ends as soon as its command is done, and the system takes a process's memory back at once,
+// where freeing a large outline note by note takes a tenth of the command's time. So an outline a
+// command has finished with is kept, still reachable, until the process ends.
+void KeepUntilExit(NodeList&& nodes)
+{
+    static auto* kept = new std::vector<NodeList>;
+    kept->push_back(std::move(nodes));
 }
 
 // Reads the whole JSON file, a regular file or a pipe. Throws std::bad_alloc.
@@ -144,6 +154,7 @@ int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
     if (!written)
         return Fail(err, QStringLiteral("nte: could not write the output: %1")
                              .arg(device.errorString()));
+    KeepUntilExit(std::move(nodes));
     return 0;
 }
 
@@ -169,6 +180,7 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
         StoreArchiveFile(outPath, [&](CArchive& ar) { nodes.Serialize(ar); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(outPath.Display(), false));
+    KeepUntilExit(std::move(nodes));
     return 0;
 }
 
@@ -249,7 +261,10 @@ int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kin
     } else {
         message = ExportToFile(exporter, kind, outPath);
     }
-    return message.isEmpty() ? 0 : Fail(err, message);
+    if (!message.isEmpty())
+        return Fail(err, message);
+    KeepUntilExit(std::move(nodes));
+    return 0;
 }
 
 int Usage(std::FILE* err, const QString& problem)
