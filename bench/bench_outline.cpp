@@ -196,17 +196,23 @@ void BM_SelectFirst(benchmark::State& state)
     SelectBetween(state, *window, LastItem(window->Tree()), first);
 }
 
-// The walk every click on the last note makes.
+// The first ask for a position after the tree changed: the walk that numbers every item. A note
+// put in at the top and taken out again (untimed) is the change.
 void BM_ItemPosition(benchmark::State& state)
 {
     const qsizetype count = state.range(0);
     OutlineWindow* window = WindowWith(state, count, false);
     if (!window)
         return;
-    const CTallyView* tree = window->Tree();
+    CTallyView* tree = window->Tree();
     const QTreeWidgetItem* last = LastItem(tree);
     unsigned pos = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        QTreeWidgetItem* root = tree->GetRootItem();
+        root->insertChild(0, new COutlineItem({QStringLiteral("changed")}));
+        delete root->takeChild(0);
+        state.ResumeTiming();
         pos = tree->GetItemPosition(last);
         benchmark::DoNotOptimize(pos);
     }
@@ -279,8 +285,18 @@ void Counts(benchmark::internal::Benchmark* b)
 BENCHMARK(BM_Open)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenFlat)->Apply(FlatCountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SelectLast)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The largest outline the program is made for, collapsed as it opens by default.
+BENCHMARK(BM_SelectLast)
+    ->ArgNames({"notes", "expand"})
+    ->Args({1000000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SelectFirst)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ItemPosition)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ItemPosition)
+    ->Apply(Counts)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_CountDescendants)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -66,6 +66,19 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { OnSelChanged(current); });
+    const QAbstractItemModel* tree = model();
+    const auto changing = [this] { OnStructureChanging(); };
+    const auto changed = [this] { OnStructureChanged(); };
+    connect(tree, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
+    connect(tree, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(tree, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
+    connect(tree, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(tree, &QAbstractItemModel::rowsAboutToBeMoved, this, changing);
+    connect(tree, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(tree, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
+    connect(tree, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(tree, &QAbstractItemModel::modelAboutToBeReset, this, changing);
+    connect(tree, &QAbstractItemModel::modelReset, this, changed);
 
     OnCommand(ID::FILE_NEW, [this] {
         CTallysmithDoc* doc = GetDocument();
@@ -280,7 +293,7 @@ void CTallyView::RebuildTree()
     m_strRootPath = doc->GetDocPath();
     // The items are made before the root joins the tree, so a large outline is not laid out
     // once per item.
-    auto* root = new QTreeWidgetItem(QStringList{FileNamePart(m_strRootPath)});
+    auto* root = new COutlineItem(QStringList{FileNamePart(m_strRootPath)});
     root->setIcon(0, IconStripPicture(0));
     m_hRoot = root;
     m_nCurrentPos = 0;
@@ -297,7 +310,7 @@ void CTallyView::RebuildTree()
 QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
                                             QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter)
 {
-    auto* item = new QTreeWidgetItem(QStringList{label});
+    auto* item = new COutlineItem(QStringList{label});
     item->setIcon(0, IconStripPicture(image));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (!parent) {
@@ -326,7 +339,7 @@ QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
 QTreeWidgetItem* CTallyView::InsertFirstChild(const QString& label, int image,
                                               QTreeWidgetItem* parent)
 {
-    auto* item = new QTreeWidgetItem(QStringList{label});
+    auto* item = new COutlineItem(QStringList{label});
     item->setIcon(0, IconStripPicture(image));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     parent->insertChild(0, item);
@@ -388,10 +401,56 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
 
 // --- positions and walks
 
+void CTallyView::OnStructureChanging()
+{
+    ++m_nStructureChanges;
+    m_bNumbered = false;
+}
+
+void CTallyView::OnStructureChanged()
+{
+    m_nStructureChanges = qMax(0, m_nStructureChanges - 1);
+    m_bNumbered = false;
+}
+
+void CTallyView::NumberItems() const
+{
+    // A numbering an item may still carry from long ago must never come round again.
+    if (++m_nNumbering == 0)
+        ++m_nNumbering;
+    quint32 count = 0;
+    std::vector<std::pair<QTreeWidgetItem*, int>> stack{{m_hRoot, 0}};
+    while (!stack.empty()) {
+        auto& [node, next] = stack.back();
+        if (next >= node->childCount()) {
+            stack.pop_back();
+            continue;
+        }
+        QTreeWidgetItem* child = node->child(next++);
+        ++count;
+        if (child->type() == COutlineItem::kType) {
+            auto* item = static_cast<COutlineItem*>(child);
+            item->m_nNumbering = m_nNumbering;
+            item->m_nPosition = count;
+        }
+        if (child->childCount() > 0)
+            stack.emplace_back(child, 0);
+    }
+    m_bNumbered = true;
+}
+
 unsigned CTallyView::GetItemPosition(const QTreeWidgetItem* item) const
 {
     if (!m_hRoot || item == m_hRoot)
         return 0;
+    if (item && item->type() == COutlineItem::kType && m_nStructureChanges == 0) {
+        if (!m_bNumbered)
+            NumberItems();
+        const auto* known = static_cast<const COutlineItem*>(item);
+        if (known->m_nNumbering == m_nNumbering)
+            return known->m_nPosition;
+        // Not numbered now: not in the tree. The walk below says so.
+    }
     // Pre-order walk below the root; an item that is not there yields the count of all items.
     unsigned count = 0;
     std::vector<std::pair<const QTreeWidgetItem*, int>> stack{{m_hRoot, 0}};

@@ -26,9 +26,22 @@ private:
     CTallyView* m_pView;
 };
 
+// A tree item of the outline. It remembers its outline position as of the numbering it was last
+// given, so a position need not be found by walking the tree each time it is asked for.
+class COutlineItem : public QTreeWidgetItem
+{
+public:
+    static constexpr int kType = QTreeWidgetItem::UserType + 1;
+    explicit COutlineItem(const QStringList& labels) : QTreeWidgetItem(labels, kType) {}
+
+    quint32 m_nNumbering = 0; // the numbering `m_nPosition` belongs to; 0 none
+    quint32 m_nPosition = 0;
+};
+
 // The outline pane: the document's notes as a tree below one root item that stands for the
 // document. A tree item and a note are tied only by the item's outline position (the root is 0,
-// the items below it 1..N in pre-order); nothing is stored in the items.
+// the items below it 1..N in pre-order). The items hold no note data; they only remember their
+// positions until the tree next changes.
 class CTallyView : public QTreeWidget, public CView
 {
     Q_OBJECT
@@ -49,6 +62,9 @@ public:
                                     QTreeWidgetItem* insertAfter);
     // The same, as the parent's first child (also what a null `insertAfter` means above).
     QTreeWidgetItem* InsertFirstChild(const QString& label, int image, QTreeWidgetItem* parent);
+    // The item's outline position: 0 for the root, the count of all items for one that is not
+    // in the tree. The first ask after a change to the tree numbers every item in one walk; the
+    // asks that follow until the next change cost nothing.
     unsigned GetItemPosition(const QTreeWidgetItem* item) const;
     unsigned CountDescendants(const QTreeWidgetItem* item) const;
     QString GetItemPath(const QTreeWidgetItem* item) const;
@@ -197,6 +213,15 @@ private:
     QPoint m_ptPress;
     QTreeWidgetItem* m_hKnownItem = nullptr;
     unsigned m_nKnownPos = 0;
+    // Every change to the tree's structure goes through the model's "about to" and "done"
+    // signals. From the first to the second the tree is in flux and positions are walked; after
+    // the second the numbering the items carry is out of date.
+    void NumberItems() const;
+    void OnStructureChanging();
+    void OnStructureChanged();
+    int m_nStructureChanges = 0;
+    mutable bool m_bNumbered = false;
+    mutable quint32 m_nNumbering = 0;
     QPoint m_ptLastDrag;
     QLabel* m_pDragPicture = nullptr;
     int m_nUndoState = 0;

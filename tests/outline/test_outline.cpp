@@ -87,6 +87,7 @@ class TestOutline : public QObject, ProgramWindow
         for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
             item = Tree()->FindNextItem(item);
             QVERIFY(item);
+            QCOMPARE(Tree()->GetItemPosition(item), unsigned(pos));
             const CTreeNode* node = list.GetAt(pos);
             QCOMPARE(item->text(0), node->GetTitle());
             quint32 depth = 0;
@@ -589,6 +590,48 @@ private Q_SLOTS:
         if (!QTest::qWaitFor([this] { return Tree()->hasFocus(); }))
             return false;
         return Frame()->IsCommandEnabled(id) && Frame()->RouteCommand(id);
+    }
+
+    // Positions are remembered in the items between changes to the tree; whatever changes the
+    // tree, by the commands or directly, the next ask gives the position a walk gives.
+    void positionsFollowTheTree()
+    {
+        Start();
+        CTallyView* tree = Tree();
+        const auto positionsAreWalked = [&] {
+            unsigned pos = 0;
+            for (QTreeWidgetItem* item = tree->GetRootItem(); item;
+                 item = tree->FindNextItem(item)) {
+                QCOMPARE(tree->GetItemPosition(item), pos);
+                ++pos;
+            }
+        };
+        positionsAreWalked();
+        // A sub-tree taken out is no longer in the tree: its items count as past the end.
+        QTreeWidgetItem* a = tree->GetRootItem()->child(0);
+        QTreeWidgetItem* a1 = a->takeChild(0);
+        const unsigned all = tree->CountDescendants(tree->GetRootItem());
+        QCOMPARE(tree->GetItemPosition(a1), all);
+        QCOMPARE(tree->GetItemPosition(a1->child(0)), all);
+        positionsAreWalked();
+        // Put back elsewhere, it is numbered where it now stands.
+        tree->GetRootItem()->addChild(a1);
+        positionsAreWalked();
+        QCOMPARE(tree->GetItemPosition(a1), all + 1);
+        // Asked while the tree is changing, from a slot of the model's own signal.
+        QList<unsigned> asked;
+        const QMetaObject::Connection watch = connect(
+            tree->model(), &QAbstractItemModel::rowsInserted, this,
+            [&] { asked.append(tree->GetItemPosition(tree->GetRootItem()->child(1))); });
+        tree->GetRootItem()->insertChild(0, new COutlineItem({QStringLiteral("new")}));
+        disconnect(watch);
+        QCOMPARE(asked, QList<unsigned>{2});
+        positionsAreWalked();
+        // A selection asks for positions too; then an item is deleted outright.
+        Select(1);
+        positionsAreWalked();
+        delete tree->GetRootItem()->takeChild(0);
+        positionsAreWalked();
     }
 
     void cutAndPaste_data()
