@@ -328,6 +328,42 @@ private Q_SLOTS:
         QCOMPARE(run.err, QByteArray("no-such-folder/x.nte was not found.\n"));
     }
 
+    // JSON is read a block of 1 MiB at a time. Escapes of lone surrogates and of U+FFFF, one every
+    // seven bytes, fall across every block boundary of a 3 MB file and come back exactly; a syntax
+    // error in the third block is placed by the lines of all three.
+    void largeJsonIsReadInBlocks()
+    {
+        QByteArray json = "{\"notes\":[";
+        int notes = 0;
+        while (json.size() < (3 << 20)) {
+            if (notes > 0)
+                json += ',';
+            json += "{\"title\":\"n" + QByteArray::number(notes) + "\\ud800\",\"text\":\"" +
+                    QByteArray("\\udc00x\\uffffy\\ud800z").repeated(40 + notes % 7) +
+                    "\",\"level\":1,\"icon\":0,\"reserved\":0}";
+            ++notes;
+        }
+        json += "]}\n";
+        WriteFile(Path("blocks.json"), json);
+        Run run = Nte({"build", Path("blocks.json"), Path("blocks.nte")});
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        run = Nte({"dump", Path("blocks.nte")});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.out == json);
+
+        // The same notes a line each, and a comma too many before the end.
+        QByteArray lines = json;
+        lines.replace("},{", "},\n{");
+        lines.replace("]}\n", ",\n]}\n");
+        WriteFile(Path("blocks.json"), lines);
+        run = Nte({"build", Path("blocks.json"), Path("blocks.nte")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(Path("blocks.json").toUtf8() + ':' +
+                                    QByteArray::number(notes + 1) + ":1: unexpected ']'"),
+                 run.err.constData());
+    }
+
     void badJsonLeavesTheOutputAlone_data()
     {
         QTest::addColumn<QByteArray>("json");

@@ -6,9 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <string>
@@ -205,68 +207,199 @@ bool IsHex4(const char* p, char16_t& value)
     return true;
 }
 
-// The JSON grammar allows a \uXXXX escape of a lone surrogate, and dump writes one for a note
-// that holds such a unit, but the parser refuses it. So before parsing, each such escape is
-// rewritten in place as \uFFFF, and `marks` records, in document order, what every U+FFFF the
-// parser will hand over inside a string stands for: itself (0xFFFF) or the surrogate it replaced.
-// The scan only needs to agree with the parser on well-formed JSON; where the two could part, the
-// parser stops with a syntax error first.
 bool IsStringStop(unsigned char c)
 {
     return c == '"' || c == '\\' || c == 0xEF;
 }
 
-std::vector<char16_t> MarkLoneSurrogates(QByteArray& json)
+// Reads the JSON from a device a block at a time and hands the parser its bytes one by one.
+//
+// The JSON grammar allows a \uXXXX escape of a lone surrogate, and dump writes one for a note
+// that holds such a unit, but the parser refuses it. So before the parser sees a stretch of the
+// block, each such escape in it is rewritten in place as \uFFFF, and `marks` records, in document
+// order, what every U+FFFF the parser will hand over inside a string stands for: itself (0xFFFF)
+// or the surrogate it replaced. The scan needs to see up to twelve bytes ahead (an escaped pair),
+// so the last few bytes of a block wait for the next one. It only needs to agree with the parser
+// on well-formed JSON; where the two could part, the parser stops with a syntax error first.
+//
+// Lines are counted as blocks are dropped, so a syntax error can be placed by line and column.
+class JsonBlocks
 {
-    std::vector<char16_t> marks;
-    const qsizetype n = json.size();
-    const char* p = json.constData();
-    bool inString = false;
-    for (qsizetype i = 0; i < n;) {
-        if (!inString) {
-            const void* quote = std::memchr(p + i, '"', static_cast<size_t>(n - i));
-            if (!quote)
+public:
+    // What the scan must see past a byte to judge it: an escaped surrogate pair.
+    static constexpr qsizetype kLookahead = 12;
+    // Bytes already handed over that stay in the buffer: the parser may step back one.
+    static constexpr qsizetype kHistory = 16;
+    static constexpr qsizetype kSmallestBlock = 64;
+
+    JsonBlocks(QIODevice& in, qsizetype blockSize)
+        : m_in(in), m_capacity(qMax(blockSize, kSmallestBlock)),
+          m_buffer(new char[static_cast<size_t>(m_capacity)])
+    {
+        m_at = m_ready = m_end = m_buffer.get();
+    }
+
+    // The bytes [m_at, m_ready) are scanned and may be handed to the parser.
+    char* m_at;
+    char* m_ready;
+    std::vector<char16_t> m_marks;
+
+    // Makes more bytes ready; false at the end of the input, or when a read failed.
+    bool Refill();
+    // errno of a failed read, or 0.
+    int ReadError() const { return m_readError; }
+    // Line and column (in bytes), both from 1, of the byte at `offset` from the start.
+    void Locate(qint64 offset, qint64& line, qint64& column) const;
+
+private:
+    // Marks what [m_ready, limit) holds and moves m_ready past it (a little further when an
+    // escape or a character runs over the limit).
+    void Scan();
+
+    QIODevice& m_in;
+    qsizetype m_capacity;
+    std::unique_ptr<char[]> m_buffer;
+    char* m_end;
+    bool m_eof = false;
+    int m_readError = 0;
+    bool m_inString = false;
+    qint64 m_bufferStart = 0;     // the offset of the buffer's first byte from the start
+    qint64 m_linesBefore = 0;     // line breaks before the buffer
+    qint64 m_lineStartBefore = 0; // the offset where the line the buffer starts on begins
+};
+
+// One byte after another of the JSON, as the parser's input; only ever compared with the end.
+class JsonBlockIterator
+{
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    explicit JsonBlockIterator(JsonBlocks* blocks) : m_blocks(blocks) {}
+    char operator*() const { return *m_blocks->m_at; }
+    JsonBlockIterator& operator++()
+    {
+        ++m_blocks->m_at;
+        return *this;
+    }
+    // True at the end: nothing ready and nothing more to read.
+    bool operator==(const JsonBlockIterator&) const
+    {
+        return m_blocks->m_at == m_blocks->m_ready && !m_blocks->Refill();
+    }
+
+private:
+    JsonBlocks* m_blocks;
+};
+
+bool JsonBlocks::Refill()
+{
+    if (m_eof && m_ready == m_end)
+        return false;
+    // Everything ready has been handed over; keep a little of it, and what is not scanned yet.
+    char* const buffer = m_buffer.get();
+    char* const keep = m_ready - qMin<qsizetype>(kHistory, m_ready - buffer);
+    for (const char* p = buffer; p < keep;) {
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', size_t(keep - p)));
+        if (!newline)
+            break;
+        ++m_linesBefore;
+        m_lineStartBefore = m_bufferStart + (newline - buffer) + 1;
+        p = newline + 1;
+    }
+    const qsizetype dropped = keep - buffer;
+    std::memmove(buffer, keep, size_t(m_end - keep));
+    m_bufferStart += dropped;
+    m_at -= dropped;
+    m_ready -= dropped;
+    m_end -= dropped;
+    // Read until the scan can see far enough past what it marks, or the input ends.
+    while (!m_eof && m_end - m_ready <= kLookahead) {
+        errno = 0;
+        const qint64 got = m_in.read(m_end, m_capacity - (m_end - buffer));
+        if (got < 0) {
+            m_readError = errno ? errno : EIO;
+            m_eof = true;
+            m_end = m_ready; // nothing more is handed over
+            return false;
+        }
+        if (got == 0)
+            m_eof = true;
+        m_end += got;
+    }
+    Scan();
+    return m_at != m_ready;
+}
+
+void JsonBlocks::Scan()
+{
+    auto* const end = reinterpret_cast<unsigned char*>(m_end);
+    auto* const limit = m_eof ? end : end - kLookahead;
+    auto* p = reinterpret_cast<unsigned char*>(m_ready);
+    while (p < limit) {
+        if (!m_inString) {
+            const void* quote = std::memchr(p, '"', size_t(limit - p));
+            if (!quote) {
+                p = limit;
                 break;
-            i = static_cast<const char*>(quote) - p + 1;
-            inString = true;
+            }
+            p = static_cast<unsigned char*>(const_cast<void*>(quote)) + 1;
+            m_inString = true;
             continue;
         }
         // Inside a string only a quote, a backslash and the lead byte of U+FFFF matter.
-        while (i < n && !IsStringStop(static_cast<unsigned char>(p[i])))
-            ++i;
-        if (i == n)
+        while (p < limit && !IsStringStop(*p))
+            ++p;
+        if (p >= limit)
             break;
-        const unsigned char c = static_cast<unsigned char>(p[i]);
+        const unsigned char c = *p;
         if (c == '"') {
-            inString = false;
-            ++i;
-        } else if (c == 0xEF && i + 2 < n && static_cast<unsigned char>(p[i + 1]) == 0xBF &&
-                   static_cast<unsigned char>(p[i + 2]) == 0xBF) {
-            marks.push_back(0xFFFF);
-            i += 3;
+            m_inString = false;
+            ++p;
+        } else if (c == 0xEF && p + 2 < end && p[1] == 0xBF && p[2] == 0xBF) {
+            m_marks.push_back(0xFFFF);
+            p += 3;
         } else if (c == 0xEF) {
-            ++i;
-        } else if (char16_t unit = 0; i + 6 <= n && p[i + 1] == 'u' && IsHex4(p + i + 2, unit)) {
+            ++p;
+        } else if (char16_t unit = 0; p + 6 <= end && p[1] == 'u' &&
+                                      IsHex4(reinterpret_cast<char*>(p) + 2, unit)) {
             char16_t next = 0;
-            if (QChar::isHighSurrogate(unit) && i + 12 <= n && p[i + 6] == '\\' &&
-                p[i + 7] == 'u' && IsHex4(p + i + 8, next) && QChar::isLowSurrogate(next)) {
-                i += 12;
+            if (QChar::isHighSurrogate(unit) && p + 12 <= end && p[6] == '\\' && p[7] == 'u' &&
+                IsHex4(reinterpret_cast<char*>(p) + 8, next) && QChar::isLowSurrogate(next)) {
+                p += 12;
                 continue;
             }
             if (QChar::isSurrogate(unit)) {
-                char* hex = json.data() + i + 2; // detaches only when there is something to mend
-                p = json.constData();
-                hex[0] = hex[1] = hex[2] = hex[3] = 'F';
-                marks.push_back(unit);
+                p[2] = p[3] = p[4] = p[5] = 'F';
+                m_marks.push_back(unit);
             } else if (unit == 0xFFFF) {
-                marks.push_back(0xFFFF);
+                m_marks.push_back(0xFFFF);
             }
-            i += 6;
+            p += 6;
         } else {
-            i += 2; // another escape, or a broken one the parser reports
+            p += 2; // another escape, or a broken one the parser reports
         }
     }
-    return marks;
+    m_ready = reinterpret_cast<char*>(qMin(p, end));
+}
+
+void JsonBlocks::Locate(qint64 offset, qint64& line, qint64& column) const
+{
+    const char* const buffer = m_buffer.get();
+    const qint64 inBuffer =
+        qBound(qint64(0), offset - m_bufferStart, static_cast<qint64>(m_end - buffer));
+    line = m_linesBefore + 1;
+    qint64 lineStart = m_lineStartBefore;
+    for (qint64 i = 0; i < inBuffer; ++i) {
+        if (buffer[i] == '\n') {
+            ++line;
+            lineStart = m_bufferStart + i + 1;
+        }
+    }
+    column = m_bufferStart + inBuffer - lineStart + 1;
 }
 
 // Builds the notes as the parser reports what it reads, without a document tree in between.
@@ -274,9 +407,8 @@ std::vector<char16_t> MarkLoneSurrogates(QByteArray& json)
 class NotesReader : public nlohmann::json_sax<nlohmann::json>
 {
 public:
-    NotesReader(std::vector<char16_t> marks, const QByteArray& json, NodeList& nodes,
-                JsonError& error)
-        : m_marks(std::move(marks)), m_json(json), m_nodes(nodes), m_error(error)
+    NotesReader(JsonBlocks& blocks, NodeList& nodes, JsonError& error)
+        : m_blocks(blocks), m_nodes(nodes), m_error(error)
     {}
 
     bool null() override { return Unexpected(); }
@@ -336,9 +468,8 @@ private:
     // The string with each U+FFFF replaced by what it stands for (see MarkLoneSurrogates).
     QString Decode(const std::string& utf8);
 
-    std::vector<char16_t> m_marks;
+    JsonBlocks& m_blocks;
     size_t m_nextMark = 0;
-    const QByteArray& m_json;
     NodeList& m_nodes;
     JsonError& m_error;
     State m_state = State::Start;
@@ -357,17 +488,12 @@ bool NotesReader::parse_error(std::size_t position, const std::string&,
 {
     // The parser counts the bytes it read, the offending one included. Line and column are worked
     // out here (its own count of columns goes wrong after a line break); the column counts bytes.
-    const qsizetype offset =
-        qBound<qsizetype>(0, static_cast<qsizetype>(position) - 1, m_json.size());
-    const char* p = m_json.constData();
-    qsizetype line = 1;
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < offset; ++i) {
-        if (p[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
+    // A read that failed ends the input early; the message is then the file's, not this one.
+    if (m_blocks.ReadError() != 0)
+        return false;
+    qint64 line = 0;
+    qint64 column = 0;
+    m_blocks.Locate(static_cast<qint64>(position) - 1, line, column);
     // "[json.exception.parse_error.101] parse error at line 1, column 7: syntax error while
     // parsing value - unexpected '}'; ..." keeps what follows the dash; "[json.exception.
     // out_of_range.406] number overflow ..." what follows the bracket.
@@ -383,7 +509,7 @@ bool NotesReader::parse_error(std::size_t position, const std::string&,
     dropThrough("parse error", ": ");
     dropThrough("syntax error while parsing", " - ");
     m_error.line = line;
-    m_error.column = offset - lineStart + 1;
+    m_error.column = column;
     m_error.what = QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()));
     return false;
 }
@@ -476,8 +602,8 @@ QString NotesReader::Decode(const std::string& utf8)
         if (cp >= 0x10000) {
             *out++ = QChar::highSurrogate(cp);
             *out++ = QChar::lowSurrogate(cp);
-        } else if (cp == 0xFFFF && m_nextMark < m_marks.size()) {
-            *out++ = m_marks[m_nextMark++];
+        } else if (cp == 0xFFFF && m_nextMark < m_blocks.m_marks.size()) {
+            *out++ = m_blocks.m_marks[m_nextMark++];
         } else {
             *out++ = static_cast<char16_t>(cp);
         }
@@ -626,17 +752,32 @@ QByteArray NodeListToJson(const NodeList& nodes)
     return json;
 }
 
-bool NodeListFromJson(QByteArray json, NodeList& nodes, JsonError& error)
+bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error, qsizetype blockSize)
 {
     nodes.RemoveAll();
     error = {};
     NodeList result;
-    NotesReader reader(MarkLoneSurrogates(json), json, result, error);
-    const char* begin = json.constData();
-    if (!nlohmann::json::sax_parse(begin, begin + json.size(), &reader))
+    JsonBlocks blocks(in, blockSize);
+    NotesReader reader(blocks, result, error);
+    const bool parsed = nlohmann::json::sax_parse(JsonBlockIterator(&blocks),
+                                                  JsonBlockIterator(&blocks), &reader);
+    if (blocks.ReadError() != 0) {
+        error = {};
+        error.readError = blocks.ReadError();
+        return false;
+    }
+    if (!parsed)
         return false;
     nodes = std::move(result);
     return true;
+}
+
+bool NodeListFromJson(const QByteArray& json, NodeList& nodes, JsonError& error)
+{
+    QByteArray bytes = json;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return NodeListFromJson(buffer, nodes, error);
 }
 
 QString JsonError::Message(const QString& fileName) const

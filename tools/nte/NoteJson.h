@@ -25,17 +25,24 @@ struct JsonError
     qint64 line = 0;
     qint64 column = 0;
     QString what;
+    // errno of a read that failed; the JSON itself was then not judged and `what` is empty.
+    int readError = 0;
 
     // "FILE:LINE:COLUMN: what" or "FILE: what".
     QString Message(const QString& fileName) const;
 };
 
-// Fills `nodes` from JSON of that shape ("reserved" may be left out). Only strict JSON (RFC 8259)
-// is read: no comments, no trailing commas, no raw control characters in strings, no unknown
-// escapes, valid UTF-8 only. A \uXXXX escape of a lone surrogate is read as that single code unit.
-// A key given twice in one object is refused. On failure returns false, leaves `nodes` empty and
-// says in `error` what is wrong.
-// The buffer is taken by value because a lone surrogate escape is rewritten in place while
-// reading; move the buffer in to spare the copy.
+// How much of the JSON is read at a time.
+const qsizetype kJsonBlockSize = 1 << 20;
+
+// Fills `nodes` from JSON of that shape ("reserved" may be left out), read from `in` a block of
+// `blockSize` bytes at a time, so the JSON is never held whole. Only strict JSON (RFC 8259) is
+// read: no comments, no trailing commas, no raw control characters in strings, no unknown
+// escapes, valid UTF-8 only. A \uXXXX escape of a lone surrogate is read as that single code
+// unit. A key given twice in one object is refused. On failure returns false, leaves `nodes`
+// empty and says in `error` what is wrong.
 // Throws std::bad_alloc when memory runs out.
-bool NodeListFromJson(QByteArray json, NodeList& nodes, JsonError& error);
+bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error,
+                      qsizetype blockSize = kJsonBlockSize);
+// The same from JSON in memory.
+bool NodeListFromJson(const QByteArray& json, NodeList& nodes, JsonError& error);

@@ -86,38 +86,21 @@ void KeepUntilExit(NodeList&& nodes)
     kept->push_back(std::move(nodes));
 }
 
-// Reads the whole JSON file, a regular file or a pipe. Throws std::bad_alloc.
-bool ReadJsonFile(const NativePath& path, QByteArray& json, QString& error)
+// Reads the notes from the JSON file, a regular file or a pipe, a block at a time. Throws
+// std::bad_alloc.
+bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
 {
     if (path.IsEmpty()) {
         error = QStringLiteral("No file name was given.");
         return false;
     }
-    int readError = 0;
+    JsonError jsonError;
     const NativeFileResult result = ReadNativeFile(path, [&](QIODevice& device, qint64 size) {
-        // A regular file is read into a buffer of its size; one that grows meanwhile, or a
-        // pipe, makes the buffer grow.
-        json.clear();
-        qsizetype used = 0;
-        json.resize(size >= 0 ? qMax<qsizetype>(size + 1, 4096) : 65536);
-        HeapPolicy::AdviseLargePages(json.data(), json.size());
-        for (;;) {
-            if (used == json.size()) {
-                json.resize(json.size() * 2);
-                HeapPolicy::AdviseLargePages(json.data() + used, json.size() - used);
-            }
-            errno = 0;
-            const qint64 got = device.read(json.data() + used, json.size() - used);
-            if (got == 0)
-                break;
-            if (got < 0) {
-                readError = errno ? errno : EIO;
-                return false;
-            }
-            used += got;
-        }
-        json.truncate(used);
-        return true;
+        // Each string of the JSON becomes a note's title or text, in UTF-16: up to twice its
+        // size in UTF-8.
+        if (size > 0)
+            HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
+        return NodeListFromJson(device, nodes, jsonError);
     });
     switch (result.kind) {
     case NativeFileResult::Ok:
@@ -126,7 +109,8 @@ bool ReadJsonFile(const NativePath& path, QByteArray& json, QString& error)
         error = QStringLiteral("%1 is %2, not a JSON file.").arg(path.Display(), result.what);
         return false;
     case NativeFileResult::CallbackFailed:
-        error = FileErrorMessage(readError, path);
+        error = jsonError.readError != 0 ? FileErrorMessage(jsonError.readError, path)
+                                         : jsonError.Message(path.Display());
         return false;
     case NativeFileResult::SystemError:
     case NativeFileResult::FolderRefusesNewFiles:
@@ -162,16 +146,9 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
 {
     NodeList nodes;
     try {
-        QByteArray json;
-        QString readError;
-        if (!ReadJsonFile(jsonPath, json, readError))
-            return Fail(err, readError);
-        // Each string of the JSON becomes a note's title or text, in UTF-16: up to twice its
-        // size in UTF-8.
-        HeapPolicy::PrepareFor(2 * json.size() + 32 * 1024 * 1024);
-        JsonError error;
-        if (!NodeListFromJson(std::move(json), nodes, error))
-            return Fail(err, error.Message(jsonPath.Display()));
+        QString error;
+        if (!ReadJsonFile(jsonPath, nodes, error))
+            return Fail(err, error);
     } catch (const std::bad_alloc&) {
         nodes.RemoveAll();
         return Fail(err, QStringLiteral("Not enough memory to read %1.").arg(jsonPath.Display()));
