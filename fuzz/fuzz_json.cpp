@@ -1,8 +1,9 @@
 // libFuzzer target for the JSON reader of `nte build`. Any bytes may come in; whatever is
-// accepted must come back from the JSON dump writes as the same notes, and that JSON must read
-// back to the same JSON again. A refusal must say why and leave no notes. Read a few bytes at a
-// time, so that escapes, characters and line breaks fall across the reader's block boundaries,
-// the input must be judged exactly as when it is read in one block.
+// accepted must come back from the JSON dump writes as the same notes, that JSON must read back
+// to the same JSON again, and the fast reader of that form must take it. A refusal must say why
+// and leave no notes. What the fast reader takes, the general parser must take as the same
+// notes. Read a few bytes at a time, so that escapes, characters and line breaks fall across the
+// readers' block boundaries, the input must be judged exactly as when it is read in one block.
 
 #include "NoteJson.h"
 
@@ -22,6 +23,29 @@ bool SameError(const JsonError& a, const JsonError& b)
 {
     return a.line == b.line && a.column == b.column && a.what == b.what &&
            a.readError == b.readError;
+}
+
+// The fast reader of the plain form, a few bytes at a time: what it makes of the input must not
+// depend on where its blocks end.
+PlainJson ReadPlain(QByteArray bytes, NodeList& nodes)
+{
+    PlainJson first = PlainJson::ReadFailed;
+    for (const qsizetype blockSize : {qsizetype(1), qsizetype(7), qsizetype(64)}) {
+        QBuffer device(&bytes);
+        device.open(QIODevice::ReadOnly);
+        NodeList read;
+        int readError = 0;
+        const PlainJson result = ReadPlainJson(device, read, readError, blockSize);
+        if (result == PlainJson::ReadFailed || (result != PlainJson::Read && !read.IsEmpty()))
+            std::abort();
+        if (blockSize == 1) {
+            first = result;
+            nodes = std::move(read);
+        } else if (result != first || !SameNotes(nodes, read)) {
+            std::abort();
+        }
+    }
+    return first;
 }
 
 } // namespace
@@ -45,10 +69,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             !SameNotes(nodes, streamed) || !SameError(error, streamedError))
             std::abort();
     }
+    // What the fast reader takes, the general parser takes too, as the same notes.
+    NodeList plain;
+    if (ReadPlain(input, plain) == PlainJson::Read && (!accepted || !SameNotes(nodes, plain)))
+        std::abort();
     if (!accepted)
         return 0;
 
+    // Everything dump writes is for the fast reader.
     const QByteArray json = NodeListToJson(nodes);
+    if (ReadPlain(json, plain) != PlainJson::Read || !SameNotes(nodes, plain))
+        std::abort();
     NodeList again;
     JsonError againError;
     if (!NodeListFromJson(json, again, againError) || !SameNotes(nodes, again) ||

@@ -714,6 +714,350 @@ bool NotesReader::end_array()
     return true;
 }
 
+// Reads the form dump writes, and any JSON close to it, without the general parser: strings are
+// decoded straight from the block into UTF-16, numbers into integers. It accepts only what it can
+// judge on its own as strict JSON of the notes' shape. Anything else (an error, a byte-order mark,
+// a number with a fraction or an exponent, a key spelt with escapes, a note of the wrong shape)
+// it leaves to the general parser, which reads the input again from its start and says what is
+// wrong, if anything is.
+class PlainJsonReader
+{
+public:
+    PlainJsonReader(QIODevice& in, qsizetype blockSize)
+        : m_in(in), m_capacity(qMax<qsizetype>(blockSize, 1)),
+          m_buffer(new unsigned char[static_cast<size_t>(m_capacity)])
+    {
+        m_at = m_end = m_buffer.get();
+    }
+
+    PlainJson Read(NodeList& nodes);
+    int ReadError() const { return m_readError; }
+
+private:
+    bool Fill()
+    {
+        if (m_readError != 0)
+            return false;
+        errno = 0;
+        const qint64 got = m_in.read(reinterpret_cast<char*>(m_buffer.get()), m_capacity);
+        if (got <= 0) {
+            if (got < 0)
+                m_readError = errno ? errno : EIO;
+            return false;
+        }
+        m_at = m_buffer.get();
+        m_end = m_at + got;
+        return true;
+    }
+    // The next byte, or -1 at the end of the input.
+    int Peek() { return m_at < m_end || Fill() ? *m_at : -1; }
+    int Next() { return m_at < m_end || Fill() ? *m_at++ : -1; }
+    // The first byte after white space, not taken.
+    int SkipSpace()
+    {
+        for (;;) {
+            const int c = Peek();
+            if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
+                return c;
+            ++m_at;
+        }
+    }
+    bool Take(char expected)
+    {
+        if (SkipSpace() != static_cast<unsigned char>(expected))
+            return false;
+        ++m_at;
+        return true;
+    }
+    // A key of plain letters, its opening quote taken: its index in kFieldNames, or -1.
+    int ReadName();
+    // A string's contents, its opening quote taken.
+    bool ReadString(QString& value);
+    bool ReadUtf8(int lead);
+    bool ReadInteger(qint64& value);
+    bool ReadNote(CTreeNode& node);
+
+    void Append(char16_t unit)
+    {
+        if (m_units == m_unitCapacity)
+            Grow(1);
+        m_unitBuffer[m_units++] = unit;
+    }
+    void Grow(qsizetype more)
+    {
+        const qsizetype capacity = qMax(m_unitCapacity * 2, m_units + more + 256);
+        std::unique_ptr<char16_t[]> grown(new char16_t[static_cast<size_t>(capacity)]);
+        std::copy(m_unitBuffer.get(), m_unitBuffer.get() + m_units, grown.get());
+        m_unitBuffer = std::move(grown);
+        m_unitCapacity = capacity;
+    }
+
+    QIODevice& m_in;
+    qsizetype m_capacity;
+    std::unique_ptr<unsigned char[]> m_buffer;
+    const unsigned char* m_at;
+    const unsigned char* m_end;
+    int m_readError = 0;
+    // The string being read, reused from one string to the next.
+    std::unique_ptr<char16_t[]> m_unitBuffer;
+    qsizetype m_units = 0;
+    qsizetype m_unitCapacity = 0;
+};
+
+int PlainJsonReader::ReadName()
+{
+    char name[12];
+    int length = 0;
+    for (;;) {
+        const int c = Next();
+        if (c == '"')
+            break;
+        if (c < 'a' || c > 'z' || length == int(sizeof name) - 1)
+            return -1;
+        name[length++] = static_cast<char>(c);
+    }
+    name[length] = '\0';
+    for (int field = 0; field < int(std::size(kFieldNames)); ++field) {
+        if (std::strcmp(name, kFieldNames[field]) == 0)
+            return field;
+    }
+    return std::strcmp(name, "notes") == 0 ? int(std::size(kFieldNames)) : -1;
+}
+
+bool PlainJsonReader::ReadUtf8(int lead)
+{
+    // Well-formed UTF-8 only (RFC 3629): no overlong forms, no surrogates, nothing past U+10FFFF.
+    char32_t cp;
+    int more;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        cp = lead & 0x1F;
+        more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        cp = lead & 0x0F;
+        more = 2;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        cp = lead & 0x07;
+        more = 3;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return false;
+    }
+    for (int i = 0; i < more; ++i) {
+        const int c = Next();
+        if (c < low || c > high)
+            return false;
+        cp = cp << 6 | (static_cast<unsigned>(c) & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    if (cp >= 0x10000) {
+        Append(QChar::highSurrogate(cp));
+        Append(QChar::lowSurrogate(cp));
+    } else {
+        Append(static_cast<char16_t>(cp));
+    }
+    return true;
+}
+
+bool PlainJsonReader::ReadString(QString& value)
+{
+    m_units = 0;
+    for (;;) {
+        // A run of printable ASCII is widened as it stands.
+        const unsigned char* p = m_at;
+        while (p < m_end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+            ++p;
+        if (p > m_at) {
+            if (m_unitCapacity - m_units < p - m_at)
+                Grow(p - m_at);
+            char16_t* out = m_unitBuffer.get() + m_units;
+            for (const unsigned char* q = m_at; q < p; ++q)
+                *out++ = *q;
+            m_units += p - m_at;
+            m_at = p;
+        }
+        if (m_at == m_end) {
+            // The block ended inside the run.
+            if (!Fill())
+                return false;
+            continue;
+        }
+        const int c = Next();
+        if (c == '"')
+            break;
+        if (c == '\\') {
+            const int escape = Next();
+            switch (escape) {
+            case '"':
+            case '\\':
+            case '/':
+                Append(static_cast<char16_t>(escape));
+                break;
+            case 'b':
+                Append(u'\b');
+                break;
+            case 'f':
+                Append(u'\f');
+                break;
+            case 'n':
+                Append(u'\n');
+                break;
+            case 'r':
+                Append(u'\r');
+                break;
+            case 't':
+                Append(u'\t');
+                break;
+            case 'u': {
+                // Every escaped unit is kept as it is: a pair's halves, one without its partner.
+                char hex[4];
+                for (char& digit : hex) {
+                    const int h = Next();
+                    if (h < 0)
+                        return false;
+                    digit = static_cast<char>(h);
+                }
+                char16_t unit = 0;
+                if (!IsHex4(hex, unit))
+                    return false;
+                Append(unit);
+                break;
+            }
+            default:
+                return false;
+            }
+        } else if (c >= 0x80) {
+            if (!ReadUtf8(c))
+                return false;
+        } else {
+            return false; // a control character, or the end of the input
+        }
+    }
+    value = QString(reinterpret_cast<const QChar*>(m_unitBuffer.get()), m_units);
+    return true;
+}
+
+bool PlainJsonReader::ReadInteger(qint64& value)
+{
+    bool negative = false;
+    if (Peek() == '-') {
+        negative = true;
+        ++m_at;
+    }
+    int c = Next();
+    if (c < '0' || c > '9')
+        return false;
+    value = c - '0';
+    int digits = 1;
+    for (;;) {
+        c = Peek();
+        if (c < '0' || c > '9')
+            break;
+        // A leading zero is no JSON; more than ten digits lie out of every range here.
+        if (value == 0 || ++digits > 10)
+            return false;
+        value = value * 10 + (c - '0');
+        ++m_at;
+    }
+    if (c == '.' || c == 'e' || c == 'E')
+        return false; // a fraction or an exponent: for the general parser to judge
+    if (negative)
+        value = -value;
+    return true;
+}
+
+bool PlainJsonReader::ReadNote(CTreeNode& node)
+{
+    bool seen[std::size(kFieldNames)] = {};
+    for (;;) {
+        if (!Take('"'))
+            return false;
+        const int field = ReadName();
+        if (field < 0 || field >= int(std::size(kFieldNames)) || seen[field] || !Take(':'))
+            return false;
+        seen[field] = true;
+        if (field <= 1) { // title, text
+            QString value;
+            if (!Take('"') || !ReadString(value))
+                return false;
+            if (field == 0)
+                node.SetTitle(value);
+            else
+                node.SetText(value);
+        } else {
+            qint64 value = 0;
+            SkipSpace();
+            if (!ReadInteger(value))
+                return false;
+            if (field == 4) {
+                if (value < std::numeric_limits<qint32>::min() ||
+                    value > std::numeric_limits<qint32>::max())
+                    return false;
+                node.SetReserved(static_cast<qint32>(value));
+            } else {
+                if (value < 0 || value > std::numeric_limits<quint32>::max())
+                    return false;
+                if (field == 2)
+                    node.SetLevel(static_cast<quint32>(value));
+                else
+                    node.SetIcon(static_cast<quint32>(value));
+            }
+        }
+        const int c = SkipSpace();
+        if (c != '}' && c != ',')
+            return false;
+        ++m_at;
+        if (c == '}')
+            break;
+    }
+    return seen[0] && seen[1] && seen[2] && seen[3];
+}
+
+PlainJson PlainJsonReader::Read(NodeList& nodes)
+{
+    NodeList result;
+    const auto read = [&] {
+        if (!Take('{') || !Take('"') || ReadName() != int(std::size(kFieldNames)) || !Take(':') ||
+            !Take('['))
+            return false;
+        if (SkipSpace() == ']') {
+            ++m_at;
+        } else {
+            for (;;) {
+                if (!Take('{'))
+                    return false;
+                auto node = std::make_unique<CTreeNode>();
+                if (!ReadNote(*node))
+                    return false;
+                result.AddTail(std::move(node));
+                const int c = SkipSpace();
+                if (c != ']' && c != ',')
+                    return false;
+                ++m_at;
+                if (c == ']')
+                    break;
+            }
+        }
+        return Take('}') && SkipSpace() == -1;
+    };
+    const bool plain = read();
+    if (m_readError != 0)
+        return PlainJson::ReadFailed;
+    if (!plain)
+        return PlainJson::NotPlain;
+    nodes = std::move(result);
+    return PlainJson::Read;
+}
+
 } // namespace
 
 bool WriteNodeListJson(const NodeList& nodes, QIODevice& out)
@@ -772,11 +1116,25 @@ bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error, qsizetyp
     return true;
 }
 
+PlainJson ReadPlainJson(QIODevice& in, NodeList& nodes, int& readError, qsizetype blockSize)
+{
+    nodes.RemoveAll();
+    PlainJsonReader reader(in, blockSize);
+    const PlainJson result = reader.Read(nodes);
+    readError = reader.ReadError();
+    return result;
+}
+
 bool NodeListFromJson(const QByteArray& json, NodeList& nodes, JsonError& error)
 {
+    error = {};
     QByteArray bytes = json;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    int readError = 0;
+    if (ReadPlainJson(buffer, nodes, readError) == PlainJson::Read)
+        return true;
+    buffer.seek(0);
     return NodeListFromJson(buffer, nodes, error);
 }
 

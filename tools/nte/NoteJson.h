@@ -46,3 +46,20 @@ bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error,
                       qsizetype blockSize = kJsonBlockSize);
 // The same from JSON in memory.
 bool NodeListFromJson(const QByteArray& json, NodeList& nodes, JsonError& error);
+
+// What ReadPlainJson made of its input.
+enum class PlainJson
+{
+    Read,       // the notes are in `nodes`
+    NotPlain,   // not for this reader: NodeListFromJson must read the input from its start
+    ReadFailed, // `readError` is the errno of the read that failed
+};
+
+// Reads the form dump writes, and JSON close to it (any white space, keys in any order, escapes
+// anywhere in strings), several times as fast as NodeListFromJson and with the same result. What
+// it does not take as plainly correct (errors included) it leaves to NodeListFromJson, which then
+// reads the input again and says what is wrong, if anything is. `nodes` is left empty unless
+// the notes were read.
+// Throws std::bad_alloc when memory runs out.
+PlainJson ReadPlainJson(QIODevice& in, NodeList& nodes, int& readError,
+                        qsizetype blockSize = kJsonBlockSize);

@@ -95,13 +95,33 @@ bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
         return false;
     }
     JsonError jsonError;
-    const NativeFileResult result = ReadNativeFile(path, [&](QIODevice& device, qint64 size) {
+    // A file can be read twice: first by the reader of the form dump writes, which is fast but
+    // leaves anything else to the general parser. A pipe goes to the general parser at once.
+    bool plainFirst = true;
+    bool readAgain = false;
+    const auto read = [&](QIODevice& device, qint64 size) {
         // Each string of the JSON becomes a note's title or text, in UTF-16: up to twice its
         // size in UTF-8.
         if (size > 0)
             HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
+        if (plainFirst && size >= 0) {
+            switch (ReadPlainJson(device, nodes, jsonError.readError)) {
+            case PlainJson::Read:
+                return true;
+            case PlainJson::ReadFailed:
+                return false;
+            case PlainJson::NotPlain:
+                readAgain = true;
+                return false;
+            }
+        }
         return NodeListFromJson(device, nodes, jsonError);
-    });
+    };
+    NativeFileResult result = ReadNativeFile(path, read);
+    if (readAgain) {
+        plainFirst = false;
+        result = ReadNativeFile(path, read);
+    }
     switch (result.kind) {
     case NativeFileResult::Ok:
         return true;
