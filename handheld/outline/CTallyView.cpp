@@ -100,6 +100,9 @@ CTallyView::~CTallyView()
         DeleteItemTree(root);
     if (g_pTallyView == this)
         g_pTallyView = nullptr;
+    // The tree's model goes with the widget's children, after this part of the object is gone,
+    // and signals its reset on the way.
+    disconnect(model(), nullptr, this, nullptr);
 }
 
 CTallysmithDoc* CTallyView::GetDocument() const
