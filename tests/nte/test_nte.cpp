@@ -151,6 +151,27 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+// A document of one note at level 1 with an empty title, its text `units` times `unit` (two
+// bytes, UTF-16LE), written a block at a time so the test holds no copy of it.
+void WriteOneLongNote(const QString& path, quint32 units, const QByteArray& unit)
+{
+    QByteArray head = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
+                      Hex("FF FE FF 00 FF FE FF FF FF FF");
+    for (int shift = 0; shift < 32; shift += 8)
+        head.append(char((units >> shift) & 0xFF));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(head), head.size());
+    const quint32 blockUnits = 1 << 20;
+    const QByteArray block = unit.repeated(blockUnits);
+    for (quint32 written = 0; written < units; written += blockUnits) {
+        const QByteArray part = block.left(qsizetype(qMin(blockUnits, units - written)) * 2);
+        QCOMPARE(file.write(part), part.size());
+    }
+    const QByteArray tail = Hex("01 00 00 00 00 00 00 00 00 00 00 00");
+    QCOMPARE(file.write(tail), tail.size());
+}
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -609,20 +630,8 @@ private Q_SLOTS:
                                                      QByteArray(32 << 20, 'x') +
                                                      "\",\"text\":\"\",\"level\":1,\"icon\":0}]}");
         } else {
-            // One note, its text 64 M units of U+0001, written a block at a time.
-            const quint32 units = 64 << 20;
-            QByteArray head = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
-                              Hex("FF FE FF 00 FF FE FF FF FF FF");
-            for (int shift = 0; shift < 32; shift += 8)
-                head.append(char((units >> shift) & 0xFF));
-            QFile file(work.filePath("big.nte"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QCOMPARE(file.write(head), head.size());
-            const QByteArray block = Hex("01 00").repeated(1 << 20);
-            for (quint32 written = 0; written < units; written += 1 << 20)
-                QCOMPARE(file.write(block), block.size());
-            const QByteArray tail = Hex("01 00 00 00 00 00 00 00 00 00 00 00");
-            QCOMPARE(file.write(tail), tail.size());
+            // One note, its text 64 M units of U+0001.
+            WriteOneLongNote(work.filePath("big.nte"), 64 << 20, Hex("01 00"));
         }
         WriteFile(work.filePath("out.nte"), WorkedExample());
 
@@ -646,19 +655,7 @@ private Q_SLOTS:
         QVERIFY(work.isValid());
         // One note, its text 24 M units of 'x': 48 MB of document, 24 MB of JSON.
         const quint32 units = 24 << 20;
-        QByteArray head = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
-                          Hex("FF FE FF 00 FF FE FF FF FF FF");
-        for (int shift = 0; shift < 32; shift += 8)
-            head.append(char((units >> shift) & 0xFF));
-        QFile file(work.filePath("big.nte"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(head), head.size());
-        const QByteArray block = Hex("78 00").repeated(1 << 20);
-        for (quint32 written = 0; written < units; written += 1 << 20)
-            QCOMPARE(file.write(block), block.size());
-        const QByteArray tail = Hex("01 00 00 00 00 00 00 00 00 00 00 00");
-        QCOMPARE(file.write(tail), tail.size());
-        file.close();
+        WriteOneLongNote(work.filePath("big.nte"), units, Hex("78 00"));
 
         const Run run = NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"),
                                  work.path());
