@@ -81,27 +81,17 @@ void PrepareFor(qint64 bytes)
     if (physical > 0)
         bytes = qMin(bytes, physical / 2);
 
-    static const bool heapTakesLargeBlocks = [] {
-        return ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1;
-    }();
+    static const bool heapTakesLargeBlocks = ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 1;
     if (!heapTakesLargeBlocks)
         return;
     // The free memory at the heap's end is given back to the system as soon as it exceeds the
     // trim threshold, which would undo the growth below the moment it is freed. So the threshold
-    // is raised above what will lie free there; ReturnFreeMemory gives it back when the document
+    // is set as high as it goes, once; ReturnFreeMemory gives the memory back when the document
     // is gone. The threshold is an int, which bounds what can be prepared.
-    const qint64 slack = 64 * kMiB;
-    const qint64 freeAtEnd = static_cast<qint64>(::mallinfo2().keepcost);
-    bytes = qMin(bytes, qint64(INT_MAX) - freeAtEnd - slack);
-    if (bytes < kSmallest)
+    static const bool keepsFreeMemory = ::mallopt(M_TRIM_THRESHOLD, INT_MAX) == 1;
+    if (!keepsFreeMemory)
         return;
-    static qint64 trimThreshold = 0;
-    const qint64 wantedThreshold = freeAtEnd + bytes + slack;
-    if (wantedThreshold > trimThreshold) {
-        if (::mallopt(M_TRIM_THRESHOLD, static_cast<int>(wantedThreshold)) != 1)
-            return;
-        trimThreshold = wantedThreshold;
-    }
+    bytes = qMin(bytes, qint64(INT_MAX) - 64 * kMiB);
 
     // Taking blocks that together hold `bytes` makes the heap grow to hold them; freed again,
     // they join the free end of the heap, where the allocations that follow are carved from.
