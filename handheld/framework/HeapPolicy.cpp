@@ -121,19 +121,10 @@ void ReturnFreeMemory()
     ::malloc_trim(0);
 }
 
-void AdviseLargePages(void* data, qint64 bytes)
-{
-    if (!data || bytes <= 0)
-        return;
-    const auto begin = reinterpret_cast<uintptr_t>(data);
-    Advise(begin, begin + static_cast<uintptr_t>(bytes));
-}
-
 #else
 
 void PrepareFor(qint64) {}
 void ReturnFreeMemory() {}
-void AdviseLargePages(void*, qint64) {}
 
 #endif
 

@@ -20,8 +20,4 @@ void PrepareFor(qint64 bytes);
 // one): gives the memory the allocator holds free back to the system.
 void ReturnFreeMemory();
 
-// Asks for large pages behind a large block of fresh memory that the caller is about to fill,
-// such as a buffer a whole file is read into. A hint only: the contents are not changed.
-void AdviseLargePages(void* data, qint64 bytes);
-
 } // namespace HeapPolicy
