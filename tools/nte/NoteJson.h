@@ -11,6 +11,7 @@ class NodeList;
 // Strings are UTF-8. A UTF-16 surrogate without its partner, and the noncharacters (U+FEFF,
 // U+FFFE, U+FFFF, U+FDD0..U+FDEF and U+nFFFE/U+nFFFF) that readers tend to drop or replace, are
 // written as \uXXXX escapes, so the note's exact code units come back when the JSON is read again.
+//
 // Writes it to `out` a block at a time; false when a write fails (the device says why), and
 // nothing more is written after that.
 bool WriteNodeListJson(const NodeList& nodes, QIODevice& out);

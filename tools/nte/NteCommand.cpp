@@ -101,8 +101,8 @@ bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
     bool readAgain = false;
     const auto read = [&](QIODevice& device, qint64 size) {
         // Each string of the JSON becomes a note's title or text, in UTF-16: up to twice its
-        // size in UTF-8.
-        if (size > 0)
+        // size in UTF-8. A second reading finds the memory the first one prepared.
+        if (size > 0 && plainFirst)
             HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
         if (plainFirst && size >= 0) {
             switch (ReadPlainJson(device, nodes, jsonError.readError)) {
