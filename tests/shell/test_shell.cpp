@@ -231,6 +231,48 @@ private Q_SLOTS:
         QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
     }
 
+    // A message box shown while the first copy handles a second start's request runs its own event
+    // loop; the second copy has long ended by then, so its connection closes and is cleaned up
+    // while the box is open. Answering the box must leave the window running.
+    void aBoxDuringASecondStartsRequestKeepsTheWindow()
+    {
+        const QString file = Path(QStringLiteral("typed-into.nte"));
+        WriteNotes(file, Shopping());
+        const QString damaged = Path(QStringLiteral("damaged.nte"));
+        QFile bad(damaged);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(Hex("05 00 FF FF 01 00"));
+        bad.close();
+
+        // A box that, like a real one, handles events until it is answered.
+        struct SpinningPrompter : ScriptedPrompter {
+            int MessageBox(const QString& text, const QString& caption, unsigned type) override
+            {
+                QTest::qWait(300);
+                return ScriptedPrompter::MessageBox(text, caption, type);
+            }
+        } prompter;
+        Start({file});
+        Select(1);
+        Type(QStringLiteral(" typed"));
+
+        QProcess second;
+        second.start(QStringLiteral(JOTTERWICK_EXE), {damaged});
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitCode(), 0);
+        QTRY_COMPARE(prompter.messages, QStringList{QStringLiteral("Unexpected file format.")});
+        QTest::qWait(100);
+        QVERIFY(Frame()->isVisible());
+        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk typed"));
+
+        // The channel still works after the box.
+        QProcess third;
+        third.start(QStringLiteral(JOTTERWICK_EXE), {file});
+        QVERIFY(third.waitForFinished(20000));
+        QTRY_COMPARE(Doc()->GetDocPath(), file);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
+    }
+
     // --- the document's life
 
     void saveModified_data()
