@@ -1,6 +1,7 @@
 // The program as a whole: start-up, the document's life, the outline and text panes working
 // together, the menus and the command routing.
 
+#include "AnotherUser.h"
 #include "FilePrivileges.h"
 #include "GuiTestMain.h"
 #include "NoteBytes.h"
@@ -18,16 +19,20 @@
 #include "shell/CMainFrame.h"
 #include "shell/COutlinerApp.h"
 #include "shell/CommandTable.h"
+#include "shell/SingleInstance.h"
 #include "text/CDetailView.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -37,7 +42,12 @@
 #include <QToolBar>
 
 #include <csignal>
+#include <cstring>
+#include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 
 namespace {
 
@@ -66,6 +76,48 @@ QString FolderRefusesMessage(const QString& file)
                           "writes the new copy there before it replaces the old one.\n"
                           "Use Save As to save the document in another folder.")
         .arg(file, QFileInfo(file).absolutePath());
+}
+
+// Sets an environment variable, or removes it when given a null value, for as long as it lives.
+class EnvironmentVariable
+{
+public:
+    EnvironmentVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentVariable()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                  QDir::System);
+}
+
+sockaddr_un SocketAddress(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(path);
+    std::memcpy(address.sun_path, native.constData(),
+                std::min<size_t>(native.size(), sizeof address.sun_path - 1));
+    return address;
 }
 
 } // namespace
@@ -245,7 +297,8 @@ private Q_SLOTS:
         bad.close();
 
         // A box that, like a real one, handles events until it is answered.
-        struct SpinningPrompter : ScriptedPrompter {
+        struct SpinningPrompter : ScriptedPrompter
+        {
             int MessageBox(const QString& text, const QString& caption, unsigned type) override
             {
                 QTest::qWait(300);
@@ -271,6 +324,276 @@ private Q_SLOTS:
         QVERIFY(third.waitForFinished(20000));
         QTRY_COMPARE(Doc()->GetDocPath(), file);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
+    }
+
+    // --- the single-copy channel
+
+    // Where the lock and the socket go, and what another user of the machine can do about it. The
+    // temporary folder is open to everyone, as /tmp is.
+    void channelFolder_data()
+    {
+        QTest::addColumn<QString>("runtime");  // the desktop's runtime folder
+        QTest::addColumn<QString>("prepared"); // what waits in the temporary folder
+        QTest::addColumn<QString>("expected"); // where the channel goes; empty: nowhere
+
+        QTest::newRow("runtime folder") << "own"
+                                        << ""
+                                        << "runtime";
+        QTest::newRow("no runtime folder") << "unset"
+                                           << ""
+                                           << "temporary";
+        QTest::newRow("no runtime folder, the usual fallback taken") << "unset"
+                                                                     << "fallback taken"
+                                                                     << "temporary";
+        QTest::newRow("runtime folder of another user") << "another user's"
+                                                        << ""
+                                                        << "temporary";
+        QTest::newRow("runtime folder open to all") << "open"
+                                                    << ""
+                                                    << "temporary";
+        QTest::newRow("our folder made by another user") << "unset"
+                                                         << "taken"
+                                                         << "";
+        QTest::newRow("our folder open to all") << "unset"
+                                                << "open"
+                                                << "";
+        QTest::newRow("our folder a link") << "unset"
+                                           << "link"
+                                           << "";
+    }
+    void channelFolder()
+    {
+        QFETCH(QString, runtime);
+        QFETCH(QString, prepared);
+        QFETCH(QString, expected);
+        if (!CanActAsAnotherUser())
+            QSKIP("making files of another user needs root");
+        QTemporaryDir temporary;
+        QTemporaryDir runtimeDir;
+        QCOMPARE(::chmod(QFile::encodeName(temporary.path()), 01777), 0);
+        const QString name = QCoreApplication::applicationName();
+        const QString own = name + QLatin1Char('-') + QString::number(::geteuid());
+        const QString ownTemporary = QDir(temporary.path()).filePath(own);
+        const QByteArray ownNative = QFile::encodeName(ownTemporary);
+
+        if (runtime == QLatin1String("another user's"))
+            QCOMPARE(::chown(QFile::encodeName(runtimeDir.path()), kAnotherUser, kAnotherUser), 0);
+        else if (runtime == QLatin1String("open"))
+            QCOMPARE(::chmod(QFile::encodeName(runtimeDir.path()), 0777), 0);
+        if (prepared == QLatin1String("fallback taken")) {
+            const QByteArray fallback = QFile::encodeName(temporary.path()) + "/runtime-" +
+                                        ::getpwuid(::geteuid())->pw_name;
+            QCOMPARE(::mkdir(fallback, 0700), 0);
+            QCOMPARE(::chown(fallback, kAnotherUser, kAnotherUser), 0);
+        } else if (prepared == QLatin1String("taken") || prepared == QLatin1String("open")) {
+            QCOMPARE(::mkdir(ownNative, 0777), 0);
+            QCOMPARE(::chmod(ownNative, 0777), 0);
+            if (prepared == QLatin1String("taken"))
+                QCOMPARE(::chown(ownNative, kAnotherUser, kAnotherUser), 0);
+        } else if (prepared == QLatin1String("link")) {
+            const QString elsewhere = QDir(runtimeDir.path()).filePath(QStringLiteral("elsewhere"));
+            QCOMPARE(::mkdir(QFile::encodeName(elsewhere), 0700), 0);
+            QVERIFY(QFile::link(elsewhere, ownTemporary));
+        }
+        const QStringList before = Entries(temporary.path());
+
+        EnvironmentVariable tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+        EnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime == QLatin1String("unset")
+                                                       ? QByteArray()
+                                                       : QFile::encodeName(runtimeDir.path()));
+        QString folder;
+        if (expected == QLatin1String("runtime"))
+            folder = QDir(runtimeDir.path()).filePath(own);
+        else if (expected == QLatin1String("temporary"))
+            folder = ownTemporary;
+        const QRegularExpression alone(QStringLiteral("no private folder .*%1.*runs on its own")
+                                           .arg(QRegularExpression::escape(ownTemporary)));
+
+        SingleInstance first(name);
+        if (folder.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg, alone);
+        QVERIFY(first.Claim());
+        QCOMPARE(first.Folder(), folder);
+        // Nothing of ours lies loose in the shared folder.
+        QStringList added = Entries(temporary.path());
+        for (const QString& entry : before)
+            added.removeOne(entry);
+        QCOMPARE(added, expected == QLatin1String("temporary") ? QStringList{own} : QStringList());
+
+        SingleInstance second(name);
+        if (folder.isEmpty()) {
+            // Another user's folder is told nothing, and a later start runs too.
+            if (prepared != QLatin1String("link"))
+                QCOMPARE(Entries(ownTemporary), QStringList());
+            QTest::ignoreMessage(QtWarningMsg, alone);
+            QVERIFY(second.Claim());
+            return;
+        }
+        struct stat info
+        {
+        };
+        QCOMPARE(::lstat(QFile::encodeName(folder), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 07777, mode_t(0700));
+        QVERIFY(first.SocketPath().startsWith(folder + QLatin1Char('/')));
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QVERIFY(!second.Claim());
+        QTRY_COMPARE(raised.count(), 1);
+    }
+
+    void pathsArriveWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("line break") << "two\nlines.nte";
+        QTest::newRow("carriage returns and empty lines") << "a\r\n\n\rb.nte";
+        QTest::newRow("letters of many scripts") << "Ünïcödé Ελλάδα 日本語 \U0001F642.nte";
+        QTest::newRow("requests inside") << "x.nte\nraise\nopen-path Lw==\nopen /etc/passwd";
+    }
+    void pathsArriveWhole()
+    {
+        QFETCH(QString, name);
+        SingleInstance first(QCoreApplication::applicationName());
+        QVERIFY(first.Claim());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::openRequested);
+        const QString path = Path(name);
+        SingleInstance second(QCoreApplication::applicationName());
+        QVERIFY(!second.Claim(path));
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened[0][0].toString(), path);
+        QTest::qWait(50);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(raised.count(), 0);
+    }
+
+    // What a copy of this version never sends does nothing, and the channel goes on working.
+    void strangeMessagesAreIgnored_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        const auto open = [](const QByteArray& bytes) { return "open-path " + bytes.toBase64(); };
+        QTest::newRow("the older one-line form") << QByteArray("open /tmp/notes.nte\n");
+        QTest::newRow("not base64") << QByteArray("open-path /tmp/notes.nte\n");
+        QTest::newRow("no path") << QByteArray("open-path \n");
+        QTest::newRow("relative path") << open("notes.nte") + '\n';
+        QTest::newRow("nul in the path") << open(QByteArray("/tmp/a\0b.nte", 12)) + '\n';
+        QTest::newRow("not UTF-8") << open("/tmp/\xff\xfe.nte") + '\n';
+        QTest::newRow("unknown word") << QByteArray("RAISE\n");
+        QTest::newRow("no line end") << QByteArray("raise");
+        QTest::newRow("endless line") << QByteArray(100 * 1024, 'r');
+    }
+    void strangeMessagesAreIgnored()
+    {
+        QFETCH(QByteArray, message);
+        SingleInstance first(QCoreApplication::applicationName());
+        QVERIFY(first.Claim());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::openRequested);
+        QLocalSocket strange;
+        strange.connectToServer(first.SocketPath());
+        QVERIFY(strange.waitForConnected(1000));
+        strange.write(message);
+        QTRY_COMPARE(strange.bytesToWrite(), qint64(0));
+        strange.disconnectFromServer();
+        QTest::qWait(50);
+
+        QLocalSocket request;
+        request.connectToServer(first.SocketPath());
+        QVERIFY(request.waitForConnected(1000));
+        request.write(SingleInstance::RequestMessage({}));
+        QVERIFY(request.waitForBytesWritten(1000));
+        QTRY_COMPARE(raised.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(raised.count(), 1);
+        QCOMPARE(opened.count(), 0);
+    }
+
+    // Another user who reaches the socket (here through root's leave to pass folder permissions)
+    // is not listened to.
+    void anotherUsersRequestIsNotHeard()
+    {
+        if (!CanActAsAnotherUser())
+            QSKIP("acting as another user needs root");
+        SingleInstance first(QCoreApplication::applicationName());
+        QVERIFY(first.Claim());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::openRequested);
+        const sockaddr_un address = SocketAddress(first.SocketPath());
+        const QByteArray requests[] = {SingleInstance::RequestMessage({}),
+                                       SingleInstance::RequestMessage(Path("planted.nte"))};
+        const pid_t pid = StartAsAnotherUser([&] {
+            for (const QByteArray& request : requests) {
+                const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                    return 1;
+                ::send(fd, request.constData(), request.size(), MSG_NOSIGNAL);
+                ::close(fd);
+            }
+            return 0;
+        });
+        QVERIFY(pid > 0);
+        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        QTest::qWait(100);
+        QCOMPARE(raised.count(), 0);
+        QCOMPARE(opened.count(), 0);
+
+        // The same user is heard.
+        SingleInstance second(QCoreApplication::applicationName());
+        QVERIFY(!second.Claim(Path("mine.nte")));
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened[0][0].toString(), Path("mine.nte"));
+    }
+
+    // A later start tells which document it opens only to a copy of its own user, even when
+    // something else listens where the first copy should.
+    void aPathIsToldOnlyToTheSameUser()
+    {
+        if (!CanActAsAnotherUser())
+            QSKIP("acting as another user needs root");
+        SingleInstance first(QCoreApplication::applicationName());
+        QVERIFY(first.Claim());
+        QVERIFY(QFile::remove(first.SocketPath()));
+        const sockaddr_un address = SocketAddress(first.SocketPath());
+        int ready[2];
+        int heard[2];
+        QCOMPARE(::pipe(ready), 0);
+        QCOMPARE(::pipe(heard), 0);
+        const pid_t pid = StartAsAnotherUser([&] {
+            const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
+                    0 ||
+                ::listen(listener, 1) != 0)
+                return 1;
+            if (::write(ready[1], "!", 1) != 1)
+                return 2;
+            ::alarm(20);
+            const int peer = ::accept(listener, nullptr, nullptr);
+            if (peer < 0)
+                return 3;
+            char buffer[4096];
+            ssize_t size = 0;
+            while ((size = ::read(peer, buffer, sizeof buffer)) > 0)
+                if (::write(heard[1], buffer, size) != size)
+                    return 4;
+            return 0;
+        });
+        QVERIFY(pid > 0);
+        ::close(ready[1]);
+        ::close(heard[1]);
+        char signal = 0;
+        QCOMPARE(::read(ready[0], &signal, 1), ssize_t(1));
+
+        SingleInstance second(QCoreApplication::applicationName());
+        QVERIFY(!second.Claim(Path("secret plans.nte")));
+        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        QByteArray told;
+        char buffer[4096];
+        ssize_t size = 0;
+        while ((size = ::read(heard[0], buffer, sizeof buffer)) > 0)
+            told.append(buffer, size);
+        ::close(ready[0]);
+        ::close(heard[0]);
+        QCOMPARE(told, QByteArray());
     }
 
     // --- the document's life
