@@ -1,6 +1,6 @@
 #include "shell/SingleInstance.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTimer>
 
 #include <optional>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -117,8 +119,12 @@ bool PeerIsThisUser([[maybe_unused]] qintptr descriptor)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent)
+SingleInstance::SingleInstance(const QString& name, QObject* parent)
+    : QObject(parent), m_retry(new QTimer(this))
 {
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(200);
+    connect(m_retry, &QTimer::timeout, this, &SingleInstance::Deliver);
     m_folder = PrivateFolder(name, &m_problem);
     if (m_folder.isEmpty())
         return;
@@ -232,7 +238,7 @@ void SingleInstance::Read(QLocalSocket* peer)
         const std::optional<QString> path = OpenPath(line);
         if (!path)
             return;
-        request = {true, *path};
+        request = {true, *path, false};
     } else if (line != kRaise) {
         return;
     }
@@ -250,6 +256,16 @@ void SingleInstance::Deliver()
     m_delivering = true;
     const QPointer<SingleInstance> alive(this);
     while (!m_pending.isEmpty()) {
+        // A document opened underneath an open dialog, box or menu would change what that one
+        // works on when it closes: the request waits for it, and the window comes forward now.
+        Request& next = m_pending.first();
+        if (next.open && (QApplication::activeModalWidget() || QApplication::activePopupWidget())) {
+            const bool announce = !std::exchange(next.waiting, true);
+            m_retry->start();
+            if (announce)
+                Q_EMIT raiseRequested();
+            break;
+        }
         const Request request = m_pending.takeFirst();
         if (request.open)
             Q_EMIT openRequested(request.path);
@@ -258,5 +274,6 @@ void SingleInstance::Deliver()
         if (!alive)
             return;
     }
-    m_delivering = false;
+    if (alive)
+        m_delivering = false;
 }

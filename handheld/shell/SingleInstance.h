@@ -9,6 +9,7 @@
 class QLocalServer;
 class QLocalSocket;
 class QLockFile;
+class QTimer;
 
 // Makes sure only one copy of the program runs for a user. The first copy holds a lock file and
 // listens on a local socket; a later copy finds the lock taken, asks the first copy to come to
@@ -45,7 +46,8 @@ public:
 Q_SIGNALS:
     // Another copy was started and asks this one to come forward.
     void raiseRequested();
-    // Another copy was started with a document: this one should open it.
+    // Another copy was started with a document: this one should open it. While a dialog, box or
+    // menu is open the request waits for it to close (the window is asked to come forward).
     void openRequested(const QString& path);
 
 private:
@@ -53,6 +55,7 @@ private:
     {
         bool open = false;
         QString path;
+        bool waiting = false; // for a dialog to close; the window was brought forward
     };
 
     void Listen();
@@ -67,4 +70,5 @@ private:
     QLocalServer* m_server = nullptr;
     QList<Request> m_pending;
     bool m_delivering = false;
+    QTimer* m_retry; // looks again whether a waiting request may be handled now
 };

@@ -23,6 +23,7 @@
 #include "text/CDetailView.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -506,6 +507,31 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCOMPARE(raised.count(), 1);
         QCOMPARE(opened.count(), 0);
+    }
+
+    // A document asked for while a dialog is open would open underneath it and change what the
+    // dialog works on: it opens once the dialog is closed, and the window comes forward at once.
+    void anOpenRequestWaitsForAnOpenDialog()
+    {
+        SingleInstance first(QCoreApplication::applicationName());
+        QVERIFY(first.Claim());
+        QSignalSpy raised(&first, &SingleInstance::raiseRequested);
+        QSignalSpy opened(&first, &SingleInstance::openRequested);
+        QDialog dialog;
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget());
+
+        SingleInstance second(QCoreApplication::applicationName());
+        QVERIFY(!second.Claim(Path("later.nte")));
+        QTRY_COMPARE(raised.count(), 1);
+        QTest::qWait(500);
+        QCOMPARE(opened.count(), 0);
+        QCOMPARE(raised.count(), 1);
+
+        dialog.close();
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened[0][0].toString(), Path("later.nte"));
     }
 
     // Another user who reaches the socket (here through root's leave to pass folder permissions)
