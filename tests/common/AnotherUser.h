@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QTest>
 
+#include <csignal>
 #include <linux/capability.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
