@@ -9,6 +9,7 @@
 #ifdef Q_OS_UNIX
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -473,11 +474,12 @@ NativeFileResult ReadNativeFile(const NativePath& path,
     if (::fstat(fd.Get(), &st) != 0)
         return Result(NativeFileResult::SystemError, errno);
     if (S_ISFIFO(st.st_mode) && !options.refusePipes) {
-        // Opened without waiting, a pipe with no writer yet reads as ended: open it again, and
-        // wait for the writer this time.
-        fd.Reset(::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC));
-        if (fd.Get() < 0 || ::fstat(fd.Get(), &st) != 0)
-            return Result(NativeFileResult::SystemError, errno);
+        // Opened without waiting, a pipe whose writer has not come yet reads as ended: wait for
+        // that writer's first bytes (or its leaving) here, as a waiting open would have.
+        pollfd ready = {fd.Get(), POLLIN, 0};
+        while (::poll(&ready, 1, -1) < 0)
+            if (errno != EINTR)
+                return Result(NativeFileResult::SystemError, errno);
     }
     qint64 size = -1;
     if (S_ISREG(st.st_mode)) {

@@ -204,10 +204,13 @@ private Q_SLOTS:
         QCOMPARE(run.out, WorkedExampleJson());
         QVERIFY(run.err.isEmpty());
 
-        // Pipes are read: a named one whose writer comes only later, and standard input.
+        // Pipes are read: a named one whose writer comes only later, one whose writer is there
+        // first (and may be gone before the reading starts), and standard input.
         for (const char* script :
              {"mkfifo later.pipe && { \"$0\" dump later.pipe & } && sleep 0.5 && "
               "cat worked.nte > later.pipe && wait",
+              "mkfifo early.pipe && { cat worked.nte > early.pipe & } && sleep 0.5 && "
+              "\"$0\" dump early.pipe",
               "cat worked.nte | \"$0\" dump /dev/stdin"}) {
             const Run piped = NteShell(QLatin1String(script), m_dir.path());
             QCOMPARE(piped.exitCode, 0);
