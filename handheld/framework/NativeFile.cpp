@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
 #include <memory>
 #endif
 #ifdef Q_OS_LINUX
@@ -212,20 +214,25 @@ QByteArray TemporaryName(const QByteArray& stem, int attempt)
     return name + ".tmp";
 }
 
-// Removes the temporaries of `stem` left by writes that were killed: those whose process is gone
-// and that no one holds locked (a write holds its temporary locked, which also covers a process
-// of another machine sharing the folder).
-void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& stem)
+// Removes the temporaries of the file `fileName` and of its `~` copy that writes which were
+// killed left: those whose process is gone and that no one holds locked (a write holds its
+// temporary locked, which also covers a process of another machine sharing the folder).
+void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& fileName)
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
+    const QByteArray stems[] = {TemporaryStem(fileName), TemporaryStem(fileName + '~')};
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (!name.startsWith(stem) || !name.endsWith(".tmp"))
+        if (!name.endsWith(".tmp"))
             continue;
-        QByteArray pidText = name.mid(stem.size(), name.size() - stem.size() - 4);
+        const auto stem = std::find_if(std::begin(stems), std::end(stems),
+                                       [&](const QByteArray& s) { return name.startsWith(s); });
+        if (stem == std::end(stems))
+            continue;
+        QByteArray pidText = name.mid(stem->size(), name.size() - stem->size() - 4);
         const qsizetype dash = pidText.indexOf('-');
         if (dash >= 0)
             pidText.truncate(dash);
@@ -270,7 +277,7 @@ int CreateTemporary(Temporary& temporary, const QByteArray& folder, const QByteA
 {
     temporary.folder = folder;
     temporary.stem = TemporaryStem(fileName);
-    RemoveStaleTemporaries(folder, temporary.stem);
+    RemoveStaleTemporaries(folder, fileName);
 #ifdef O_TMPFILE
     if (!NativeFileTesting::refuseUnnamedTemporaries) {
         const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
