@@ -2,6 +2,7 @@
 
 #include "document/NodeList.h"
 
+#include <QFile>
 #include <QFileDevice>
 #include <QIODevice>
 #include <QStringEncoder>
@@ -415,6 +416,32 @@ CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const Native
     if (outcome.cause == CFileException::none)
         outcome.cause = CFileException::genericException;
     outcome.reason = result.error != 0 ? qt_error_string(result.error) : writeReason;
+    const QString backup = QFile::decodeName(result.backup);
+    switch (result.kind) {
+    case NativeFileResult::ReadOnlyFile:
+        outcome.detail = QStringLiteral("The file is read-only, so it is not replaced.");
+        break;
+    case NativeFileResult::UnsafeLink:
+        outcome.detail = QStringLiteral("%1 is a link that another user placed in a shared "
+                                        "folder; it is not followed, since it could make the "
+                                        "export replace another file.")
+                             .arg(result.what);
+        break;
+    case NativeFileResult::BackupFailed:
+        outcome.detail = QStringLiteral("The file has to be written in place, and the copy of its "
+                                        "contents could not be written to %1 first (%2). The "
+                                        "file is unchanged.")
+                             .arg(backup, qt_error_string(result.error));
+        break;
+    default:
+        // A write in place failed part-way: the copy made first is the file as it was.
+        if (!backup.isEmpty()) {
+            outcome.detail = QStringLiteral("The file as it was before is kept in %1.").arg(backup);
+            outcome.reason += QLatin1String(". ") + outcome.detail;
+        }
+        return outcome;
+    }
+    outcome.reason = outcome.detail;
     return outcome;
 }
 
@@ -424,7 +451,8 @@ QString CNoteExporter::ExportOutcome::GetMessage(const QString& path) const
         return {};
     if (cause == CFileException::none)
         return reason;
-    return CFileException::MessageFor(cause, path);
+    const QString message = CFileException::MessageFor(cause, path);
+    return detail.isEmpty() ? message : message + QLatin1Char('\n') + detail;
 }
 
 QString CNoteExporter::NormalizeExportPath(const QString& path)

@@ -45,6 +45,9 @@ public:
         CFileException::Cause cause = CFileException::none;
         // The system's reason for a file failure, or the exporter's own message.
         QString reason;
+        // What the user should know beyond the file-error message (why the file was refused, or
+        // where the copy of a file written in place is kept).
+        QString detail;
 
         // The message for the user: the file-error message naming `path`, or the reason.
         QString GetMessage(const QString& path) const;

@@ -4,6 +4,7 @@
 #include "framework/HeapPolicy.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -72,21 +73,44 @@ FileOutcome StoreTo(QIODevice& device, const std::function<void(CArchive&)>& ser
 
 FileOutcome FromResult(const NativeFileResult& result)
 {
+    const auto errnoFailure = [&](FileOutcome::Kind kind) {
+        FileOutcome outcome = ErrnoFailure(result.error);
+        outcome.kind = kind;
+        outcome.error = result.error;
+        return outcome;
+    };
     switch (result.kind) {
     case NativeFileResult::Ok:
         return {};
     case NativeFileResult::NotAFile:
         return NotAFile(result.what);
-    case NativeFileResult::FolderRefusesNewFiles: {
-        FileOutcome outcome = ErrnoFailure(result.error);
-        outcome.kind = FileOutcome::FolderRefusesNewFiles;
+    case NativeFileResult::FolderRefusesNewFiles:
+        return errnoFailure(FileOutcome::FolderRefusesNewFiles);
+    case NativeFileResult::ReadOnlyFile:
+        return errnoFailure(FileOutcome::ReadOnly);
+    case NativeFileResult::UnsafeLink: {
+        FileOutcome outcome = errnoFailure(FileOutcome::UnsafeLink);
+        outcome.what = result.what;
         return outcome;
     }
+    case NativeFileResult::BackupFailed:
+        return errnoFailure(FileOutcome::BackupFailed);
     case NativeFileResult::SystemError:
     case NativeFileResult::CallbackFailed:
         break;
     }
-    return ErrnoFailure(result.error);
+    return errnoFailure(FileOutcome::FileError);
+}
+
+// The outcome of a write: the writer's own where it failed, with the copy of the old contents a
+// write in place made.
+FileOutcome FromWrite(const NativeFileResult& result, const FileOutcome& written)
+{
+    FileOutcome outcome =
+        result.kind == NativeFileResult::CallbackFailed ? written : FromResult(result);
+    if (!outcome.IsOk() && !result.backup.isEmpty())
+        outcome.backup = QFile::decodeName(result.backup);
+    return outcome;
 }
 
 // A name from a dialog that held bytes the system's encoding could not decode carries U+FFFD in
@@ -103,6 +127,16 @@ FileOutcome CheckName(const QString& path, FileOutcome outcome)
 
 QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
 {
+    QString message = Describe(fileName, loading);
+    // A write in place failed part-way: the copy made first is the document as it was.
+    if (!backup.isEmpty() && kind != Ok && kind != BackupFailed)
+        message += QStringLiteral("\nThe file as it was before this save is kept in %1.")
+                       .arg(QDir::toNativeSeparators(backup));
+    return message;
+}
+
+QString FileOutcome::Describe(const QString& fileName, bool loading) const
+{
     switch (kind) {
     case Ok:
         return {};
@@ -113,10 +147,37 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
     case FormatError:
         return QStringLiteral("Unexpected file format.");
     case FolderRefusesNewFiles:
+        if (error != 0 && error != EACCES && error != EPERM)
+            return QStringLiteral("%1 cannot be saved: the folder %2 does not take new files "
+                                  "(%3).\nUse Save As to save the document in another folder.")
+                .arg(fileName, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()),
+                     qt_error_string(error));
         return QStringLiteral("%1 cannot be saved: the folder %2 does not allow new files, and a "
                               "save writes the new copy there before it replaces the old one.\n"
                               "Use Save As to save the document in another folder.")
             .arg(fileName, QDir::toNativeSeparators(QFileInfo(fileName).absolutePath()));
+    case ReadOnly:
+        return QStringLiteral("%1 is read-only, so it is not replaced.\nUse Save As to save the "
+                              "document under another name.")
+            .arg(fileName);
+    case UnsafeLink:
+        // Named by itself, or reached through links of the saver's own.
+        if (QFileInfo(what).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath())
+            return QStringLiteral("%1 is not saved: it is a link that another user placed in a "
+                                  "shared folder. A save does not follow such a link, since it "
+                                  "could make the save replace another file.\nUse Save As to "
+                                  "choose another name.")
+                .arg(fileName);
+        return QStringLiteral("%1 is not saved: it leads through %2, a link that another user "
+                              "placed in a shared folder. A save does not follow such a link, "
+                              "since it could make the save replace another file.\nUse Save As "
+                              "to choose another name.")
+            .arg(fileName, QDir::toNativeSeparators(what));
+    case BackupFailed:
+        return QStringLiteral("%1 is not saved: it has to be written in place (it has other links, "
+                              "or belongs to another user), and the copy of its contents could "
+                              "not be written to %2 first (%3). The file is unchanged.")
+            .arg(fileName, QDir::toNativeSeparators(backup), qt_error_string(error));
     case NotAFile:
         return loading ? QStringLiteral("%1 is %2, not a document file.").arg(fileName, what)
                        : QStringLiteral("%1 is %2, not a file: a document can only be saved to a "
@@ -141,25 +202,30 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
                    : QStringLiteral("Failed to save document.");
 }
 
-FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CArchive&)>& serialize)
+FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CArchive&)>& serialize,
+                            const NativeReadOptions& options)
 {
     if (path.IsEmpty())
         return Failure(FileOutcome::FileError, CFileException::badPath);
     FileOutcome loaded;
-    const NativeFileResult result = ReadNativeFile(path, [&](QIODevice& device, qint64 size) {
-        // A document takes about its file's size in memory (strings are stored as they are
-        // held), twice that where they are stored in single bytes, and a little per note more.
-        if (size > 0)
-            HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
-        loaded = LoadFrom(device, size, serialize);
-        return loaded.IsOk();
-    });
+    const NativeFileResult result = ReadNativeFile(
+        path,
+        [&](QIODevice& device, qint64 size) {
+            // A document takes about its file's size in memory (strings are stored as they are
+            // held), twice that where they are stored in single bytes, and a little per note more.
+            if (size > 0)
+                HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
+            loaded = LoadFrom(device, size, serialize);
+            return loaded.IsOk();
+        },
+        options);
     return result.kind == NativeFileResult::CallbackFailed ? loaded : FromResult(result);
 }
 
-FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize)
+FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+                            const NativeReadOptions& options)
 {
-    return CheckName(path, LoadArchiveFile(NativePath::FromString(path), serialize));
+    return CheckName(path, LoadArchiveFile(NativePath::FromString(path), serialize, options));
 }
 
 FileOutcome StoreArchiveFile(const NativePath& path,
@@ -174,7 +240,7 @@ FileOutcome StoreArchiveFile(const NativePath& path,
             stored = StoreTo(device, serialize);
             return stored.IsOk();
         });
-    return result.kind == NativeFileResult::CallbackFailed ? stored : FromResult(result);
+    return FromWrite(result, stored);
 }
 
 FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize)

@@ -28,28 +28,47 @@ struct FileOutcome
         OutOfMemory,
         // The name holds characters the system's file names cannot carry, so it names no file.
         NameNotEncodable,
+        // The file is read-only for everyone, so a save does not replace it.
+        ReadOnly,
+        // The name leads through a link another user placed in a shared folder (`what`).
+        UnsafeLink,
+        // The file is written in place, and the copy of its contents (`backup`) could not be
+        // made first; nothing was written.
+        BackupFailed,
     };
     Kind kind = Ok;
     CFileException::Cause cause = CFileException::none;
-    // For NotAFile: what the name is instead ("a folder", "a device", "a pipe", ...).
+    // For NotAFile: what the name is instead ("a folder", "a device", "a pipe", ...); for
+    // UnsafeLink: the link.
     QString what;
+    // The system's errno behind the failure, where there was one.
+    int error = 0;
+    // Where a save wrote the file in place: the copy of its contents from before the save.
+    QString backup;
 
     bool IsOk() const { return kind == Ok; }
     // The message for the user, naming the file as `fileName`. `loading` picks the wording.
     QString GetMessage(const QString& fileName, bool loading) const;
+
+private:
+    QString Describe(const QString& fileName, bool loading) const;
 };
 
 // Reads the document at `path` as a stream and hands it to `serialize` through a loading archive.
-// Only a regular file or a pipe is read; reading stops where the records end.
-FileOutcome LoadArchiveFile(const NativePath& path,
-                            const std::function<void(CArchive&)>& serialize);
-FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize);
+// Only a regular file or a pipe (unless `options` refuse pipes) is read; reading stops where the
+// records end.
+FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CArchive&)>& serialize,
+                            const NativeReadOptions& options = {});
+FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+                            const NativeReadOptions& options = {});
 
 // Writes `path` through a storing archive. The bytes go to a temporary file in the same folder
 // that replaces `path` only once everything was written and flushed to the disk, and the folder
-// is flushed after that, so a failed save or a crash leaves the old file as it was. A symbolic
-// link is followed to the file it names; a name that exists and is no regular file (a device, a
-// pipe, a folder) is refused and left alone.
+// is flushed after that, so a failed save or a crash leaves the old file as it was. A file whose
+// owner the saver cannot keep, or that has other hard links, is written in place after a copy of
+// it was flushed beside it as `<name>~` (see WriteNativeFile). A symbolic link is followed to the
+// file it names (not one another user placed in a shared folder); a name that exists and is no
+// regular file (a device, a pipe, a folder) is refused and left alone.
 FileOutcome StoreArchiveFile(const NativePath& path,
                              const std::function<void(CArchive&)>& serialize);
 FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize);

@@ -70,13 +70,19 @@ bool CDocument::OnNewDocument()
 bool CDocument::OnOpenDocument(const QString& path)
 {
     m_bContentsLost = false;
-    const FileOutcome outcome = LoadArchiveFile(path, [this](CArchive& ar) {
-        // Only now is the file open and read: from here on the old contents are gone.
-        DeleteContents();
-        m_bContentsLost = true;
-        SetModifiedFlag(true);
-        Serialize(ar);
-    });
+    // A pipe is refused: the window would wait, frozen, for something to write into it.
+    NativeReadOptions options;
+    options.refusePipes = true;
+    const FileOutcome outcome = LoadArchiveFile(
+        path,
+        [this](CArchive& ar) {
+            // Only now is the file open and read: from here on the old contents are gone.
+            DeleteContents();
+            m_bContentsLost = true;
+            SetModifiedFlag(true);
+            Serialize(ar);
+        },
+        options);
     if (!outcome.IsOk()) {
         if (m_bContentsLost)
             DeleteContents();

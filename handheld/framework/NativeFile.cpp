@@ -7,15 +7,27 @@
 #include <cerrno>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <iterator>
+#include <memory>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/fsuid.h>
 #endif
 
 namespace NativeFileTesting {
 void (*onFolderSynced)(const QByteArray& folder) = nullptr;
+bool refuseUnnamedTemporaries = false;
+void (*onTemporaryWritten)(const QByteArray& temporary) = nullptr;
 } // namespace NativeFileTesting
 
 NativePath NativePath::FromString(const QString& path)
@@ -91,6 +103,11 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return m_fd; }
+    void Reset(int fd)
+    {
+        Close();
+        m_fd = fd;
+    }
     // Closes now; false (with errno set) when closing reported an error.
     bool Close()
     {
@@ -113,23 +130,205 @@ QByteArray FolderOf(const QByteArray& path)
     return path.left(slash);
 }
 
-// The file a write replaces: `path`, or the file a symbolic link at `path` leads to (which need
-// not exist yet).
-QByteArray FinalTarget(const QByteArray& path)
+QByteArray NameOf(const QByteArray& path)
 {
-    QByteArray target = path;
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The user whose rights a write uses.
+uid_t Saver()
+{
+#ifdef Q_OS_LINUX
+    // An invalid id changes nothing and returns the current one.
+    return uid_t(::setfsuid(uid_t(-1)));
+#else
+    return ::geteuid();
+#endif
+}
+
+// Whether a link (whose own status is `link`) in the folder `folder` may be followed: as the
+// system does where it protects links in shared folders, a link that another user placed in a
+// sticky folder anyone may write to is followed only when that user owns the folder too.
+// Otherwise a link planted in /tmp could have a save replace any file the saver can write.
+bool MayFollow(const struct stat& link, const QByteArray& folder)
+{
+    if (link.st_uid == Saver())
+        return true;
+    struct stat dir = {};
+    if (::stat(folder.constData(), &dir) != 0)
+        return false;
+    if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    return dir.st_uid == link.st_uid;
+}
+
+// The file a write replaces: `path`, or the file a symbolic link at `path` leads to (which need
+// not exist yet). False, with `refused` set to the link, where a link may not be followed.
+bool FinalTarget(const QByteArray& path, QByteArray* target, QByteArray* refused)
+{
+    *target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st = {};
-        if (::lstat(target.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return target;
+        if (::lstat(target->constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        if (!MayFollow(st, FolderOf(*target))) {
+            *refused = *target;
+            return false;
+        }
         QByteArray link(PATH_MAX, Qt::Uninitialized);
-        const ssize_t length = ::readlink(target.constData(), link.data(), size_t(link.size()));
+        const ssize_t length = ::readlink(target->constData(), link.data(), size_t(link.size()));
         if (length <= 0)
-            return target;
+            return true;
         link.truncate(length);
-        target = link.startsWith('/') ? link : FolderOf(target) + '/' + link;
+        *target = link.startsWith('/') ? link : FolderOf(*target) + '/' + link;
     }
-    return target; // a loop: the open below reports it
+    return true; // a loop: the open below reports it
+}
+
+// Temporary files are named `.<start of the name>.<hash of the name>.<process id>.tmp`: short
+// whatever the file's name (a name may already be as long as a folder allows), telling which
+// file they belong to, and which process wrote them.
+QByteArray TemporaryStem(const QByteArray& name)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ quint8(c)) * 16777619u;
+    QByteArray start = name.left(24);
+    // Not a part of a multi-byte character.
+    if (start.size() < name.size()) {
+        while (!start.isEmpty() && (quint8(start.back()) & 0xC0) == 0x80)
+            start.chop(1);
+        if (!start.isEmpty() && (quint8(start.back()) & 0xC0) == 0xC0)
+            start.chop(1);
+    }
+    if (start.startsWith('.'))
+        start.remove(0, 1);
+    return '.' + start + '.' + QByteArray::number(hash, 16).rightJustified(8, '0') + '.';
+}
+
+QByteArray TemporaryName(const QByteArray& stem, int attempt)
+{
+    QByteArray name = stem + QByteArray::number(qint64(::getpid()));
+    if (attempt > 0)
+        name += '-' + QByteArray::number(attempt);
+    return name + ".tmp";
+}
+
+// Removes the temporaries of the file `fileName` and of its `~` copy that writes which were
+// killed left: those whose process is gone and that no one holds locked (a write holds its
+// temporary locked, which also covers a process of another machine sharing the folder).
+void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& fileName)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const QByteArray stems[] = {TemporaryStem(fileName), TemporaryStem(fileName + '~')};
+    const int dirFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (!name.endsWith(".tmp"))
+            continue;
+        const auto stem = std::find_if(std::begin(stems), std::end(stems),
+                                       [&](const QByteArray& s) { return name.startsWith(s); });
+        if (stem == std::end(stems))
+            continue;
+        QByteArray pidText = name.mid(stem->size(), name.size() - stem->size() - 4);
+        const qsizetype dash = pidText.indexOf('-');
+        if (dash >= 0)
+            pidText.truncate(dash);
+        bool ok = false;
+        const qint64 pid = pidText.toLongLong(&ok);
+        if (!ok || pid <= 0 || pidText.startsWith('+') || pid == qint64(::getpid()))
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const Descriptor file(
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat st = {};
+        if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// A temporary file in a folder: without a name until Name() where the system allows that.
+struct Temporary
+{
+    Descriptor fd;
+    QByteArray folder;
+    QByteArray stem;
+    QByteArray name; // empty while it has none
+
+    ~Temporary() { Discard(); }
+    void Discard()
+    {
+        if (!name.isEmpty())
+            ::unlink(name.constData());
+        name.clear();
+        fd.Close();
+    }
+};
+
+// Creates a temporary in `folder` for the file `fileName`; 0 or the system's reason.
+int CreateTemporary(Temporary& temporary, const QByteArray& folder, const QByteArray& fileName,
+                    mode_t mode)
+{
+    temporary.folder = folder;
+    temporary.stem = TemporaryStem(fileName);
+    RemoveStaleTemporaries(folder, fileName);
+#ifdef O_TMPFILE
+    if (!NativeFileTesting::refuseUnnamedTemporaries) {
+        const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            temporary.fd.Reset(fd);
+            return 0;
+        }
+        // File systems without unnamed files say so in one of these ways.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return errno;
+    }
+#endif
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = folder + '/' + TemporaryName(temporary.stem, attempt);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            return errno;
+        temporary.fd.Reset(fd);
+        temporary.name = name;
+        ::flock(fd, LOCK_EX);
+        return 0;
+    }
+    return EEXIST;
+}
+
+// Gives an unnamed temporary its name; 0 or the system's reason.
+int NameTemporary(Temporary& temporary)
+{
+    if (!temporary.name.isEmpty())
+        return 0;
+    // Locked before it can be seen, so that no other write takes it for a killed one's.
+    ::flock(temporary.fd.Get(), LOCK_EX);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.fd.Get());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray name = temporary.folder + '/' + TemporaryName(temporary.stem, attempt);
+        int done =
+            ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+        if (done != 0 && errno == ENOENT) // no /proc
+            done = ::linkat(temporary.fd.Get(), "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
+#endif
+        if (done == 0) {
+            temporary.name = name;
+            return 0;
+        }
+        if (errno != EEXIST)
+            return errno;
+    }
+    return EEXIST;
 }
 
 void SyncFolder(const QByteArray& folder)
@@ -152,15 +351,90 @@ NativeFileResult Result(NativeFileResult::Kind kind, int error = 0, const QStrin
     return result;
 }
 
-// Writes straight into the open descriptor `fd`.
+// Writes straight into the open descriptor `fd`; a regular file is flushed to the disk.
 NativeFileResult WriteDirectly(Descriptor& fd, const std::function<bool(QIODevice&)>& write)
 {
     NativeFileWriter device(fd.Get());
     if (!write(device))
         return Result(NativeFileResult::CallbackFailed, device.WriteError());
+    struct stat st = {};
+    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && ::fdatasync(fd.Get()) != 0)
+        return Result(NativeFileResult::SystemError, errno);
     if (!fd.Close())
         return Result(NativeFileResult::SystemError, errno);
     return {};
+}
+
+// Copies everything `source` holds into a new file `backup` (replacing what had that name),
+// flushed to the disk, with the owner, group and permissions of `old` as far as the saver may set
+// them. Always a copy, never a link: the file itself is about to be overwritten. 0 or the
+// system's reason.
+int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
+                const QByteArray& backup)
+{
+    Temporary copy;
+    if (const int error = CreateTemporary(copy, folder, NameOf(backup), 0600))
+        return error;
+    if (::fchown(copy.fd.Get(), old.st_uid, old.st_gid) != 0)
+        (void)::fchown(copy.fd.Get(), uid_t(-1), old.st_gid);
+    ::fchmod(copy.fd.Get(), old.st_mode & 0777);
+    constexpr qsizetype kBlock = 1 << 20;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(source, block.get(), size_t(kBlock), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t wrote = ::write(copy.fd.Get(), block.get() + done, size_t(got - done));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return wrote < 0 ? errno : EIO;
+            done += wrote;
+        }
+        offset += got;
+    }
+    if (::fdatasync(copy.fd.Get()) != 0)
+        return errno;
+    if (const int error = NameTemporary(copy))
+        return error;
+    if (!copy.fd.Close() || ::rename(copy.name.constData(), backup.constData()) != 0)
+        return errno;
+    copy.name.clear();
+    SyncFolder(folder);
+    return 0;
+}
+
+// Writes the existing file `target` over in place, once a copy of its contents is safe beside it.
+NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder,
+                              const std::function<bool(QIODevice&)>& write)
+{
+    Descriptor fd(::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.Get() < 0)
+        return Result(NativeFileResult::SystemError, errno);
+    struct stat st = {};
+    if (::fstat(fd.Get(), &st) != 0)
+        return Result(NativeFileResult::SystemError, errno);
+    if (!S_ISREG(st.st_mode))
+        return Result(NativeFileResult::NotAFile, 0, KindOf(st.st_mode));
+    const auto withBackup = [&](NativeFileResult result) {
+        result.backup = target + '~';
+        return result;
+    };
+    if (const int error = WriteBackup(fd.Get(), st, folder, target + '~'))
+        return withBackup(Result(NativeFileResult::BackupFailed, error));
+    NativeFileWriter device(fd.Get());
+    if (!write(device))
+        return withBackup(Result(NativeFileResult::CallbackFailed, device.WriteError()));
+    // The new contents may be shorter than the old.
+    if (::ftruncate(fd.Get(), off_t(device.Written())) != 0 || ::fdatasync(fd.Get()) != 0 ||
+        !fd.Close())
+        return withBackup(Result(NativeFileResult::SystemError, errno));
+    return withBackup({});
 }
 
 // Reads a descriptor with one system call per request. QFile would wait on a pipe until the whole
@@ -194,21 +468,37 @@ private:
 } // namespace
 
 NativeFileResult ReadNativeFile(const NativePath& path,
-                                const std::function<bool(QIODevice&, qint64 size)>& read)
+                                const std::function<bool(QIODevice&, qint64 size)>& read,
+                                const NativeReadOptions& options)
 {
     if (path.IsEmpty())
         return Result(NativeFileResult::SystemError, ENOENT);
-    const Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_CLOEXEC));
+    // Opening a pipe waits for its writer: open without waiting, and see what it is first.
+    Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
         return Result(NativeFileResult::SystemError, errno);
     struct stat st = {};
     if (::fstat(fd.Get(), &st) != 0)
         return Result(NativeFileResult::SystemError, errno);
+    if (S_ISFIFO(st.st_mode) && !options.refusePipes) {
+        // Opened without waiting, a pipe whose writer has not come yet reads as ended: wait for
+        // that writer's first bytes (or its leaving) here, as a waiting open would have.
+        pollfd ready = {fd.Get(), POLLIN, 0};
+        while (::poll(&ready, 1, -1) < 0)
+            if (errno != EINTR)
+                return Result(NativeFileResult::SystemError, errno);
+    }
     qint64 size = -1;
-    if (S_ISREG(st.st_mode))
-        size = st.st_size;
-    else if (!S_ISFIFO(st.st_mode) && !S_ISSOCK(st.st_mode))
+    if (S_ISREG(st.st_mode)) {
+        // Files that make up their contents as they are read (those of /proc) say they are
+        // empty: read them to their end.
+        size = st.st_size > 0 ? st.st_size : -1;
+    } else if (!(S_ISFIFO(st.st_mode) && !options.refusePipes) && !S_ISSOCK(st.st_mode)) {
         return Result(NativeFileResult::NotAFile, 0, KindOf(st.st_mode));
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK))
+        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
     DescriptorReader device(fd.Get());
     if (!read(device, size))
         return Result(NativeFileResult::CallbackFailed);
@@ -220,6 +510,10 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
 {
     if (path.IsEmpty())
         return Result(NativeFileResult::SystemError, ENOENT);
+    QByteArray target;
+    QByteArray refused;
+    if (!FinalTarget(path.Bytes(), &target, &refused))
+        return Result(NativeFileResult::UnsafeLink, EACCES, QFile::decodeName(refused));
     // What the name leads to decides first: a link such as /dev/stdout may lead to a pipe whose
     // link text is no path at all.
     struct stat led = {};
@@ -233,14 +527,17 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
             return Result(NativeFileResult::SystemError, errno);
         return WriteDirectly(fd, write);
     }
-    const QByteArray target = FinalTarget(path.Bytes());
+    const QByteArray folder = FolderOf(target);
 
     // The new copy gets the old file's permissions, or those a new file would get.
     mode_t mode = 0;
     struct stat st = {};
     const bool exists = ::stat(target.constData(), &st) == 0;
     if (exists) {
-        // A file its owner made read-only is not replaced behind their back.
+        // A file made read-only for everyone is not replaced, not even by root: Save As is the
+        // way to keep such a document under another name.
+        if ((st.st_mode & 0222) == 0)
+            return Result(NativeFileResult::ReadOnlyFile, EACCES);
         if (::access(target.constData(), W_OK) != 0)
             return Result(NativeFileResult::SystemError, errno);
         mode = st.st_mode & 07777;
@@ -252,11 +549,14 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         mode = 0666 & ~mask;
     }
 
-    QByteArray temporary = target + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.Get() < 0) {
-        const int error = errno;
-        if (error != EACCES && error != EPERM)
+    Temporary temporary;
+    if (const int error =
+            CreateTemporary(temporary, folder, NameOf(target), exists ? 0600 : mode)) {
+        // A folder that exists but takes no new files may say "no such file" (/proc does).
+        struct stat dir = {};
+        const bool folderTakesNoFiles =
+            error == ENOENT && ::stat(folder.constData(), &dir) == 0 && S_ISDIR(dir.st_mode);
+        if (error != EACCES && error != EPERM && !folderTakesNoFiles)
             return Result(NativeFileResult::SystemError, error);
         if (options.writeDirectlyWhenFolderRefuses) {
             Descriptor direct(
@@ -273,22 +573,37 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
             return Result(NativeFileResult::FolderRefusesNewFiles, error);
         return Result(NativeFileResult::SystemError, error);
     }
-    ::fchmod(fd.Get(), mode);
 
-    const auto fail = [&](const NativeFileResult& result) {
-        ::unlink(temporary.constData());
-        return result;
-    };
-    {
-        NativeFileWriter device(fd.Get());
-        if (!write(device))
-            return fail(Result(NativeFileResult::CallbackFailed, device.WriteError()));
+    if (exists) {
+        // Replacing a file that has other names would part it from them; one whose owner or group
+        // the saver cannot give the new copy would change hands. Such a file is written in place.
+        bool inPlace = st.st_nlink > 1;
+        struct stat made = {};
+        if (!inPlace && ::fstat(temporary.fd.Get(), &made) == 0 &&
+            (made.st_uid != st.st_uid || made.st_gid != st.st_gid))
+            inPlace = ::fchown(temporary.fd.Get(), st.st_uid, st.st_gid) != 0;
+        if (inPlace) {
+            temporary.Discard();
+            return WriteInPlace(target, folder, write);
+        }
     }
-    if (::fdatasync(fd.Get()) != 0 || !fd.Close())
-        return fail(Result(NativeFileResult::SystemError, errno));
-    if (::rename(temporary.constData(), target.constData()) != 0)
-        return fail(Result(NativeFileResult::SystemError, errno));
-    SyncFolder(FolderOf(target));
+    ::fchmod(temporary.fd.Get(), mode);
+
+    {
+        NativeFileWriter device(temporary.fd.Get());
+        if (!write(device))
+            return Result(NativeFileResult::CallbackFailed, device.WriteError());
+    }
+    if (::fdatasync(temporary.fd.Get()) != 0)
+        return Result(NativeFileResult::SystemError, errno);
+    if (NativeFileTesting::onTemporaryWritten)
+        NativeFileTesting::onTemporaryWritten(temporary.name);
+    if (const int error = NameTemporary(temporary))
+        return Result(NativeFileResult::SystemError, error);
+    if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0)
+        return Result(NativeFileResult::SystemError, errno);
+    temporary.name.clear();
+    SyncFolder(folder);
     return {};
 }
 
@@ -296,7 +611,8 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
 
 // Elsewhere Qt's own files do the same, by the name as text.
 NativeFileResult ReadNativeFile(const NativePath& path,
-                                const std::function<bool(QIODevice&, qint64 size)>& read)
+                                const std::function<bool(QIODevice&, qint64 size)>& read,
+                                const NativeReadOptions&)
 {
     NativeFileResult result;
     if (QFileInfo(path.Display()).isDir()) {

@@ -37,6 +37,8 @@ public:
     bool isSequential() const override { return true; }
     // errno of the write that failed, or 0.
     int WriteError() const { return m_error; }
+    // How many bytes were written.
+    qint64 Written() const { return m_written; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -62,10 +64,21 @@ struct NativeFileResult
         // The caller's reader or writer returned false; for a writer `error` is the errno of the
         // write that failed, if one did.
         CallbackFailed,
+        // The file has no write permission for anyone; `error` is EACCES.
+        ReadOnlyFile,
+        // The name is (or leads through) a symbolic link that another user placed in a shared
+        // folder, and is not followed; `what` is that link's name, `error` EACCES.
+        UnsafeLink,
+        // The file had to be written in place, and the copy of its old contents (`backup`)
+        // could not be made first; `error` is the system's reason. The file was not touched.
+        BackupFailed,
     };
     Kind kind = Ok;
     int error = 0;
     QString what;
+    // Set when the file was written in place: the copy of its old contents beside it. On a
+    // failure that copy holds the file as it was before the write.
+    QByteArray backup;
 };
 
 struct NativeWriteOptions
@@ -78,18 +91,32 @@ struct NativeWriteOptions
     bool writeDirectlyWhenFolderRefuses = false;
 };
 
+struct NativeReadOptions
+{
+    // A pipe is refused like a device: waiting for its writer would freeze a window.
+    bool refusePipes = false;
+};
+
 // Opens the file named by `path` and calls `read` with a device that reads it as a stream, one
-// system call per request (so a pipe is not read past what is asked for), and its size, or -1 for
-// a pipe. Only a regular file or a pipe is read: a device could go on for ever.
+// system call per request (so a pipe is not read past what is asked for), and its size, or -1
+// when that is unknown: a pipe, or a file that says it is empty (files of /proc are read to their
+// end all the same). Only a regular file or a pipe is read: a device could go on for ever.
 NativeFileResult ReadNativeFile(const NativePath& path,
-                                const std::function<bool(QIODevice&, qint64 size)>& read);
+                                const std::function<bool(QIODevice&, qint64 size)>& read,
+                                const NativeReadOptions& options = {});
 
 // Writes the file named by `path` by calling `write` with a device to write to. A regular file
 // (or a new one) is written as a temporary copy in the same folder, flushed to the disk, and put
 // in place by a rename only when `write` returned true; the folder is flushed after that, so a
-// crash can neither leave a half-written file nor lose the rename. A symbolic link is followed to
-// the file it names. The copy gets the old file's permissions; a file its owner made read-only is
-// not replaced.
+// crash can neither leave a half-written file nor lose the rename. The temporary has no name until
+// just before the rename where the system allows that; elsewhere its name carries the writer's
+// process id, and a later write of the same file removes those whose process is gone.
+//
+// The copy gets the old file's owner, group and permissions. Where the owner cannot be kept, or
+// the file has other hard links, the file is written in place instead, once a complete copy of
+// its old contents has been flushed beside it as `<name>~`. A file without write permission for
+// anyone is not replaced. A symbolic link is followed to the file it names, unless another user
+// placed it in a shared (sticky, world-writable) folder.
 NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
                                  const std::function<bool(QIODevice&)>& write);
 
@@ -97,4 +124,8 @@ namespace NativeFileTesting {
 // Called with the folder's name each time a write has flushed a folder after its rename; null
 // normally. Lets the tests see that the rename is made durable.
 extern void (*onFolderSynced)(const QByteArray& folder);
+// Makes writes act as if the file system refused unnamed temporary files.
+extern bool refuseUnnamedTemporaries;
+// Called with the temporary's name (empty while it has none) once its contents are written.
+extern void (*onTemporaryWritten)(const QByteArray& temporary);
 } // namespace NativeFileTesting

@@ -34,3 +34,29 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_ok = false;
 };
+
+#include <sys/fsuid.h>
+
+// Acts, for file access by the calling thread, as the user `uid` in the group `gid` for as long as
+// this object lives. Leaving root this way also drops root's file privileges (the system clears
+// them as the file user id leaves 0) and takes them back after.
+class AsFileUser
+{
+public:
+    AsFileUser(uid_t uid, gid_t gid)
+    {
+        m_gid = gid_t(setfsgid(gid));
+        m_uid = uid_t(setfsuid(uid));
+    }
+    ~AsFileUser()
+    {
+        setfsuid(m_uid);
+        setfsgid(m_gid);
+    }
+    AsFileUser(const AsFileUser&) = delete;
+    AsFileUser& operator=(const AsFileUser&) = delete;
+
+private:
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+};

@@ -1,6 +1,7 @@
 // The document file format: exact bytes written, what the reader accepts and what it refuses.
 
 #include "FailingDevice.h"
+#include "FilePrivileges.h"
 #include "NoteBytes.h"
 #include "NoteLists.h"
 
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,10 +22,12 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -123,6 +127,104 @@ public:
 
 private:
     QThread* m_thread = nullptr;
+};
+
+FileOutcome SaveWorked(const QString& path)
+{
+    NodeList list = Make(kWorked);
+    return StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+}
+
+struct stat Status(const QString& path)
+{
+    struct stat st = {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+// Everything in `dir`, hidden files included.
+QStringList Entries(const QString& dir)
+{
+    QStringList names =
+        QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+void Chown(const QString& path, uint uid, uint gid)
+{
+    QCOMPARE(::lchown(QFile::encodeName(path).constData(), uid, gid), 0);
+}
+
+void Chmod(const QString& path, uint mode)
+{
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// A save run in a child process that stops once its new copy is written: killed there, or kept
+// waiting until the test kills it.
+class StoppedSave
+{
+public:
+    enum Stop
+    {
+        Killed,
+        Waiting
+    };
+    StoppedSave(const QString& path, Stop stop)
+    {
+        int ready[2];
+        if (::pipe(ready) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            s_readyFd = ready[1];
+            if (stop == Killed)
+                NativeFileTesting::onTemporaryWritten = [](const QByteArray&) { ::raise(SIGKILL); };
+            else
+                NativeFileTesting::onTemporaryWritten = [](const QByteArray&) {
+                    (void)!::write(s_readyFd, "r", 1);
+                    for (;;)
+                        ::pause();
+                };
+            SaveWorked(path);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        if (stop == Waiting) {
+            char byte = 0;
+            (void)!::read(ready[0], &byte, 1);
+        } else {
+            Wait();
+        }
+        ::close(ready[0]);
+    }
+    ~StoppedSave()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            Wait();
+        }
+    }
+    void Kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        Wait();
+    }
+    bool WasKilled() const { return m_killed; }
+
+private:
+    void Wait()
+    {
+        int status = 0;
+        if (m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid)
+            m_killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        m_pid = -1;
+    }
+    static inline int s_readyFd = -1;
+    pid_t m_pid = -1;
+    bool m_killed = false;
 };
 
 } // namespace
@@ -368,6 +470,14 @@ private Q_SLOTS:
                                    [&](CArchive& ar) { list.Serialize(ar); });
         QCOMPARE(outcome.kind, FileOutcome::FileError);
         QCOMPARE(outcome.cause, CFileException::fileNotFound);
+
+        // /proc exists but takes no new files, and says so as "no such file".
+        const QString inProc = QStringLiteral("/proc/jotterwick-test.nte");
+        outcome = StoreArchiveFile(inProc, [&](CArchive& ar) { list.Serialize(ar); });
+        QCOMPARE(outcome.GetMessage(inProc, false),
+                 QStringLiteral("/proc/jotterwick-test.nte cannot be saved: the folder /proc does "
+                                "not take new files (No such file or directory).\nUse Save As to "
+                                "save the document in another folder."));
     }
 
     // A save that fails part-way, here because the file size limit is hit, leaves the old file
@@ -622,6 +732,381 @@ private Q_SLOTS:
         QVERIFY(outcome.IsOk());
         QCOMPARE(s_folder, QFile::encodeName(dir.path()));
         QCOMPARE(s_contentsThen, WorkedExample());
+    }
+
+    // A save keeps the file's owner, group and permissions. Where the saver cannot give the new
+    // copy the owner (a group member saving a shared file), or the file has other links, the file
+    // is written in place, after a copy of its old contents was made beside it.
+    void saveKeepsTheFilesOwner_data()
+    {
+        QTest::addColumn<uint>("owner");
+        QTest::addColumn<uint>("group");
+        QTest::addColumn<uint>("mode");
+        QTest::addColumn<uint>("saver"); // 0 is root
+        QTest::addColumn<bool>("hardLink");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("root saves a user's file")
+            << 1234u << 1234u << 0640u << 0u << false << false;
+        QTest::newRow("the owner saves") << 1234u << 2000u << 0660u << 1234u << false << false;
+        QTest::newRow("a group member saves a shared file")
+            << 1234u << 2000u << 0660u << 1235u << false << true;
+        QTest::newRow("a file with another link") << 0u << 0u << 0600u << 0u << true << true;
+        QTest::newRow("a group member saves a file with another link")
+            << 1234u << 2000u << 0664u << 1235u << true << true;
+    }
+
+    void saveKeepsTheFilesOwner()
+    {
+        QFETCH(uint, owner);
+        QFETCH(uint, group);
+        QFETCH(uint, mode);
+        QFETCH(uint, saver);
+        QFETCH(bool, hardLink);
+        QFETCH(bool, inPlace);
+        QTemporaryDir dir;
+        Chmod(dir.path(), 0777);
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const QString other = dir.filePath(QStringLiteral("other name.nte"));
+        // Longer than what replaces it: a write in place must cut the rest off.
+        const QByteArray old(5000, 'o');
+        WriteBytes(path, old);
+        Chown(path, owner, group);
+        Chmod(path, mode);
+        if (hardLink)
+            QVERIFY(::link(QFile::encodeName(path).constData(),
+                           QFile::encodeName(other).constData()) == 0);
+        const struct stat before = Status(path);
+
+        FileOutcome outcome;
+        {
+            AsFileUser as(saver, saver == 0 ? 0 : group);
+            outcome = SaveWorked(path);
+        }
+        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
+        QCOMPARE(ReadBytes(path), WorkedExample());
+        const struct stat after = Status(path);
+        QCOMPARE(after.st_uid, owner);
+        QCOMPARE(after.st_gid, group);
+        QCOMPARE(after.st_mode & 07777, mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        QCOMPARE(after.st_ino == before.st_ino, inPlace);
+        QStringList expected{QStringLiteral("notes.nte")};
+        if (hardLink) {
+            QCOMPARE(ReadBytes(other), WorkedExample());
+            expected << QStringLiteral("other name.nte");
+        }
+        if (inPlace) {
+            const QString backup = path + QLatin1Char('~');
+            QCOMPARE(ReadBytes(backup), old);
+            const struct stat copy = Status(backup);
+            QVERIFY(S_ISREG(copy.st_mode));
+            QCOMPARE(copy.st_nlink, nlink_t(1));
+            QCOMPARE(copy.st_gid, group);
+            QCOMPARE(copy.st_mode & 0777, mode);
+            expected << QStringLiteral("notes.nte~");
+        }
+        expected.sort();
+        QCOMPARE(Entries(dir.path()), expected);
+        if (owner != 0) {
+            // The owner can still read and write their file.
+            AsFileUser as(owner, owner);
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+    }
+
+    // A write in place that fails part-way leaves the copy of the old contents and names it; a
+    // copy that cannot be made stops the save before the file is touched.
+    void writeInPlaceFailures()
+    {
+        QTemporaryDir dir;
+        Chmod(dir.path(), 0777);
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const QString backup = path + QLatin1Char('~');
+        WriteBytes(path, WorkedExample());
+        Chown(path, 1234, 2000);
+        Chmod(path, 0660);
+
+        NodeList big = Make(QList<Note>(5000, Note{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        FileOutcome outcome;
+        {
+            AsFileUser as(1235, 2000);
+            outcome = StoreArchiveFile(path, [&](CArchive& ar) { big.Serialize(ar); });
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+                 QStringLiteral("Disk full while accessing notes.nte.\nThe file as it was before "
+                                "this save is kept in %1.")
+                     .arg(backup));
+        QCOMPARE(ReadBytes(backup), WorkedExample());
+        QCOMPARE(Entries(dir.path()),
+                 QStringList({QStringLiteral("notes.nte"), QStringLiteral("notes.nte~")}));
+
+        // The copy's name is taken by a folder: nothing is written.
+        WriteBytes(path, "old");
+        QVERIFY(QFile::remove(backup));
+        QVERIFY(QDir().mkdir(backup));
+        {
+            AsFileUser as(1235, 2000);
+            outcome = SaveWorked(path);
+        }
+        QCOMPARE(outcome.kind, FileOutcome::BackupFailed);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+                 QStringLiteral("notes.nte is not saved: it has to be written in place (it has "
+                                "other links, or belongs to another user), and the copy of its "
+                                "contents could not be written to %1 first (Is a directory). The "
+                                "file is unchanged.")
+                     .arg(backup));
+        QCOMPARE(ReadBytes(path), QByteArray("old"));
+        QCOMPARE(Entries(dir.path()),
+                 QStringList({QStringLiteral("notes.nte"), QStringLiteral("notes.nte~")}));
+    }
+
+    // A name as long as a folder allows is saved (the temporary's name is short), whether or not
+    // the file system gives unnamed temporaries.
+    void longestNamesCanBeSaved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("unnamed");
+        const QString ascii = QString(251, QLatin1Char('n')) + QStringLiteral(".nte");
+        const QString accented = QString(125, QChar(0xE9)) + QStringLiteral("x.nte");
+        QCOMPARE(QFile::encodeName(ascii).size(), 255);
+        QCOMPARE(QFile::encodeName(accented).size(), 255);
+        QTest::newRow("255 bytes") << ascii << true;
+        QTest::newRow("255 bytes, named temporary") << ascii << false;
+        QTest::newRow("255 bytes of two-byte characters") << accented << true;
+        QTest::newRow("255 bytes of two-byte characters, named temporary") << accented << false;
+    }
+
+    void longestNamesCanBeSaved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        NativeFileTesting::refuseUnnamedTemporaries = !unnamed;
+        const FileOutcome created = SaveWorked(path);
+        WriteBytes(path, "old");
+        const FileOutcome replaced = SaveWorked(path);
+        NativeFileTesting::refuseUnnamedTemporaries = false;
+        QVERIFY2(created.IsOk(), qPrintable(created.GetMessage(name, false)));
+        QVERIFY2(replaced.IsOk(), qPrintable(replaced.GetMessage(name, false)));
+        QCOMPARE(ReadBytes(path), WorkedExample());
+        QCOMPARE(Entries(dir.path()), QStringList{name});
+    }
+
+    // Saves killed after writing their new copy leave nothing behind for good: an unnamed
+    // temporary goes with the process, a named one is removed by the next save of that document.
+    // A save still running keeps its temporary, and so does another document.
+    void killedSavesLeaveNothingBehind_data()
+    {
+        QTest::addColumn<bool>("unnamed");
+        QTest::newRow("unnamed temporaries") << true;
+        QTest::newRow("named temporaries") << false;
+    }
+
+    void killedSavesLeaveNothingBehind()
+    {
+        QFETCH(bool, unnamed);
+        QTemporaryDir dir;
+        const QString notes = dir.filePath(QStringLiteral("notes.nte"));
+        const QString other = dir.filePath(QStringLiteral("other.nte"));
+        WriteBytes(notes, "old");
+        WriteBytes(other, "old");
+        const QStringList documents{QStringLiteral("notes.nte"), QStringLiteral("other.nte")};
+        NativeFileTesting::refuseUnnamedTemporaries = !unnamed;
+        const auto cleanup =
+            qScopeGuard([] { NativeFileTesting::refuseUnnamedTemporaries = false; });
+        const auto leftOver = [&] { return Entries(dir.path()).size() - documents.size(); };
+
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(StoppedSave(notes, StoppedSave::Killed).WasKilled());
+        QVERIFY(StoppedSave(other, StoppedSave::Killed).WasKilled());
+        QCOMPARE(ReadBytes(notes), QByteArray("old"));
+        // Each save of a document removed what the killed one before it had left.
+        QCOMPARE(leftOver(), unnamed ? 0 : 2);
+
+        // The running save took the place of the killed one's leftover.
+        StoppedSave running(notes, StoppedSave::Waiting);
+        QCOMPARE(leftOver(), unnamed ? 0 : 2);
+        QVERIFY(SaveWorked(notes).IsOk());
+        QCOMPARE(ReadBytes(notes), WorkedExample());
+        // What is left: the running save's temporary and the other document's.
+        QCOMPARE(leftOver(), unnamed ? 0 : 2);
+        running.Kill();
+        QVERIFY(SaveWorked(notes).IsOk());
+        QCOMPARE(leftOver(), unnamed ? 0 : 1);
+        QVERIFY(SaveWorked(other).IsOk());
+        QCOMPARE(Entries(dir.path()), documents);
+    }
+
+    // A save follows a symbolic link only where the system's protection of shared folders would:
+    // another user's link in a sticky folder anyone may write to could otherwise have root's save
+    // replace any file.
+    void linksInSharedFolders_data()
+    {
+        QTest::addColumn<uint>("folderMode");
+        QTest::addColumn<uint>("folderOwner");
+        QTest::addColumn<uint>("linkOwner");
+        QTest::addColumn<bool>("chained"); // reached through a link of the saver's own
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another user's link in a shared folder")
+            << 01777u << 0u << 1234u << false << false;
+        QTest::newRow("the same, reached through the saver's own link")
+            << 01777u << 0u << 1234u << true << false;
+        QTest::newRow("the saver's own link") << 01777u << 0u << 0u << false << true;
+        QTest::newRow("the folder owner's link") << 01777u << 1234u << 1234u << false << true;
+        QTest::newRow("a folder that is not sticky") << 0777u << 0u << 1234u << false << true;
+        QTest::newRow("a sticky folder only its owner writes")
+            << 01755u << 0u << 1234u << false << true;
+    }
+
+    void linksInSharedFolders()
+    {
+        QFETCH(uint, folderMode);
+        QFETCH(uint, folderOwner);
+        QFETCH(uint, linkOwner);
+        QFETCH(bool, chained);
+        QFETCH(bool, followed);
+        QTemporaryDir elsewhere;
+        const QString secret = elsewhere.filePath(QStringLiteral("secret.nte"));
+        WriteBytes(secret, "secret");
+        Chmod(secret, 0600);
+        QTemporaryDir shared;
+        Chmod(shared.path(), folderMode);
+        Chown(shared.path(), folderOwner, folderOwner);
+        const QString link = shared.filePath(QStringLiteral("report.nte"));
+        QVERIFY(QFile::link(secret, link));
+        Chown(link, linkOwner, linkOwner);
+        QString name = link;
+        if (chained) {
+            name = shared.filePath(QStringLiteral("mine.nte"));
+            QVERIFY(QFile::link(link, name));
+        }
+
+        const FileOutcome outcome = SaveWorked(name);
+        QVERIFY(QFileInfo(link).isSymLink());
+        if (followed) {
+            QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(name, false)));
+            QCOMPARE(ReadBytes(secret), WorkedExample());
+            return;
+        }
+        QCOMPARE(outcome.kind, FileOutcome::UnsafeLink);
+        QCOMPARE(ReadBytes(secret), QByteArray("secret"));
+        const QString message = outcome.GetMessage(name, false);
+        if (chained)
+            QCOMPARE(message,
+                     QStringLiteral("%1 is not saved: it leads through %2, a link that another "
+                                    "user placed in a shared folder. A save does not follow such "
+                                    "a link, since it could make the save replace another file."
+                                    "\nUse Save As to choose another name.")
+                         .arg(name, link));
+        else
+            QCOMPARE(message,
+                     QStringLiteral("%1 is not saved: it is a link that another user placed in a "
+                                    "shared folder. A save does not follow such a link, since it "
+                                    "could make the save replace another file.\nUse Save As to "
+                                    "choose another name.")
+                         .arg(name));
+        Chmod(shared.path(), 0700);
+    }
+
+    // A file without write permission for anyone is kept as it is, even when root saves.
+    void readOnlyFilesAreNotReplaced_data()
+    {
+        QTest::addColumn<uint>("mode");
+        QTest::newRow("0444") << 0444u;
+        QTest::newRow("0400") << 0400u;
+        QTest::newRow("0000") << 0000u;
+    }
+
+    void readOnlyFilesAreNotReplaced()
+    {
+        QFETCH(uint, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        WriteBytes(path, "old");
+        Chmod(path, mode);
+        const FileOutcome outcome = SaveWorked(path);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+                 QStringLiteral("notes.nte is read-only, so it is not replaced.\nUse Save As to "
+                                "save the document under another name."));
+        QCOMPARE(ReadBytes(path), QByteArray("old"));
+        QCOMPARE(Status(path).st_mode & 07777, mode);
+        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("notes.nte")});
+    }
+
+    // Files of /proc say they are empty whatever they hold: they are read to their end.
+    void filesThatSayTheyAreEmptyAreReadToTheEnd()
+    {
+        // A process's environment reads as its strings, each ended by a zero byte: one started
+        // with the document's bytes as its environment shows them in /proc/<pid>/environ.
+        QList<QByteArray> pieces = WorkedExample().split('\0');
+        std::vector<char*> environment;
+        for (QByteArray& piece : pieces)
+            environment.push_back(piece.data());
+        environment.push_back(nullptr);
+        char sleepName[] = "sleep";
+        char seconds[] = "30";
+        char* arguments[] = {sleepName, seconds, nullptr};
+        pid_t child = -1;
+        QCOMPARE(
+            ::posix_spawn(&child, "/bin/sleep", nullptr, nullptr, arguments, environment.data()),
+            0);
+        const auto stop = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        const QString environ = QStringLiteral("/proc/%1/environ").arg(child);
+        QCOMPARE(QFileInfo(environ).size(), 0);
+        // The parent goes on while the child's exec is still setting its environment up.
+        QTRY_VERIFY(!ReadBytes(environ).isEmpty());
+        FileOutcome outcome;
+        const QList<Note> notes = Notes(LoadFile(environ, &outcome));
+        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(environ, true)));
+        QCOMPARE(notes, kWorked);
+
+        // One that holds no document is not taken for an empty one.
+        LoadFile(QStringLiteral("/proc/self/status"), &outcome);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("status"), true),
+                 QStringLiteral("Unexpected file format."));
+    }
+
+    // A pipe is read, unless the reader refuses pipes (the window does: it would wait for a writer
+    // with no way out); refusing one never waits.
+    void pipesCanBeRefused()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe"));
+        QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Should the reader wait for a writer after all, this one comes after a while.
+        std::atomic<bool> done{false};
+        QThread* rescue = QThread::create([&] {
+            for (int i = 0; i < 500 && !done; ++i)
+                QThread::msleep(10);
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+        rescue->start();
+        NodeList list;
+        NativeReadOptions options;
+        options.refusePipes = true;
+        const FileOutcome outcome = LoadArchiveFile(
+            fifo, [&](CArchive& ar) { list.Serialize(ar); }, options);
+        done = true;
+        rescue->wait();
+        delete rescue;
+        QCOMPARE(outcome.GetMessage(QStringLiteral("pipe"), true),
+                 QStringLiteral("pipe is a pipe, not a document file."));
     }
 
     // Lengths beyond the format's 32-bit fields are refused before a byte of them is written.

@@ -484,6 +484,56 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
     }
 
+    // An export over an existing file keeps that file's owner, group and permissions: written in
+    // place, after a copy of the old contents was made beside it, where the new file could not
+    // be given them.
+    void exportKeepsTheFilesOwner_data()
+    {
+        QTest::addColumn<uint>("saver");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("root exports over a user's file") << 0u << false;
+        QTest::newRow("a group member exports over a shared file") << 1235u << true;
+    }
+
+    void exportKeepsTheFilesOwner()
+    {
+        QFETCH(uint, saver);
+        QFETCH(bool, inPlace);
+        const NodeList list = Make(kOutline);
+        QTemporaryDir dir;
+        QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
+        const QString path = dir.filePath(QStringLiteral("out.txt"));
+        const QByteArray raw = QFile::encodeName(path);
+        const QByteArray old(20000, 'o');
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        QCOMPARE(::chown(raw.constData(), 1234, 2000), 0);
+        QCOMPARE(::chmod(raw.constData(), 0660), 0);
+
+        CNoteExporter::ExportOutcome outcome;
+        {
+            AsFileUser as(saver, saver == 0 ? 0 : 2000);
+            outcome = CNoteExporter(list).ExportToFile(Kind::TextFile, path);
+        }
+        QVERIFY2(outcome.ok, qPrintable(outcome.GetMessage(path)));
+        QVERIFY(FileBytes(path) == Exported(list, Kind::TextFile, false));
+        struct stat st = {};
+        QCOMPARE(::stat(raw.constData(), &st), 0);
+        QCOMPARE(st.st_uid, uid_t(1234));
+        QCOMPARE(st.st_gid, gid_t(2000));
+        QCOMPARE(st.st_mode & 07777, mode_t(0660));
+        QStringList expected{QStringLiteral("out.txt")};
+        if (inPlace) {
+            QVERIFY(FileBytes(path + QLatin1Char('~')) == old);
+            expected << QStringLiteral("out.txt~");
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 expected);
+    }
+
     // A numbered export of a note too deep to number fails before anything is created.
     void exportToFileRefusedCreatesNothing()
     {

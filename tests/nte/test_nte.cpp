@@ -203,6 +203,19 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out, WorkedExampleJson());
         QVERIFY(run.err.isEmpty());
+
+        // Pipes are read: a named one whose writer comes only later, one whose writer is there
+        // first (and may be gone before the reading starts), and standard input.
+        for (const char* script :
+             {"mkfifo later.pipe && { \"$0\" dump later.pipe & } && sleep 0.5 && "
+              "cat worked.nte > later.pipe && wait",
+              "mkfifo early.pipe && { cat worked.nte > early.pipe & } && sleep 0.5 && "
+              "\"$0\" dump early.pipe",
+              "cat worked.nte | \"$0\" dump /dev/stdin"}) {
+            const Run piped = NteShell(QLatin1String(script), m_dir.path());
+            QCOMPARE(piped.exitCode, 0);
+            QCOMPARE(piped.out, WorkedExampleJson());
+        }
     }
 
     void buildWorkedExample()
@@ -657,8 +670,8 @@ private Q_SLOTS:
         const quint32 units = 24 << 20;
         WriteOneLongNote(work.filePath("big.nte"), units, Hex("78 00"));
 
-        const Run run = NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"),
-                                 work.path());
+        const Run run =
+            NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"), work.path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.size(), qsizetype(units) + 67);
@@ -671,8 +684,8 @@ private Q_SLOTS:
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
         WriteFile(Path("worked.nte"), WorkedExample());
-        const Run run = NteShell(QStringLiteral("exec \"$0\" dump worked.nte > /dev/full"),
-                                 m_dir.path());
+        const Run run =
+            NteShell(QStringLiteral("exec \"$0\" dump worked.nte > /dev/full"), m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("nte: could not write the output: No space left on device\n"));
     }

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
@@ -39,11 +40,15 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <memory>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -919,6 +924,9 @@ private Q_SLOTS:
                                   << "%1 is a folder, not a document file." << false;
         QTest::newRow("malformed")
             << "bad.nte" << Hex("05 00 FF FF 01 00") << "Unexpected file format." << true;
+        // Refused without waiting for something to write into it.
+        QTest::newRow("a pipe") << "pipe.nte" << QByteArray()
+                                << "%1 is a pipe, not a document file." << false;
     }
     void openFailures()
     {
@@ -927,9 +935,27 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(bool, emptied);
         const QString path = Path(name);
-        if (name.startsWith(QLatin1String("folder")))
+        std::atomic<bool> opened{false};
+        std::unique_ptr<QThread> rescue;
+        const auto release = qScopeGuard([&] {
+            opened = true;
+            if (rescue)
+                rescue->wait();
+        });
+        if (name.startsWith(QLatin1String("folder"))) {
             QDir().mkpath(path);
-        else if (!bytes.isEmpty()) {
+        } else if (name.startsWith(QLatin1String("pipe"))) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            // Should the window wait for a writer after all, one comes after a while.
+            rescue.reset(QThread::create([&opened, path] {
+                for (int i = 0; i < 500 && !opened; ++i)
+                    QThread::msleep(10);
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+            }));
+            rescue->start();
+        } else if (!bytes.isEmpty()) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
@@ -940,6 +966,7 @@ private Q_SLOTS:
         Start({current});
         prompter.fileAnswers << path;
         Frame()->RouteCommand(ID::FILE_OPEN);
+        opened = true;
         QCOMPARE(prompter.messages, QStringList{message.arg(path)});
         if (emptied) {
             // What was read is gone; the window shows a new, empty document.

@@ -134,6 +134,9 @@ bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
         return false;
     case NativeFileResult::SystemError:
     case NativeFileResult::FolderRefusesNewFiles:
+    case NativeFileResult::ReadOnlyFile:
+    case NativeFileResult::UnsafeLink:
+    case NativeFileResult::BackupFailed:
         break;
     }
     error = FileErrorMessage(result.error, path);
@@ -156,8 +159,8 @@ int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
         return Fail(err, QStringLiteral("Not enough memory to dump %1.").arg(path.Display()));
     }
     if (!written)
-        return Fail(err, QStringLiteral("nte: could not write the output: %1")
-                             .arg(device.errorString()));
+        return Fail(
+            err, QStringLiteral("nte: could not write the output: %1").arg(device.errorString()));
     KeepUntilExit(std::move(nodes));
     return 0;
 }
