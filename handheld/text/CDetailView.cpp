@@ -6,9 +6,9 @@
 #include "document/TextSearch.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
+#include "framework/ui/CommandFocus.h"
 #include "outline/CTallyView.h"
 
-#include <QApplication>
 #include <QEvent>
 
 CDetailView* g_pDetailView = nullptr;
@@ -202,7 +202,7 @@ CDetailView::Pane CDetailView::PaneWithFocus() const
 {
     // Only the panes themselves count: a child such as the outline's rename box is neither, so
     // Cut there never cuts the note being renamed.
-    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* focus = CommandFocusWidget();
     if (!focus)
         return Pane::Neither;
     if (focus == this || focus == viewport())

@@ -19,7 +19,11 @@
 #include "text/CDetailView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -441,6 +445,72 @@ private Q_SLOTS:
         QCOMPARE(ItemAt(5)->text(0), QStringLiteral("Bee"));
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetTitle(), QStringLiteral("Bee"));
         QVERIFY(!(ItemAt(0)->flags() & Qt::ItemIsEditable));
+    }
+
+    // While a title is being typed, the Edit commands offer and do what their keys do there: they
+    // work on the title's text, also from the Edit menu, and leave the note where it is.
+    void editCommandsWorkOnATitleBeingTyped()
+    {
+        Start();
+        QMenu* editMenu = Frame()->menuBar()->actions().value(1)->menu();
+        QVERIFY(editMenu);
+        Select(5);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        Frame()->RouteCommand(ID::NOTE_RENAME);
+        // The box the title is typed in; a closed one may linger until it is deleted.
+        const auto typing = [this]() -> QLineEdit* {
+            for (QLineEdit* box : Tree()->findChildren<QLineEdit*>()) {
+                if (box->isVisible())
+                    return box;
+            }
+            return nullptr;
+        };
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = typing()));
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QApplication::clipboard()->clear();
+        const auto state = [this] {
+            QString on;
+            for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO})
+                on += Frame()->GetAction(id)->isEnabled() ? u'1' : u'0';
+            return on;
+        };
+
+        editor->setSelection(0, 1);
+        editMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(editMenu->isVisible());
+        QCOMPARE(state(), QStringLiteral("1100"));
+        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        editMenu->close();
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("B"));
+        Frame()->UpdateCommandUI();
+        QCOMPARE(state(), QStringLiteral("0011"));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
+        QCOMPARE(editor->text(), QStringLiteral("BB"));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_UNDO));
+        QVERIFY(editor->text() != QStringLiteral("BB"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(Tree()->hasFocus());
+
+        // The menu bar taking the keyboard ends the typing; the commands are the outline's again.
+        Frame()->RouteCommand(ID::NOTE_RENAME);
+        QTRY_VERIFY((editor = typing()));
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        editor->setSelection(0, 1);
+        Frame()->menuBar()->setFocus(Qt::MenuBarFocusReason);
+        QTRY_VERIFY(!typing());
+        Frame()->UpdateCommandUI();
+        QCOMPARE(state(), QStringLiteral("1100"));
+
+        // The note itself was neither cut nor moved, and no paste of notes waits.
+        QCOMPARE(Tree()->GetClipSource(), nullptr);
+        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
     }
 
     // --- icons

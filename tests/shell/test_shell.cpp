@@ -21,9 +21,12 @@
 #include "text/CDetailView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QSet>
@@ -1311,6 +1314,96 @@ private Q_SLOTS:
             items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
         QCOMPARE(items, QStringList({"Insert Item", "Insert Sub-Item", "-", "Delete Item"}));
         Frame()->LastButtonMenu()->close();
+    }
+
+    // Choosing a command moves the keyboard focus to the menu bar (Alt, F10, Escape out of a
+    // menu) or to the open menu. The Edit menu and the button's pop-up still offer, and do, what
+    // Ctrl+X, C, V and Z would do in the pane that had the focus before.
+    void editMenusServeThePaneFocusedBefore()
+    {
+        const QString file = Path(QStringLiteral("menus.nte"));
+        WriteNotes(file, Shopping());
+        Start({file});
+        QMenuBar* bar = Frame()->menuBar();
+        QMenu* editMenu = nullptr;
+        for (QAction* title : bar->actions()) {
+            if (Shown(title->text()) == QLatin1String("Edit"))
+                editMenu = title->menu();
+        }
+        QVERIFY(editMenu);
+        const QList<int> ids{ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO};
+        // Opens the Edit menu with the menu bar holding the keyboard; "1" for each of Cut, Copy,
+        // Paste and Undo it offers.
+        const auto openEditMenu = [&] {
+            bar->setFocus(Qt::MenuBarFocusReason);
+            if (!QTest::qWaitFor([&] { return bar->hasFocus(); }))
+                return QStringLiteral("menu bar without focus");
+            editMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+            if (!QTest::qWaitFor([&] { return editMenu->isVisible(); }))
+                return QStringLiteral("menu not shown");
+            QString state;
+            for (int id : ids)
+                state += Frame()->GetAction(id)->isEnabled() ? u'1' : u'0';
+            return state;
+        };
+        // The same for the button's pop-up: it is built with its items' states.
+        const auto openButtonMenu = [&] {
+            bar->setFocus(Qt::MenuBarFocusReason);
+            if (!QTest::qWaitFor([&] { return bar->hasFocus(); }))
+                return QStringLiteral("menu bar without focus");
+            Frame()->RouteCommand(ID::BUTTON_MENU_EDIT);
+            QString state;
+            for (QAction* item : Frame()->LastButtonMenu()->actions()) {
+                if (!item->isSeparator())
+                    state += item->isEnabled() ? u'1' : u'0';
+            }
+            return state; // Cut, Copy, Paste, Undo, as the pop-up lists them
+        };
+        const auto buttonItem = [&](const char* text) -> QAction* {
+            for (QAction* item : Frame()->LastButtonMenu()->actions()) {
+                if (Shown(item->text()) == QLatin1String(text))
+                    return item;
+            }
+            return nullptr;
+        };
+
+        // A note selected in the outline: the menu cuts it, the pop-up pastes it after Work.
+        Select(2); // Fruit
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QCOMPARE(openEditMenu(), QStringLiteral("1100"));
+        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        editMenu->close();
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        Select(3); // Work
+        QCOMPARE(openButtonMenu(), QStringLiteral("1111"));
+        QVERIFY(buttonItem("Paste"));
+        buttonItem("Paste")->trigger();
+        Frame()->LastButtonMenu()->close();
+        QCOMPARE(Notes(Doc()->GetNodeList()), QList<Note>({{"Shopping", "Milk", 1, 3},
+                                                           {"Work", "Call Bob\r\nEmail", 1},
+                                                           {"Fruit", "", 1, 0}}));
+
+        // The text focused: the menus offer the text's commands and act on the text.
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        Select(2); // Work
+        Text()->setFocus();
+        QTRY_VERIFY(Text()->hasFocus());
+        Text()->SetSel(0, 5);
+        QCOMPARE(openEditMenu(), QStringLiteral("1110"));
+        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        editMenu->close();
+        QCOMPARE(Text()->GetText(), QStringLiteral("Bob\r\nEmail"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Call "));
+        Text()->setFocus();
+        QTRY_VERIFY(Text()->hasFocus());
+        QCOMPARE(openButtonMenu(), QStringLiteral("0011"));
+        buttonItem("Undo")->trigger();
+        Frame()->LastButtonMenu()->close();
+        QCOMPARE(Text()->GetText(), QStringLiteral("Call Bob\r\nEmail"));
+        // Nothing of this reached the outline.
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
     }
 
     void splitterStartsAtTheScreenRule_data()
