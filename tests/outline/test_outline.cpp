@@ -621,8 +621,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QDate day(2001, 3, 5);
         prompter.dateAnswers << std::make_pair(day, day) << std::make_pair(day, day.addDays(4))
-                             << std::nullopt;
-        Start({{"Note", "Meet on X here", 1}});
+                             << std::nullopt << std::make_pair(day, day);
+        Start({{"Note", "Meet on X here", 1}, {"Opening", "Library opens", 1}});
         Select(0);
         QVERIFY(!Frame()->IsCommandEnabled(ID::DATES_SPECIFY)); // no note shown
         QVERIFY(Frame()->IsCommandEnabled(ID::DATES_CALENDAR));
@@ -633,22 +633,33 @@ private Q_SLOTS:
         QVERIFY(Frame()->RouteCommand(ID::DATES_SPECIFY));
         QCOMPARE(Text()->GetText(), QStringLiteral("Meet on March 5, 2001 here"));
         QTRY_VERIFY(Text()->hasFocus());
-        // Without one the date goes in at the caret.
+        // Without one the date goes in at the caret, apart from the word before it.
         Text()->SetSel(4, 4);
         Frame()->RouteCommand(ID::DATES_SPECIFY);
-        QCOMPARE(Text()->GetText(),
-                 QStringLiteral("MeetMarch 5, 2001 to March 9, 2001 on March 5, 2001 here"));
+        const QString twice =
+            QStringLiteral("Meet March 5, 2001 to March 9, 2001 on March 5, 2001 here");
+        QCOMPARE(Text()->GetText(), twice);
         // Cancelled: the text stays as it is.
         Frame()->RouteCommand(ID::DATES_SPECIFY);
-        QCOMPARE(Text()->GetText(),
-                 QStringLiteral("MeetMarch 5, 2001 to March 9, 2001 on March 5, 2001 here"));
+        QCOMPARE(Text()->GetText(), twice);
         QVERIFY(Doc()->IsModified());
+
+        // Picked from the outline: a note just selected there gets the date before its first
+        // word, apart from it.
+        Select(2);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QVERIFY(Frame()->RouteCommand(ID::DATES_SPECIFY));
+        QCOMPARE(Text()->GetText(), QStringLiteral("March 5, 2001 Library opens"));
+        Select(1);
+        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("March 5, 2001 Library opens"));
+        QCOMPARE(Doc()->GetNodeText(1), twice);
+
         // Calendar... only shows the calendar.
         prompter.dateAnswers << std::make_pair(day, day);
         Frame()->RouteCommand(ID::DATES_CALENDAR);
-        QCOMPARE(prompter.dateRequests, 4);
-        QCOMPARE(Text()->GetText(),
-                 QStringLiteral("MeetMarch 5, 2001 to March 9, 2001 on March 5, 2001 here"));
+        QCOMPARE(prompter.dateRequests, 5);
+        QCOMPARE(Text()->GetText(), twice);
     }
 
     // --- moving notes: Cut, Copy, Paste, Undo
