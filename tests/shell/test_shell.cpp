@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QSplitter>
@@ -913,6 +914,51 @@ private Q_SLOTS:
         const QString shown = prompter.messages[0].section(QLatin1Char(' '), -1);
         QVERIFY2(QFileInfo::exists(shown), qPrintable(shown));
         Q_UNUSED(page);
+    }
+
+    // The help page is read beside the menus: every menu item has its row there, and the keys it
+    // lists are the ones the window's commands answer to.
+    void helpPageDescribesTheMenusAndKeys()
+    {
+        Start();
+        QFile file(QStringLiteral(":/Jotterwick.htm"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+
+        QStringList missing;
+        std::function<void(const QList<MenuEntry>&, const QString&)> walk =
+            [&](const QList<MenuEntry>& entries, const QString& path) {
+                for (const MenuEntry& entry : entries) {
+                    if (entry.kind == MenuEntry::SubMenu) {
+                        walk(entry.entries,
+                             path + Shown(QLatin1String(entry.text)) + QLatin1String(" &gt; "));
+                    } else if (entry.kind == MenuEntry::Command) {
+                        const QString row =
+                            QStringLiteral("<td>%1%2</td>")
+                                .arg(path, Shown(Frame()->GetAction(entry.id)->text()));
+                        if (!page.contains(row))
+                            missing << row;
+                    }
+                }
+            };
+        for (const MenuLayout& menu : MainMenus())
+            walk(menu.entries, QString());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+
+        // The keys of the commands everywhere in the window (the outline's own are named the way
+        // the keyboard labels them, not as key sequences print).
+        const qsizetype keysAt = page.indexOf(QLatin1String("id=\"keys\""));
+        QVERIFY(keysAt >= 0);
+        const QString keys = page.mid(keysAt);
+        for (const CommandInfo& info : CommandTable()) {
+            QAction* action = Frame()->GetAction(info.id);
+            if (action->shortcut().isEmpty() || action->shortcutContext() == Qt::WidgetShortcut)
+                continue;
+            const QString key = action->shortcut().toString(QKeySequence::PortableText);
+            const QRegularExpression listed(
+                QStringLiteral("[>\\s]%1[,<]").arg(QRegularExpression::escape(key)));
+            QVERIFY2(keys.contains(listed), qPrintable(key));
+        }
     }
 
     // --- desktop habits
