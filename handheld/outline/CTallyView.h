@@ -11,6 +11,7 @@
 class CTallysmithDoc;
 class CTallyView;
 class QLabel;
+class QLineEdit;
 class QMouseEvent;
 
 // Edits an outline label in place and hands the result to the outline instead of writing it
@@ -151,8 +152,11 @@ public:
     // Selects the note at outline position `pos` (0: the root), as a click on it would.
     void SelectPosition(qsizetype pos);
 
-    // Whether the outline pane itself (not a rename box in it) has the keyboard focus.
+    // Whether the outline pane itself (not a rename box in it) has the keyboard focus, or had it
+    // when the menu now open took it.
     bool HasKeyboardFocus() const;
+    // The box a title is being typed in, while it has the keyboard focus; otherwise null.
+    QLineEdit* RenameBoxWithFocus() const;
 
     // The full title of the note under `pos` (viewport coordinates) when the pane cuts it off,
     // otherwise empty: the outline's tooltip.

@@ -8,10 +8,13 @@
 #include "document/CommandIds.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
+#include "framework/ui/CommandFocus.h"
 #include "framework/ui/WaitCursor.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollBar>
 
@@ -36,25 +39,58 @@ constexpr int kClipCut = 2;
 
 bool CTallyView::HasKeyboardFocus() const
 {
-    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* focus = CommandFocusWidget();
     return focus && (focus == this || focus == viewport());
+}
+
+QLineEdit* CTallyView::RenameBoxWithFocus() const
+{
+    auto* box = qobject_cast<QLineEdit*>(CommandFocusWidget());
+    return box && isAncestorOf(box) ? box : nullptr;
 }
 
 void CTallyView::RegisterMovingCommands()
 {
     // The Edit commands act on the outline while it has the keyboard focus; the text pane takes
-    // them while it has.
-    const auto when = [this](bool (CTallyView::*can)() const) {
-        return [this, can](CCmdUI& ui) { ui.Enable(HasKeyboardFocus() && (this->*can)()); };
+    // them while it has. While a title is being typed they work on the title's text, as their
+    // keys do there, and never on the note itself.
+    using BoxAction = std::function<void(QLineEdit&)>;
+    using BoxState = std::function<bool(const QLineEdit&)>;
+    const auto edit = [this](int id, bool (CTallyView::*act)(), bool (CTallyView::*can)() const,
+                             const BoxAction& boxAct, const BoxState& boxCan) {
+        OnCommand(
+            id,
+            [this, act, boxAct] {
+                if (QLineEdit* box = RenameBoxWithFocus())
+                    boxAct(*box);
+                else
+                    (this->*act)();
+            },
+            [this, can, boxCan](CCmdUI& ui) {
+                if (const QLineEdit* box = RenameBoxWithFocus())
+                    ui.Enable(boxCan(*box));
+                else
+                    ui.Enable(HasKeyboardFocus() && (this->*can)());
+            });
     };
-    OnCommand(
-        ID::EDIT_CUT, [this] { CutNote(); }, when(&CTallyView::CanCutCopyNote));
-    OnCommand(
-        ID::EDIT_COPY, [this] { CopyNote(); }, when(&CTallyView::CanCutCopyNote));
-    OnCommand(
-        ID::EDIT_PASTE, [this] { PasteNote(); }, when(&CTallyView::CanPasteNote));
-    OnCommand(
-        ID::EDIT_UNDO, [this] { UndoNoteChange(); }, when(&CTallyView::CanUndoNoteChange));
+    edit(
+        ID::EDIT_CUT, &CTallyView::CutNote, &CTallyView::CanCutCopyNote,
+        [](QLineEdit& box) { box.cut(); },
+        [](const QLineEdit& box) { return box.hasSelectedText() && !box.isReadOnly(); });
+    edit(
+        ID::EDIT_COPY, &CTallyView::CopyNote, &CTallyView::CanCutCopyNote,
+        [](QLineEdit& box) { box.copy(); },
+        [](const QLineEdit& box) { return box.hasSelectedText(); });
+    edit(
+        ID::EDIT_PASTE, &CTallyView::PasteNote, &CTallyView::CanPasteNote,
+        [](QLineEdit& box) { box.paste(); },
+        [](const QLineEdit& box) {
+            return !box.isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+        });
+    edit(
+        ID::EDIT_UNDO, &CTallyView::UndoNoteChange, &CTallyView::CanUndoNoteChange,
+        [](QLineEdit& box) { box.undo(); },
+        [](const QLineEdit& box) { return box.isUndoAvailable(); });
 }
 
 bool CTallyView::CanCutCopyNote() const

@@ -6,10 +6,11 @@
 #include "document/TextSearch.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
+#include "framework/ui/CommandFocus.h"
 #include "outline/CTallyView.h"
 
-#include <QApplication>
 #include <QEvent>
+#include <QTextDocument>
 
 CDetailView* g_pDetailView = nullptr;
 
@@ -57,7 +58,47 @@ void CDetailView::OnDatesSpecify()
     QDate last;
     if (IsReadOnly() || !CPrompter::Get().SelectDate(first, last))
         return;
-    InsertIntoNoteText(FormatDateRange(first, last));
+    InsertIntoNoteText(SpacedFromNeighbours(FormatDateRange(first, last)));
+}
+
+namespace {
+
+// Part of a word: a letter or digit, or a mark that belongs to one.
+bool IsWordCharacter(char32_t ch)
+{
+    return QChar::isLetterOrNumber(ch) || QChar::isMark(ch);
+}
+
+} // namespace
+
+QString CDetailView::SpacedFromNeighbours(const QString& text) const
+{
+    if (text.isEmpty())
+        return text;
+    const QTextCursor cursor = textCursor();
+    const QTextDocument* doc = document();
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    // The characters the text will touch, whole even where they take two UTF-16 units. A line
+    // break reads as a paragraph separator, the end of the text as nothing: neither is a word.
+    char32_t before = start > 0 ? doc->characterAt(start - 1).unicode() : 0;
+    if (QChar::isLowSurrogate(before) && start > 1) {
+        const QChar high = doc->characterAt(start - 2);
+        if (high.isHighSurrogate())
+            before = QChar::surrogateToUcs4(high.unicode(), char16_t(before));
+    }
+    char32_t after = doc->characterAt(end).unicode();
+    if (QChar::isHighSurrogate(after)) {
+        const QChar low = doc->characterAt(end + 1);
+        if (low.isLowSurrogate())
+            after = QChar::surrogateToUcs4(char16_t(after), low.unicode());
+    }
+    QString spaced = text;
+    if (IsWordCharacter(before) && IsWordCharacter(text.front().unicode()))
+        spaced.prepend(QLatin1Char(' '));
+    if (IsWordCharacter(after) && IsWordCharacter(text.back().unicode()))
+        spaced.append(QLatin1Char(' '));
+    return spaced;
 }
 
 void CDetailView::InsertIntoNoteText(const QString& text)
@@ -202,7 +243,7 @@ CDetailView::Pane CDetailView::PaneWithFocus() const
 {
     // Only the panes themselves count: a child such as the outline's rename box is neither, so
     // Cut there never cuts the note being renamed.
-    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* focus = CommandFocusWidget();
     if (!focus)
         return Pane::Neither;
     if (focus == this || focus == viewport())

@@ -68,6 +68,9 @@ public:
     void OnDatesSpecify();
     // Replaces the selection with `text`, or inserts it at the caret, with the focus in the pane.
     void InsertIntoNoteText(const QString& text);
+    // `text` with a space added at either end where it would otherwise run into a letter or digit
+    // of the words around the selection.
+    QString SpacedFromNeighbours(const QString& text) const;
 
     // --- Edit commands, acting on the pane that has the keyboard focus
     void OnEditCut();

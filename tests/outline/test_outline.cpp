@@ -19,7 +19,11 @@
 #include "text/CDetailView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -443,6 +447,72 @@ private Q_SLOTS:
         QVERIFY(!(ItemAt(0)->flags() & Qt::ItemIsEditable));
     }
 
+    // While a title is being typed, the Edit commands offer and do what their keys do there: they
+    // work on the title's text, also from the Edit menu, and leave the note where it is.
+    void editCommandsWorkOnATitleBeingTyped()
+    {
+        Start();
+        QMenu* editMenu = Frame()->menuBar()->actions().value(1)->menu();
+        QVERIFY(editMenu);
+        Select(5);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        Frame()->RouteCommand(ID::NOTE_RENAME);
+        // The box the title is typed in; a closed one may linger until it is deleted.
+        const auto typing = [this]() -> QLineEdit* {
+            for (QLineEdit* box : Tree()->findChildren<QLineEdit*>()) {
+                if (box->isVisible())
+                    return box;
+            }
+            return nullptr;
+        };
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = typing()));
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        QApplication::clipboard()->clear();
+        const auto state = [this] {
+            QString on;
+            for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO})
+                on += Frame()->GetAction(id)->isEnabled() ? u'1' : u'0';
+            return on;
+        };
+
+        editor->setSelection(0, 1);
+        editMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(editMenu->isVisible());
+        QCOMPARE(state(), QStringLiteral("1100"));
+        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        editMenu->close();
+        QTRY_VERIFY(editor->hasFocus());
+        QCOMPARE(editor->text(), QString());
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("B"));
+        Frame()->UpdateCommandUI();
+        QCOMPARE(state(), QStringLiteral("0011"));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
+        QCOMPARE(editor->text(), QStringLiteral("BB"));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_UNDO));
+        QVERIFY(editor->text() != QStringLiteral("BB"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(Tree()->hasFocus());
+
+        // The menu bar taking the keyboard ends the typing; the commands are the outline's again.
+        Frame()->RouteCommand(ID::NOTE_RENAME);
+        QTRY_VERIFY((editor = typing()));
+        editor->setFocus();
+        QTRY_VERIFY(editor->hasFocus());
+        editor->setSelection(0, 1);
+        Frame()->menuBar()->setFocus(Qt::MenuBarFocusReason);
+        QTRY_VERIFY(!typing());
+        Frame()->UpdateCommandUI();
+        QCOMPARE(state(), QStringLiteral("1100"));
+
+        // The note itself was neither cut nor moved, and no paste of notes waits.
+        QCOMPARE(Tree()->GetClipSource(), nullptr);
+        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
+    }
+
     // --- icons
 
     void changeIcon()
@@ -551,8 +621,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QDate day(2001, 3, 5);
         prompter.dateAnswers << std::make_pair(day, day) << std::make_pair(day, day.addDays(4))
-                             << std::nullopt;
-        Start({{"Note", "Meet on X here", 1}});
+                             << std::nullopt << std::make_pair(day, day);
+        Start({{"Note", "Meet on X here", 1}, {"Opening", "Library opens", 1}});
         Select(0);
         QVERIFY(!Frame()->IsCommandEnabled(ID::DATES_SPECIFY)); // no note shown
         QVERIFY(Frame()->IsCommandEnabled(ID::DATES_CALENDAR));
@@ -563,22 +633,33 @@ private Q_SLOTS:
         QVERIFY(Frame()->RouteCommand(ID::DATES_SPECIFY));
         QCOMPARE(Text()->GetText(), QStringLiteral("Meet on March 5, 2001 here"));
         QTRY_VERIFY(Text()->hasFocus());
-        // Without one the date goes in at the caret.
+        // Without one the date goes in at the caret, apart from the word before it.
         Text()->SetSel(4, 4);
         Frame()->RouteCommand(ID::DATES_SPECIFY);
-        QCOMPARE(Text()->GetText(),
-                 QStringLiteral("MeetMarch 5, 2001 to March 9, 2001 on March 5, 2001 here"));
+        const QString twice =
+            QStringLiteral("Meet March 5, 2001 to March 9, 2001 on March 5, 2001 here");
+        QCOMPARE(Text()->GetText(), twice);
         // Cancelled: the text stays as it is.
         Frame()->RouteCommand(ID::DATES_SPECIFY);
-        QCOMPARE(Text()->GetText(),
-                 QStringLiteral("MeetMarch 5, 2001 to March 9, 2001 on March 5, 2001 here"));
+        QCOMPARE(Text()->GetText(), twice);
         QVERIFY(Doc()->IsModified());
+
+        // Picked from the outline: a note just selected there gets the date before its first
+        // word, apart from it.
+        Select(2);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QVERIFY(Frame()->RouteCommand(ID::DATES_SPECIFY));
+        QCOMPARE(Text()->GetText(), QStringLiteral("March 5, 2001 Library opens"));
+        Select(1);
+        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("March 5, 2001 Library opens"));
+        QCOMPARE(Doc()->GetNodeText(1), twice);
+
         // Calendar... only shows the calendar.
         prompter.dateAnswers << std::make_pair(day, day);
         Frame()->RouteCommand(ID::DATES_CALENDAR);
-        QCOMPARE(prompter.dateRequests, 4);
-        QCOMPARE(Text()->GetText(),
-                 QStringLiteral("MeetMarch 5, 2001 to March 9, 2001 on March 5, 2001 here"));
+        QCOMPARE(prompter.dateRequests, 5);
+        QCOMPARE(Text()->GetText(), twice);
     }
 
     // --- moving notes: Cut, Copy, Paste, Undo

@@ -23,11 +23,14 @@
 #include "text/CDetailView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QRegularExpression>
@@ -1330,6 +1333,51 @@ private Q_SLOTS:
         Q_UNUSED(page);
     }
 
+    // The help page is read beside the menus: every menu item has its row there, and the keys it
+    // lists are the ones the window's commands answer to.
+    void helpPageDescribesTheMenusAndKeys()
+    {
+        Start();
+        QFile file(QStringLiteral(":/Jotterwick.htm"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString page = QString::fromUtf8(file.readAll());
+
+        QStringList missing;
+        std::function<void(const QList<MenuEntry>&, const QString&)> walk =
+            [&](const QList<MenuEntry>& entries, const QString& path) {
+                for (const MenuEntry& entry : entries) {
+                    if (entry.kind == MenuEntry::SubMenu) {
+                        walk(entry.entries,
+                             path + Shown(QLatin1String(entry.text)) + QLatin1String(" &gt; "));
+                    } else if (entry.kind == MenuEntry::Command) {
+                        const QString row =
+                            QStringLiteral("<td>%1%2</td>")
+                                .arg(path, Shown(Frame()->GetAction(entry.id)->text()));
+                        if (!page.contains(row))
+                            missing << row;
+                    }
+                }
+            };
+        for (const MenuLayout& menu : MainMenus())
+            walk(menu.entries, QString());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+
+        // The keys of the commands everywhere in the window (the outline's own are named the way
+        // the keyboard labels them, not as key sequences print).
+        const qsizetype keysAt = page.indexOf(QLatin1String("id=\"keys\""));
+        QVERIFY(keysAt >= 0);
+        const QString keys = page.mid(keysAt);
+        for (const CommandInfo& info : CommandTable()) {
+            QAction* action = Frame()->GetAction(info.id);
+            if (action->shortcut().isEmpty() || action->shortcutContext() == Qt::WidgetShortcut)
+                continue;
+            const QString key = action->shortcut().toString(QKeySequence::PortableText);
+            const QRegularExpression listed(
+                QStringLiteral("[>\\s]%1[,<]").arg(QRegularExpression::escape(key)));
+            QVERIFY2(keys.contains(listed), qPrintable(key));
+        }
+    }
+
     // --- desktop habits
 
     void shortcutsOnTheCommands_data()
@@ -1729,6 +1777,96 @@ private Q_SLOTS:
             items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
         QCOMPARE(items, QStringList({"Insert Item", "Insert Sub-Item", "-", "Delete Item"}));
         Frame()->LastButtonMenu()->close();
+    }
+
+    // Choosing a command moves the keyboard focus to the menu bar (Alt, F10, Escape out of a
+    // menu) or to the open menu. The Edit menu and the button's pop-up still offer, and do, what
+    // Ctrl+X, C, V and Z would do in the pane that had the focus before.
+    void editMenusServeThePaneFocusedBefore()
+    {
+        const QString file = Path(QStringLiteral("menus.nte"));
+        WriteNotes(file, Shopping());
+        Start({file});
+        QMenuBar* bar = Frame()->menuBar();
+        QMenu* editMenu = nullptr;
+        for (QAction* title : bar->actions()) {
+            if (Shown(title->text()) == QLatin1String("Edit"))
+                editMenu = title->menu();
+        }
+        QVERIFY(editMenu);
+        const QList<int> ids{ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO};
+        // Opens the Edit menu with the menu bar holding the keyboard; "1" for each of Cut, Copy,
+        // Paste and Undo it offers.
+        const auto openEditMenu = [&] {
+            bar->setFocus(Qt::MenuBarFocusReason);
+            if (!QTest::qWaitFor([&] { return bar->hasFocus(); }))
+                return QStringLiteral("menu bar without focus");
+            editMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+            if (!QTest::qWaitFor([&] { return editMenu->isVisible(); }))
+                return QStringLiteral("menu not shown");
+            QString state;
+            for (int id : ids)
+                state += Frame()->GetAction(id)->isEnabled() ? u'1' : u'0';
+            return state;
+        };
+        // The same for the button's pop-up: it is built with its items' states.
+        const auto openButtonMenu = [&] {
+            bar->setFocus(Qt::MenuBarFocusReason);
+            if (!QTest::qWaitFor([&] { return bar->hasFocus(); }))
+                return QStringLiteral("menu bar without focus");
+            Frame()->RouteCommand(ID::BUTTON_MENU_EDIT);
+            QString state;
+            for (QAction* item : Frame()->LastButtonMenu()->actions()) {
+                if (!item->isSeparator())
+                    state += item->isEnabled() ? u'1' : u'0';
+            }
+            return state; // Cut, Copy, Paste, Undo, as the pop-up lists them
+        };
+        const auto buttonItem = [&](const char* text) -> QAction* {
+            for (QAction* item : Frame()->LastButtonMenu()->actions()) {
+                if (Shown(item->text()) == QLatin1String(text))
+                    return item;
+            }
+            return nullptr;
+        };
+
+        // A note selected in the outline: the menu cuts it, the pop-up pastes it after Work.
+        Select(2); // Fruit
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QCOMPARE(openEditMenu(), QStringLiteral("1100"));
+        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        editMenu->close();
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        Select(3); // Work
+        QCOMPARE(openButtonMenu(), QStringLiteral("1111"));
+        QVERIFY(buttonItem("Paste"));
+        buttonItem("Paste")->trigger();
+        Frame()->LastButtonMenu()->close();
+        QCOMPARE(Notes(Doc()->GetNodeList()), QList<Note>({{"Shopping", "Milk", 1, 3},
+                                                           {"Work", "Call Bob\r\nEmail", 1},
+                                                           {"Fruit", "", 1, 0}}));
+
+        // The text focused: the menus offer the text's commands and act on the text.
+        QApplication::clipboard()->setText(QStringLiteral("clip"));
+        Select(2); // Work
+        Text()->setFocus();
+        QTRY_VERIFY(Text()->hasFocus());
+        Text()->SetSel(0, 5);
+        QCOMPARE(openEditMenu(), QStringLiteral("1110"));
+        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        editMenu->close();
+        QCOMPARE(Text()->GetText(), QStringLiteral("Bob\r\nEmail"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Call "));
+        Text()->setFocus();
+        QTRY_VERIFY(Text()->hasFocus());
+        QCOMPARE(openButtonMenu(), QStringLiteral("0011"));
+        buttonItem("Undo")->trigger();
+        Frame()->LastButtonMenu()->close();
+        QCOMPARE(Text()->GetText(), QStringLiteral("Call Bob\r\nEmail"));
+        // Nothing of this reached the outline.
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
     }
 
     void splitterStartsAtTheScreenRule_data()

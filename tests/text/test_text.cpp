@@ -700,6 +700,64 @@ private Q_SLOTS:
         QVERIFY(!p.doc.IsModified());
     }
 
+    // --- dates
+
+    // Dates, Specify... puts the date between the words around the caret or selection: a space
+    // keeps it apart from a letter or digit it would touch, and nothing is added where a space,
+    // punctuation, a line break or the end of the text already separates it.
+    void specifiedDateKeepsApartFromWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QString>("expected"); // D stands for the date
+
+        QTest::newRow("before the first word") << "Library opens" << 0 << 0 << "D Library opens";
+        QTest::newRow("after the last word") << "Meet" << 4 << 4 << "Meet D";
+        QTest::newRow("inside a word") << "Meethere" << 4 << 4 << "Meet D here";
+        QTest::newRow("after a digit") << "Room 12" << 7 << 7 << "Room 12 D";
+        QTest::newRow("space before, word after") << "Meet here" << 5 << 5 << "Meet D here";
+        QTest::newRow("word before, space after") << "Meet here" << 4 << 4 << "Meet D here";
+        QTest::newRow("selection between spaces") << "on X here" << 3 << 4 << "on D here";
+        QTest::newRow("selection inside a word") << "aXYb" << 1 << 3 << "a D b";
+        QTest::newRow("whole text selected") << "old" << 0 << 3 << "D";
+        QTest::newRow("punctuation") << "due:." << 4 << 4 << "due:D.";
+        QTest::newRow("brackets") << "()" << 1 << 1 << "(D)";
+        QTest::newRow("start of a line") << "one\r\ntwo" << 5 << 5 << "one\r\nD two";
+        QTest::newRow("end of a line") << "one\r\ntwo" << 3 << 3 << "one D\r\ntwo";
+        QTest::newRow("empty note") << "" << 0 << 0 << "D";
+        QTest::newRow("accented letter") << "cafe\u0301" << 5 << 5 << "cafe\u0301 D";
+        QTest::newRow("letter beyond 16 bits")
+            << QString::fromUtf8("x\U0001D400") << 3 << 3 << QString::fromUtf8("x\U0001D400 D");
+        QTest::newRow("symbol beyond 16 bits")
+            << QString::fromUtf8("\U0001F600") << 2 << 2 << QString::fromUtf8("\U0001F600D");
+        QTest::newRow("letter beyond 16 bits after")
+            << QString::fromUtf8("\U0001D400") << 0 << 0 << QString::fromUtf8("D \U0001D400");
+    }
+    void specifiedDateKeepsApartFromWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, start);
+        QFETCH(int, end);
+        QFETCH(QString, expected);
+        const QDate day(2001, 3, 5);
+        ScriptedPrompter prompter;
+        prompter.dateAnswers << std::make_pair(day, day);
+        Panes p({text});
+        p.Select(1);
+        GiveFocus(p.view);
+        p.view->SetSel(start, end);
+        QVERIFY(p.view->OnCmdMsg(ID::DATES_SPECIFY, nullptr));
+        expected.replace(u'D', QLatin1String("March 5, 2001"));
+        QCOMPARE(p.view->GetText(), expected);
+        // The caret follows what went in, spaces included; one Undo takes all of it back.
+        const int inserted = int(expected.size() - (text.size() - (end - start)));
+        QCOMPARE(Sel(*p.view), QStringLiteral("%1-%1").arg(start + inserted));
+        QVERIFY(p.view->CanUndo());
+        p.view->Undo();
+        QCOMPARE(p.view->GetText(), text);
+    }
+
     // --- the pane as the user sees it
 
     void paneWrapsAndKeepsItsSelectionInView()
