@@ -5,7 +5,9 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QStringEncoder>
+#include <QStringView>
 #include <QtEndian>
+#include <QtGlobal>
 
 #include <bit>
 #include <cerrno>
@@ -139,6 +141,77 @@ char* AppendUtf8(char* out, QStringView s, QStringEncoder& fallback)
     return out;
 }
 
+// UTF-16 to ISO-8859-1, a '?' for each character beyond U+00FF (a surrogate pair is one
+// character), never a low byte. Writes at most one byte per code unit and returns the end.
+char* AppendLatin1(char* out, QStringView s)
+{
+    const char16_t* in = s.utf16();
+    const char16_t* const end = in + s.size();
+    while (in != end) {
+#if defined(__SSE2__)
+        // Eight units at a time while they all fit.
+        while (end - in >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF00)));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            in += 8;
+            out += 8;
+        }
+        if (in == end)
+            break;
+#endif
+        const char16_t c = *in++;
+        if (c <= 0xFF) {
+            *out++ = static_cast<char>(c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && in != end && QChar::isLowSurrogate(*in))
+            ++in;
+        *out++ = '?';
+    }
+    return out;
+}
+
+// What an HTML page cannot show as it is: the characters of markup, and control characters
+// other than the tab (line breaks are among them: a text's become <BR> tags). The C1 controls
+// count too, as no page may hold them.
+constexpr bool IsHtmlSpecial(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || c == u'"' || c == u'&' || c == u'<' || c == u'>' ||
+           (c >= 0x7F && c <= 0x9F);
+}
+
+// The first unit in [in, end) that IsHtmlSpecial, or end.
+const char16_t* FindHtmlSpecial(const char16_t* in, const char16_t* const end)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    while (end - in >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        // Unsigned comparisons by saturating subtraction: a unit at or below the bound gives 0.
+        __m128i special =
+            _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), zero); // below 0x20
+        special = _mm_andnot_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\t')), special);
+        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')));
+        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'&')));
+        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'<')));
+        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'>')));
+        const __m128i c1 = _mm_sub_epi16(units, _mm_set1_epi16(0x7F)); // 0x7F..0x9F to 0..0x20
+        special =
+            _mm_or_si128(special, _mm_cmpeq_epi16(_mm_subs_epu16(c1, _mm_set1_epi16(0x20)), zero));
+        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
+        if (mask != 0)
+            return in + std::countr_zero(mask) / 2;
+        in += 8;
+    }
+#endif
+    while (in != end && !IsHtmlSpecial(*in))
+        ++in;
+    return in;
+}
+
 // Gathers the output and hands it to the device in large blocks, in the form the export asks for.
 // A string longer than a block is converted in pieces, so the buffer stays near a block whatever
 // a note holds. Once a write has failed nothing more is written; the failure is reported by the
@@ -156,22 +229,30 @@ public:
     BlockWriter(QIODevice* device, Form form)
         : m_device(device), m_form(form),
           m_utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless),
-          m_buffer(static_cast<size_t>(kBlockSize + kPieceSize * 3 + 4096))
+          m_buffer(static_cast<size_t>(kBlockSize + kPieceSize * 6 + 4096))
     {}
 
-    void Append(QStringView s)
+    // How a title or a text goes into the output.
+    enum class Markup
+    {
+        None,      // as it is
+        HtmlTitle, // escaped for HTML
+        HtmlText,  // escaped for HTML, each line break preceded by <BR>
+    };
+
+    void Append(QStringView s, Markup markup = Markup::None)
     {
         while (s.size() > kPieceSize) {
-            // A surrogate pair stays in one piece.
+            // A surrogate pair stays in one piece, and so does a CR LF that counts as one break.
             qsizetype n = kPieceSize;
-            if (s[n - 1].isHighSurrogate())
+            if (s[n - 1].isHighSurrogate() || (markup == Markup::HtmlText && s[n - 1] == u'\r'))
                 --n;
-            AppendPiece(s.first(n));
+            AppendMarked(s.first(n), markup);
             s = s.sliced(n);
             if (m_used >= kBlockSize)
                 Flush();
         }
-        AppendPiece(s);
+        AppendMarked(s, markup);
     }
     // ASCII text, the same in every form but UTF-16.
     void Append(const char* ascii, qsizetype size)
@@ -204,11 +285,11 @@ public:
     }
 
     // The string, then a line feed; an empty string writes nothing at all.
-    void WriteLine(QStringView s)
+    void WriteLine(QStringView s, Markup markup = Markup::None)
     {
         if (s.isEmpty())
             return;
-        Append(s);
+        Append(s, markup);
         Append("\n");
     }
 
@@ -241,6 +322,58 @@ private:
         return m_buffer.data() + m_used;
     }
 
+    void AppendMarked(QStringView s, Markup markup)
+    {
+        if (markup == Markup::None) {
+            AppendPiece(s);
+            return;
+        }
+        const char16_t* in = s.utf16();
+        const char16_t* const end = in + s.size();
+        // Runs of ordinary characters go out as they are; markup never falls inside a surrogate
+        // pair, so a run holds whole characters.
+        while (in != end) {
+            const char16_t* special = FindHtmlSpecial(in, end);
+            if (special != in)
+                AppendPiece(QStringView(in, special));
+            if (special == end)
+                break;
+            in = special + 1;
+            switch (*special) {
+            case u'&':
+                Append("&amp;");
+                break;
+            case u'<':
+                Append("&lt;");
+                break;
+            case u'>':
+                Append("&gt;");
+                break;
+            case u'"':
+                Append("&quot;");
+                break;
+            case u'\r':
+                if (markup == Markup::HtmlTitle) {
+                    Append("\r");
+                } else if (in != end && *in == u'\n') {
+                    Append("<BR>\r\n");
+                    ++in;
+                } else {
+                    Append("<BR>\r");
+                }
+                break;
+            case u'\n':
+                if (markup == Markup::HtmlTitle)
+                    Append("\n");
+                else
+                    Append("<BR>\n");
+                break;
+            default:
+                break; // another control character: no page may hold it
+            }
+        }
+    }
+
     void AppendPiece(QStringView s)
     {
         switch (m_form) {
@@ -251,10 +384,7 @@ private:
         }
         case Form::SingleByte: {
             char* out = Room(s.size());
-            const char16_t* in = s.utf16();
-            for (qsizetype i = 0; i < s.size(); ++i)
-                out[i] = static_cast<char>(in[i] & 0xFF);
-            m_used += s.size();
+            m_used = AppendLatin1(out, s) - m_buffer.data();
             break;
         }
         case Form::Utf16Le:
@@ -340,18 +470,37 @@ bool CNoteExporter::BuildClipboardText(QString* text, QString* error) const
     return true;
 }
 
+CNoteExporter::Encoding CNoteExporter::FileEncoding() const
+{
+    if (m_encoding != Encoding::Automatic)
+        return m_encoding;
+    // One look at every string before anything is written; it stops at the first character
+    // beyond U+00FF, and reading is far cheaper than writing.
+    for (const CTreeNode& node : m_nodeList) {
+        if (!QtPrivate::isLatin1(node.GetTitle()) || !QtPrivate::isLatin1(node.GetText()))
+            return Encoding::Utf8;
+    }
+    return Encoding::SingleByte;
+}
+
 bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
 {
     if (!CheckLevels(error))
         return false;
     using Form = BlockWriter::Form;
-    const Form form = kind == Clipboard              ? Form::Utf16Le
-                      : m_encoding == Encoding::Utf8 ? Form::Utf8
-                                                     : Form::SingleByte;
+    using Markup = BlockWriter::Markup;
+    const Form form = kind == Clipboard                  ? Form::Utf16Le
+                      : FileEncoding() == Encoding::Utf8 ? Form::Utf8
+                                                         : Form::SingleByte;
     BlockWriter writer(device, form);
     const bool html = kind == HtmlFile;
     if (html) {
-        writer.Append("<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n");
+        if (form == Form::Utf8)
+            writer.Append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n");
+        else
+            writer.Append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n");
         writer.Append("<BODY>\n");
     }
     HeadingCounters counters;
@@ -365,10 +514,10 @@ bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
             writer.AppendNumber(counters);
             writer.Append("\t");
         }
-        writer.Append(node.GetTitle());
+        writer.Append(node.GetTitle(), html ? Markup::HtmlTitle : Markup::None);
         if (html) {
             writer.Append("</B></P>\n");
-            writer.WriteLine(node.GetText());
+            writer.WriteLine(node.GetText(), Markup::HtmlText);
             writer.Append("\n<P></P>\n");
         } else if (kind == Clipboard) {
             writer.Append("\r\n");

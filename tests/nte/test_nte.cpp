@@ -182,7 +182,11 @@ QByteArray ReadFile(const QString& path)
 const QByteArray kForeignJson =
     "{\"notes\":[{\"title\":\"\\u20ac \\u00e9\",\"text\":\"\\u03a9\",\"level\":1,\"icon\":0}]}";
 
-const QByteArray kHtmlHead = "<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+const QByteArray kHtmlHead = "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+                             "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+const QByteArray kHtmlHeadUtf8 =
+    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
 const QByteArray kHtmlTail = "</BODY></HTML>\n";
 
 } // namespace
@@ -657,8 +661,8 @@ private Q_SLOTS:
         const quint32 units = 24 << 20;
         WriteOneLongNote(work.filePath("big.nte"), units, Hex("78 00"));
 
-        const Run run = NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"),
-                                 work.path());
+        const Run run =
+            NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"), work.path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.size(), qsizetype(units) + 67);
@@ -671,8 +675,8 @@ private Q_SLOTS:
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
         WriteFile(Path("worked.nte"), WorkedExample());
-        const Run run = NteShell(QStringLiteral("exec \"$0\" dump worked.nte > /dev/full"),
-                                 m_dir.path());
+        const Run run =
+            NteShell(QStringLiteral("exec \"$0\" dump worked.nte > /dev/full"), m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("nte: could not write the output: No space left on device\n"));
     }
@@ -712,6 +716,8 @@ private Q_SLOTS:
             << QStringList{"export", "a.nte", "a.txt", "b.txt", "--format", "text"};
         QTest::newRow("export, unknown option")
             << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--number"};
+        QTest::newRow("export, --utf8 with --latin1")
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--utf8", "--latin1"};
     }
     void usage()
     {
@@ -730,8 +736,8 @@ private Q_SLOTS:
         QVERIFY(run.out.contains("dump FILE"));
         QVERIFY(run.out.contains("build JSON_FILE OUT_FILE"));
         QVERIFY(run.out.contains("export FILE OUT"));
-        for (const char* word :
-             {"--format", "text", "note", "html", "clipboard", "--numbered", "--utf8"})
+        for (const char* word : {"--format", "text", "note", "html", "clipboard", "--numbered",
+                                 "--utf8", "--latin1", "ISO-8859-1"})
             QVERIFY2(run.out.contains(word), word);
     }
 
@@ -773,19 +779,32 @@ private Q_SLOTS:
                    "31 00 2E 00 31 00 2E 00 09 00"
                    "46 00 72 00 75 00 69 00 74 00 0D 00 0A 00 0D 00 0A 00 0D 00 0A 00");
 
-        // Without --utf8 each UTF-16 unit keeps its low byte: U+20AC becomes AC, U+03A9 A9.
-        QTest::newRow("text, non-Latin-1") << kForeignJson << QStringList{"--format", "text"}
-                                           << Hex("AC 20 E9 0D 0A 0A A9 0D 0A 0D 0A 0A 0A");
-        QTest::newRow("text, non-Latin-1, UTF-8")
-            << kForeignJson << QStringList{"--format", "text", "--utf8"}
-            << Hex("E2 82 AC 20 C3 A9 0D 0A 0A CE A9 0D 0A 0D 0A 0A 0A");
+        // A character beyond Latin-1 (U+20AC, U+03A9) makes the whole export UTF-8; --latin1
+        // writes a '?' for it instead, and --utf8 writes UTF-8 when Latin-1 would do.
+        const QByteArray foreignUtf8 = Hex("E2 82 AC 20 C3 A9 0D 0A 0A CE A9 0D 0A 0D 0A 0A 0A");
+        QTest::newRow("text, non-Latin-1")
+            << kForeignJson << QStringList{"--format", "text"} << foreignUtf8;
+        QTest::newRow("text, non-Latin-1, --utf8")
+            << kForeignJson << QStringList{"--format", "text", "--utf8"} << foreignUtf8;
+        QTest::newRow("text, non-Latin-1, --latin1")
+            << kForeignJson << QStringList{"--latin1", "--format", "text"}
+            << Hex("3F 20 E9 0D 0A 0A 3F 0D 0A 0D 0A 0A 0A");
+        QTest::newRow("text, Latin-1, --utf8")
+            << worked << QStringList{"--format", "text", "--utf8"}
+            << QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n");
         QTest::newRow("html, non-Latin-1")
             << kForeignJson << QStringList{"--format", "html"}
-            << kHtmlHead + Hex("3C 50 3E 3C 42 3E AC 20 E9") + "</B></P>\n" + Hex("A9") +
-                   "\n\n<P></P>\n" + kHtmlTail;
-        QTest::newRow("html, non-Latin-1, UTF-8")
-            << kForeignJson << QStringList{"--format", "html", "--utf8"}
-            << kHtmlHead + "<P><B>\xE2\x82\xAC \xC3\xA9</B></P>\n\xCE\xA9\n\n<P></P>\n" + kHtmlTail;
+            << kHtmlHeadUtf8 + "<P><B>\xE2\x82\xAC \xC3\xA9</B></P>\n\xCE\xA9\n\n<P></P>\n" +
+                   kHtmlTail;
+        QTest::newRow("html, non-Latin-1, --latin1")
+            << kForeignJson << QStringList{"--format", "html", "--latin1"}
+            << kHtmlHead + "<P><B>? \xE9</B></P>\n?\n\n<P></P>\n" + kHtmlTail;
+        QTest::newRow("html, Latin-1, --utf8")
+            << worked << QStringList{"--format", "html", "--utf8"}
+            << kHtmlHeadUtf8 +
+                   "<P><B>Shopping</B></P>\nMilk\n\n<P></P>\n"
+                   "<P><B>Fruit</B></P>\n\n<P></P>\n" +
+                   kHtmlTail;
         // The clipboard text is UTF-16 whatever the encoding asked for.
         const QByteArray foreignUtf16 =
             Hex("AC 20 20 00 E9 00 0D 00 0A 00 A9 03 0D 00 0A 00 0D 00 0A 00");
@@ -793,6 +812,8 @@ private Q_SLOTS:
             << kForeignJson << QStringList{"--format", "clipboard"} << foreignUtf16;
         QTest::newRow("clipboard ignores --utf8")
             << kForeignJson << QStringList{"--format", "clipboard", "--utf8"} << foreignUtf16;
+        QTest::newRow("clipboard ignores --latin1")
+            << kForeignJson << QStringList{"--format", "clipboard", "--latin1"} << foreignUtf16;
     }
     // Each form to a file and to standard output, byte for byte.
     void exportForms()
