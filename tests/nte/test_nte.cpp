@@ -476,6 +476,36 @@ private Q_SLOTS:
             << QByteArray("bad.json: notes[1]: the key \"reserved\" is given twice");
         QTest::newRow("notes twice") << QByteArray("{\"notes\":[],\"notes\":[]}")
                                      << QByteArray("bad.json: the key \"notes\" is given twice");
+
+        // A message quotes no more than about 40 characters of the JSON, the end of a bad token
+        // or the start of a bad key, and shows control characters as escapes, never raw.
+        QTest::newRow("long bad string")
+            << note(QByteArray(100000, 'x') + "\\q")
+            << QByteArray("bad.json:1:100022: invalid string: forbidden character after "
+                          "backslash; last read: '...") +
+                   QByteArray(38, 'x') + "\\q'\n";
+        QTest::newRow("control characters before the error")
+            << note("a\xc2\x9b[31m\x7f\xe6\x97\xa5\\q")
+            << QByteArray("last read: '\"a\\u009b[31m\\u007f\xe6\x97\xa5\\q'\n");
+        QTest::newRow("raw control character")
+            << note("ab\x1b")
+            << QByteArray("invalid string: control character U+001B (ESC) must be escaped to "
+                          "\\u001B; last read: '\"ab\\u001b'");
+        QTest::newRow("long number")
+            << QByteArray("{\"notes\":[{\"title\":\"\",\"text\":\"\",\"level\":1" +
+                          QByteArray(100000, '0') + "e999999,\"icon\":0}]}")
+            << QByteArray("number overflow parsing '...") + QByteArray(33, '0') + "e999999'\n";
+        QTest::newRow("escaped control characters in a key")
+            << QByteArray("{\"notes\":[{\"title\":\"\",\"text\":\"\",\"level\":1,\"icon\":0,"
+                          "\"\\u001b[2J\\u009bred\\u0000\":1}]}")
+            << QByteArray("notes[0]: unknown key \"\\u001b[2J\\u009bred\\u0000\"\n");
+        QTest::newRow("long key at the top level")
+            << "{\"notes\":[],\"\\u0007" + QByteArray(100000, 'k') + "\":1}"
+            << "bad.json: unknown key \"\\u0007" + QByteArray(39, 'k') + "...\" at the top level\n";
+        QTest::newRow("long key of wide characters")
+            << "{\"notes\":[{\"" + QByteArray("\xf0\x9f\x99\x82").repeated(50000) + "\":1}]}"
+            << "bad.json: notes[0]: unknown key \"" + QByteArray("\xf0\x9f\x99\x82").repeated(20) +
+                   "...\"\n";
     }
     void badJsonLeavesTheOutputAlone()
     {
@@ -486,6 +516,9 @@ private Q_SLOTS:
         const Run run = Nte({QStringLiteral("build"), Path("bad.json"), Path("old.nte")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), run.err.constData());
+        QVERIFY2(run.err.size() < 300, run.err.left(300).constData());
+        for (const char c : run.err.chopped(1))
+            QVERIFY2(uchar(c) >= 0x20 && c != 0x7f, "no control character reaches the terminal");
         QCOMPARE(ReadFile(Path("old.nte")), WorkedExample());
     }
 
@@ -646,6 +679,27 @@ private Q_SLOTS:
         QVERIFY(run.out.isEmpty());
         QCOMPARE(ReadFile(work.filePath("out.nte")), WorkedExample());
         QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), 2);
+    }
+
+    // A bad string is not copied into its message: a JSON string too long to be quoted a few
+    // times over under the memory limit still gets the message that says what is wrong.
+    void longBadStringUnderAMemoryLimit()
+    {
+#ifdef NTE_SANITIZED
+        QSKIP("AddressSanitizer needs more address space than the memory limit leaves");
+#endif
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        WriteFile(work.filePath("bad.json"), "{\"notes\":[{\"title\":\"" +
+                                                 QByteArray(12 << 20, 'x') +
+                                                 "\\q\",\"text\":\"\",\"level\":1,\"icon\":0}]}");
+        const Run run = NteShell(
+            QStringLiteral("ulimit -v 160000; exec \"$0\" build bad.json out.nte"), work.path());
+        QCOMPARE(run.err, "bad.json:1:12582934: invalid string: forbidden character after "
+                          "backslash; last read: '..." +
+                              QByteArray(38, 'x') + "\\q'\n");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(work.filePath("out.nte")));
     }
 
     // What a document needs in memory is held for it before it is read; a document that fits under
