@@ -141,39 +141,6 @@ char* AppendUtf8(char* out, QStringView s, QStringEncoder& fallback)
     return out;
 }
 
-// UTF-16 to ISO-8859-1, a '?' for each character beyond U+00FF (a surrogate pair is one
-// character), never a low byte. Writes at most one byte per code unit and returns the end.
-char* AppendLatin1(char* out, QStringView s)
-{
-    const char16_t* in = s.utf16();
-    const char16_t* const end = in + s.size();
-    while (in != end) {
-#if defined(__SSE2__)
-        // Eight units at a time while they all fit.
-        while (end - in >= 8) {
-            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF00)));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
-                break;
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
-            in += 8;
-            out += 8;
-        }
-        if (in == end)
-            break;
-#endif
-        const char16_t c = *in++;
-        if (c <= 0xFF) {
-            *out++ = static_cast<char>(c);
-            continue;
-        }
-        if (QChar::isHighSurrogate(c) && in != end && QChar::isLowSurrogate(*in))
-            ++in;
-        *out++ = '?';
-    }
-    return out;
-}
-
 // What an HTML page cannot show as it is: the characters of markup, and control characters
 // other than the tab (line breaks are among them: a text's become <BR> tags). The C1 controls
 // count too, as no page may hold them.
@@ -183,33 +150,163 @@ constexpr bool IsHtmlSpecial(char16_t c)
            (c >= 0x7F && c <= 0x9F);
 }
 
-// The first unit in [in, end) that IsHtmlSpecial, or end.
-const char16_t* FindHtmlSpecial(const char16_t* in, const char16_t* const end)
+// How AppendEncoded writes: the target encoding, and whether for an HTML page.
+enum class Target
 {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (end - in >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-        // Unsigned comparisons by saturating subtraction: a unit at or below the bound gives 0.
-        __m128i special =
-            _mm_cmpeq_epi16(_mm_subs_epu16(units, _mm_set1_epi16(0x1F)), zero); // below 0x20
-        special = _mm_andnot_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(u'\t')), special);
-        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'"')));
-        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'&')));
-        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'<')));
-        special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16(u'>')));
-        const __m128i c1 = _mm_sub_epi16(units, _mm_set1_epi16(0x7F)); // 0x7F..0x9F to 0..0x20
-        special =
-            _mm_or_si128(special, _mm_cmpeq_epi16(_mm_subs_epu16(c1, _mm_set1_epi16(0x20)), zero));
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(special));
-        if (mask != 0)
-            return in + std::countr_zero(mask) / 2;
-        in += 8;
+    Latin1,
+    Latin1Html,
+    Utf8Html,
+};
+
+// Whether a unit goes out as one byte of its own value, the common case.
+template <Target T> constexpr bool IsPlain(char16_t c)
+{
+    if constexpr (T == Target::Latin1)
+        return c <= 0xFF;
+    else if constexpr (T == Target::Latin1Html)
+        return c <= 0xFF && !IsHtmlSpecial(c);
+    else
+        return c < 0x80 && !IsHtmlSpecial(c);
+}
+
+// Writes the unit at `in`, which is not plain, and steps past it (and past a pair's second half
+// or the LF of a CR LF). `text`: an HTML text, whose line breaks are marked with <BR>.
+template <Target T>
+char* AppendSpecial(char* out, const char16_t*& in, const char16_t* end, bool text)
+{
+    const auto put = [&out](const char* ascii, size_t size) {
+        std::memcpy(out, ascii, size);
+        out += size;
+    };
+    const char16_t c = *in++;
+    // Markup and control characters all lie below U+00A0; most units here lie above.
+    if (T != Target::Latin1 && c < 0xA0) {
+        switch (c) {
+        case u'&':
+            put("&amp;", 5);
+            return out;
+        case u'<':
+            put("&lt;", 4);
+            return out;
+        case u'>':
+            put("&gt;", 4);
+            return out;
+        case u'"':
+            put("&quot;", 6);
+            return out;
+        case u'\r':
+            if (!text) {
+                put("\r", 1);
+            } else if (in != end && *in == u'\n') {
+                put("<BR>\r\n", 6);
+                ++in;
+            } else {
+                put("<BR>\r", 5);
+            }
+            return out;
+        case u'\n':
+            if (text)
+                put("<BR>\n", 5);
+            else
+                put("\n", 1);
+            return out;
+        default:
+            if (IsHtmlSpecial(c))
+                return out; // another control character: no page may hold it
+        }
     }
+    const bool pair = QChar::isHighSurrogate(c) && in != end && QChar::isLowSurrogate(*in);
+    if constexpr (T != Target::Utf8Html) {
+        // Beyond ISO-8859-1: one '?' for the character, never a low byte.
+        if (c <= 0xFF) {
+            *out++ = static_cast<char>(c);
+        } else {
+            *out++ = '?';
+            in += pair;
+        }
+    } else if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (pair) {
+        const char32_t u = QChar::surrogateToUcs4(c, *in++);
+        *out++ = static_cast<char>(0xF0 | (u >> 18));
+        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        // A surrogate without its partner becomes U+FFFD, as the plain UTF-8 export writes it.
+        const char16_t u = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
+        *out++ = static_cast<char>(0xE0 | (u >> 12));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Which of eight units are plain (all bits of a unit's lane set). The signed comparisons take
+// a unit from U+8000 up for negative, and so never for plain in the HTML forms. A tab counts as
+// not plain here to spare a comparison; AppendSpecial writes it as it is.
+template <Target T> __m128i PlainUnits(__m128i units)
+{
+    if constexpr (T == Target::Latin1)
+        return _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF00))),
+                               _mm_setzero_si128());
+    // Printable ASCII: U+0020..U+007E.
+    __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                                  _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
+    // And the rest of ISO-8859-1 but the C1 controls: U+00A0..U+00FF.
+    if constexpr (T == Target::Latin1Html)
+        plain = _mm_or_si128(plain, _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x9F)),
+                                                  _mm_cmplt_epi16(units, _mm_set1_epi16(0x100))));
+    // Less the markup: " and & differ in one bit, and so do < and >.
+    const __m128i quoteOrAmp = _mm_cmpeq_epi16(
+        _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(~0x04))), _mm_set1_epi16(0x22));
+    const __m128i angle = _mm_cmpeq_epi16(
+        _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(~0x02))), _mm_set1_epi16(0x3C));
+    return _mm_andnot_si128(_mm_or_si128(quoteOrAmp, angle), plain);
+}
 #endif
-    while (in != end && !IsHtmlSpecial(*in))
-        ++in;
-    return in;
+
+// UTF-16 to ISO-8859-1 with a '?' for each character beyond it (a surrogate pair is one
+// character), or for an HTML page to ISO-8859-1 or UTF-8 with markup escaped, control characters
+// left out and, in a text, line breaks marked. One pass: eight units at a time while they are
+// plain, which most are, and a run of others (a word in another script) unit by unit. Writes at
+// most six bytes per unit at `out` and returns the end.
+template <Target T> char* AppendEncoded(char* out, QStringView s, bool text = false)
+{
+    const char16_t* in = s.utf16();
+    const char16_t* const end = in + s.size();
+    while (in != end) {
+#if defined(__SSE2__)
+        while (end - in >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i plain = PlainUnits<T>(units);
+            // The eight low bytes are stored either way (there is room for six bytes a unit);
+            // only those of the plain units before the first other one are kept.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(plain)) ^ 0xFFFFu;
+            if (other != 0) {
+                const int count = std::countr_zero(other) / 2;
+                in += count;
+                out += count;
+                break;
+            }
+            in += 8;
+            out += 8;
+        }
+#endif
+        while (in != end && IsPlain<T>(*in))
+            *out++ = static_cast<char>(*in++);
+        if (in == end)
+            break;
+        do
+            out = AppendSpecial<T>(out, in, end, text);
+        while (in != end && !IsPlain<T>(*in));
+    }
+    return out;
 }
 
 // Gathers the output and hands it to the device in large blocks, in the form the export asks for.
@@ -328,50 +425,12 @@ private:
             AppendPiece(s);
             return;
         }
-        const char16_t* in = s.utf16();
-        const char16_t* const end = in + s.size();
-        // Runs of ordinary characters go out as they are; markup never falls inside a surrogate
-        // pair, so a run holds whole characters.
-        while (in != end) {
-            const char16_t* special = FindHtmlSpecial(in, end);
-            if (special != in)
-                AppendPiece(QStringView(in, special));
-            if (special == end)
-                break;
-            in = special + 1;
-            switch (*special) {
-            case u'&':
-                Append("&amp;");
-                break;
-            case u'<':
-                Append("&lt;");
-                break;
-            case u'>':
-                Append("&gt;");
-                break;
-            case u'"':
-                Append("&quot;");
-                break;
-            case u'\r':
-                if (markup == Markup::HtmlTitle) {
-                    Append("\r");
-                } else if (in != end && *in == u'\n') {
-                    Append("<BR>\r\n");
-                    ++in;
-                } else {
-                    Append("<BR>\r");
-                }
-                break;
-            case u'\n':
-                if (markup == Markup::HtmlTitle)
-                    Append("\n");
-                else
-                    Append("<BR>\n");
-                break;
-            default:
-                break; // another control character: no page may hold it
-            }
-        }
+        const bool text = markup == Markup::HtmlText;
+        char* out = Room(s.size() * 6);
+        if (m_form == Form::Utf8)
+            m_used = AppendEncoded<Target::Utf8Html>(out, s, text) - m_buffer.data();
+        else
+            m_used = AppendEncoded<Target::Latin1Html>(out, s, text) - m_buffer.data();
     }
 
     void AppendPiece(QStringView s)
@@ -384,7 +443,7 @@ private:
         }
         case Form::SingleByte: {
             char* out = Room(s.size());
-            m_used = AppendLatin1(out, s) - m_buffer.data();
+            m_used = AppendEncoded<Target::Latin1>(out, s) - m_buffer.data();
             break;
         }
         case Form::Utf16Le:

@@ -213,6 +213,21 @@ private Q_SLOTS:
                    "<P></P>\n" +
                    kHtmlTail;
 
+        // Markup and line breaks amid characters of other scripts, in both forms.
+        const QList<Note> mixed = {
+            {QStringLiteral(u"Ω&日\x01"), QStringLiteral(u"é<b>\r\n\U0001F642\"ÿ\n\u0085x"), 1}};
+        QTest::newRow("html mixed scripts")
+            << mixed << 3 << false << automatic
+            << kHtmlHeadUtf8 +
+                   "<P><B>\xCE\xA9&amp;\xE6\x97\xA5</B></P>\n\xC3\xA9&lt;b&gt;<BR>\r\n"
+                   "\xF0\x9F\x99\x82&quot;\xC3\xBF<BR>\nx\n\n<P></P>\n" +
+                   kHtmlTail;
+        QTest::newRow("html mixed scripts, single byte forced")
+            << mixed << 3 << false << latin1
+            << kHtmlHead +
+                   "<P><B>?&amp;?</B></P>\n\xE9&lt;b&gt;<BR>\r\n?&quot;\xFF<BR>\nx\n\n<P></P>\n" +
+                   kHtmlTail;
+
         const QByteArray outlineTail = "Fruit\r\n\n\r\n\r\n\n\n";
         QTest::newRow("outline plain")
             << kOutline << 1 << false << automatic
@@ -372,6 +387,14 @@ private Q_SLOTS:
             latin1 += c <= 0xFF ? char(c) : '?';
         QCOMPARE(Exported(list, Kind::TextFile, false, Encoding::SingleByte),
                  "T\r\n\n" + latin1 + end);
+
+        // The page encodes a text without markup alike, through its own escaping writer.
+        const QByteArray page = "<P><B>T</B></P>\n";
+        const QByteArray pageEnd = "\n\n<P></P>\n" + kHtmlTail;
+        QCOMPARE(Exported(list, Kind::HtmlFile, false, Encoding::Utf8),
+                 kHtmlHeadUtf8 + page + QByteArray(utf8.encode(text)) + pageEnd);
+        QCOMPARE(Exported(list, Kind::HtmlFile, false, Encoding::SingleByte),
+                 kHtmlHead + page + latin1 + pageEnd);
 
         const QString clipboard = QStringLiteral("T\r\n") + text + QStringLiteral("\r\n\r\n");
         QByteArray utf16Le;
