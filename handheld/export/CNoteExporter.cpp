@@ -309,6 +309,31 @@ template <Target T> char* AppendEncoded(char* out, QStringView s, bool text = fa
     return out;
 }
 
+// Whether every unit of `s` is at most U+00FF. The high bytes of all units are gathered and
+// looked at once per string: few strings hold a character beyond, and those are looked at whole.
+bool FitsLatin1(QStringView s)
+{
+    const char16_t* in = s.utf16();
+    const char16_t* const end = in + s.size();
+#if defined(__SSE2__)
+    __m128i high = _mm_setzero_si128();
+    for (; end - in >= 8; in += 8)
+        high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+    char16_t tail = 0;
+    for (; in != end; ++in)
+        tail |= *in;
+    return (tail & 0xFF00) == 0 &&
+           _mm_movemask_epi8(
+               _mm_cmpeq_epi16(_mm_and_si128(high, _mm_set1_epi16(static_cast<short>(0xFF00))),
+                               _mm_setzero_si128())) == 0xFFFF;
+#else
+    char16_t all = 0;
+    for (; in != end; ++in)
+        all |= *in;
+    return (all & 0xFF00) == 0;
+#endif
+}
+
 // Gathers the output and hands it to the device in large blocks, in the form the export asks for.
 // A string longer than a block is converted in pieces, so the buffer stays near a block whatever
 // a note holds. Once a write has failed nothing more is written; the failure is reported by the
@@ -533,10 +558,11 @@ CNoteExporter::Encoding CNoteExporter::FileEncoding() const
 {
     if (m_encoding != Encoding::Automatic)
         return m_encoding;
-    // One look at every string before anything is written; it stops at the first character
-    // beyond U+00FF, and reading is far cheaper than writing.
+    // The whole file is in one encoding, so this is known before its first byte: one look at
+    // the strings, which stops at the first one holding a character beyond U+00FF. For an
+    // outline all in ISO-8859-1 it reads every string once more, about what narrowing them costs.
     for (const CTreeNode& node : m_nodeList) {
-        if (!QtPrivate::isLatin1(node.GetTitle()) || !QtPrivate::isLatin1(node.GetText()))
+        if (!FitsLatin1(node.GetTitle()) || !FitsLatin1(node.GetText()))
             return Encoding::Utf8;
     }
     return Encoding::SingleByte;

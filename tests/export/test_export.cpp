@@ -172,12 +172,20 @@ private Q_SLOTS:
             << latin << 3 << false << utf8
             << kHtmlHeadUtf8 + "<P><B>caf\xC3\xA9</B></P>\n\xC3\xBF\xC2\xA0x\n\n<P></P>\n" +
                    kHtmlTail;
-        // One character beyond Latin-1 in the last note decides for the whole file.
-        const QList<Note> lastWide = {{QStringLiteral(u"café"), QString(), 1},
-                                      {QStringLiteral("B"), QStringLiteral(u"x\u0100"), 1}};
+        // One character beyond Latin-1 in the last note decides for the whole file, wherever
+        // it lies in a long text; U+00FF still fits.
+        const QList<Note> lastWide = {
+            {QStringLiteral(u"café"), QString(), 1},
+            {QStringLiteral("B"), QStringLiteral(u"xxxxxxxxx\u0100yyyyyyyyy\u00FF"), 1}};
         QTest::newRow("last character decides")
             << lastWide << 1 << false << automatic
-            << QByteArray("caf\xC3\xA9\r\n\n\r\n\r\n\n\nB\r\n\nx\xC4\x80\r\n\r\n\n\n");
+            << QByteArray("caf\xC3\xA9\r\n\n\r\n\r\n\n\nB\r\n\nxxxxxxxxx\xC4\x80yyyyyyyyy"
+                          "\xC3\xBF\r\n\r\n\n\n");
+        const QList<Note> longLatin = {
+            {QStringLiteral("A"), QStringLiteral(u"xxxxxxxxx\u00FFyyyyyyyyy\u00A0"), 1}};
+        QTest::newRow("long Latin-1 text")
+            << longLatin << 1 << false << automatic
+            << QByteArray("A\r\n\nxxxxxxxxx\xFFyyyyyyyyy\xA0\r\n\r\n\n\n");
 
         // Titles and texts show as text on the page, never as markup.
         const QList<Note> markup = {{QStringLiteral("<script>alert(1)</script>"),
