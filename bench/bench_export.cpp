@@ -42,7 +42,9 @@ enum Variant
     Text,
     TextNumbered,
     TextUtf8,
+    TextAutomatic, // what the program and nte write unless told: decided by a look at the text
     Html,
+    HtmlAutomatic,
     Clipboard,
 };
 
@@ -50,11 +52,17 @@ void BM_Export(benchmark::State& state, Variant variant)
 {
     CNoteExporter exporter(Outline());
     exporter.SetNumberHeadings(variant == TextNumbered);
-    exporter.SetEncoding(variant == TextUtf8 ? CNoteExporter::Encoding::Utf8
-                                             : CNoteExporter::Encoding::SingleByte);
-    const CNoteExporter::Kind kind = variant == Html        ? CNoteExporter::HtmlFile
-                                     : variant == Clipboard ? CNoteExporter::Clipboard
-                                                            : CNoteExporter::TextFile;
+    if (variant == TextUtf8)
+        exporter.SetEncoding(CNoteExporter::Encoding::Utf8);
+    else if (variant == TextAutomatic || variant == HtmlAutomatic)
+        exporter.SetEncoding(CNoteExporter::Encoding::Automatic);
+    else
+        exporter.SetEncoding(CNoteExporter::Encoding::SingleByte);
+    CNoteExporter::Kind kind = CNoteExporter::TextFile;
+    if (variant == Html || variant == HtmlAutomatic)
+        kind = CNoteExporter::HtmlFile;
+    else if (variant == Clipboard)
+        kind = CNoteExporter::Clipboard;
     qint64 bytes = 0;
     for (auto _ : state) {
         CountingSink sink;
@@ -76,7 +84,13 @@ BENCHMARK_CAPTURE(BM_Export, text_numbered, TextNumbered)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export, text_utf8, TextUtf8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, text_automatic, TextAutomatic)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export, html, Html)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, html_automatic, HtmlAutomatic)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export, clipboard, Clipboard)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

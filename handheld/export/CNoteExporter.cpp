@@ -6,7 +6,9 @@
 #include <QFileDevice>
 #include <QIODevice>
 #include <QStringEncoder>
+#include <QStringView>
 #include <QtEndian>
+#include <QtGlobal>
 
 #include <bit>
 #include <cerrno>
@@ -140,6 +142,199 @@ char* AppendUtf8(char* out, QStringView s, QStringEncoder& fallback)
     return out;
 }
 
+// What an HTML page cannot show as it is: the characters of markup, and control characters
+// other than the tab (line breaks are among them: a text's become <BR> tags). The C1 controls
+// count too, as no page may hold them.
+constexpr bool IsHtmlSpecial(char16_t c)
+{
+    return (c < 0x20 && c != u'\t') || c == u'"' || c == u'&' || c == u'<' || c == u'>' ||
+           (c >= 0x7F && c <= 0x9F);
+}
+
+// How AppendEncoded writes: the target encoding, and whether for an HTML page.
+enum class Target
+{
+    Latin1,
+    Latin1Html,
+    Utf8Html,
+};
+
+// Whether a unit goes out as one byte of its own value, the common case.
+template <Target T> constexpr bool IsPlain(char16_t c)
+{
+    if constexpr (T == Target::Latin1)
+        return c <= 0xFF;
+    else if constexpr (T == Target::Latin1Html)
+        return c <= 0xFF && !IsHtmlSpecial(c);
+    else
+        return c < 0x80 && !IsHtmlSpecial(c);
+}
+
+// Writes the unit at `in`, which is not plain, and steps past it (and past a pair's second half
+// or the LF of a CR LF). `text`: an HTML text, whose line breaks are marked with <BR>.
+template <Target T>
+char* AppendSpecial(char* out, const char16_t*& in, const char16_t* end, bool text)
+{
+    const auto put = [&out](const char* ascii, size_t size) {
+        std::memcpy(out, ascii, size);
+        out += size;
+    };
+    const char16_t c = *in++;
+    // Markup and control characters all lie below U+00A0; most units here lie above.
+    if (T != Target::Latin1 && c < 0xA0) {
+        switch (c) {
+        case u'&':
+            put("&amp;", 5);
+            return out;
+        case u'<':
+            put("&lt;", 4);
+            return out;
+        case u'>':
+            put("&gt;", 4);
+            return out;
+        case u'"':
+            put("&quot;", 6);
+            return out;
+        case u'\r':
+            if (!text) {
+                put("\r", 1);
+            } else if (in != end && *in == u'\n') {
+                put("<BR>\r\n", 6);
+                ++in;
+            } else {
+                put("<BR>\r", 5);
+            }
+            return out;
+        case u'\n':
+            if (text)
+                put("<BR>\n", 5);
+            else
+                put("\n", 1);
+            return out;
+        default:
+            if (IsHtmlSpecial(c))
+                return out; // another control character: no page may hold it
+        }
+    }
+    const bool pair = QChar::isHighSurrogate(c) && in != end && QChar::isLowSurrogate(*in);
+    if constexpr (T != Target::Utf8Html) {
+        // Beyond ISO-8859-1: one '?' for the character, never a low byte.
+        if (c <= 0xFF) {
+            *out++ = static_cast<char>(c);
+        } else {
+            *out++ = '?';
+            in += pair;
+        }
+    } else if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+        *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (pair) {
+        const char32_t u = QChar::surrogateToUcs4(c, *in++);
+        *out++ = static_cast<char>(0xF0 | (u >> 18));
+        *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        // A surrogate without its partner becomes U+FFFD, as the plain UTF-8 export writes it.
+        const char16_t u = QChar::isSurrogate(c) ? char16_t(QChar::ReplacementCharacter) : c;
+        *out++ = static_cast<char>(0xE0 | (u >> 12));
+        *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return out;
+}
+
+#if defined(__SSE2__)
+// Which of eight units are plain (all bits of a unit's lane set). The signed comparisons take
+// a unit from U+8000 up for negative, and so never for plain in the HTML forms. A tab counts as
+// not plain here to spare a comparison; AppendSpecial writes it as it is.
+template <Target T> __m128i PlainUnits(__m128i units)
+{
+    if constexpr (T == Target::Latin1)
+        return _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF00))),
+                               _mm_setzero_si128());
+    // Printable ASCII: U+0020..U+007E.
+    __m128i plain = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                                  _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
+    // And the rest of ISO-8859-1 but the C1 controls: U+00A0..U+00FF.
+    if constexpr (T == Target::Latin1Html)
+        plain = _mm_or_si128(plain, _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x9F)),
+                                                  _mm_cmplt_epi16(units, _mm_set1_epi16(0x100))));
+    // Less the markup: " and & differ in one bit, and so do < and >.
+    const __m128i quoteOrAmp = _mm_cmpeq_epi16(
+        _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(~0x04))), _mm_set1_epi16(0x22));
+    const __m128i angle = _mm_cmpeq_epi16(
+        _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(~0x02))), _mm_set1_epi16(0x3C));
+    return _mm_andnot_si128(_mm_or_si128(quoteOrAmp, angle), plain);
+}
+#endif
+
+// UTF-16 to ISO-8859-1 with a '?' for each character beyond it (a surrogate pair is one
+// character), or for an HTML page to ISO-8859-1 or UTF-8 with markup escaped, control characters
+// left out and, in a text, line breaks marked. One pass: eight units at a time while they are
+// plain, which most are, and a run of others (a word in another script) unit by unit. Writes at
+// most six bytes per unit at `out` and returns the end.
+template <Target T> char* AppendEncoded(char* out, QStringView s, bool text = false)
+{
+    const char16_t* in = s.utf16();
+    const char16_t* const end = in + s.size();
+    while (in != end) {
+#if defined(__SSE2__)
+        while (end - in >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i plain = PlainUnits<T>(units);
+            // The eight low bytes are stored either way (there is room for six bytes a unit);
+            // only those of the plain units before the first other one are kept.
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
+            const unsigned other = static_cast<unsigned>(_mm_movemask_epi8(plain)) ^ 0xFFFFu;
+            if (other != 0) {
+                const int count = std::countr_zero(other) / 2;
+                in += count;
+                out += count;
+                break;
+            }
+            in += 8;
+            out += 8;
+        }
+#endif
+        while (in != end && IsPlain<T>(*in))
+            *out++ = static_cast<char>(*in++);
+        if (in == end)
+            break;
+        do
+            out = AppendSpecial<T>(out, in, end, text);
+        while (in != end && !IsPlain<T>(*in));
+    }
+    return out;
+}
+
+// Whether every unit of `s` is at most U+00FF. The high bytes of all units are gathered and
+// looked at once per string: few strings hold a character beyond, and those are looked at whole.
+bool FitsLatin1(QStringView s)
+{
+    const char16_t* in = s.utf16();
+    const char16_t* const end = in + s.size();
+#if defined(__SSE2__)
+    __m128i high = _mm_setzero_si128();
+    for (; end - in >= 8; in += 8)
+        high = _mm_or_si128(high, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
+    char16_t tail = 0;
+    for (; in != end; ++in)
+        tail |= *in;
+    return (tail & 0xFF00) == 0 &&
+           _mm_movemask_epi8(
+               _mm_cmpeq_epi16(_mm_and_si128(high, _mm_set1_epi16(static_cast<short>(0xFF00))),
+                               _mm_setzero_si128())) == 0xFFFF;
+#else
+    char16_t all = 0;
+    for (; in != end; ++in)
+        all |= *in;
+    return (all & 0xFF00) == 0;
+#endif
+}
+
 // Gathers the output and hands it to the device in large blocks, in the form the export asks for.
 // A string longer than a block is converted in pieces, so the buffer stays near a block whatever
 // a note holds. Once a write has failed nothing more is written; the failure is reported by the
@@ -157,22 +352,30 @@ public:
     BlockWriter(QIODevice* device, Form form)
         : m_device(device), m_form(form),
           m_utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless),
-          m_buffer(static_cast<size_t>(kBlockSize + kPieceSize * 3 + 4096))
+          m_buffer(static_cast<size_t>(kBlockSize + kPieceSize * 6 + 4096))
     {}
 
-    void Append(QStringView s)
+    // How a title or a text goes into the output.
+    enum class Markup
+    {
+        None,      // as it is
+        HtmlTitle, // escaped for HTML
+        HtmlText,  // escaped for HTML, each line break preceded by <BR>
+    };
+
+    void Append(QStringView s, Markup markup = Markup::None)
     {
         while (s.size() > kPieceSize) {
-            // A surrogate pair stays in one piece.
+            // A surrogate pair stays in one piece, and so does a CR LF that counts as one break.
             qsizetype n = kPieceSize;
-            if (s[n - 1].isHighSurrogate())
+            if (s[n - 1].isHighSurrogate() || (markup == Markup::HtmlText && s[n - 1] == u'\r'))
                 --n;
-            AppendPiece(s.first(n));
+            AppendMarked(s.first(n), markup);
             s = s.sliced(n);
             if (m_used >= kBlockSize)
                 Flush();
         }
-        AppendPiece(s);
+        AppendMarked(s, markup);
     }
     // ASCII text, the same in every form but UTF-16.
     void Append(const char* ascii, qsizetype size)
@@ -205,11 +408,11 @@ public:
     }
 
     // The string, then a line feed; an empty string writes nothing at all.
-    void WriteLine(QStringView s)
+    void WriteLine(QStringView s, Markup markup = Markup::None)
     {
         if (s.isEmpty())
             return;
-        Append(s);
+        Append(s, markup);
         Append("\n");
     }
 
@@ -242,6 +445,20 @@ private:
         return m_buffer.data() + m_used;
     }
 
+    void AppendMarked(QStringView s, Markup markup)
+    {
+        if (markup == Markup::None) {
+            AppendPiece(s);
+            return;
+        }
+        const bool text = markup == Markup::HtmlText;
+        char* out = Room(s.size() * 6);
+        if (m_form == Form::Utf8)
+            m_used = AppendEncoded<Target::Utf8Html>(out, s, text) - m_buffer.data();
+        else
+            m_used = AppendEncoded<Target::Latin1Html>(out, s, text) - m_buffer.data();
+    }
+
     void AppendPiece(QStringView s)
     {
         switch (m_form) {
@@ -252,10 +469,7 @@ private:
         }
         case Form::SingleByte: {
             char* out = Room(s.size());
-            const char16_t* in = s.utf16();
-            for (qsizetype i = 0; i < s.size(); ++i)
-                out[i] = static_cast<char>(in[i] & 0xFF);
-            m_used += s.size();
+            m_used = AppendEncoded<Target::Latin1>(out, s) - m_buffer.data();
             break;
         }
         case Form::Utf16Le:
@@ -341,18 +555,38 @@ bool CNoteExporter::BuildClipboardText(QString* text, QString* error) const
     return true;
 }
 
+CNoteExporter::Encoding CNoteExporter::FileEncoding() const
+{
+    if (m_encoding != Encoding::Automatic)
+        return m_encoding;
+    // The whole file is in one encoding, so this is known before its first byte: one look at
+    // the strings, which stops at the first one holding a character beyond U+00FF. For an
+    // outline all in ISO-8859-1 it reads every string once more, about what narrowing them costs.
+    for (const CTreeNode& node : m_nodeList) {
+        if (!FitsLatin1(node.GetTitle()) || !FitsLatin1(node.GetText()))
+            return Encoding::Utf8;
+    }
+    return Encoding::SingleByte;
+}
+
 bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
 {
     if (!CheckLevels(error))
         return false;
     using Form = BlockWriter::Form;
-    const Form form = kind == Clipboard              ? Form::Utf16Le
-                      : m_encoding == Encoding::Utf8 ? Form::Utf8
-                                                     : Form::SingleByte;
+    using Markup = BlockWriter::Markup;
+    const Form form = kind == Clipboard                  ? Form::Utf16Le
+                      : FileEncoding() == Encoding::Utf8 ? Form::Utf8
+                                                         : Form::SingleByte;
     BlockWriter writer(device, form);
     const bool html = kind == HtmlFile;
     if (html) {
-        writer.Append("<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n");
+        if (form == Form::Utf8)
+            writer.Append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n");
+        else
+            writer.Append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n");
         writer.Append("<BODY>\n");
     }
     HeadingCounters counters;
@@ -366,10 +600,10 @@ bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
             writer.AppendNumber(counters);
             writer.Append("\t");
         }
-        writer.Append(node.GetTitle());
+        writer.Append(node.GetTitle(), html ? Markup::HtmlTitle : Markup::None);
         if (html) {
             writer.Append("</B></P>\n");
-            writer.WriteLine(node.GetText());
+            writer.WriteLine(node.GetText(), Markup::HtmlText);
             writer.Append("\n<P></P>\n");
         } else if (kind == Clipboard) {
             writer.Append("\r\n");

@@ -11,6 +11,8 @@ class QIODevice;
 
 // Writes the whole outline, every note's heading and text in outline order, as plain text, as a
 // note file (the same bytes as text), as a simple HTML page or as the UTF-16 clipboard text.
+// Files are ISO-8859-1 when every character fits in it and UTF-8 otherwise, unless an encoding is
+// set; the HTML page declares its encoding and shows titles and texts as text, never as markup.
 // It holds no window and no file: the window command and the command-line tool both open their
 // own output and hand it over.
 class CNoteExporter
@@ -24,10 +26,11 @@ public:
         HtmlFile = 3,
     };
 
+    // How the file kinds encode their text. The clipboard text is UTF-16 whatever is chosen.
     enum class Encoding
     {
-        SingleByte, // each UTF-16 code unit's low 8 bits: Latin-1 survives, the rest loses its high
-                    // byte
+        Automatic,  // ISO-8859-1 when every character of the outline fits in it, UTF-8 otherwise
+        SingleByte, // ISO-8859-1; a character beyond U+00FF is written as '?'
         Utf8,
     };
 
@@ -60,6 +63,9 @@ public:
     // Applies to the file kinds only; the clipboard text is always UTF-16.
     void SetEncoding(Encoding encoding) { m_encoding = encoding; }
     Encoding GetEncoding() const { return m_encoding; }
+    // What a file export writes: the encoding set, with Automatic decided for this outline
+    // (SingleByte or Utf8).
+    Encoding FileEncoding() const;
 
     // Writes `kind` to an open `device` in large blocks. Clipboard writes the clipboard text as
     // UTF-16LE without a terminating null. On failure returns false with the reason in `error`;
@@ -86,5 +92,5 @@ private:
 
     const NodeList& m_nodeList;
     bool m_numberHeadings = false;
-    Encoding m_encoding = Encoding::SingleByte;
+    Encoding m_encoding = Encoding::Automatic;
 };

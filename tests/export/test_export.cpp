@@ -21,11 +21,16 @@ namespace {
 using Kind = CNoteExporter::Kind;
 using Encoding = CNoteExporter::Encoding;
 
-const QByteArray kHtmlHead = "<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+// The page's first lines in the single-byte form and in UTF-8.
+const QByteArray kHtmlHead = "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+                             "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+const QByteArray kHtmlHeadUtf8 =
+    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
 const QByteArray kHtmlTail = "</BODY></HTML>\n";
 
 QByteArray Exported(const NodeList& list, Kind kind, bool numbered,
-                    Encoding encoding = Encoding::SingleByte)
+                    Encoding encoding = Encoding::Automatic)
 {
     CNoteExporter exporter(list);
     exporter.SetNumberHeadings(numbered);
@@ -95,67 +100,155 @@ private Q_SLOTS:
         QTest::addColumn<QList<Note>>("notes");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("numbered");
-        QTest::addColumn<bool>("utf8");
+        QTest::addColumn<int>("encoding");
         QTest::addColumn<QByteArray>("expected");
 
+        const int automatic = int(Encoding::Automatic);
+        const int latin1 = int(Encoding::SingleByte);
+        const int utf8 = int(Encoding::Utf8);
+
         const QByteArray shopping = "Shopping\r\n\nMilk\r\n\r\n\n\n";
-        QTest::newRow("text") << kShopping << 1 << false << false << shopping;
-        QTest::newRow("note") << kShopping << 2 << false << false << shopping;
-        QTest::newRow("html") << kShopping << 3 << false << false
+        QTest::newRow("text") << kShopping << 1 << false << automatic << shopping;
+        QTest::newRow("note") << kShopping << 2 << false << automatic << shopping;
+        QTest::newRow("html") << kShopping << 3 << false << automatic
                               << kHtmlHead + "<P><B>Shopping</B></P>\nMilk\n\n<P></P>\n" +
                                      kHtmlTail;
-        QTest::newRow("empty outline text") << QList<Note>() << 1 << true << false << QByteArray();
-        QTest::newRow("empty outline note") << QList<Note>() << 2 << false << false << QByteArray();
+        QTest::newRow("empty outline text")
+            << QList<Note>() << 1 << true << automatic << QByteArray();
+        QTest::newRow("empty outline note")
+            << QList<Note>() << 2 << false << automatic << QByteArray();
         QTest::newRow("empty outline html")
-            << QList<Note>() << 3 << true << false << kHtmlHead + kHtmlTail;
+            << QList<Note>() << 3 << true << automatic << kHtmlHead + kHtmlTail;
 
         const QList<Note> emptyText = {{QStringLiteral("Fruit"), QString(), 1}};
         QTest::newRow("empty text")
-            << emptyText << 1 << false << false << QByteArray("Fruit\r\n\n\r\n\r\n\n\n");
+            << emptyText << 1 << false << automatic << QByteArray("Fruit\r\n\n\r\n\r\n\n\n");
         QTest::newRow("empty text html")
-            << emptyText << 3 << false << false
+            << emptyText << 3 << false << automatic
             << kHtmlHead + "<P><B>Fruit</B></P>\n\n<P></P>\n" + kHtmlTail;
         const QList<Note> emptyTitle = {{QString(), QStringLiteral("Milk"), 1}};
         QTest::newRow("empty title")
-            << emptyTitle << 1 << false << false << QByteArray("\r\n\nMilk\r\n\r\n\n\n");
+            << emptyTitle << 1 << false << automatic << QByteArray("\r\n\nMilk\r\n\r\n\n\n");
         QTest::newRow("empty title html")
-            << emptyTitle << 3 << false << false
+            << emptyTitle << 3 << false << automatic
             << kHtmlHead + "<P><B></B></P>\nMilk\n\n<P></P>\n" + kHtmlTail;
         QTest::newRow("empty title numbered")
-            << emptyTitle << 1 << true << false << QByteArray("1.\t\r\n\nMilk\r\n\r\n\n\n");
+            << emptyTitle << 1 << true << automatic << QByteArray("1.\t\r\n\nMilk\r\n\r\n\n\n");
 
-        // é, € and U+1F600 (a surrogate pair): the single-byte form keeps each unit's low byte.
+        // Every character up to U+00FF fits the single-byte form, which is then chosen.
+        const QList<Note> latin = {{QStringLiteral(u"café"), QStringLiteral(u"ÿ\u00A0x"), 1}};
+        QTest::newRow("Latin-1 text")
+            << latin << 1 << false << automatic << QByteArray("caf\xE9\r\n\n\xFF\xA0x\r\n\r\n\n\n");
+        QTest::newRow("Latin-1 html")
+            << latin << 3 << false << automatic
+            << kHtmlHead + "<P><B>caf\xE9</B></P>\n\xFF\xA0x\n\n<P></P>\n" + kHtmlTail;
+        QTest::newRow("Latin-1, UTF-8 asked for")
+            << latin << 1 << false << utf8
+            << QByteArray("caf\xC3\xA9\r\n\n\xC3\xBF\xC2\xA0x\r\n\r\n\n\n");
+
+        // é, € and U+1F600 (a surrogate pair): € does not fit, so the whole file is UTF-8, é too.
         const QList<Note> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"a\U0001F600b"), 1}};
-        QTest::newRow("single byte") << wide << 1 << false << false
-                                     << QByteArray("\xE9\xAC\r\n\na\x3D") + '\0' + "b\r\n\r\n\n\n";
-        QTest::newRow("utf8") << wide << 2 << false << true
-                              << QByteArray("\xC3\xA9\xE2\x82\xAC\r\n\na\xF0\x9F\x98\x80"
-                                            "b\r\n\r\n\n\n");
-        QTest::newRow("utf8 html numbered")
-            << wide << 3 << true << true
-            << kHtmlHead +
+        const QByteArray wideUtf8 = "\xC3\xA9\xE2\x82\xAC\r\n\na\xF0\x9F\x98\x80"
+                                    "b\r\n\r\n\n\n";
+        QTest::newRow("beyond Latin-1") << wide << 1 << false << automatic << wideUtf8;
+        QTest::newRow("utf8") << wide << 2 << false << utf8 << wideUtf8;
+        // Forced single-byte: one '?' for each character that does not fit, a pair included.
+        QTest::newRow("single byte forced")
+            << wide << 1 << false << latin1 << QByteArray("\xE9?\r\n\na?b\r\n\r\n\n\n");
+        const QList<Note> lone = {
+            {QStringLiteral(u"日本"), QString(QChar(0xD83D)) + u'x' + QChar(0xDE00), 1}};
+        QTest::newRow("single byte forced, lone surrogates")
+            << lone << 1 << false << latin1 << QByteArray("??\r\n\n?x?\r\n\r\n\n\n");
+        QTest::newRow("html beyond Latin-1, numbered")
+            << wide << 3 << true << automatic
+            << kHtmlHeadUtf8 +
                    "<P><B>1.\t\xC3\xA9\xE2\x82\xAC</B></P>\na\xF0\x9F\x98\x80"
                    "b\n\n<P></P>\n" +
                    kHtmlTail;
+        QTest::newRow("html single byte forced")
+            << wide << 3 << false << latin1
+            << kHtmlHead + "<P><B>\xE9?</B></P>\na?b\n\n<P></P>\n" + kHtmlTail;
+        QTest::newRow("html Latin-1, UTF-8 asked for")
+            << latin << 3 << false << utf8
+            << kHtmlHeadUtf8 + "<P><B>caf\xC3\xA9</B></P>\n\xC3\xBF\xC2\xA0x\n\n<P></P>\n" +
+                   kHtmlTail;
+        // One character beyond Latin-1 in the last note decides for the whole file, wherever
+        // it lies in a long text; U+00FF still fits.
+        const QList<Note> lastWide = {
+            {QStringLiteral(u"café"), QString(), 1},
+            {QStringLiteral("B"), QStringLiteral(u"xxxxxxxxx\u0100yyyyyyyyy\u00FF"), 1}};
+        QTest::newRow("last character decides")
+            << lastWide << 1 << false << automatic
+            << QByteArray("caf\xC3\xA9\r\n\n\r\n\r\n\n\nB\r\n\nxxxxxxxxx\xC4\x80yyyyyyyyy"
+                          "\xC3\xBF\r\n\r\n\n\n");
+        const QList<Note> longLatin = {
+            {QStringLiteral("A"), QStringLiteral(u"xxxxxxxxx\u00FFyyyyyyyyy\u00A0"), 1}};
+        QTest::newRow("long Latin-1 text")
+            << longLatin << 1 << false << automatic
+            << QByteArray("A\r\n\nxxxxxxxxx\xFFyyyyyyyyy\xA0\r\n\r\n\n\n");
 
-        const QList<Note> markup = {{QStringLiteral("<a&b>"), QStringLiteral("x<br>\r\ny"), 1}};
-        QTest::newRow("markup kept")
-            << markup << 3 << false << false
-            << kHtmlHead + "<P><B><a&b></B></P>\nx<br>\r\ny\n\n<P></P>\n" + kHtmlTail;
+        // Titles and texts show as text on the page, never as markup.
+        const QList<Note> markup = {{QStringLiteral("<script>alert(1)</script>"),
+                                     QStringLiteral("<img src=x onerror=\"go()\"> & more"), 1}};
+        QTest::newRow("markup escaped")
+            << markup << 3 << false << automatic
+            << kHtmlHead +
+                   "<P><B>&lt;script&gt;alert(1)&lt;/script&gt;</B></P>\n"
+                   "&lt;img src=x onerror=&quot;go()&quot;&gt; &amp; more\n\n<P></P>\n" +
+                   kHtmlTail;
+        QTest::newRow("markup kept in text files")
+            << markup << 1 << false << automatic
+            << QByteArray("<script>alert(1)</script>\r\n\n<img src=x onerror=\"go()\"> & "
+                          "more\r\n\r\n\n\n");
+        // Each line break of a text, CR LF, a lone CR or a lone LF, is one <BR> before its own
+        // bytes; a title's breaks stay as they are. Control characters other than the tab are
+        // left out, the C1 ones (U+0080..U+009F) and DEL too.
+        const QList<Note> breaks = {
+            {QStringLiteral("a\rb\nc\x01\td&amp;"),
+             QStringLiteral(u"1\r\n2\r3\n4\r\r\n5\n\r6\x1b[31m\u009b7\x7f\t8\r\n"), 1}};
+        QTest::newRow("line breaks and control characters")
+            << breaks << 3 << false << automatic
+            << kHtmlHead +
+                   "<P><B>a\rb\nc\td&amp;amp;</B></P>\n"
+                   "1<BR>\r\n2<BR>\r3<BR>\n4<BR>\r<BR>\r\n5<BR>\n<BR>\r6[31m7\t8<BR>\r\n\n\n"
+                   "<P></P>\n" +
+                   kHtmlTail;
+        QTest::newRow("line breaks and control characters, UTF-8")
+            << breaks << 3 << false << utf8
+            << kHtmlHeadUtf8 +
+                   "<P><B>a\rb\nc\td&amp;amp;</B></P>\n"
+                   "1<BR>\r\n2<BR>\r3<BR>\n4<BR>\r<BR>\r\n5<BR>\n<BR>\r6[31m7\t8<BR>\r\n\n\n"
+                   "<P></P>\n" +
+                   kHtmlTail;
+
+        // Markup and line breaks amid characters of other scripts, in both forms.
+        const QList<Note> mixed = {
+            {QStringLiteral(u"Ω&日\x01"), QStringLiteral(u"é<b>\r\n\U0001F642\"ÿ\n\u0085x"), 1}};
+        QTest::newRow("html mixed scripts")
+            << mixed << 3 << false << automatic
+            << kHtmlHeadUtf8 +
+                   "<P><B>\xCE\xA9&amp;\xE6\x97\xA5</B></P>\n\xC3\xA9&lt;b&gt;<BR>\r\n"
+                   "\xF0\x9F\x99\x82&quot;\xC3\xBF<BR>\nx\n\n<P></P>\n" +
+                   kHtmlTail;
+        QTest::newRow("html mixed scripts, single byte forced")
+            << mixed << 3 << false << latin1
+            << kHtmlHead +
+                   "<P><B>?&amp;?</B></P>\n\xE9&lt;b&gt;<BR>\r\n?&quot;\xFF<BR>\nx\n\n<P></P>\n" +
+                   kHtmlTail;
 
         const QByteArray outlineTail = "Fruit\r\n\n\r\n\r\n\n\n";
         QTest::newRow("outline plain")
-            << kOutline << 1 << false << false
+            << kOutline << 1 << false << automatic
             << shopping + outlineTail + "Work\r\n\nCall\r\nBob\r\n\r\n\n\n";
         QTest::newRow("outline numbered")
-            << kOutline << 1 << true << false
+            << kOutline << 1 << true << automatic
             << "1.\t" + shopping + "1.1.\t" + outlineTail + "2.\tWork\r\n\nCall\r\nBob\r\n\r\n\n\n";
         QTest::newRow("outline numbered html")
-            << kOutline << 3 << true << false
+            << kOutline << 3 << true << automatic
             << kHtmlHead +
                    "<P><B>1.\tShopping</B></P>\nMilk\n\n<P></P>\n"
                    "<P><B>1.1.\tFruit</B></P>\n\n<P></P>\n"
-                   "<P><B>2.\tWork</B></P>\nCall\r\nBob\n\n<P></P>\n" +
+                   "<P><B>2.\tWork</B></P>\nCall<BR>\r\nBob\n\n<P></P>\n" +
                    kHtmlTail;
     }
 
@@ -164,12 +257,12 @@ private Q_SLOTS:
         QFETCH(QList<Note>, notes);
         QFETCH(int, kind);
         QFETCH(bool, numbered);
-        QFETCH(bool, utf8);
+        QFETCH(int, encoding);
         QFETCH(QByteArray, expected);
         const NodeList list = Make(notes);
-        QCOMPARE(Exported(list, static_cast<Kind>(kind), numbered,
-                          utf8 ? Encoding::Utf8 : Encoding::SingleByte),
-                 expected);
+        const QByteArray bytes =
+            Exported(list, static_cast<Kind>(kind), numbered, static_cast<Encoding>(encoding));
+        QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
     }
 
     void clipboardText()
@@ -296,16 +389,46 @@ private Q_SLOTS:
         QCOMPARE(Exported(list, Kind::TextFile, false, Encoding::Utf8),
                  "T\r\n\n" + QByteArray(utf8.encode(text)) + end);
 
-        QByteArray lowBytes;
-        for (QChar c : text)
-            lowBytes += char(c.unicode() & 0xFF);
-        QCOMPARE(Exported(list, Kind::TextFile, false), "T\r\n\n" + lowBytes + end);
+        // The single-byte form: one '?' for each character beyond U+00FF.
+        QByteArray latin1;
+        for (uint c : text.toUcs4())
+            latin1 += c <= 0xFF ? char(c) : '?';
+        QCOMPARE(Exported(list, Kind::TextFile, false, Encoding::SingleByte),
+                 "T\r\n\n" + latin1 + end);
+
+        // The page encodes a text without markup alike, through its own escaping writer.
+        const QByteArray page = "<P><B>T</B></P>\n";
+        const QByteArray pageEnd = "\n\n<P></P>\n" + kHtmlTail;
+        QCOMPARE(Exported(list, Kind::HtmlFile, false, Encoding::Utf8),
+                 kHtmlHeadUtf8 + page + QByteArray(utf8.encode(text)) + pageEnd);
+        QCOMPARE(Exported(list, Kind::HtmlFile, false, Encoding::SingleByte),
+                 kHtmlHead + page + latin1 + pageEnd);
 
         const QString clipboard = QStringLiteral("T\r\n") + text + QStringLiteral("\r\n\r\n");
         QByteArray utf16Le;
         for (QChar c : clipboard)
             utf16Le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
         QCOMPARE(Exported(list, Kind::Clipboard, false), utf16Le);
+    }
+
+    // A text far longer than the pieces the writer converts at a time, with a CR LF across the
+    // join of two pieces: still one line break.
+    void htmlLineBreakAcrossPieces()
+    {
+        const int count = 30000;
+        QString text(65532, u'p');
+        QByteArray expected(65532, 'p');
+        for (int i = 0; i < count; ++i) {
+            text += QStringLiteral("x<y\r\n"); // the first CR is unit 65535
+            expected += "x&lt;y<BR>\r\n";
+        }
+        const NodeList list = Make({{QStringLiteral("T"), text, 1}});
+        const QByteArray bytes = Exported(list, Kind::HtmlFile, false);
+        QVERIFY(bytes.startsWith(kHtmlHead + "<P><B>T</B></P>\n"));
+        QVERIFY(bytes.endsWith("\n\n<P></P>\n" + kHtmlTail));
+        const QByteArray body = bytes.mid(kHtmlHead.size() + 16, expected.size());
+        QCOMPARE(body.count("<BR>"), count);
+        QVERIFY(body == expected);
     }
 
     void largeOutlineAcrossBlocks()

@@ -182,7 +182,11 @@ QByteArray ReadFile(const QString& path)
 const QByteArray kForeignJson =
     "{\"notes\":[{\"title\":\"\\u20ac \\u00e9\",\"text\":\"\\u03a9\",\"level\":1,\"icon\":0}]}";
 
-const QByteArray kHtmlHead = "<HTML><HEAD><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+const QByteArray kHtmlHead = "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+                             "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
+const QByteArray kHtmlHeadUtf8 =
+    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+    "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
 const QByteArray kHtmlTail = "</BODY></HTML>\n";
 
 } // namespace
@@ -485,6 +489,36 @@ private Q_SLOTS:
             << QByteArray("bad.json: notes[1]: the key \"reserved\" is given twice");
         QTest::newRow("notes twice") << QByteArray("{\"notes\":[],\"notes\":[]}")
                                      << QByteArray("bad.json: the key \"notes\" is given twice");
+
+        // A message quotes no more than about 40 characters of the JSON, the end of a bad token
+        // or the start of a bad key, and shows control characters as escapes, never raw.
+        QTest::newRow("long bad string")
+            << note(QByteArray(100000, 'x') + "\\q")
+            << QByteArray("bad.json:1:100022: invalid string: forbidden character after "
+                          "backslash; last read: '...") +
+                   QByteArray(38, 'x') + "\\q'\n";
+        QTest::newRow("control characters before the error")
+            << note("a\xc2\x9b[31m\x7f\xe6\x97\xa5\\q")
+            << QByteArray("last read: '\"a\\u009b[31m\\u007f\xe6\x97\xa5\\q'\n");
+        QTest::newRow("raw control character")
+            << note("ab\x1b")
+            << QByteArray("invalid string: control character U+001B (ESC) must be escaped to "
+                          "\\u001B; last read: '\"ab\\u001b'");
+        QTest::newRow("long number")
+            << QByteArray("{\"notes\":[{\"title\":\"\",\"text\":\"\",\"level\":1" +
+                          QByteArray(100000, '0') + "e999999,\"icon\":0}]}")
+            << QByteArray("number overflow parsing '...") + QByteArray(33, '0') + "e999999'\n";
+        QTest::newRow("escaped control characters in a key")
+            << QByteArray("{\"notes\":[{\"title\":\"\",\"text\":\"\",\"level\":1,\"icon\":0,"
+                          "\"\\u001b[2J\\u009bred\\u0000\":1}]}")
+            << QByteArray("notes[0]: unknown key \"\\u001b[2J\\u009bred\\u0000\"\n");
+        QTest::newRow("long key at the top level")
+            << "{\"notes\":[],\"\\u0007" + QByteArray(100000, 'k') + "\":1}"
+            << "bad.json: unknown key \"\\u0007" + QByteArray(39, 'k') + "...\" at the top level\n";
+        QTest::newRow("long key of wide characters")
+            << "{\"notes\":[{\"" + QByteArray("\xf0\x9f\x99\x82").repeated(50000) + "\":1}]}"
+            << "bad.json: notes[0]: unknown key \"" + QByteArray("\xf0\x9f\x99\x82").repeated(20) +
+                   "...\"\n";
     }
     void badJsonLeavesTheOutputAlone()
     {
@@ -495,6 +529,9 @@ private Q_SLOTS:
         const Run run = Nte({QStringLiteral("build"), Path("bad.json"), Path("old.nte")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), run.err.constData());
+        QVERIFY2(run.err.size() < 300, run.err.left(300).constData());
+        for (const char c : run.err.chopped(1))
+            QVERIFY2(uchar(c) >= 0x20 && c != 0x7f, "no control character reaches the terminal");
         QCOMPARE(ReadFile(Path("old.nte")), WorkedExample());
     }
 
@@ -657,6 +694,27 @@ private Q_SLOTS:
         QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), 2);
     }
 
+    // A bad string is not copied into its message: a JSON string too long to be quoted a few
+    // times over under the memory limit still gets the message that says what is wrong.
+    void longBadStringUnderAMemoryLimit()
+    {
+#ifdef NTE_SANITIZED
+        QSKIP("AddressSanitizer needs more address space than the memory limit leaves");
+#endif
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        WriteFile(work.filePath("bad.json"), "{\"notes\":[{\"title\":\"" +
+                                                 QByteArray(12 << 20, 'x') +
+                                                 "\\q\",\"text\":\"\",\"level\":1,\"icon\":0}]}");
+        const Run run = NteShell(
+            QStringLiteral("ulimit -v 160000; exec \"$0\" build bad.json out.nte"), work.path());
+        QCOMPARE(run.err, "bad.json:1:12582934: invalid string: forbidden character after "
+                          "backslash; last read: '..." +
+                              QByteArray(38, 'x') + "\\q'\n");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY(!QFileInfo::exists(work.filePath("out.nte")));
+    }
+
     // What a document needs in memory is held for it before it is read; a document that fits under
     // a memory limit must still be read under it, the memory held ahead being the memory it uses.
     void largeDocumentLoadsUnderAMemoryLimit()
@@ -725,6 +783,8 @@ private Q_SLOTS:
             << QStringList{"export", "a.nte", "a.txt", "b.txt", "--format", "text"};
         QTest::newRow("export, unknown option")
             << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--number"};
+        QTest::newRow("export, --utf8 with --latin1")
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--utf8", "--latin1"};
     }
     void usage()
     {
@@ -743,8 +803,8 @@ private Q_SLOTS:
         QVERIFY(run.out.contains("dump FILE"));
         QVERIFY(run.out.contains("build JSON_FILE OUT_FILE"));
         QVERIFY(run.out.contains("export FILE OUT"));
-        for (const char* word :
-             {"--format", "text", "note", "html", "clipboard", "--numbered", "--utf8"})
+        for (const char* word : {"--format", "text", "note", "html", "clipboard", "--numbered",
+                                 "--utf8", "--latin1", "ISO-8859-1"})
             QVERIFY2(run.out.contains(word), word);
     }
 
@@ -786,19 +846,32 @@ private Q_SLOTS:
                    "31 00 2E 00 31 00 2E 00 09 00"
                    "46 00 72 00 75 00 69 00 74 00 0D 00 0A 00 0D 00 0A 00 0D 00 0A 00");
 
-        // Without --utf8 each UTF-16 unit keeps its low byte: U+20AC becomes AC, U+03A9 A9.
-        QTest::newRow("text, non-Latin-1") << kForeignJson << QStringList{"--format", "text"}
-                                           << Hex("AC 20 E9 0D 0A 0A A9 0D 0A 0D 0A 0A 0A");
-        QTest::newRow("text, non-Latin-1, UTF-8")
-            << kForeignJson << QStringList{"--format", "text", "--utf8"}
-            << Hex("E2 82 AC 20 C3 A9 0D 0A 0A CE A9 0D 0A 0D 0A 0A 0A");
+        // A character beyond Latin-1 (U+20AC, U+03A9) makes the whole export UTF-8; --latin1
+        // writes a '?' for it instead, and --utf8 writes UTF-8 when Latin-1 would do.
+        const QByteArray foreignUtf8 = Hex("E2 82 AC 20 C3 A9 0D 0A 0A CE A9 0D 0A 0D 0A 0A 0A");
+        QTest::newRow("text, non-Latin-1")
+            << kForeignJson << QStringList{"--format", "text"} << foreignUtf8;
+        QTest::newRow("text, non-Latin-1, --utf8")
+            << kForeignJson << QStringList{"--format", "text", "--utf8"} << foreignUtf8;
+        QTest::newRow("text, non-Latin-1, --latin1")
+            << kForeignJson << QStringList{"--latin1", "--format", "text"}
+            << Hex("3F 20 E9 0D 0A 0A 3F 0D 0A 0D 0A 0A 0A");
+        QTest::newRow("text, Latin-1, --utf8")
+            << worked << QStringList{"--format", "text", "--utf8"}
+            << QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n");
         QTest::newRow("html, non-Latin-1")
             << kForeignJson << QStringList{"--format", "html"}
-            << kHtmlHead + Hex("3C 50 3E 3C 42 3E AC 20 E9") + "</B></P>\n" + Hex("A9") +
-                   "\n\n<P></P>\n" + kHtmlTail;
-        QTest::newRow("html, non-Latin-1, UTF-8")
-            << kForeignJson << QStringList{"--format", "html", "--utf8"}
-            << kHtmlHead + "<P><B>\xE2\x82\xAC \xC3\xA9</B></P>\n\xCE\xA9\n\n<P></P>\n" + kHtmlTail;
+            << kHtmlHeadUtf8 + "<P><B>\xE2\x82\xAC \xC3\xA9</B></P>\n\xCE\xA9\n\n<P></P>\n" +
+                   kHtmlTail;
+        QTest::newRow("html, non-Latin-1, --latin1")
+            << kForeignJson << QStringList{"--format", "html", "--latin1"}
+            << kHtmlHead + "<P><B>? \xE9</B></P>\n?\n\n<P></P>\n" + kHtmlTail;
+        QTest::newRow("html, Latin-1, --utf8")
+            << worked << QStringList{"--format", "html", "--utf8"}
+            << kHtmlHeadUtf8 +
+                   "<P><B>Shopping</B></P>\nMilk\n\n<P></P>\n"
+                   "<P><B>Fruit</B></P>\n\n<P></P>\n" +
+                   kHtmlTail;
         // The clipboard text is UTF-16 whatever the encoding asked for.
         const QByteArray foreignUtf16 =
             Hex("AC 20 20 00 E9 00 0D 00 0A 00 A9 03 0D 00 0A 00 0D 00 0A 00");
@@ -806,6 +879,8 @@ private Q_SLOTS:
             << kForeignJson << QStringList{"--format", "clipboard"} << foreignUtf16;
         QTest::newRow("clipboard ignores --utf8")
             << kForeignJson << QStringList{"--format", "clipboard", "--utf8"} << foreignUtf16;
+        QTest::newRow("clipboard ignores --latin1")
+            << kForeignJson << QStringList{"--format", "clipboard", "--latin1"} << foreignUtf16;
     }
     // Each form to a file and to standard output, byte for byte.
     void exportForms()

@@ -222,6 +222,25 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(Out(QStringLiteral("deep.txt"))));
     }
 
+    // A character beyond Latin-1 anywhere makes the whole file UTF-8, so nothing is lost; the
+    // Latin-1 fixture above stays single-byte.
+    void exportBeyondLatin1IsUtf8()
+    {
+        ClearSettings();
+        m_file = m_dir.filePath(QStringLiteral("wide.nte"));
+        StartOn(m_file, {{QStringLiteral(u"Caf\u00e9"), QString(), 1},
+                         {QStringLiteral("Trip"), QStringLiteral(u"\u65e5\u672c 5 \u20ac"), 2}});
+        ScriptedPrompter prompter;
+        const QString out = Out(QStringLiteral("wide.txt"));
+        prompter.fileAnswers = {out};
+        QVERIFY(Tree()->OnExportTextFile());
+        QCOMPARE(FileBytes(out).toHex(' '),
+                 QByteArray("Caf\xC3\xA9\r\n\n\r\n\r\n\n\n"
+                            "Trip\r\n\n\xE6\x97\xA5\xE6\x9C\xAC 5 \xE2\x82\xAC\r\n\r\n\n\n")
+                     .toHex(' '));
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
+    }
+
     // Save As goes through the same prompt: the document's kind, name and folder.
     void saveAsUsesTheSamePrompt()
     {

@@ -295,6 +295,57 @@ private:
     JsonBlocks* m_blocks;
 };
 
+// A message quotes at most this many characters of the JSON.
+constexpr qsizetype kQuotedCharacters = 40;
+
+// `text` as a message quotes it: at most kQuotedCharacters characters, its start or its end,
+// with "..." where more was left out (`cut`: some was left out already), and each control
+// character as a \u001b-style escape, so none reaches a terminal raw.
+QString Excerpt(QStringView text, bool keepEnd, bool cut = false)
+{
+    if (text.size() > kQuotedCharacters) {
+        cut = true;
+        if (keepEnd) {
+            qsizetype from = text.size() - kQuotedCharacters;
+            if (text[from].isLowSurrogate() && text[from - 1].isHighSurrogate())
+                ++from;
+            text = text.sliced(from);
+        } else {
+            qsizetype to = kQuotedCharacters;
+            if (text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
+                --to;
+            text = text.first(to);
+        }
+    }
+    QString quoted;
+    if (cut && keepEnd)
+        quoted += QLatin1String("...");
+    for (const QChar c : text) {
+        if (c.category() == QChar::Other_Control)
+            quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            quoted += c;
+    }
+    if (cut && !keepEnd)
+        quoted += QLatin1String("...");
+    return quoted;
+}
+
+// The end of the UTF-8 `bytes` as Excerpt quotes it. Only the bytes the excerpt can hold are
+// decoded.
+QString ExcerptOfEnd(const char* bytes, size_t size)
+{
+    constexpr size_t kMostBytes = kQuotedCharacters * 4 + 4;
+    if (size <= kMostBytes)
+        return Excerpt(QString::fromUtf8(bytes, static_cast<qsizetype>(size)), true);
+    // Start where a character begins, as far as the bytes are UTF-8 at all.
+    size_t from = size - kMostBytes;
+    for (int i = 0; i < 3 && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80; ++i)
+        ++from;
+    return Excerpt(QString::fromUtf8(bytes + from, static_cast<qsizetype>(size - from)), true,
+                   true);
+}
+
 bool JsonBlocks::Refill()
 {
     if (m_eof && m_ready == m_end)
@@ -402,6 +453,22 @@ void JsonBlocks::Locate(qint64 offset, qint64& line, qint64& column) const
     column = m_bufferStart + inBuffer - lineStart + 1;
 }
 
+using JsonBlockAdapter =
+    nlohmann::detail::iterator_input_adapter_factory<JsonBlockIterator>::adapter_type;
+
+} // namespace
+
+// The parser quotes the token it stopped in, in its error messages. The whole token: a bad string
+// of a gigabyte made a message of a gigabyte, built several times over on the way, with the
+// string's control characters in it raw. From our input it quotes only the token's end, escaped.
+template <>
+std::string nlohmann::detail::lexer<nlohmann::json, JsonBlockAdapter>::get_token_string() const
+{
+    return ExcerptOfEnd(token_string.data(), token_string.size()).toStdString();
+}
+
+namespace {
+
 // Builds the notes as the parser reports what it reads, without a document tree in between.
 // Each callback returns false to stop at the first note of the wrong shape.
 class NotesReader : public nlohmann::json_sax<nlohmann::json>
@@ -467,6 +534,8 @@ private:
     bool Number(double value);
     // The string with each U+FFFF replaced by what it stands for (see MarkLoneSurrogates).
     QString Decode(const std::string& utf8);
+    // A key a message names, as Excerpt quotes it.
+    QString QuotedKey(const std::string& key);
 
     JsonBlocks& m_blocks;
     size_t m_nextMark = 0;
@@ -611,6 +680,19 @@ QString NotesReader::Decode(const std::string& utf8)
     return result;
 }
 
+QString NotesReader::QuotedKey(const std::string& key)
+{
+    // Reading stops at the key, so the marks it may use up are needed no more.
+    constexpr size_t kMostBytes = kQuotedCharacters * 4 + 4;
+    if (key.size() <= kMostBytes)
+        return Excerpt(Decode(key), false);
+    // The parser hands over well-formed UTF-8: cut where a character begins.
+    size_t to = kMostBytes;
+    while ((static_cast<unsigned char>(key[to]) & 0xC0) == 0x80)
+        --to;
+    return Excerpt(Decode(key.substr(0, to)), false, true);
+}
+
 bool NotesReader::string(string_t& value)
 {
     // Every string not kept ends the reading, so the marks never need to be stepped past.
@@ -650,7 +732,8 @@ bool NotesReader::key(string_t& key)
 {
     if (m_state == State::Root) {
         if (key != "notes") {
-            m_error.what = QStringLiteral("unknown key \"%1\" at the top level").arg(Decode(key));
+            m_error.what =
+                QStringLiteral("unknown key \"%1\" at the top level").arg(QuotedKey(key));
             return false;
         }
         if (m_haveNotes) {
@@ -676,7 +759,7 @@ bool NotesReader::key(string_t& key)
             return true;
         }
     }
-    m_error.what = QStringLiteral("%1: unknown key \"%2\"").arg(At(), Decode(key));
+    m_error.what = QStringLiteral("%1: unknown key \"%2\"").arg(At(), QuotedKey(key));
     return false;
 }
 
@@ -1103,8 +1186,8 @@ bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error, qsizetyp
     NodeList result;
     JsonBlocks blocks(in, blockSize);
     NotesReader reader(blocks, result, error);
-    const bool parsed = nlohmann::json::sax_parse(JsonBlockIterator(&blocks),
-                                                  JsonBlockIterator(&blocks), &reader);
+    const bool parsed =
+        nlohmann::json::sax_parse(JsonBlockIterator(&blocks), JsonBlockIterator(&blocks), &reader);
     if (blocks.ReadError() != 0) {
         error = {};
         error.readError = blocks.ReadError();

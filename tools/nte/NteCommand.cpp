@@ -17,10 +17,10 @@
 
 namespace {
 
-const char kUsage[] =
-    "Usage: nte dump FILE\n"
-    "       nte build JSON_FILE OUT_FILE\n"
-    "       nte export FILE OUT --format text|note|html|clipboard [--numbered] [--utf8]\n";
+const char kUsage[] = "Usage: nte dump FILE\n"
+                      "       nte build JSON_FILE OUT_FILE\n"
+                      "       nte export FILE OUT --format text|note|html|clipboard [--numbered]\n"
+                      "                  [--utf8 | --latin1]\n";
 
 const char kHelp[] =
     "Reads and writes Jotterwick note documents (.nte).\n"
@@ -39,7 +39,9 @@ const char kHelp[] =
     "                              note       a note file, the same bytes as text\n"
     "                              html       a simple HTML page\n"
     "                              clipboard  the clipboard text, UTF-16LE, no final null\n"
-    "                            OUT is replaced only when it is complete.\n"
+    "                            OUT is replaced only when it is complete. Text, note\n"
+    "                            and HTML are ISO-8859-1 when every character fits in it,\n"
+    "                            UTF-8 otherwise; the HTML page names its encoding.\n"
     "\n"
     "Options:\n"
     "  -h, --help                Show this help.\n"
@@ -48,9 +50,11 @@ const char kHelp[] =
     "  --format FORMAT           export: text, note, html or clipboard (required).\n"
     "  --numbered                export: number the headings (\"1.\", \"1.1.\", ...); refused\n"
     "                            for a note deeper than level 1000.\n"
-    "  --utf8                    export: write UTF-8; without it each UTF-16 unit is written\n"
-    "                            as its low byte (Latin-1 survives). The clipboard text is\n"
-    "                            UTF-16 either way, so there it changes nothing.\n"
+    "  --utf8                    export: write UTF-8 even when ISO-8859-1 would do.\n"
+    "  --latin1                  export: write ISO-8859-1 even when a character does not\n"
+    "                            fit in it; each such character becomes \"?\".\n"
+    "                            The clipboard text is UTF-16 either way, so there neither\n"
+    "                            changes anything.\n"
     "\n"
     "File names are used byte for byte as given, whatever their encoding.\n"
     "\n"
@@ -242,7 +246,7 @@ QString ExportToFile(const CNoteExporter& exporter, CNoteExporter::Kind kind,
 // The document is loaded whole first, so a file that cannot be read or is malformed leaves OUT
 // untouched; the export then streams to OUT in blocks without another copy of the output.
 int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kind kind,
-           bool numbered, bool utf8, std::FILE* out, std::FILE* err)
+           bool numbered, CNoteExporter::Encoding encoding, std::FILE* out, std::FILE* err)
 {
     NodeList nodes;
     const FileOutcome loaded = LoadArchiveFile(path, [&](CArchive& ar) { nodes.Serialize(ar); });
@@ -251,8 +255,7 @@ int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kin
 
     CNoteExporter exporter(nodes);
     exporter.SetNumberHeadings(numbered);
-    exporter.SetEncoding(utf8 ? CNoteExporter::Encoding::Utf8
-                              : CNoteExporter::Encoding::SingleByte);
+    exporter.SetEncoding(encoding);
 
     QString message;
     if (outPath.Bytes() == "-") {
@@ -287,6 +290,7 @@ int RunExport(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
     QList<QByteArray> formats;
     bool numbered = false;
     bool utf8 = false;
+    bool latin1 = false;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QByteArray& arg = args[i];
@@ -304,6 +308,8 @@ int RunExport(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
             numbered = true;
         } else if (arg == "--utf8") {
             utf8 = true;
+        } else if (arg == "--latin1") {
+            latin1 = true;
         } else {
             return Usage(err, QStringLiteral("unknown option %1").arg(Quoted(arg)));
         }
@@ -314,10 +320,16 @@ int RunExport(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
         return Usage(err, QStringLiteral("export needs --format"));
     if (formats.size() > 1)
         return Usage(err, QStringLiteral("--format given more than once"));
+    if (utf8 && latin1)
+        return Usage(err, QStringLiteral("--utf8 and --latin1 exclude each other"));
+    const CNoteExporter::Encoding encoding = utf8     ? CNoteExporter::Encoding::Utf8
+                                             : latin1 ? CNoteExporter::Encoding::SingleByte
+                                                      : CNoteExporter::Encoding::Automatic;
     for (const ExportFormat& f : kExportFormats) {
         if (formats[0] == f.name)
             return Export(NativePath::FromBytes(positional[0]),
-                          NativePath::FromBytes(positional[1]), f.kind, numbered, utf8, out, err);
+                          NativePath::FromBytes(positional[1]), f.kind, numbered, encoding, out,
+                          err);
     }
     return Usage(err, QStringLiteral("unknown format %1").arg(Quoted(formats[0])));
 }
