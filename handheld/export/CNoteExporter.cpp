@@ -2,8 +2,10 @@
 
 #include "document/NodeList.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QStringEncoder>
 #include <QStringView>
@@ -651,6 +653,19 @@ CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const Native
         outcome.cause = CFileException::genericException;
     outcome.reason = result.error != 0 ? qt_error_string(result.error) : writeReason;
     const QString backup = QFile::decodeName(result.backup);
+    if (result.kind == NativeFileResult::SystemError && error == ENOENT) {
+        // A folder that exists but takes no new files may say "no such file" (/proc does):
+        // blaming a missing file would send the user looking for the wrong fault.
+        const QFileInfo folder(QFileInfo(path.Display()).absolutePath());
+        if (folder.isDir()) {
+            outcome.cause = CFileException::accessDenied;
+            outcome.detail = QStringLiteral("The folder %1 does not take new files (%2).")
+                                 .arg(QDir::toNativeSeparators(folder.filePath()),
+                                      qt_error_string(error));
+            outcome.reason = outcome.detail;
+            return outcome;
+        }
+    }
     switch (result.kind) {
     case NativeFileResult::ReadOnlyFile:
         outcome.detail = QStringLiteral("The file is read-only, so it is not replaced.");

@@ -575,6 +575,22 @@ private Q_SLOTS:
         }
     }
 
+    // /proc exists but takes no new files and says so as "no such file": the message gives that
+    // reason instead of claiming the file was not found.
+    void exportIntoAFolderThatTakesNoFiles()
+    {
+        const QString path = QStringLiteral("/proc/jotterwick-export-test.txt");
+        const CNoteExporter::ExportOutcome outcome =
+            CNoteExporter(Make({{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}}))
+                .ExportToFile(Kind::TextFile, path);
+        QVERIFY(!outcome.ok);
+        const QString message = outcome.GetMessage(path);
+        QVERIFY2(!message.contains(QLatin1String("was not found")), qPrintable(message));
+        QVERIFY2(message.contains(QLatin1String("The folder /proc does not take new files (")),
+                 qPrintable(message));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     // A pipe or a device is written as it is, never replaced by a new file.
     void exportToNonRegularFile()
     {
