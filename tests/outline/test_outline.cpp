@@ -190,6 +190,8 @@ private Q_SLOTS:
                                << "Plans" << 1;
         QTest::newRow("empty name") << std::optional<QString>("") << std::optional<int>(7)
                                     << "<No Title>" << 1;
+        QTest::newRow("with a backslash")
+            << std::optional<QString>("Mon\\Fri") << std::optional<int>(7) << "Mon\\Fri" << 1;
         QTest::newRow("icon cancelled")
             << std::optional<QString>("Plans") << std::optional<int>() << "" << 1;
         QTest::newRow("name cancelled")
@@ -218,6 +220,21 @@ private Q_SLOTS:
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B %1 C(C1)").arg(title));
         QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetIcon(), quint32(*icon));
         VerifyAgree();
+    }
+
+    // A catalogue name is a title, whatever backslashes it holds, in the tree and in the file.
+    void catalogueNameWithABackslash()
+    {
+        ScriptedPrompter prompter;
+        prompter.catalogue = Choose(QStringLiteral("Mon\\Fri opening hours"), 4);
+        Start();
+        Select(7);
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_INSERT_SUB));
+        QCOMPARE(Doc()->GetNodeList().GetAt(8)->GetTitle(),
+                 QStringLiteral("Mon\\Fri opening hours"));
+        VerifyAgree();
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(ReadNotes(m_file).value(7).title, QStringLiteral("Mon\\Fri opening hours"));
     }
 
     void cancelledCatalogueInsertsNothing()
@@ -393,8 +410,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("a new name") << 2 << "Renamed" << "Renamed";
         QTest::newRow("empty") << 2 << "" << "A1";
-        QTest::newRow("with a backslash") << 2 << "one\\two" << "two";
-        QTest::newRow("ending in a backslash") << 2 << "one\\" << "A1";
+        // Backslashes join the labels of an item path, but a title keeps every one it is given.
+        QTest::newRow("with a backslash") << 2 << "Mon\\Fri opening hours"
+                                          << "Mon\\Fri opening hours";
+        QTest::newRow("ending in a backslash") << 2 << "one\\" << "one\\";
+        QTest::newRow("only a backslash") << 2 << "\\" << "\\";
         QTest::newRow("the root") << 0 << "Renamed" << "outline.nte";
     }
     void rename()
@@ -407,7 +427,7 @@ private Q_SLOTS:
         Tree()->RenameSelected(name);
         QCOMPARE(ItemAt(selected)->text(0), label);
         VerifyAgree();
-        const bool changed = label == name.section(QLatin1Char('\\'), -1) && selected != 0;
+        const bool changed = label == name && selected != 0;
         QCOMPARE(Doc()->IsModified(), changed);
         if (changed) {
             Frame()->RouteCommand(ID::FILE_SAVE);
