@@ -245,7 +245,7 @@ void CTallyView::DeleteChildren(QTreeWidgetItem* item)
 void CTallyView::OnRenameNote()
 {
     if (m_hSelected && m_hSelected != m_hRoot) {
-        scrollToItem(m_hSelected);
+        scrollTo(indexFromItem(m_hSelected));
         editItem(m_hSelected);
     }
 }
