@@ -160,6 +160,29 @@ private Q_SLOTS:
         QVERIFY(Tree()->GetRootItem()->isExpanded());
     }
 
+    // "--" ends the options: the argument after it is the document, whatever its name.
+    void endOfOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("a file") << QStringList{"--", "notes.nte"} << "notes.nte";
+        QTest::newRow("a file named like an option") << QStringList{"--", "-n.nte"} << "-n.nte";
+        QTest::newRow("nothing after it") << QStringList{"--"} << "Untitled";
+    }
+    void endOfOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, root);
+        ScriptedPrompter prompter;
+        if (args.size() > 1) {
+            WriteNotes(Path(args[1]), Shopping());
+            args[1] = Path(args[1]);
+        }
+        Start(args);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Tree()->GetRootItem()->text(0), root);
+    }
+
     void aFileThatCannotBeOpenedEndsTheStart()
     {
         ScriptedPrompter prompter;
