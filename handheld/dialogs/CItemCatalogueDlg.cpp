@@ -232,6 +232,9 @@ void CItemCatalogueDlg::OnDelete()
         Highlight(row > 0 ? row - 1 : 0);
     }
     UpdateCurrentRow();
+    // The Delete button may just have been disabled, which would hand the focus on to Blank;
+    // Return then would insert a blank note instead of the highlighted row.
+    m_list->setFocus();
 }
 
 void CItemCatalogueDlg::OnSelectionChanged()

@@ -953,6 +953,8 @@ private Q_SLOTS:
                       QCOMPARE(RowNames(list), after);
                       QCOMPARE(list->topLevelItem(SelectedRow(list))->text(0), current);
                       QCOMPARE(del->isEnabled(), deleteEnabled);
+                      // Return right after Delete takes the highlighted row, never Blank.
+                      QCOMPARE(QApplication::focusWidget(), list);
                       Perform(dialog, "cancel");
                   });
         QVERIFY(prompter.messages.isEmpty());
