@@ -3,6 +3,7 @@
 
 #include "FilePrivileges.h"
 #include "GuiTestMain.h"
+#include "ModalDialogs.h"
 #include "NoteBytes.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
@@ -15,6 +16,7 @@
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
 #include "outline/CTallyView.h"
+#include "shell/CAppPrompter.h"
 #include "shell/CMainFrame.h"
 #include "shell/COutlinerApp.h"
 #include "shell/CommandTable.h"
@@ -181,6 +183,41 @@ private Q_SLOTS:
         Start(args);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Tree()->GetRootItem()->text(0), root);
+    }
+
+    // However short the message, the box leaves its title bar room for the caption beside the
+    // window's icon and buttons, so the window manager need not shorten "Jotterwick".
+    void messageBoxesKeepRoomForTheCaption_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("OK") << 0;
+        QTest::newRow("Yes and No") << 1;
+        QTest::newRow("after a failed save") << 2;
+    }
+    void messageBoxesKeepRoomForTheCaption()
+    {
+        QFETCH(int, kind);
+        CAppPrompter prompter;
+        int width = 0;
+        QString caption;
+        WithModal(
+            [&] {
+                return kind == 0 ? prompter.MessageBox(QStringLiteral("Exported Notes"), {}, MB::OK)
+                       : kind == 1 ? prompter.MessageBox(QStringLiteral("Go?"), {}, MB::YESNO)
+                                   : prompter.AskAfterFailedSave(QStringLiteral("Full."));
+            },
+            [&](QDialog* box) {
+                width = box->width();
+                caption = box->windowTitle();
+                box->reject();
+            });
+        QCOMPARE(caption, QStringLiteral("Jotterwick"));
+        QFont bold = QApplication::font("QMessageBox");
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The icon, three buttons and the gaps between them take some five times 24 pixels.
+        QVERIFY2(width >= metrics.horizontalAdvance(caption) + 5 * 24,
+                 qPrintable(QString::number(width)));
     }
 
     void aFileThatCannotBeOpenedEndsTheStart()
