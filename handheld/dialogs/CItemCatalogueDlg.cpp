@@ -7,6 +7,8 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -97,8 +99,8 @@ CItemCatalogueDlg::CItemCatalogueDlg(QWidget* parent) : CDialog(parent)
     m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type")});
     m_list->header()->setSectionsClickable(false);
     m_list->header()->setSectionsMovable(false);
-    m_list->setColumnWidth(0, 150);
-    m_list->setColumnWidth(1, 80);
+    m_list->setColumnWidth(0, kNameWidth);
+    m_list->setColumnWidth(1, kTypeWidth);
     m_list->setRootIsDecorated(false);
     m_list->setItemsExpandable(false);
     m_list->setUniformRowHeights(true);
@@ -159,6 +161,7 @@ void CItemCatalogueDlg::OnInitDialog()
             InsertRow(SortedPosition(name), name, kUserImage, true);
         Highlight(0);
     }
+    FitColumns();
     UpdateCurrentRow();
 
     m_insert->setEnabled(m_bInsertEnabled);
@@ -210,6 +213,7 @@ void CItemCatalogueDlg::OnAdd()
         item = InsertRow(row, name, kUserImage, true);
         Highlight(row);
     }
+    FitColumns();
     UpdateCurrentRow();
     AppendStoredName(name);
     m_list->scrollToItem(item, QAbstractItemView::EnsureVisible);
@@ -232,6 +236,9 @@ void CItemCatalogueDlg::OnDelete()
         Highlight(row > 0 ? row - 1 : 0);
     }
     UpdateCurrentRow();
+    // The Delete button may just have been disabled, which would hand the focus on to Blank;
+    // Return then would insert a blank note instead of the highlighted row.
+    m_list->setFocus();
 }
 
 void CItemCatalogueDlg::OnSelectionChanged()
@@ -251,6 +258,23 @@ void CItemCatalogueDlg::OnItemDoubleClicked(QTreeWidgetItem*)
     // The first click of the two has made the row current.
     if (m_bInsertEnabled)
         OnInsert();
+}
+
+void CItemCatalogueDlg::FitColumns()
+{
+    // Each column as wide as its widest entry, never narrower than at the start, and the list as
+    // wide as both with its scroll bar, so every name shows whole. A name of the user's too long
+    // for the screen is the exception: the list then scrolls sideways.
+    for (int column = 0; column < 2; ++column) {
+        const int least = column == 0 ? kNameWidth : kTypeWidth;
+        m_list->resizeColumnToContents(column);
+        m_list->setColumnWidth(column, qMax(least, m_list->columnWidth(column)));
+    }
+    const int wanted = m_list->columnWidth(0) + m_list->columnWidth(1) + 2 * m_list->frameWidth() +
+                       m_list->verticalScrollBar()->sizeHint().width();
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() * 2 / 3 : wanted;
+    m_list->setMinimumWidth(qMin(wanted, most));
 }
 
 QTreeWidgetItem* CItemCatalogueDlg::InsertRow(int row, const QString& name, int image,

@@ -43,6 +43,8 @@ private:
     void OnSelectionChanged();
     void OnItemDoubleClicked(QTreeWidgetItem* item);
 
+    // Widens the columns and the list to the longest name.
+    void FitColumns();
     QTreeWidgetItem* InsertRow(int row, const QString& name, int image, bool bUserDefined);
     int SortedPosition(const QString& name) const;
     void Highlight(int row);
@@ -50,6 +52,9 @@ private:
     bool IsUserDefined(int row) const;
     // Item data of a row: its icon index.
     int RowImage(int row) const;
+
+    static constexpr int kNameWidth = 150;
+    static constexpr int kTypeWidth = 80;
 
     int m_nCurrent = 0;
     bool m_bInsertEnabled = true;

@@ -362,8 +362,14 @@ bool CTallysmithDoc::PromptNewDocument()
 void CTallysmithDoc::InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
                                 const QString& text, qint64 levelMode, quint32 icon)
 {
+    InsertTitledNode(TitleFromItemPath(itemPath), refPos, newPos, text, levelMode, icon);
+}
+
+void CTallysmithDoc::InsertTitledNode(const QString& title, qsizetype refPos, qsizetype newPos,
+                                      const QString& text, qint64 levelMode, quint32 icon)
+{
     auto node = std::make_unique<CTreeNode>();
-    node->SetTitle(TitleFromItemPath(itemPath));
+    node->SetTitle(title);
     node->SetText(text);
     node->SetIcon(icon);
 
@@ -421,8 +427,13 @@ void CTallysmithDoc::SetNodeText(qsizetype pos, const QString& text)
 
 void CTallysmithDoc::RenameNode(const QString& newItemPath, qsizetype pos)
 {
+    SetNodeTitle(pos, TitleFromItemPath(newItemPath));
+}
+
+void CTallysmithDoc::SetNodeTitle(qsizetype pos, const QString& title)
+{
     if (CTreeNode* node = m_nodeList.GetAt(pos))
-        node->SetTitle(TitleFromItemPath(newItemPath));
+        node->SetTitle(title);
 }
 
 void CTallysmithDoc::SetNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level)

@@ -59,6 +59,9 @@ public:
     // of range.
     void InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
                     const QString& text, qint64 levelMode, quint32 icon);
+    // The same with the title itself, which may hold backslashes of its own.
+    void InsertTitledNode(const QString& title, qsizetype refPos, qsizetype newPos,
+                          const QString& text, qint64 levelMode, quint32 icon);
     void RemoveNode(qsizetype pos);
     // Inserts a run of notes (a sub-tree, levels set) so that the first takes position `pos`.
     void InsertRun(qsizetype pos, std::vector<std::unique_ptr<CTreeNode>> nodes);
@@ -67,6 +70,7 @@ public:
     QString GetNodeText(qsizetype pos) const;
     void SetNodeText(qsizetype pos, const QString& text);
     void RenameNode(const QString& newItemPath, qsizetype pos);
+    void SetNodeTitle(qsizetype pos, const QString& title);
     // -1 for `icon` or `level` leaves that value alone.
     void SetNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level);
     // Replaces the note clipboard with copies of up to `count` notes from `startPos` on.

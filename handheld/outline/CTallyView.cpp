@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolTip>
@@ -33,17 +35,24 @@ QString FileNamePart(const QString& path)
 
 } // namespace
 
-// Without recursing, so an outline nested thousands of levels deep cannot exhaust the stack.
+// Without recursing, so an outline nested thousands of levels deep cannot exhaust the stack. An
+// item's destructor deletes its children recursively, and taking the children away visits every
+// item below them; so the items are taken apart from the last in outline order back to the first:
+// each then has only childless children to let go of, and the whole costs one visit an item.
 void CTallyView::DeleteItemTree(QTreeWidgetItem* top)
 {
+    std::vector<QTreeWidgetItem*> order;
     std::vector<QTreeWidgetItem*> pending{top};
     while (!pending.empty()) {
         QTreeWidgetItem* item = pending.back();
         pending.pop_back();
-        const QList<QTreeWidgetItem*> children = item->takeChildren();
-        pending.insert(pending.end(), children.begin(), children.end());
-        delete item;
+        order.push_back(item);
+        for (int i = item->childCount() - 1; i >= 0; --i)
+            pending.push_back(item->child(i));
     }
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+        qDeleteAll((*it)->takeChildren());
+    delete top;
 }
 
 CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
@@ -66,6 +75,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
 
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current) { OnSelChanged(current); });
+    connect(this, &QTreeView::expanded, this, &CTallyView::OnItemExpanded);
     const QAbstractItemModel* tree = model();
     const auto changing = [this] { OnStructureChanging(); };
     const auto changed = [this] { OnStructureChanged(); };
@@ -354,10 +364,20 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
 {
     CTallysmithDoc* doc = GetDocument();
     // The parent each level returns to. Levels come from files and may be anything, so the
-    // table only holds the levels actually met; a level never written means `parent`.
-    QHash<quint64, QTreeWidgetItem*> parents;
+    // table only holds the levels actually met; a level never written means `parent`. Each
+    // parent's depth in the tree comes along, so no item has to count its way up to the root,
+    // which in a deep outline costs as much as the outline is deep, for every item.
+    struct Parent
+    {
+        QTreeWidgetItem* item;
+        quint32 depth;
+    };
+    QHash<quint64, Parent> parents;
+    const quint32 parentDepth = withDocument ? quint32(ItemLevel(parent)) : 0;
     QTreeWidgetItem* currentParent = parent;
+    quint32 currentDepth = parentDepth;
     QTreeWidgetItem* previous = insertAfter;
+    quint32 previousDepth = parentDepth + 1;
     quint64 previousLevel = (withDocument && !list.IsEmpty()) ? list.GetAt(1)->GetLevel() : 0;
     // With the document, the new notes are one run in outline order: they join the node list in
     // one step once their items exist, each with the level of its new place.
@@ -368,10 +388,13 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
     for (const CTreeNode& node : list) {
         const quint64 level = node.GetLevel();
         if (level > previousLevel) {
-            parents.insert(level, currentParent);
+            parents.insert(level, {currentParent, currentDepth});
             currentParent = previous;
+            currentDepth = previousDepth;
         } else if (level < previousLevel) {
-            currentParent = parents.value(level + 1, parent);
+            const Parent back = parents.value(level + 1, {parent, parentDepth});
+            currentParent = back.item;
+            currentDepth = back.depth;
         }
         // Below `parent` each note follows the last one the run put there (the first follows
         // `insertAfter`); below the run's own items every note goes last.
@@ -384,18 +407,16 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
         if (withDocument && doc) {
             if (first && firstPos == 0)
                 firstPos = GetItemPosition(item);
-            quint32 depth = 0;
-            for (QTreeWidgetItem* up = item; up && up != m_hRoot; up = up->parent())
-                ++depth;
             auto copy = std::make_unique<CTreeNode>();
             copy->CopyFrom(node);
-            copy->SetLevel(depth);
+            copy->SetLevel(currentDepth + 1);
             run.push_back(std::move(copy));
         }
         if (first)
             m_hFirstPasted = item;
         first = false;
         previous = item;
+        previousDepth = currentDepth + 1;
         previousLevel = level;
     }
     if (withDocument && doc && !run.empty())
@@ -522,14 +543,90 @@ QTreeWidgetItem* CTallyView::FindNextItem(QTreeWidgetItem* item) const
     return nullptr;
 }
 
+int CTallyView::ItemLevel(const QTreeWidgetItem* item)
+{
+    int level = 0;
+    for (const QTreeWidgetItem* up = item ? item->parent() : nullptr; up; up = up->parent())
+        ++level;
+    return level;
+}
+
 void CTallyView::ExpandSubtree(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    // Rows asked of the model directly: looking each child up by its item searches the list.
-    const QModelIndex parent = indexFromItem(item);
-    for (int i = 0; i < item->childCount(); ++i)
-        expandRecursively(model()->index(i, 0, parent));
+    const int level = ItemLevel(item);
+    // Each child with its descendants down to the last level that may be expanded.
+    const int depth = kMaxExpandLevel - 1 - (level + 1);
+    if (depth >= 0) {
+        const QScopedValueRollback<bool> expanding(m_bExpandingSubtree, true);
+        // Rows asked of the model directly: looking each child up by its item searches the list.
+        const QModelIndex parent = indexFromItem(item);
+        for (int i = 0; i < item->childCount(); ++i)
+            expandRecursively(model()->index(i, 0, parent), depth);
+    }
+
+    // Whether a note at the limit has children that stay folded; nothing deeper is looked at.
+    std::vector<std::pair<const QTreeWidgetItem*, int>> pending{{item, level}};
+    while (!pending.empty()) {
+        const auto [node, nodeLevel] = pending.back();
+        pending.pop_back();
+        if (node->childCount() == 0)
+            continue;
+        if (nodeLevel >= kMaxExpandLevel) {
+            ReportExpandLimit();
+            return;
+        }
+        for (int i = 0; i < node->childCount(); ++i)
+            pending.emplace_back(node->child(i), nodeLevel + 1);
+    }
+}
+
+void CTallyView::OnItemExpanded(const QModelIndex& index)
+{
+    if (m_bExpandingSubtree || ItemLevel(itemFromIndex(index)) < kMaxExpandLevel)
+        return;
+    // Its children are laid out already, one level more than allowed, which the stack can take;
+    // the next level could not be, so it is folded again at once.
+    collapse(index);
+    ReportExpandLimit();
+}
+
+void CTallyView::ReportExpandLimit()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (doc && doc->m_showStatus)
+        doc->m_showStatus(QStringLiteral("Notes more than %1 levels deep are not expanded.")
+                              .arg(kMaxExpandLevel));
+}
+
+void CTallyView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // The view would expand every ancestor of a note it scrolls to. Below the limit the note's
+    // ancestor at the limit stands in for it.
+    QModelIndex shown = index;
+    int level = index.isValid() ? ItemLevel(itemFromIndex(index)) : 0;
+    if (level > kMaxExpandLevel) {
+        for (; level > kMaxExpandLevel; --level)
+            shown = shown.parent();
+        ReportExpandLimit();
+    }
+    QTreeWidget::scrollTo(shown, hint);
+}
+
+void CTallyView::keyPressEvent(QKeyEvent* event)
+{
+    // The view's own '*' expands the current item's whole sub-tree, however deep it goes.
+    if (event->key() == Qt::Key_Asterisk) {
+        if (QTreeWidgetItem* item = currentItem()) {
+            if (ItemLevel(item) < kMaxExpandLevel)
+                item->setExpanded(true);
+            ExpandSubtree(item);
+        }
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CTallyView::CollapseRoot()

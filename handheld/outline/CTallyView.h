@@ -70,7 +70,17 @@ public:
     unsigned CountDescendants(const QTreeWidgetItem* item) const;
     QString GetItemPath(const QTreeWidgetItem* item) const;
     QTreeWidgetItem* FindNextItem(QTreeWidgetItem* item) const;
+    // Expands everything below `item` down to the deepest level that may be expanded, and says in
+    // the status bar when notes below that level stay folded.
     void ExpandSubtree(QTreeWidgetItem* item);
+    // The tree view lays out its expanded items recursively, at about 320 bytes of stack a level,
+    // and a document may nest its notes to any depth. Notes at this level or deeper are never
+    // expanded: their children stay folded and a note below them is shown through its ancestor
+    // at this level. That keeps the layout to a few hundred kilobytes of stack, far below what
+    // a desktop's main thread has (8 MB here, 1 MB on some systems).
+    static constexpr int kMaxExpandLevel = 1000;
+    // 0 for the root, 1 for the notes right below it.
+    static int ItemLevel(const QTreeWidgetItem* item);
     void CollapseRoot();
     virtual void UpdateNoteView(qintptr hint);
     void SaveCurrentNote();
@@ -162,8 +172,11 @@ public:
     // otherwise empty: the outline's tooltip.
     QString ToolTipAt(const QPoint& pos) const;
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -200,10 +213,15 @@ private:
     // Deletes an item that is no longer in the tree, with everything below it.
     static void DeleteItemTree(QTreeWidgetItem* top);
     void OnSelChanged(QTreeWidgetItem* current);
+    // Folds an item the user or the view expanded below the deepest level that may be expanded.
+    void OnItemExpanded(const QModelIndex& index);
+    void ReportExpandLimit();
     void InsertNote(bool sub);
     void OnEndLabelEdit(const QString& text);
 
     bool m_bShowLines = true;
+    // Set while ExpandSubtree expands, which keeps to the limit by itself.
+    bool m_bExpandingSubtree = false;
     QTreeWidgetItem* m_hRoot = nullptr;
     bool m_bFirstUpdate = true;
     bool m_bBusy = false;

@@ -6,7 +6,6 @@
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/DateText.h"
-#include "document/ItemPath.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
@@ -112,8 +111,8 @@ void CTallyView::InsertNote(bool sub)
         return;
 
     doc->SetModifiedFlag(true);
-    doc->InsertNode(GetItemPath(item), selectedPos, newPos, QString(), sub ? -1 : 0,
-                    static_cast<quint32>(icon));
+    doc->InsertTitledNode(name, selectedPos, newPos, QString(), sub ? -1 : 0,
+                          static_cast<quint32>(icon));
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
     if (sub || m_hSelected == m_hRoot)
         m_hSelected->setExpanded(true);
@@ -246,7 +245,7 @@ void CTallyView::DeleteChildren(QTreeWidgetItem* item)
 void CTallyView::OnRenameNote()
 {
     if (m_hSelected && m_hSelected != m_hRoot) {
-        scrollToItem(m_hSelected);
+        scrollTo(indexFromItem(m_hSelected));
         editItem(m_hSelected);
     }
 }
@@ -262,14 +261,12 @@ void CTallyView::RenameSelected(const QString& newName)
     QTreeWidgetItem* item = currentItem();
     if (!item || !doc)
         return;
-    // A title is the part of an item path after its last backslash: the label shows what the
-    // note will hold, and a name that leaves nothing there is no name.
-    const QString title = TitleFromItemPath(newName);
-    if (title.isEmpty() || m_nCurrentPos == 0 || item == m_hRoot)
+    // The name is the title as typed, backslashes included.
+    if (newName.isEmpty() || m_nCurrentPos == 0 || item == m_hRoot)
         return;
     SaveCurrentNote();
-    item->setText(0, title);
-    doc->RenameNode(GetItemPath(item), m_nCurrentPos);
+    item->setText(0, newName);
+    doc->SetNodeTitle(m_nCurrentPos, newName);
     doc->SetModifiedFlag(true);
 }
 

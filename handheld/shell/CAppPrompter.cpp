@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -20,6 +21,20 @@ namespace {
 QWidget* Owner()
 {
     return QApplication::activeWindow();
+}
+
+// A short message makes a box so narrow that the window manager shortens its caption to "J…k".
+// The box keeps room for the caption in a bold title font, the window's icon and three title-bar
+// buttons. Called last: QMessageBox builds its layout anew whenever its text or icon change.
+void KeepCaptionRoom(QMessageBox& box)
+{
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -59,6 +74,7 @@ int CAppPrompter::MessageBox(const QString& text, const QString& caption, unsign
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
+    KeepCaptionRoom(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return IDYES;
@@ -145,6 +161,7 @@ int CAppPrompter::AskAfterFailedSave(const QString& reason)
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(saveAs);
     box.setEscapeButton(cancel);
+    KeepCaptionRoom(box);
     box.exec();
     if (box.clickedButton() == saveAs)
         return ID_SAVE_ELSEWHERE;

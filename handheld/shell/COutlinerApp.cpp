@@ -24,7 +24,8 @@ COutlinerApp::~COutlinerApp()
 
 bool COutlinerApp::InitInstance(const QStringList& arguments)
 {
-    const QString file = arguments.value(0);
+    // "--" ends the options: the argument after it is the file, even one that begins with '-'.
+    const QString file = arguments.value(arguments.value(0) == QLatin1String("--") ? 1 : 0);
     m_pInstance = std::make_unique<SingleInstance>(QCoreApplication::applicationName());
     if (!m_pInstance->Claim(file))
         return false;

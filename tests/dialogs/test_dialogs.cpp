@@ -895,6 +895,40 @@ private Q_SLOTS:
         QCOMPARE(Store().contains(kCategoriesKey), !storedAfter.isNull());
     }
 
+    // Every name shows whole, beside its type: the longest built-in one, a long name of the user's,
+    // and a longer one added while the catalogue is open.
+    void catalogueShowsWholeNames()
+    {
+        Registry::UserCategories.Set(QStringLiteral("Birthdays of the whole family"));
+        CatalogueRequest request;
+        WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+                  [&](QDialog* dialog) {
+                      QTreeWidget* list = ItemList(dialog);
+                      const auto verifyWhole = [list] {
+                          const QFontMetrics metrics(list->font());
+                          const int gaps = 12; // around the icon and the text
+                          QVERIFY(list->columnWidth(0) + list->columnWidth(1) <=
+                                  list->viewport()->width());
+                          for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                              const QTreeWidgetItem* item = list->topLevelItem(row);
+                              QVERIFY2(list->columnWidth(0) >=
+                                           list->iconSize().width() + gaps +
+                                               metrics.horizontalAdvance(item->text(0)),
+                                       qPrintable(item->text(0)));
+                              QVERIFY(list->columnWidth(1) >=
+                                      metrics.horizontalAdvance(item->text(1)) + gaps / 2);
+                          }
+                      };
+                      verifyWhole();
+                      QVERIFY(
+                          !AddName(dialog, {"ok:Recommended restaurants in every town we visit"}));
+                      QVERIFY(RowNames(list).contains(
+                          QStringLiteral("Recommended restaurants in every town we visit")));
+                      verifyWhole();
+                      Perform(dialog, "cancel");
+                  });
+    }
+
     // `select` names the row tapped before Delete; `current` is the row highlighted afterwards.
     void catalogueDelete_data()
     {
@@ -953,6 +987,8 @@ private Q_SLOTS:
                       QCOMPARE(RowNames(list), after);
                       QCOMPARE(list->topLevelItem(SelectedRow(list))->text(0), current);
                       QCOMPARE(del->isEnabled(), deleteEnabled);
+                      // Return right after Delete takes the highlighted row, never Blank.
+                      QCOMPARE(QApplication::focusWidget(), list);
                       Perform(dialog, "cancel");
                   });
         QVERIFY(prompter.messages.isEmpty());

@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +81,32 @@ class TestOutline : public QObject, ProgramWindow
     }
 
     QString Outline() const { return Shape(Tree()->GetRootItem()); }
+
+    // The level of the deepest expanded item anywhere in the tree (0: the root).
+    int DeepestExpandedLevel() const
+    {
+        int deepest = 0;
+        std::vector<std::pair<QTreeWidgetItem*, int>> pending{{Tree()->GetRootItem(), 0}};
+        while (!pending.empty()) {
+            const auto [item, level] = pending.back();
+            pending.pop_back();
+            if (item->isExpanded())
+                deepest = qMax(deepest, level);
+            for (int i = 0; i < item->childCount(); ++i)
+                pending.emplace_back(item->child(i), level + 1);
+        }
+        return deepest;
+    }
+
+    // The status bar says that expanding stopped short, once for each check; the next check
+    // expects it to be said again.
+    bool SaidExpandStopped() const
+    {
+        const bool said = Frame()->statusBar()->currentMessage().contains(
+            QStringLiteral("more than %1 levels deep").arg(CTallyView::kMaxExpandLevel));
+        Frame()->statusBar()->clearMessage();
+        return said;
+    }
 
     // The tree and the node list tell the same outline: one item per note, in order, with the
     // note's title as label, its level as depth and its icon as picture.
@@ -194,6 +221,8 @@ private Q_SLOTS:
                                << "Plans" << 1;
         QTest::newRow("empty name") << std::optional<QString>("") << std::optional<int>(7)
                                     << "<No Title>" << 1;
+        QTest::newRow("with a backslash")
+            << std::optional<QString>("Mon\\Fri") << std::optional<int>(7) << "Mon\\Fri" << 1;
         QTest::newRow("icon cancelled")
             << std::optional<QString>("Plans") << std::optional<int>() << "" << 1;
         QTest::newRow("name cancelled")
@@ -222,6 +251,21 @@ private Q_SLOTS:
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B %1 C(C1)").arg(title));
         QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetIcon(), quint32(*icon));
         VerifyAgree();
+    }
+
+    // A catalogue name is a title, whatever backslashes it holds, in the tree and in the file.
+    void catalogueNameWithABackslash()
+    {
+        ScriptedPrompter prompter;
+        prompter.catalogue = Choose(QStringLiteral("Mon\\Fri opening hours"), 4);
+        Start();
+        Select(7);
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_INSERT_SUB));
+        QCOMPARE(Doc()->GetNodeList().GetAt(8)->GetTitle(),
+                 QStringLiteral("Mon\\Fri opening hours"));
+        VerifyAgree();
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(ReadNotes(m_file).value(7).title, QStringLiteral("Mon\\Fri opening hours"));
     }
 
     void cancelledCatalogueInsertsNothing()
@@ -397,8 +441,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("a new name") << 2 << "Renamed" << "Renamed";
         QTest::newRow("empty") << 2 << "" << "A1";
-        QTest::newRow("with a backslash") << 2 << "one\\two" << "two";
-        QTest::newRow("ending in a backslash") << 2 << "one\\" << "A1";
+        // Backslashes join the labels of an item path, but a title keeps every one it is given.
+        QTest::newRow("with a backslash") << 2 << "Mon\\Fri opening hours"
+                                          << "Mon\\Fri opening hours";
+        QTest::newRow("ending in a backslash") << 2 << "one\\" << "one\\";
+        QTest::newRow("only a backslash") << 2 << "\\" << "\\";
         QTest::newRow("the root") << 0 << "Renamed" << "outline.nte";
     }
     void rename()
@@ -411,7 +458,7 @@ private Q_SLOTS:
         Tree()->RenameSelected(name);
         QCOMPARE(ItemAt(selected)->text(0), label);
         VerifyAgree();
-        const bool changed = label == name.section(QLatin1Char('\\'), -1) && selected != 0;
+        const bool changed = label == name && selected != 0;
         QCOMPARE(Doc()->IsModified(), changed);
         if (changed) {
             Frame()->RouteCommand(ID::FILE_SAVE);
@@ -601,6 +648,79 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
         for (int pos = 0; pos <= 7; ++pos)
             QVERIFY(ItemAt(pos)->childCount() == 0 || ItemAt(pos)->isExpanded());
+    }
+
+    // The tree view lays out expanded items recursively and runs out of stack some 26,000 levels
+    // deep. A document 100,000 levels deep opens expanded, and every way of expanding keeps to
+    // the limit, however the deep notes are reached.
+    void veryDeepOutlineExpandsOnlyToTheLimit()
+    {
+        constexpr int kDepth = 100000;
+        const int limit = CTallyView::kMaxExpandLevel;
+        QList<Note> notes;
+        for (int i = 1; i <= kDepth; ++i)
+            notes.append({QStringLiteral("d%1").arg(i), QStringLiteral("t%1").arg(i), quint32(i)});
+        Registry::AutoExpandOverview.Set(1);
+        StartOn(m_dir.filePath(QStringLiteral("deep.nte")), notes);
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        QCOMPARE(DeepestExpandedLevel(), limit - 1);
+        QVERIFY(SaidExpandStopped());
+        QTreeWidgetItem* atLimit = ItemAt(limit);
+        QVERIFY(!Tree()->visualItemRect(atLimit).isEmpty());
+
+        // Expand all, and the view's own '*' on a note.
+        ItemAt(1)->setExpanded(false);
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND_ALL));
+        QCoreApplication::processEvents();
+        QCOMPARE(DeepestExpandedLevel(), limit - 1);
+        QVERIFY(SaidExpandStopped());
+        ItemAt(1)->setExpanded(false);
+        Tree()->setFocus();
+        Select(1);
+        QTest::keyClick(Tree(), Qt::Key_Asterisk);
+        QCoreApplication::processEvents();
+        QCOMPARE(DeepestExpandedLevel(), limit - 1);
+        QVERIFY(SaidExpandStopped());
+
+        // One note by hand, by the command, the keys and the item itself.
+        Tree()->setCurrentItem(atLimit);
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND));
+        QTest::keyClick(Tree(), Qt::Key_Plus);
+        QTest::keyClick(Tree(), Qt::Key_Right);
+        atLimit->setExpanded(true);
+        QCoreApplication::processEvents();
+        QVERIFY(!atLimit->isExpanded());
+        QCOMPARE(DeepestExpandedLevel(), limit - 1);
+        QVERIFY(SaidExpandStopped());
+
+        // The deepest note selected: its text is shown, the outline shows its ancestor at the
+        // limit.
+        Tree()->SelectPosition(kDepth);
+        QCoreApplication::processEvents();
+        QCOMPARE(Tree()->GetCurrentPos(), unsigned(kDepth));
+        QCOMPARE(Text()->GetText(), QStringLiteral("t%1").arg(kDepth));
+        QCOMPARE(DeepestExpandedLevel(), limit - 1);
+        QVERIFY(SaidExpandStopped());
+
+        // A deep run pasted first among the children of an expanded note, and dropped on the root.
+        Select(limit - 10);
+        QVERIFY(Tree()->CopyNote());
+        Select(limit - 1);
+        QVERIFY(Tree()->PasteNote());
+        QCoreApplication::processEvents();
+        QCOMPARE(Tree()->GetCurrentPos(), unsigned(limit));
+        QCOMPARE(DeepestExpandedLevel(), limit - 1);
+        Tree()->MoveByDrop(ItemAt(limit), Tree()->GetRootItem());
+        QCoreApplication::processEvents();
+        QCOMPARE(Tree()->GetRootItem()->child(0)->text(0), QStringLiteral("d%1").arg(limit - 10));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 2 * kDepth - limit + 11);
+        QVERIFY(DeepestExpandedLevel() < limit);
+        QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()),
+                 unsigned(Doc()->GetNodeList().GetCount()));
+        QCOMPARE(Doc()->GetNodeList().GetAt(2)->GetLevel(), 2u);
+
+        // Thrown away with the window.
+        app.reset();
     }
 
     void itemCatalogueOnlyBrowses()

@@ -4,6 +4,7 @@
 #include "AnotherUser.h"
 #include "FilePrivileges.h"
 #include "GuiTestMain.h"
+#include "ModalDialogs.h"
 #include "NoteBytes.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
@@ -16,6 +17,7 @@
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
 #include "outline/CTallyView.h"
+#include "shell/CAppPrompter.h"
 #include "shell/CMainFrame.h"
 #include "shell/COutlinerApp.h"
 #include "shell/CommandTable.h"
@@ -219,6 +221,64 @@ private Q_SLOTS:
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk"));
         QVERIFY(!Text()->isReadOnly());
         QVERIFY(Tree()->GetRootItem()->isExpanded());
+    }
+
+    // "--" ends the options: the argument after it is the document, whatever its name.
+    void endOfOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("a file") << QStringList{"--", "notes.nte"} << "notes.nte";
+        QTest::newRow("a file named like an option") << QStringList{"--", "-n.nte"} << "-n.nte";
+        QTest::newRow("nothing after it") << QStringList{"--"} << "Untitled";
+    }
+    void endOfOptions()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, root);
+        ScriptedPrompter prompter;
+        if (args.size() > 1) {
+            WriteNotes(Path(args[1]), Shopping());
+            args[1] = Path(args[1]);
+        }
+        Start(args);
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Tree()->GetRootItem()->text(0), root);
+    }
+
+    // However short the message, the box leaves its title bar room for the caption beside the
+    // window's icon and buttons, so the window manager need not shorten "Jotterwick".
+    void messageBoxesKeepRoomForTheCaption_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("OK") << 0;
+        QTest::newRow("Yes and No") << 1;
+        QTest::newRow("after a failed save") << 2;
+    }
+    void messageBoxesKeepRoomForTheCaption()
+    {
+        QFETCH(int, kind);
+        CAppPrompter prompter;
+        int width = 0;
+        QString caption;
+        WithModal(
+            [&] {
+                return kind == 0 ? prompter.MessageBox(QStringLiteral("Exported Notes"), {}, MB::OK)
+                       : kind == 1 ? prompter.MessageBox(QStringLiteral("Go?"), {}, MB::YESNO)
+                                   : prompter.AskAfterFailedSave(QStringLiteral("Full."));
+            },
+            [&](QDialog* box) {
+                width = box->width();
+                caption = box->windowTitle();
+                box->reject();
+            });
+        QCOMPARE(caption, QStringLiteral("Jotterwick"));
+        QFont bold = QApplication::font("QMessageBox");
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The icon, three buttons and the gaps between them take some five times 24 pixels.
+        QVERIFY2(width >= metrics.horizontalAdvance(caption) + 5 * 24,
+                 qPrintable(QString::number(width)));
     }
 
     void aFileThatCannotBeOpenedEndsTheStart()
