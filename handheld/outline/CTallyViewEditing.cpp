@@ -264,6 +264,9 @@ void CTallyView::RenameSelected(const QString& newName)
     // The name is the title as typed, backslashes included.
     if (newName.isEmpty() || m_nCurrentPos == 0 || item == m_hRoot)
         return;
+    // An edit closed without a change (a click on the selected note, then a menu) changes nothing.
+    if (newName == item->text(0))
+        return;
     SaveCurrentNote();
     item->setText(0, newName);
     doc->SetNodeTitle(m_nCurrentPos, newName);

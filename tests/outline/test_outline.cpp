@@ -447,6 +447,8 @@ private Q_SLOTS:
         QTest::newRow("ending in a backslash") << 2 << "one\\" << "one\\";
         QTest::newRow("only a backslash") << 2 << "\\" << "\\";
         QTest::newRow("the root") << 0 << "Renamed" << "outline.nte";
+        // An edit closed without typing (a click on the selected note, then a menu) is no change.
+        QTest::newRow("the same name") << 2 << "A1" << "A1";
     }
     void rename()
     {
@@ -455,10 +457,11 @@ private Q_SLOTS:
         QFETCH(QString, label);
         Start();
         Select(selected);
+        const QString before = ItemAt(selected)->text(0);
         Tree()->RenameSelected(name);
         QCOMPARE(ItemAt(selected)->text(0), label);
         VerifyAgree();
-        const bool changed = label == name && selected != 0;
+        const bool changed = label == name && selected != 0 && name != before;
         QCOMPARE(Doc()->IsModified(), changed);
         if (changed) {
             Frame()->RouteCommand(ID::FILE_SAVE);
