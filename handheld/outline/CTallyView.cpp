@@ -310,6 +310,7 @@ void CTallyView::RebuildTree()
     root->setIcon(0, IconStripPicture(0));
     m_hRoot = root;
     m_nCurrentPos = 0;
+    m_nDeepestBound = 0;
     if (!doc->GetNodeList().IsEmpty())
         BuildItems(doc->GetNodeList(), root, root, false);
     addTopLevelItem(root);
@@ -417,6 +418,7 @@ void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
         first = false;
         previous = item;
         previousDepth = currentDepth + 1;
+        m_nDeepestBound = qMax(m_nDeepestBound, int(previousDepth));
         previousLevel = level;
     }
     if (withDocument && doc && !run.empty())
@@ -567,6 +569,8 @@ void CTallyView::ExpandSubtree(QTreeWidgetItem* item)
     }
 
     // Whether a note at the limit has children that stay folded; nothing deeper is looked at.
+    if (m_nDeepestBound <= kMaxExpandLevel)
+        return;
     std::vector<std::pair<const QTreeWidgetItem*, int>> pending{{item, level}};
     while (!pending.empty()) {
         const auto [node, nodeLevel] = pending.back();

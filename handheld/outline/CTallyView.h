@@ -222,6 +222,9 @@ private:
     bool m_bShowLines = true;
     // Set while ExpandSubtree expands, which keeps to the limit by itself.
     bool m_bExpandingSubtree = false;
+    // No item lies deeper than this (it may overstate after deletes): below the expand limit,
+    // expanding need not look for notes that stay folded.
+    int m_nDeepestBound = 0;
     QTreeWidgetItem* m_hRoot = nullptr;
     bool m_bFirstUpdate = true;
     bool m_bBusy = false;

@@ -109,6 +109,7 @@ void CTallyView::InsertNote(bool sub)
     }
     if (!item)
         return;
+    m_nDeepestBound = qMax(m_nDeepestBound, ItemLevel(item));
 
     doc->SetModifiedFlag(true);
     doc->InsertTitledNode(name, selectedPos, newPos, QString(), sub ? -1 : 0,
