@@ -659,9 +659,9 @@ CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const Native
         const QFileInfo folder(QFileInfo(path.Display()).absolutePath());
         if (folder.isDir()) {
             outcome.cause = CFileException::accessDenied;
-            outcome.detail = QStringLiteral("The folder %1 does not take new files (%2).")
-                                 .arg(QDir::toNativeSeparators(folder.filePath()),
-                                      qt_error_string(error));
+            outcome.detail =
+                QStringLiteral("The folder %1 does not take new files (%2).")
+                    .arg(QDir::toNativeSeparators(folder.filePath()), qt_error_string(error));
             outcome.reason = outcome.detail;
             return outcome;
         }

@@ -2,6 +2,7 @@
 
 #include "FailingDevice.h"
 #include "FilePrivileges.h"
+#include "FileSizeLimit.h"
 #include "NoteBytes.h"
 #include "NoteLists.h"
 
@@ -490,16 +491,12 @@ private Q_SLOTS:
         QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { small.Serialize(ar); }).IsOk());
 
         NodeList big = Make(QList<Note>(5000, Note{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = old;
-        limited.rlim_cur = 64 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        const FileOutcome outcome =
-            StoreArchiveFile(path, [&](CArchive& ar) { big.Serialize(ar); });
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        FileOutcome outcome;
+        {
+            const FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.IsSet());
+            outcome = StoreArchiveFile(path, [&](CArchive& ar) { big.Serialize(ar); });
+        }
 
         QCOMPARE(outcome.kind, FileOutcome::FileError);
         QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
@@ -829,19 +826,13 @@ private Q_SLOTS:
         Chmod(path, 0660);
 
         NodeList big = Make(QList<Note>(5000, Note{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = old;
-        limited.rlim_cur = 64 * 1024;
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
         FileOutcome outcome;
         {
+            const FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.IsSet());
             AsFileUser as(1235, 2000);
             outcome = StoreArchiveFile(path, [&](CArchive& ar) { big.Serialize(ar); });
         }
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
         QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
                  QStringLiteral("Disk full while accessing notes.nte.\nThe file as it was before "
                                 "this save is kept in %1.")

@@ -1,5 +1,6 @@
 #include "FailingDevice.h"
 #include "FilePrivileges.h"
+#include "FileSizeLimit.h"
 #include "NoteLists.h"
 #include "export/CNoteExporter.h"
 
@@ -13,6 +14,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -546,18 +548,10 @@ private Q_SLOTS:
         {
             WithoutFilePrivileges restricted;
             // A write that takes the file past 64 KiB fails with EFBIG, like a full disk.
-            rlimit saved{};
-            getrlimit(RLIMIT_FSIZE, &saved);
-            const bool limit = setup == QLatin1String("file size limit");
-            if (limit) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                rlimit small = saved;
-                small.rlim_cur = 64 * 1024;
-                setrlimit(RLIMIT_FSIZE, &small);
-            }
+            std::optional<FileSizeLimit> limit;
+            if (setup == QLatin1String("file size limit"))
+                limit.emplace(64 * 1024);
             outcome = CNoteExporter(list).ExportToFile(Kind::TextFile, path);
-            if (limit)
-                setrlimit(RLIMIT_FSIZE, &saved);
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 

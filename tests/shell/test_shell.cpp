@@ -3,6 +3,7 @@
 
 #include "AnotherUser.h"
 #include "FilePrivileges.h"
+#include "FileSizeLimit.h"
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
 #include "NoteBytes.h"
@@ -885,15 +886,11 @@ private Q_SLOTS:
         Type(QStringLiteral(" changed"));
         const QString shape = Shape(Tree()->GetRootItem());
 
-        rlimit old{};
-        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = old;
-        limited.rlim_cur = 128 * 1024; // about half the document
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
-        Frame()->RouteCommand(ID::FILE_SAVE);
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, oldHandler);
+        {
+            const FileSizeLimit limit(128 * 1024); // about half the document
+            QVERIFY(limit.IsSet());
+            Frame()->RouteCommand(ID::FILE_SAVE);
+        }
 
         QCOMPARE(prompter.messages,
                  QStringList{QStringLiteral("Disk full while accessing %1.").arg(file)});
