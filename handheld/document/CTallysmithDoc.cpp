@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 
 #include <cerrno>
 
@@ -40,6 +42,126 @@ CTallysmithDoc::CTallysmithDoc()
 }
 
 CTallysmithDoc::~CTallysmithDoc() = default;
+
+// --- the document lock
+
+QString CTallysmithDoc::LockFilePath(const QString& path)
+{
+    QFileInfo info(WithoutTrailingSeparator(path));
+    // Every name of the file (a link, a relative path) leads to the same lock.
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        info.setFile(canonical);
+    return info.absoluteDir().filePath(QStringLiteral(".%1.lock").arg(info.fileName()));
+}
+
+bool CTallysmithDoc::HoldsLockFor(const QString& path) const
+{
+    return m_pLock && !m_strLockedPath.isEmpty() &&
+           LockFilePath(m_strLockedPath) == LockFilePath(path);
+}
+
+CTallysmithDoc::LockAttempt CTallysmithDoc::LockFor(const QString& path, bool ask)
+{
+    LockAttempt attempt;
+    if (!m_bUseLocks || HoldsLockFor(path))
+        return attempt;
+    auto lock = std::make_unique<QLockFile>(LockFilePath(path));
+    // Age alone never makes a lock stale: a copy on another computer may keep a document open
+    // for days. A lock is taken over when its process on this computer is gone.
+    lock->setStaleLockTime(0);
+    for (int tries = 0; tries < 2; ++tries) {
+        if (lock->tryLock(0)) {
+            attempt.lock = std::move(lock);
+            return attempt;
+        }
+        if (lock->error() != QLockFile::LockFailedError) {
+            attempt.note = QStringLiteral("Opened without a lock: no lock file can be made in its "
+                                          "folder, so another copy of Jotterwick could change "
+                                          "it at the same time.");
+            return attempt;
+        }
+        qint64 pid = 0;
+        QString host;
+        QString app;
+        // A lock released in between has no holder to name: try again.
+        if (!lock->getLockInfo(&pid, &host, &app))
+            continue;
+        attempt.holder = QStringLiteral("process %1 on %2")
+                             .arg(pid)
+                             .arg(host.isEmpty() ? QStringLiteral("this computer") : host);
+        const bool otherHost = !host.isEmpty() && host != QSysInfo::machineHostName();
+        if (otherHost && ask) {
+            switch (CPrompter::Get().AskLockedElsewhere(attempt.holder)) {
+            case ID_OPEN_ANYWAY:
+                if (lock->removeStaleLockFile() && lock->tryLock(0)) {
+                    attempt.lock = std::move(lock);
+                    attempt.holder.clear();
+                    return attempt;
+                }
+                break;
+            case IDCANCEL:
+                attempt.cancelled = true;
+                return attempt;
+            default:
+                break;
+            }
+        }
+        break;
+    }
+    if (attempt.holder.isEmpty())
+        attempt.holder = QStringLiteral("process unknown");
+    attempt.heldElsewhere = true;
+    attempt.note = QStringLiteral("Opened read-only: another copy of Jotterwick has it open (%1).")
+                       .arg(attempt.holder);
+    return attempt;
+}
+
+void CTallysmithDoc::TakeLock(LockAttempt attempt, const QString& path)
+{
+    if (!m_bUseLocks)
+        return;
+    if (HoldsLockFor(path) && !attempt.lock)
+        return; // the lock already held stays
+    m_pLock = std::move(attempt.lock);
+    m_strLockedPath = path;
+    m_bReadOnly = attempt.heldElsewhere;
+    m_strLockHolder = attempt.holder;
+    m_strLockNote = attempt.note;
+    if (m_onTitleChanged)
+        m_onTitleChanged();
+}
+
+void CTallysmithDoc::ReleaseLock()
+{
+    const bool changed = m_pLock || m_bReadOnly || !m_strLockNote.isEmpty();
+    m_pLock.reset();
+    m_strLockedPath.clear();
+    m_bReadOnly = false;
+    m_strLockHolder.clear();
+    m_strLockNote.clear();
+    if (changed && m_onTitleChanged)
+        m_onTitleChanged();
+}
+
+QString CTallysmithDoc::ReadOnlyReason() const
+{
+    return QStringLiteral("%1 is open read-only: another copy of Jotterwick has it open (%2). "
+                          "Save your changes under another name.")
+        .arg(QDir::toNativeSeparators(m_strDocPath), m_strLockHolder);
+}
+
+bool CTallysmithDoc::SaveReadOnlyElsewhere()
+{
+    switch (CPrompter::Get().AskAfterFailedSave(ReadOnlyReason())) {
+    case ID_SAVE_ELSEWHERE:
+        return OnFileSaveAs();
+    case ID_DISCARD_CHANGES:
+        return true;
+    default:
+        return false;
+    }
+}
 
 QString CTallysmithDoc::UntitledFolder()
 {
@@ -115,6 +237,8 @@ bool CTallysmithDoc::OnNewDocument()
     if (!CDocument::OnNewDocument())
         return false;
     SetDocPath(QLatin1String(kUntitled));
+    // An untitled document has no file to lock until it is first saved.
+    ReleaseLock();
 
     // A failed load has already been reported and leaves the new document empty. The request
     // is used up here, so a later new document (after a failed open, say) starts empty.
@@ -135,16 +259,31 @@ bool CTallysmithDoc::OnNewDocument()
 
 bool CTallysmithDoc::OnOpenDocument(const QString& path)
 {
+    // A template is read into an untitled document: nothing of it is locked. A document's own
+    // file is locked before it is read, so a Cancel leaves the document as it was.
+    LockAttempt lock;
+    if (!m_bFromTemplate) {
+        lock = LockFor(path, true);
+        if (lock.cancelled)
+            return false;
+    }
     if (!CDocument::OnOpenDocument(WithoutTrailingSeparator(path)))
         return false;
     m_bDocumentOpen = true;
-    if (!m_bFromTemplate)
+    if (!m_bFromTemplate) {
+        TakeLock(std::move(lock), path);
         SetDocPath(path);
+    }
     return true;
 }
 
 bool CTallysmithDoc::OnSaveDocument(const QString& path)
 {
+    // The file another copy holds is never written behind its back.
+    if (m_bReadOnly && LockFilePath(path) == LockFilePath(m_strLockedPath)) {
+        ReportSaveFailure(ReadOnlyReason());
+        return false;
+    }
     if (m_storePendingText)
         m_storePendingText();
     return CDocument::OnSaveDocument(WithoutTrailingSeparator(path));
@@ -153,6 +292,7 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
 void CTallysmithDoc::OnCloseDocument()
 {
     Registry::LastDocument.Set(m_strSourcePath);
+    ReleaseLock();
     m_bDocumentOpen = false;
     SetDocPath(QString());
     m_bSwitching = true;
@@ -163,6 +303,8 @@ bool CTallysmithDoc::SaveToPathRecord()
 {
     if (m_strDocPath == QLatin1String(kUntitled))
         return SaveUntitledQuietly();
+    if (m_bReadOnly)
+        return SaveReadOnlyElsewhere();
     return OnSaveDocument(m_strDocPath);
 }
 
@@ -176,18 +318,21 @@ bool CTallysmithDoc::SaveUntitledQuietly()
         ReportSaveFailure(error);
         return false;
     }
+    LockAttempt lock = LockFor(path, false);
     if (!OnSaveDocument(path)) {
+        lock = {};
         QFile::remove(path); // still the empty file that held the name
         return false;
     }
-    AdoptSavedPath(path);
+    AdoptSavedPath(path, std::move(lock));
     if (m_showStatus)
         m_showStatus(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
-void CTallysmithDoc::AdoptSavedPath(const QString& path)
+void CTallysmithDoc::AdoptSavedPath(const QString& path, LockAttempt lock)
 {
+    TakeLock(std::move(lock), path);
     SetDocPath(path);
     // The next start reopens the file the document was saved to, not the one it came from.
     m_strSourcePath = path;
@@ -234,8 +379,9 @@ bool CTallysmithDoc::SaveModified()
     switch (
         CPrompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
     case IDYES: {
-        const bool saved = m_strDocPath == QLatin1String(kUntitled) ? OnFileSaveAs()
-                                                                    : OnSaveDocument(m_strDocPath);
+        const bool saved = m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly
+                               ? OnFileSaveAs()
+                               : OnSaveDocument(m_strDocPath);
         if (saved)
             return true;
         // Not written (failed, or no file name given): keep the document as it is.
@@ -301,7 +447,7 @@ void CTallysmithDoc::OpenChosenFile(const QString& path)
 
 void CTallysmithDoc::OnFileSave()
 {
-    if (m_strDocPath == QLatin1String(kUntitled))
+    if (m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly)
         OnFileSaveAs();
     else
         OnSaveDocument(m_strDocPath);
@@ -313,9 +459,17 @@ bool CTallysmithDoc::OnFileSaveAs()
     QString path;
     if (!PromptSaveFile(SaveFileKind::Document, path, DocumentFolder(), ProposedFileName()))
         return false;
+    // The new file is locked before it is written: one another copy holds is not replaced.
+    LockAttempt lock = LockFor(path, false);
+    if (lock.heldElsewhere) {
+        ReportSaveFailure(QStringLiteral("%1 was not replaced: another copy of Jotterwick has it "
+                                         "open (%2). Choose another name.")
+                              .arg(QDir::toNativeSeparators(path), lock.holder));
+        return false;
+    }
     if (!OnSaveDocument(path))
         return false;
-    AdoptSavedPath(path);
+    AdoptSavedPath(path, std::move(lock));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CArchive;
+class QLockFile;
 
 // Set by the Exit command and never cleared: from then on closing the document asks about
 // changes instead of saving them quietly.
@@ -39,6 +40,18 @@ public:
     // SaveModified for closing the window. When the save fails, asks whether to save elsewhere,
     // discard the changes or keep the window; true when the window may close.
     bool SaveModifiedOnClose();
+
+    // --- the document lock
+    // While a document file is open, a lock file beside it keeps other copies of the program from
+    // writing it too. The program turns this on; tools and tests of the document alone do not.
+    void UseDocumentLocks(bool use) { m_bUseLocks = use; }
+    // Another copy holds the file: it is shown, but saving it goes to a new name.
+    bool IsReadOnly() const { return m_bReadOnly; }
+    // A standing note for the window about the lock: why the document is read-only, or that it
+    // could not be locked. Empty when the lock is held, or none is wanted.
+    const QString& GetLockNote() const { return m_strLockNote; }
+    // ".name.nte.lock" beside the document's file.
+    static QString LockFilePath(const QString& path);
 
     // --- commands
     void OnFileOpen();
@@ -127,8 +140,28 @@ private:
     void SetDocPath(const QString& path);
     bool SaveToPathRecord();
     bool SaveUntitledQuietly();
-    // Takes `path` as the document's file after it was written there.
-    void AdoptSavedPath(const QString& path);
+    // The outcome of trying to lock a document file.
+    struct LockAttempt
+    {
+        std::unique_ptr<QLockFile> lock; // held, or null
+        bool heldElsewhere = false;      // another copy has it: read-only
+        bool cancelled = false;          // the user chose not to open it
+        QString holder;                  // "process 123 on host", when held elsewhere
+        QString note;                    // for the window, when not locked
+    };
+    // Locks `path` unless this document holds it already. A lock whose process is gone is taken
+    // over; one from another computer is taken over only when `ask` and the user says so.
+    LockAttempt LockFor(const QString& path, bool ask);
+    // Makes `attempt` the document's lock, releasing the one it replaces.
+    void TakeLock(LockAttempt attempt, const QString& path);
+    void ReleaseLock();
+    bool HoldsLockFor(const QString& path) const;
+    QString ReadOnlyReason() const;
+    // Saving a read-only document: ask whether to save it under another name or drop the
+    // changes. True when the document may go.
+    bool SaveReadOnlyElsewhere();
+    // Takes `path` as the document's file after it was written there, with its lock.
+    void AdoptSavedPath(const QString& path, LockAttempt lock);
 
     std::unique_ptr<COptions> m_pOptions;
     NodeList m_nodeList;
@@ -141,4 +174,10 @@ private:
     bool m_bDocumentOpen = false;
     qsizetype m_nShownNote = 0;
     bool m_bFirstDisplay = true;
+    bool m_bUseLocks = false;
+    std::unique_ptr<QLockFile> m_pLock;
+    QString m_strLockedPath;
+    bool m_bReadOnly = false;
+    QString m_strLockHolder;
+    QString m_strLockNote;
 };

@@ -131,6 +131,8 @@ bool CDocument::OpenDocumentFile(const QString& path)
     }
     if (!SaveModified())
         return false;
+    // An open given up before reading (a Cancel) has lost nothing, whatever an earlier one did.
+    m_bContentsLost = false;
     if (!OnOpenDocument(path)) {
         if (m_bContentsLost) {
             // What was read is gone and the old contents with it: carry on with a new document.

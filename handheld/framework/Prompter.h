@@ -37,6 +37,8 @@ enum : int
     ID_REPLACE_ALL = 1004,
     ID_SAVE_ELSEWHERE = 1005,
     ID_DISCARD_CHANGES = 1006,
+    ID_OPEN_ANYWAY = 1007,
+    ID_OPEN_READ_ONLY = 1008,
 };
 
 // File dialog flags the program asks for.
@@ -129,6 +131,14 @@ public:
     // A save on closing the window failed for `reason`: "Save As...", "Discard changes" or
     // "Cancel". Returns ID_SAVE_ELSEWHERE, ID_DISCARD_CHANGES or IDCANCEL.
     virtual int AskAfterFailedSave(const QString& reason) = 0;
+    // The document is held by a copy of the program on another computer, which this one cannot
+    // check on: "Open anyway", "Open read-only" or "Cancel". Returns ID_OPEN_ANYWAY,
+    // ID_OPEN_READ_ONLY or IDCANCEL. Unless asked, read-only.
+    virtual int AskLockedElsewhere(const QString& holder)
+    {
+        Q_UNUSED(holder);
+        return ID_OPEN_READ_ONLY;
+    }
 
     static CPrompter& Get();
     // Installs `prompter` (not owned) and returns the one it replaces.

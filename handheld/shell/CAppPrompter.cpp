@@ -5,9 +5,9 @@
 #include "dialogs/COptionsSheet.h"
 #include "dialogs/CRenameNoteDlg.h"
 #include "outline/CChangeIconDlg.h"
-#include "text/CSelectDateDlg.h"
 #include "text/CFindTextDlg.h"
 #include "text/CReplacePrompt.h"
+#include "text/CSelectDateDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -167,6 +167,33 @@ int CAppPrompter::AskAfterFailedSave(const QString& reason)
         return ID_SAVE_ELSEWHERE;
     if (box.clickedButton() == discard)
         return ID_DISCARD_CHANGES;
+    return IDCANCEL;
+}
+
+int CAppPrompter::AskLockedElsewhere(const QString& holder)
+{
+    QMessageBox box(Owner());
+    box.setWindowTitle(QStringLiteral("Jotterwick"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("Another copy of Jotterwick has this document open."));
+    box.setInformativeText(
+        QStringLiteral("It is held by %1, on another computer. Open it anyway only if you know "
+                       "that copy is no longer running: otherwise one copy's changes will "
+                       "overwrite the other's.")
+            .arg(holder));
+    QPushButton* anyway =
+        box.addButton(QStringLiteral("Open anyway"), QMessageBox::DestructiveRole);
+    QPushButton* readOnly =
+        box.addButton(QStringLiteral("Open read-only"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(readOnly);
+    box.setEscapeButton(cancel);
+    KeepCaptionRoom(box);
+    box.exec();
+    if (box.clickedButton() == anyway)
+        return ID_OPEN_ANYWAY;
+    if (box.clickedButton() == readOnly)
+        return ID_OPEN_READ_ONLY;
     return IDCANCEL;
 }
 

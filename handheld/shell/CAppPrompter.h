@@ -12,6 +12,7 @@ public:
     void EditOptions(COptions& options) override;
     int AskReplace() override;
     int AskAfterFailedSave(const QString& reason) override;
+    int AskLockedElsewhere(const QString& holder) override;
     bool ItemCatalogue(CatalogueRequest& request) override;
     bool RenameNote(QString& name) override;
     bool ChangeNoteIcon(int& image) override;

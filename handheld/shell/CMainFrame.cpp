@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethod>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -127,7 +128,10 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     CreateMenus();
     CreateToolBar();
     CreateClient();
-    statusBar();
+    m_pLockNote = new QLabel(this);
+    m_pLockNote->setObjectName(QStringLiteral("lockNote"));
+    m_pLockNote->hide();
+    statusBar()->addPermanentWidget(m_pLockNote, 1);
 
     m_pDoc->m_activateFrame = [this] {
         raise();
@@ -420,8 +424,13 @@ void CMainFrame::UpdateTitle()
     name = QFileInfo(name).fileName();
     if (name.isEmpty())
         name = QLatin1String(CTallysmithDoc::kUntitled);
-    setWindowTitle(QStringLiteral("%1[*] - Jotterwick").arg(name));
+    const QString readOnly = m_pDoc->IsReadOnly() ? QStringLiteral(" [read-only]") : QString();
+    setWindowTitle(QStringLiteral("%1[*]%2 - Jotterwick").arg(name, readOnly));
     setWindowModified(m_pDoc->IsModified());
+    if (m_pLockNote) {
+        m_pLockNote->setText(m_pDoc->GetLockNote());
+        m_pLockNote->setVisible(!m_pDoc->GetLockNote().isEmpty());
+    }
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

@@ -10,6 +10,7 @@ class CTallysmithDoc;
 class CTallyView;
 class CView;
 class QAction;
+class QLabel;
 class QSplitter;
 class QTimer;
 struct MenuLayout;
@@ -76,6 +77,8 @@ private:
     CTallyView* m_pTallyView = nullptr;
     CDetailView* m_pDetailView = nullptr;
     QSplitter* m_pSplitter = nullptr;
+    // Stays in the status bar while the document is read-only or unlocked.
+    QLabel* m_pLockNote = nullptr;
     CView* m_pActiveView = nullptr;
     QHash<int, QAction*> m_actions;
     QMenu* m_pLastButtonMenu = nullptr;

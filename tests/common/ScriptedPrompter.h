@@ -24,7 +24,8 @@ public:
     std::function<bool(NewDocumentRequest&)> newDocument;
     std::function<void(COptions&)> editOptions;
     QList<int> replaceAnswers;
-    QList<int> failedSaveAnswers; // taken in order; IDCANCEL when empty
+    QList<int> failedSaveAnswers;      // taken in order; IDCANCEL when empty
+    QList<int> lockedElsewhereAnswers; // taken in order; ID_OPEN_READ_ONLY when empty
     // Each dialog's answers are taken in order; an empty list, or std::nullopt, cancels.
     std::function<bool(CatalogueRequest&)> catalogue;
     QList<std::optional<QString>> renameAnswers;
@@ -39,6 +40,7 @@ public:
     QList<FileDialogRequest> fileRequests;
     QList<NewDocumentRequest> newDocumentRequests;
     QStringList failedSaveReasons;
+    QStringList lockHolders; // what each "held on another computer" question named
     QList<CatalogueRequest> catalogueRequests;
     QStringList renameRequests; // the name each Rename Note dialog showed
     int iconRequests = 0;
@@ -83,6 +85,13 @@ public:
     {
         failedSaveReasons << reason;
         return failedSaveAnswers.isEmpty() ? IDCANCEL : failedSaveAnswers.takeFirst();
+    }
+
+    int AskLockedElsewhere(const QString& holder) override
+    {
+        lockHolders << holder;
+        return lockedElsewhereAnswers.isEmpty() ? ID_OPEN_READ_ONLY
+                                                : lockedElsewhereAnswers.takeFirst();
     }
 
     bool ItemCatalogue(CatalogueRequest& request) override

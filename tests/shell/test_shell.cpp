@@ -32,7 +32,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -44,6 +46,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -865,8 +868,9 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(file), before);
         QVERIFY(Doc()->IsModified());
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
+        // Nothing but the document and its lock, held while it is open.
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{QStringLiteral("locked.nte")});
+                 (QStringList{QStringLiteral(".locked.nte.lock"), QStringLiteral("locked.nte")}));
     }
 
     // A save that fails part-way through writing (the file size limit stands in for a full disk)
@@ -971,6 +975,311 @@ private Q_SLOTS:
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(prompter.failedSaveReasons.size(), 2);
+    }
+
+    // --- one writer at a time
+
+    // Starts the program in a session of its own, as another user of the machine would, on
+    // `file`, and waits until it holds the file's lock.
+    void StartOtherCopy(QProcess& other, const QTemporaryDir& home, const QString& file)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
+                                 "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR"})
+            env.insert(QLatin1String(name), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        other.setProcessEnvironment(env);
+        other.start(QStringLiteral(JOTTERWICK_EXE), {file});
+        QVERIFY(other.waitForStarted(20000));
+        // A lock left by a copy killed before is taken over by this one.
+        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(file), other.processId(), 20000);
+    }
+
+    static QString HeldByLine(qint64 pid, const QString& host)
+    {
+        return QStringLiteral("Opened read-only: another copy of Jotterwick has it open "
+                              "(process %1 on %2).")
+            .arg(pid)
+            .arg(host);
+    }
+
+    QString LockNote() const
+    {
+        auto* note = Frame()->findChild<QLabel*>(QStringLiteral("lockNote"));
+        return note && !note->isHidden() ? note->text() : QString();
+    }
+
+    static qint64 LockOwner(const QString& file)
+    {
+        QLockFile lock(CTallysmithDoc::LockFilePath(file));
+        qint64 pid = 0;
+        return lock.getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
+    }
+
+    // A document another running copy has open is shown read-only: the window says who holds it,
+    // Save asks for a new name and never writes the held file, and the lock follows the new name.
+    void documentHeldByAnotherCopyOpensReadOnly()
+    {
+        const QString file = Path(QStringLiteral("shared.nte"));
+        WriteNotes(file, Shopping());
+        const QByteArray before = FileBytes(file);
+        QTemporaryDir otherHome;
+        QProcess other;
+        StartOtherCopy(other, otherHome, file);
+        auto stopOther = qScopeGuard([&] {
+            other.kill();
+            other.waitForFinished();
+        });
+
+        ScriptedPrompter prompter;
+        Start({file});
+        const QString line = HeldByLine(other.processId(), QSysInfo::machineHostName());
+        QVERIFY(Doc()->IsReadOnly());
+        QCOMPARE(LockNote(), line);
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("shared.nte[*] [read-only] - Jotterwick"));
+        // Passing messages do not take the line away.
+        Frame()->statusBar()->showMessage(QStringLiteral("something else"));
+        QCOMPARE(LockNote(), line);
+        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QVERIFY(prompter.lockHolders.isEmpty()); // a lock of this computer is never taken over
+
+        Select(1);
+        Type(QStringLiteral(" mine"));
+        // Save goes to Save As; naming the held file itself is refused.
+        prompter.fileAnswers << file;
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(prompter.fileRequests.size(), 1);
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY(prompter.messages[0].contains(QLatin1String("was not replaced")));
+        QCOMPARE(FileBytes(file), before);
+        QVERIFY(Doc()->IsReadOnly());
+
+        const QString copy = Path(QStringLiteral("my copy.nte"));
+        prompter.fileAnswers << copy;
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(prompter.fileRequests.size(), 2);
+        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine"));
+        QVERIFY(!Doc()->IsReadOnly());
+        QCOMPARE(LockNote(), QString());
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("my copy.nte[*] - Jotterwick"));
+        QCOMPARE(LockOwner(copy), QCoreApplication::applicationPid());
+        QCOMPARE(LockOwner(file), other.processId()); // the other copy's lock is left alone
+
+        // From now on Save writes the new file without asking.
+        Type(QStringLiteral(" again"));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(prompter.fileRequests.size(), 2);
+        QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine again"));
+    }
+
+    // Closing a read-only document with changes asks what to do with them; no answer writes the
+    // held file.
+    void closingAReadOnlyDocumentWithChanges_data()
+    {
+        QTest::addColumn<bool>("exitRequested");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("Cancel") << false << int(IDCANCEL) << false;
+        QTest::newRow("Discard changes") << false << int(ID_DISCARD_CHANGES) << true;
+        QTest::newRow("Save As...") << false << int(ID_SAVE_ELSEWHERE) << true;
+        QTest::newRow("Exit, Yes") << true << -1 << true;
+    }
+    void closingAReadOnlyDocumentWithChanges()
+    {
+        QFETCH(bool, exitRequested);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        const QString file = Path(QStringLiteral("held.nte"));
+        WriteNotes(file, Shopping());
+        const QByteArray before = FileBytes(file);
+        const QString elsewhere = Path(QStringLiteral("held elsewhere %1.nte").arg(answer));
+        QFile::remove(elsewhere);
+        QTemporaryDir otherHome;
+        QProcess other;
+        StartOtherCopy(other, otherHome, file);
+        auto stopOther = qScopeGuard([&] {
+            other.kill();
+            other.waitForFinished();
+        });
+        ScriptedPrompter prompter;
+        Start({file});
+        QVERIFY(Doc()->IsReadOnly());
+        Select(1);
+        Type(QStringLiteral(" typed"));
+        if (exitRequested)
+            prompter.messageAnswers << IDYES; // "Save changes?" goes to Save As
+        else
+            prompter.failedSaveAnswers << answer;
+        prompter.fileAnswers << elsewhere;
+        g_bExitRequested = exitRequested;
+        QCOMPARE(Frame()->close(), closes);
+        QCOMPARE(FileBytes(file), before);
+        if (!exitRequested) {
+            QCOMPARE(prompter.failedSaveReasons.size(), 1);
+            QVERIFY(prompter.failedSaveReasons[0].contains(
+                QStringLiteral("(process %1 on ").arg(other.processId())));
+        }
+        const bool savedElsewhere = exitRequested || answer == ID_SAVE_ELSEWHERE;
+        QCOMPARE(QFile::exists(elsewhere), savedElsewhere);
+        if (savedElsewhere)
+            QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
+        if (!closes) {
+            QVERIFY(Doc()->IsModified());
+            QVERIFY(Doc()->IsReadOnly());
+        }
+    }
+
+    // A lock left by a copy that was killed is taken over without a word.
+    void lockOfAKilledCopyIsTakenOver()
+    {
+        const QString file = Path(QStringLiteral("orphaned.nte"));
+        WriteNotes(file, Shopping());
+        QTemporaryDir otherHome;
+        QProcess other;
+        StartOtherCopy(other, otherHome, file);
+        const qint64 dead = other.processId();
+        other.kill();
+        QVERIFY(other.waitForFinished());
+        QCOMPARE(LockOwner(file), dead);
+
+        ScriptedPrompter prompter;
+        Start({file});
+        QVERIFY(!Doc()->IsReadOnly());
+        QCOMPARE(LockNote(), QString());
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(prompter.lockHolders.isEmpty());
+        QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
+        Select(1);
+        Type(QStringLiteral(" saved"));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QVERIFY(prompter.fileRequests.isEmpty());
+        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk saved"));
+    }
+
+    // A lock from another computer cannot be checked from here: the user decides. Its age alone
+    // never makes it stale.
+    void lockFromAnotherComputer_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("Open anyway") << int(ID_OPEN_ANYWAY) << true << false;
+        QTest::newRow("Open read-only") << int(ID_OPEN_READ_ONLY) << true << true;
+        QTest::newRow("Cancel") << int(IDCANCEL) << false << false;
+    }
+    void lockFromAnotherComputer()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opens);
+        QFETCH(bool, readOnly);
+        const QString first = Path(QStringLiteral("first.nte"));
+        WriteNotes(first, {{"First", "", 1}});
+        const QString file = Path(QStringLiteral("remote.nte"));
+        WriteNotes(file, Shopping());
+        const QString lockPath = CTallysmithDoc::LockFilePath(file);
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write("4242\nJotterwick\nfar-away-desk\n");
+        }
+        // Written long ago: still held.
+        {
+            QFile lock(lockPath);
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-30),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        ScriptedPrompter prompter;
+        Start({first});
+        prompter.lockedElsewhereAnswers << answer;
+        Doc()->OpenChosenFile(file);
+        QCOMPARE(prompter.lockHolders,
+                 QStringList{QStringLiteral("process 4242 on far-away-desk")});
+        QCOMPARE(Doc()->GetDocPath(), opens ? file : first);
+        QCOMPARE(Shape(Tree()->GetRootItem()),
+                 opens ? QStringLiteral("Shopping(Fruit) Work") : QStringLiteral("First"));
+        QCOMPARE(Doc()->IsReadOnly(), readOnly);
+        QCOMPARE(LockNote(),
+                 readOnly ? HeldByLine(4242, QStringLiteral("far-away-desk")) : QString());
+        QCOMPARE(LockOwner(file),
+                 answer == ID_OPEN_ANYWAY ? QCoreApplication::applicationPid() : 4242);
+        // The first document keeps its lock unless another took its place.
+        QCOMPARE(LockOwner(first), opens ? 0 : QCoreApplication::applicationPid());
+    }
+
+    // A folder where no lock file can be made: the document opens all the same, and the window
+    // says it is not locked.
+    void readOnlyFolderOpensWithoutALock()
+    {
+        QTemporaryDir folder;
+        const QString file = QDir(folder.path()).filePath(QStringLiteral("cd.nte"));
+        WriteNotes(file, Shopping());
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(folder.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        ScriptedPrompter prompter;
+        {
+            WithoutFilePrivileges restricted;
+            Start({file});
+        }
+        QCOMPARE(Doc()->GetDocPath(), file);
+        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QVERIFY(!Doc()->IsReadOnly());
+        QVERIFY(LockNote().startsWith(QLatin1String("Opened without a lock")));
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("cd.nte[*] - Jotterwick"));
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(file)));
+    }
+
+    // The lock lasts as long as the document: Save As moves it, a new document and closing the
+    // window release it, and an untitled document has none until its first save.
+    void lockFollowsTheDocument()
+    {
+        const QString a = Path(QStringLiteral("a.nte"));
+        const QString b = Path(QStringLiteral("b.nte"));
+        const QString c = Path(QStringLiteral("c.nte"));
+        WriteNotes(a, Shopping());
+        WriteNotes(c, Shopping());
+        const qint64 me = QCoreApplication::applicationPid();
+        ScriptedPrompter prompter;
+        Start({a});
+        QCOMPARE(LockOwner(a), me);
+
+        prompter.fileAnswers << b;
+        QVERIFY(Doc()->OnFileSaveAs());
+        QCOMPARE(LockOwner(b), me);
+        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(a)));
+
+        // Opening another document moves the lock to it.
+        Doc()->OpenChosenFile(c);
+        QCOMPARE(Doc()->GetDocPath(), c);
+        QCOMPARE(LockOwner(c), me);
+        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(b)));
+        // Reverting to the saved file keeps it locked.
+        prompter.messageAnswers << IDYES;
+        Doc()->OpenChosenFile(c);
+        QCOMPARE(LockOwner(c), me);
+
+        QVERIFY(Doc()->OnFileNew());
+        for (const QString& file : {a, b, c})
+            QVERIFY2(!QFileInfo::exists(CTallysmithDoc::LockFilePath(file)), qPrintable(file));
+
+        // The untitled document's first save locks the file it was saved to.
+        Doc()->InsertNode(QStringLiteral("x\\New"), 0, 1, QString(), 0, 2);
+        Doc()->SetModifiedFlag();
+        QVERIFY(Doc()->SaveModified());
+        const QString saved = Doc()->GetDocPath();
+        QVERIFY(saved != QLatin1String(CTallysmithDoc::kUntitled));
+        QCOMPARE(LockOwner(saved), me);
+
+        QVERIFY(Frame()->close());
+        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(saved)));
+        QFile::remove(saved);
     }
 
     void openFailures_data()
