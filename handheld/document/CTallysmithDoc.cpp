@@ -457,7 +457,11 @@ bool CTallysmithDoc::OnFileSaveAs()
 {
     // The prompt proposes the document's own name, in its own folder.
     QString path;
-    if (!PromptSaveFile(SaveFileKind::Document, path, DocumentFolder(), ProposedFileName()))
+    QString proposed = ProposedFileName();
+    // The file another copy holds cannot be the answer: propose a name beside it.
+    if (m_bReadOnly)
+        proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
+    if (!PromptSaveFile(SaveFileKind::Document, path, DocumentFolder(), proposed))
         return false;
     // The new file is locked before it is written: one another copy holds is not replaced.
     LockAttempt lock = LockFor(path, false);

@@ -1050,6 +1050,7 @@ private Q_SLOTS:
         prompter.fileAnswers << file;
         Frame()->RouteCommand(ID::FILE_SAVE);
         QCOMPARE(prompter.fileRequests.size(), 1);
+        QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("shared copy.nte"));
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(prompter.messages[0].contains(QLatin1String("was not replaced")));
         QCOMPARE(FileBytes(file), before);
@@ -1208,6 +1209,41 @@ private Q_SLOTS:
                  answer == ID_OPEN_ANYWAY ? QCoreApplication::applicationPid() : 4242);
         // The first document keeps its lock unless another took its place.
         QCOMPARE(LockOwner(first), opens ? 0 : QCoreApplication::applicationPid());
+    }
+
+    // Cancelling an open leaves the document as it was, even after an earlier open had failed
+    // part-way and put an empty document in the window.
+    void cancelledOpenAfterAFailedOneKeepsTheDocument()
+    {
+        ClearDocumentsFolder();
+        const QString bad = Path(QStringLiteral("cut-short.nte"));
+        {
+            QFile file(bad);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(Hex("05 00 FF FF 01 00"));
+        }
+        const QString file = Path(QStringLiteral("remote-2.nte"));
+        WriteNotes(file, Shopping());
+        {
+            QFile lock(CTallysmithDoc::LockFilePath(file));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write("4242\nJotterwick\nfar-away-desk\n");
+        }
+        ScriptedPrompter prompter;
+        Start({});
+        Doc()->OpenChosenFile(bad);
+        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
+        Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QString(), 0, 2);
+        Doc()->InitialUpdateAllViews();
+        Doc()->SetModifiedFlag();
+
+        prompter.lockedElsewhereAnswers << IDCANCEL;
+        Doc()->OpenChosenFile(file);
+        QCOMPARE(prompter.lockHolders.size(), 1);
+        // The quiet save named the document; it is still that document, note and all.
+        QVERIFY(Doc()->GetDocPath().endsWith(QLatin1String("Untitled.nte")));
+        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Kept"));
+        QFile::remove(Doc()->GetDocPath());
     }
 
     // A folder where no lock file can be made: the document opens all the same, and the window
