@@ -150,6 +150,24 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
     return CDocument::OnSaveDocument(WithoutTrailingSeparator(path));
 }
 
+NativeBackups CTallysmithDoc::BackupsForSave() const
+{
+    NativeBackups backups;
+    if (Registry::KeepBackups.Get() == 0)
+        return backups;
+    backups.count = qBound(1, Registry::NumberOfBackups.Get(), 9);
+    const QString folder = Registry::BackupFolder.Get();
+    if (!folder.isEmpty())
+        backups.folder = QFile::encodeName(folder);
+    return backups;
+}
+
+void CTallysmithDoc::ShowSaveNote(const QString& note)
+{
+    if (m_showStatus)
+        m_showStatus(note);
+}
+
 void CTallysmithDoc::OnCloseDocument()
 {
     Registry::LastDocument.Set(m_strSourcePath);

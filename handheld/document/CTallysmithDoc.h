@@ -122,6 +122,10 @@ public:
     // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
     QString ProposedFileName() const;
 
+protected:
+    NativeBackups BackupsForSave() const override;
+    void ShowSaveNote(const QString& note) override;
+
 private:
     static QString WithoutTrailingSeparator(const QString& path);
     void SetDocPath(const QString& path);
