@@ -48,6 +48,9 @@ public:
     void OnFileSave();
     // Returns whether the document was written.
     bool OnFileSaveAs();
+    // Asks for one of the document's backups and makes its notes the document's, unsaved; the
+    // document keeps its own file name. A backup that cannot be read leaves it as it was.
+    void OnFileRevertToBackup();
     // The New Document dialog; true when the user chose to go on.
     bool PromptNewDocument();
 

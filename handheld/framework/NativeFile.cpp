@@ -689,7 +689,8 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         return Result(NativeFileResult::SystemError, error);
     // The new contents are safe on the disk: only now may the backups move along.
     NativeFileResult done;
-    if (exists && options.backups.count > 0) {
+    // An empty file (a name claimed before its first save) has nothing worth keeping.
+    if (exists && st.st_size > 0 && options.backups.count > 0) {
         if (const int error = KeepBackup(target, st, options.backups)) {
             done.backupSkipped = BackupName(target, options.backups, 1);
             done.backupError = error;

@@ -836,7 +836,9 @@ private Q_SLOTS:
         Type(QStringLiteral(" more"));
         QVERIFY(Doc()->SaveModified());
         QCOMPARE(ReadNotes(expected).value(0).text, QStringLiteral("text more"));
-        QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 2);
+        // The empty file that claimed the name got no backup; the first save did.
+        QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(ReadNotes(expected + QLatin1Char('~')).value(0).text, QStringLiteral("text"));
     }
 
     // A save that cannot write leaves the old file as it was and the document open and modified.
@@ -1775,7 +1777,7 @@ private Q_SLOTS:
         };
         QCOMPARE(Shown(menus[0]->text()), QStringLiteral("File"));
         QCOMPARE(describe(menus[0]->menu()),
-                 QStringList({"New", "Open...", "Save", "Save As...", "-", "Exit"}));
+                 QStringList({"New", "Open...", "Save", "Save As...", "Revert to Backup...", "-", "Exit"}));
         QCOMPARE(Shown(menus[1]->text()), QStringLiteral("Edit"));
         QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
                                                           "-",
