@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -84,7 +85,9 @@ CPage3::CPage3(QWidget* parent) : CPropertyPage(QStringLiteral("Backups"), paren
     m_keepBackups = AddCheckBox(this, layout, QStringLiteral("keepBackupsCheck"),
                                 QStringLiteral("Keep backup copies"));
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_numberOfBackups = new QSpinBox(this);
+    m_numberOfBackups->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_numberOfBackups->setObjectName(QStringLiteral("numberOfBackupsSpin"));
     m_numberOfBackups->setRange(1, 9);
     form->addRow(QStringLiteral("&Number of backups:"), m_numberOfBackups);
@@ -92,11 +95,15 @@ CPage3::CPage3(QWidget* parent) : CPropertyPage(QStringLiteral("Backups"), paren
     m_backupFolder = new QLineEdit(this);
     m_backupFolder->setObjectName(QStringLiteral("backupFolderEdit"));
     m_backupFolder->setPlaceholderText(QStringLiteral("Beside the document"));
+    m_backupFolder->setMinimumWidth(DialogUnitsToPixels(this, 90, 0).width());
     auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
     browse->setObjectName(QStringLiteral("backupFolderBrowse"));
     folderRow->addWidget(m_backupFolder, 1);
     folderRow->addWidget(browse);
-    form->addRow(QStringLiteral("Backups &folder:"), folderRow);
+    // A row that is a layout gets no label buddy of its own: the mnemonic needs one.
+    auto* folderLabel = new QLabel(QStringLiteral("Backups &folder:"), this);
+    folderLabel->setBuddy(m_backupFolder);
+    form->addRow(folderLabel, folderRow);
     layout->addLayout(form);
     layout->addStretch(1);
     connect(m_keepBackups, &QCheckBox::toggled, this, [this, browse](bool on) {
