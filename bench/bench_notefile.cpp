@@ -89,6 +89,26 @@ void BM_Save(benchmark::State& state)
     Report(state, size);
 }
 
+// Save as the window does with backups kept (three, beside the file): the old file is linked as
+// the newest backup and the older ones renamed along, so it should cost about what Save does.
+void BM_SaveWithBackups(benchmark::State& state)
+{
+    qint64 size = 0;
+    const QString path = Files().Get(state.range(0), &size);
+    NodeList list;
+    Load(path, list);
+    const QString target = Files().SavePath();
+    NativeBackups backups;
+    backups.count = 3;
+    for (auto _ : state) {
+        const FileOutcome outcome = StoreArchiveFile(
+            target, [&](CArchive& ar) { list.Serialize(ar); }, backups);
+        if (!outcome.IsOk() || !outcome.BackupNote().isEmpty())
+            state.SkipWithError("save failed");
+    }
+    Report(state, size);
+}
+
 // The floor for Load: the same file read into memory and nothing else.
 void BM_ReadFile(benchmark::State& state)
 {
@@ -127,6 +147,7 @@ void BM_WriteFile(benchmark::State& state)
 
 BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveWithBackups)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,6 +4,13 @@
 #include "framework/Prompter.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,12 +78,79 @@ void CPage2::OnOK()
     UpdateData(true);
 }
 
+CPage3::CPage3(QWidget* parent) : CPropertyPage(QStringLiteral("Backups"), parent)
+{
+    setObjectName(QStringLiteral("backupsPage"));
+    QVBoxLayout* layout = PageLayout(this, 10);
+    m_keepBackups = AddCheckBox(this, layout, QStringLiteral("keepBackupsCheck"),
+                                QStringLiteral("Keep backup copies"));
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_numberOfBackups = new QSpinBox(this);
+    m_numberOfBackups->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_numberOfBackups->setObjectName(QStringLiteral("numberOfBackupsSpin"));
+    m_numberOfBackups->setRange(1, 9);
+    form->addRow(QStringLiteral("&Number of backups:"), m_numberOfBackups);
+    auto* folderRow = new QHBoxLayout;
+    m_backupFolder = new QLineEdit(this);
+    m_backupFolder->setObjectName(QStringLiteral("backupFolderEdit"));
+    m_backupFolder->setPlaceholderText(QStringLiteral("Beside the document"));
+    m_backupFolder->setMinimumWidth(DialogUnitsToPixels(this, 90, 0).width());
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    browse->setObjectName(QStringLiteral("backupFolderBrowse"));
+    folderRow->addWidget(m_backupFolder, 1);
+    folderRow->addWidget(browse);
+    // A row that is a layout gets no label buddy of its own: the mnemonic needs one.
+    auto* folderLabel = new QLabel(QStringLiteral("Backups &folder:"), this);
+    folderLabel->setBuddy(m_backupFolder);
+    form->addRow(folderLabel, folderRow);
+    layout->addLayout(form);
+    layout->addStretch(1);
+    connect(m_keepBackups, &QCheckBox::toggled, this, [this, browse](bool on) {
+        m_numberOfBackups->setEnabled(on);
+        m_backupFolder->setEnabled(on);
+        browse->setEnabled(on);
+    });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Backups Folder");
+        request.folder = true;
+        request.initialFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
+        QString folder;
+        if (CPrompter::Get().FileDialog(request, folder) && !folder.isEmpty())
+            m_backupFolder->setText(QDir::toNativeSeparators(folder));
+    });
+}
+
+void CPage3::DoDataExchange(bool save)
+{
+    ExchangeCheck(save, m_keepBackups, m_bKeepBackups);
+    if (save) {
+        m_nNumberOfBackups = m_numberOfBackups->value();
+        m_strBackupFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
+    } else {
+        m_numberOfBackups->setValue(qBound(1, m_nNumberOfBackups, 9));
+        m_backupFolder->setText(QDir::toNativeSeparators(m_strBackupFolder));
+        const bool on = m_keepBackups->isChecked();
+        m_numberOfBackups->setEnabled(on);
+        m_backupFolder->setEnabled(on);
+        findChild<QPushButton*>(QStringLiteral("backupFolderBrowse"))->setEnabled(on);
+    }
+}
+
+void CPage3::OnOK()
+{
+    UpdateData(true);
+}
+
 COptionsSheet::COptionsSheet(QWidget* parent) : CPropertySheet(parent)
 {
     m_page1 = new CPage1;
     m_page2 = new CPage2;
+    m_page3 = new CPage3;
     AddPage(m_page1);
     AddPage(m_page2);
+    AddPage(m_page3);
     // The handheld's sheet had only OK and was cancelled by closing it; a desktop user looks for
     // Cancel beside OK.
     AddCancelButton();
@@ -94,6 +168,10 @@ void RunOptionsSheet(COptions& options, QWidget* parent)
     general.m_bAutoExpandOverview = options.m_nAutoExpandOverview;
     CPage2& exportPage = sheet.Page2();
     exportPage.m_bNumberHeadings = options.m_nNumberAttributesOnExport;
+    CPage3& backups = sheet.Page3();
+    backups.m_bKeepBackups = options.m_nKeepBackups;
+    backups.m_nNumberOfBackups = options.m_nNumberOfBackups;
+    backups.m_strBackupFolder = options.m_strBackupFolder;
 
     // Cancel or closing the window keeps the options as they were, even those of a page the user
     // already left.
@@ -105,4 +183,7 @@ void RunOptionsSheet(COptions& options, QWidget* parent)
     options.m_nAutoOpenLastDocument = general.m_bAutoOpenLastDocument;
     options.m_nAutoExpandOverview = general.m_bAutoExpandOverview;
     options.m_nNumberAttributesOnExport = exportPage.m_bNumberHeadings;
+    options.m_nKeepBackups = backups.m_bKeepBackups;
+    options.m_nNumberOfBackups = backups.m_nNumberOfBackups;
+    options.m_strBackupFolder = backups.m_strBackupFolder;
 }

@@ -4,6 +4,8 @@
 
 class COptions;
 class QCheckBox;
+class QLineEdit;
+class QSpinBox;
 
 // "General": the options that change how the program behaves.
 class CPage1 : public CPropertyPage
@@ -47,7 +49,29 @@ private:
     QCheckBox* m_numberHeadings;
 };
 
-// The options sheet: "General" first, then "Export".
+// "Backups": the copies a save keeps of the file it replaces.
+class CPage3 : public CPropertyPage
+{
+    Q_OBJECT
+
+public:
+    explicit CPage3(QWidget* parent = nullptr);
+
+    int m_bKeepBackups = 1;
+    int m_nNumberOfBackups = 3;
+    QString m_strBackupFolder;
+
+protected:
+    void DoDataExchange(bool save) override;
+    void OnOK() override;
+
+private:
+    QCheckBox* m_keepBackups;
+    QSpinBox* m_numberOfBackups;
+    QLineEdit* m_backupFolder;
+};
+
+// The options sheet: "General" first, then "Export" and "Backups".
 class COptionsSheet : public CPropertySheet
 {
     Q_OBJECT
@@ -57,10 +81,12 @@ public:
 
     CPage1& Page1() { return *m_page1; }
     CPage2& Page2() { return *m_page2; }
+    CPage3& Page3() { return *m_page3; }
 
 private:
     CPage1* m_page1;
     CPage2* m_page2;
+    CPage3* m_page3;
 };
 
 // Shows the options in the sheet and, when the user closes it with OK, takes the pages' values

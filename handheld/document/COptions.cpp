@@ -10,6 +10,9 @@ bool COptions::Load()
     m_nNumberAttributesOnExport = Registry::NumberAttributesOnExport.Get();
     m_nShowLinesInTree = Registry::ShowLinesInTree.Get();
     m_nAutoExpandOverview = Registry::AutoExpandOverview.Get();
+    m_nKeepBackups = Registry::KeepBackups.Get();
+    m_nNumberOfBackups = Registry::NumberOfBackups.Get();
+    m_strBackupFolder = Registry::BackupFolder.Get();
     return true;
 }
 
@@ -20,6 +23,9 @@ void COptions::Save() const
     Registry::NumberAttributesOnExport.Set(m_nNumberAttributesOnExport);
     Registry::ShowLinesInTree.Set(m_nShowLinesInTree);
     Registry::AutoExpandOverview.Set(m_nAutoExpandOverview);
+    Registry::KeepBackups.Set(m_nKeepBackups);
+    Registry::NumberOfBackups.Set(m_nNumberOfBackups);
+    Registry::BackupFolder.Set(m_strBackupFolder);
 }
 
 void COptions::Edit()

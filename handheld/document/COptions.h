@@ -1,12 +1,14 @@
 #pragma once
 
-// The five user options. They live in the settings store only, never in a document.
+#include <QString>
+
+// The user options. They live in the settings store only, never in a document.
 class COptions
 {
 public:
-    // Reads the five values; anything non-zero counts as set. Always succeeds.
+    // Reads the values; anything non-zero counts as set. Always succeeds.
     bool Load();
-    // Writes the five values as they stand (0 or 1 once the sheet has set them).
+    // Writes the values as they stand (0 or 1 once the sheet has set them).
     void Save() const;
     // Shows the options sheet, takes what it returns and stores it.
     void Edit();
@@ -25,4 +27,10 @@ public:
     int m_nAutoOpenLastDocument = 0;
     int m_nShowLinesInTree = 1;
     int m_nAutoExpandOverview = 0;
+
+    // The backups a save keeps: whether, how many (1 to 9), and where (empty: beside the
+    // document).
+    int m_nKeepBackups = 1;
+    int m_nNumberOfBackups = 3;
+    QString m_strBackupFolder;
 };

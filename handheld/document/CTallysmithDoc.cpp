@@ -39,6 +39,12 @@ CTallysmithDoc::CTallysmithDoc()
         ID::FILE_SAVE, [this] { OnFileSave(); }, whileOpen);
     OnCommand(
         ID::FILE_SAVE_AS, [this] { OnFileSaveAs(); }, whileOpen);
+    OnCommand(
+        ID::FILE_REVERT_TO_BACKUP, [this] { OnFileRevertToBackup(); },
+        [this](CCmdUI& ui) {
+            ui.Enable(m_bDocumentOpen && !m_strDocPath.isEmpty() &&
+                      m_strDocPath != QLatin1String(kUntitled));
+        });
 }
 
 CTallysmithDoc::~CTallysmithDoc() = default;
@@ -289,6 +295,24 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
     return CDocument::OnSaveDocument(WithoutTrailingSeparator(path));
 }
 
+NativeBackups CTallysmithDoc::BackupsForSave() const
+{
+    NativeBackups backups;
+    if (Registry::KeepBackups.Get() == 0)
+        return backups;
+    backups.count = qBound(1, Registry::NumberOfBackups.Get(), 9);
+    const QString folder = Registry::BackupFolder.Get();
+    if (!folder.isEmpty())
+        backups.folder = QFile::encodeName(folder);
+    return backups;
+}
+
+void CTallysmithDoc::ShowSaveNote(const QString& note)
+{
+    if (m_showStatus)
+        m_showStatus(note);
+}
+
 void CTallysmithDoc::OnCloseDocument()
 {
     Registry::LastDocument.Set(m_strSourcePath);
@@ -451,6 +475,51 @@ void CTallysmithDoc::OnFileSave()
         OnFileSaveAs();
     else
         OnSaveDocument(m_strDocPath);
+}
+
+void CTallysmithDoc::OnFileRevertToBackup()
+{
+    if (!m_bDocumentOpen || m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+        return;
+    // Backups are looked for where saves put them now, even while keeping them is switched off.
+    NativeBackups backups = BackupsForSave();
+    if (backups.count == 0) {
+        const QString folder = Registry::BackupFolder.Get();
+        if (!folder.isEmpty())
+            backups.folder = QFile::encodeName(folder);
+    }
+    const QFileInfo newest(QFile::decodeName(
+        BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1)));
+    const QString patterns = QStringLiteral("%1 %1*~").arg(
+        newest.fileName().replace(QLatin1Char(' '), QLatin1Char('?')));
+    FileDialogRequest request;
+    request.title = QStringLiteral("Revert to Backup");
+    request.filter = QStringLiteral("Backups of %1 (%2)|%2|All files (*)|*||")
+                         .arg(QFileInfo(m_strDocPath).fileName(), patterns);
+    request.fileName = newest.fileName();
+    request.initialFolder = newest.absolutePath();
+    request.flags = OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES;
+    QString path;
+    if (!CPrompter::Get().FileDialog(request, path) || path.isEmpty())
+        return;
+
+    // Read in full before anything is replaced: a damaged backup changes nothing.
+    NodeList loaded;
+    NativeReadOptions options;
+    options.refusePipes = true;
+    const FileOutcome outcome = LoadArchiveFile(
+        path, [&](CArchive& ar) { loaded.Serialize(ar); }, options);
+    if (!outcome.IsOk()) {
+        ReportSaveLoadException(outcome, path, true);
+        return;
+    }
+    ClearNodeList(m_nodeList);
+    m_nodeList = std::move(loaded);
+    SetModifiedFlag(true);
+    InitialUpdateAllViews();
+    if (m_showStatus)
+        m_showStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
+                         .arg(QDir::toNativeSeparators(path)));
 }
 
 bool CTallysmithDoc::OnFileSaveAs()

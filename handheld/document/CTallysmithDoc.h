@@ -61,6 +61,9 @@ public:
     void OnFileSave();
     // Returns whether the document was written.
     bool OnFileSaveAs();
+    // Asks for one of the document's backups and makes its notes the document's, unsaved; the
+    // document keeps its own file name. A backup that cannot be read leaves it as it was.
+    void OnFileRevertToBackup();
     // The New Document dialog; true when the user chose to go on.
     bool PromptNewDocument();
 
@@ -134,6 +137,10 @@ public:
     QString DocumentFolder() const;
     // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
     QString ProposedFileName() const;
+
+protected:
+    NativeBackups BackupsForSave() const override;
+    void ShowSaveNote(const QString& note) override;
 
 private:
     static QString WithoutTrailingSeparator(const QString& path);

@@ -3,11 +3,13 @@
 // The program's command identifiers. Menus, buttons and pop-up menus send them; the views, the
 // document, the frame and the application handle them.
 namespace ID {
-enum : int {
+enum : int
+{
     FILE_NEW = 32793,
     FILE_OPEN = 57601,
     FILE_SAVE = 57603,
     FILE_SAVE_AS = 57604,
+    FILE_REVERT_TO_BACKUP = 32830,
     APP_EXIT = 32821,
     EDIT_UNDO = 57643,
     EDIT_CUT = 57635,

@@ -18,6 +18,11 @@ inline constexpr ProfileInt NumberAttributesOnExport{"Options", "NumberAttribute
 // checked then too: an OK that changed nothing must not take the lines away.
 inline constexpr ProfileInt ShowLinesInTree{"Options", "ShowLinesInTree", 1};
 inline constexpr ProfileInt AutoExpandOverview{"Options", "AutoExpandOverview", 0};
+// Saving a document keeps the file it replaces: this many backups (1 to 9), beside the document
+// or, when BackupFolder names one, in that folder.
+inline constexpr ProfileInt KeepBackups{"Options", "KeepBackups", 1};
+inline constexpr ProfileInt NumberOfBackups{"Options", "NumberOfBackups", 3};
+inline constexpr ProfileString BackupFolder{"Options", "BackupFolder"};
 
 // Where the window was, and the folder File Open last showed. Geometry and splitter are stored as
 // base64 of Qt's own state blobs.

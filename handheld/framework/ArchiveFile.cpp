@@ -110,6 +110,10 @@ FileOutcome FromWrite(const NativeFileResult& result, const FileOutcome& written
         result.kind == NativeFileResult::CallbackFailed ? written : FromResult(result);
     if (!outcome.IsOk() && !result.backup.isEmpty())
         outcome.backup = QFile::decodeName(result.backup);
+    if (outcome.IsOk() && !result.backupSkipped.isEmpty()) {
+        outcome.backupSkipped = QFile::decodeName(result.backupSkipped);
+        outcome.backupError = result.backupError;
+    }
     return outcome;
 }
 
@@ -133,6 +137,14 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
         message += QStringLiteral("\nThe file as it was before this save is kept in %1.")
                        .arg(QDir::toNativeSeparators(backup));
     return message;
+}
+
+QString FileOutcome::BackupNote() const
+{
+    if (backupSkipped.isEmpty())
+        return {};
+    return QStringLiteral("Saved, but no backup could be kept as %1: %2")
+        .arg(QDir::toNativeSeparators(backupSkipped), qt_error_string(backupError));
 }
 
 QString FileOutcome::Describe(const QString& fileName, bool loading) const
@@ -229,21 +241,24 @@ FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchi
 }
 
 FileOutcome StoreArchiveFile(const NativePath& path,
-                             const std::function<void(CArchive&)>& serialize)
+                             const std::function<void(CArchive&)>& serialize,
+                             const NativeBackups& backups)
 {
     if (path.IsEmpty())
         return Failure(FileOutcome::FileError, CFileException::badPath);
     // A document is never written into something that is no file, nor directly over itself.
     FileOutcome stored;
-    const NativeFileResult result =
-        WriteNativeFile(path, NativeWriteOptions{}, [&](QIODevice& device) {
-            stored = StoreTo(device, serialize);
-            return stored.IsOk();
-        });
+    NativeWriteOptions options;
+    options.backups = backups;
+    const NativeFileResult result = WriteNativeFile(path, options, [&](QIODevice& device) {
+        stored = StoreTo(device, serialize);
+        return stored.IsOk();
+    });
     return FromWrite(result, stored);
 }
 
-FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize)
+FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+                             const NativeBackups& backups)
 {
-    return CheckName(path, StoreArchiveFile(NativePath::FromString(path), serialize));
+    return CheckName(path, StoreArchiveFile(NativePath::FromString(path), serialize, backups));
 }

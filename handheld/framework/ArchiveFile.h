@@ -45,8 +45,14 @@ struct FileOutcome
     int error = 0;
     // Where a save wrote the file in place: the copy of its contents from before the save.
     QString backup;
+    // Where a save worked but could not keep the backup it was asked for: the backup's name and
+    // the system's reason. The save itself stands.
+    QString backupSkipped;
+    int backupError = 0;
 
     bool IsOk() const { return kind == Ok; }
+    // The note for the status bar about a backup that could not be kept; empty when there is none.
+    QString BackupNote() const;
     // The message for the user, naming the file as `fileName`. `loading` picks the wording.
     QString GetMessage(const QString& fileName, bool loading) const;
 
@@ -69,6 +75,9 @@ FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchi
 // it was flushed beside it as `<name>~` (see WriteNativeFile). A symbolic link is followed to the
 // file it names (not one another user placed in a shared folder); a name that exists and is no
 // regular file (a device, a pipe, a folder) is refused and left alone.
+// With `backups`, the file a save replaces is kept as its newest backup (see NativeBackups).
 FileOutcome StoreArchiveFile(const NativePath& path,
-                             const std::function<void(CArchive&)>& serialize);
-FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize);
+                             const std::function<void(CArchive&)>& serialize,
+                             const NativeBackups& backups = {});
+FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+                             const NativeBackups& backups = {});

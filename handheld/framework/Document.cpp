@@ -96,11 +96,14 @@ bool CDocument::OnOpenDocument(const QString& path)
 
 bool CDocument::OnSaveDocument(const QString& path)
 {
-    const FileOutcome outcome = StoreArchiveFile(path, [this](CArchive& ar) { Serialize(ar); });
+    const FileOutcome outcome = StoreArchiveFile(
+        path, [this](CArchive& ar) { Serialize(ar); }, BackupsForSave());
     if (!outcome.IsOk()) {
         ReportSaveFailure(outcome.GetMessage(path, false));
         return false;
     }
+    if (const QString note = outcome.BackupNote(); !note.isEmpty())
+        ShowSaveNote(note);
     m_strLastSaveError.clear();
     SetModifiedFlag(false);
     return true;

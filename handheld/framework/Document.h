@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CmdTarget.h"
+#include "framework/NativeFile.h"
 
 #include <QList>
 #include <QString>
@@ -91,6 +92,10 @@ public:
     bool OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui);
 
 protected:
+    // The backups a save of the document keeps of the file it replaces; none here.
+    virtual NativeBackups BackupsForSave() const { return {}; }
+    // Shows a passing note about a save that worked, such as a backup it could not keep.
+    virtual void ShowSaveNote(const QString&) {}
     // Records a failed save and shows it, unless reports are held.
     void ReportSaveFailure(const QString& message);
 

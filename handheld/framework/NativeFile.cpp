@@ -409,8 +409,72 @@ int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
     return 0;
 }
 
-// Writes the existing file `target` over in place, once a copy of its contents is safe beside it.
+QByteArray AbsolutePath(const QByteArray& path)
+{
+    // The folder as the system resolves it, so that two spellings of one file share backups.
+    char resolved[PATH_MAX];
+    QByteArray folder = FolderOf(path);
+    if (::realpath(folder.constData(), resolved)) {
+        folder = resolved;
+    } else if (!folder.startsWith('/')) {
+        char here[PATH_MAX];
+        if (::getcwd(here, sizeof here))
+            folder = QByteArray(here) + '/' + folder;
+    }
+    if (folder.endsWith('/'))
+        folder.chop(1);
+    return folder + '/' + NameOf(path);
+}
+
+// Moves the backups of `path` one place older, the oldest kept making way: the newest name is
+// then free, unless only one is kept.
+void RotateBackups(const QByteArray& path, const NativeBackups& backups)
+{
+    // A missing one leaves a gap; whatever else goes wrong shows when the newest is made.
+    for (int number = backups.count - 1; number >= 1; --number)
+        ::rename(BackupName(path, backups, number).constData(),
+                 BackupName(path, backups, number + 1).constData());
+}
+
+// Keeps the file `target` (whose status is `old`), which a rename is about to replace, as its
+// newest backup. A second name for it costs nothing; where the system cannot give one (another
+// device, a file system without links) it is copied. 0 or the system's reason.
+int KeepBackup(const QByteArray& target, const struct stat& old, const NativeBackups& backups)
+{
+    RotateBackups(target, backups);
+    const QByteArray newest = BackupName(target, backups, 1);
+    const QByteArray folder = FolderOf(newest);
+    int error = 0;
+    if (::link(target.constData(), newest.constData()) == 0)
+        return 0;
+    error = errno;
+    if (error == EEXIST) {
+        // Only one is kept: linked under a passing name and renamed over, so that name always
+        // holds a backup.
+        const QByteArray passing = folder + '/' + TemporaryName(TemporaryStem(NameOf(newest)), 0);
+        ::unlink(passing.constData());
+        if (::link(target.constData(), passing.constData()) == 0) {
+            if (::rename(passing.constData(), newest.constData()) == 0)
+                return 0;
+            error = errno;
+            ::unlink(passing.constData());
+            return error;
+        }
+        error = errno;
+    }
+    if (error != EXDEV && error != EPERM && error != EMLINK && error != EOPNOTSUPP &&
+        error != ENOTSUP)
+        return error;
+    const Descriptor source(::open(target.constData(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0)
+        return errno;
+    return WriteBackup(source.Get(), old, folder, newest);
+}
+
+// Writes the existing file `target` over in place, once a copy of its contents is safe beside it
+// (or, with a backups folder, there): that copy is the newest backup.
 NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder,
+                              const NativeBackups& backups,
                               const std::function<bool(QIODevice&)>& write)
 {
     Descriptor fd(::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
@@ -421,12 +485,35 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
         return Result(NativeFileResult::SystemError, errno);
     if (!S_ISREG(st.st_mode))
         return Result(NativeFileResult::NotAFile, 0, KindOf(st.st_mode));
+    QByteArray copy = target + '~';
+    QByteArray skipped;
+    int skippedError = 0;
+    bool copied = false;
+    if (backups.count > 0) {
+        RotateBackups(target, backups);
+        if (!backups.folder.isEmpty()) {
+            const QByteArray newest = BackupName(target, backups, 1);
+            if (const int error = WriteBackup(fd.Get(), st, FolderOf(newest), newest)) {
+                // The copy the write needs goes beside the file, as without backups.
+                skipped = newest;
+                skippedError = error;
+            } else {
+                copy = newest;
+                copied = true;
+            }
+        }
+    }
     const auto withBackup = [&](NativeFileResult result) {
-        result.backup = target + '~';
+        result.backup = copy;
+        if (result.kind == NativeFileResult::Ok) {
+            result.backupSkipped = skipped;
+            result.backupError = skippedError;
+        }
         return result;
     };
-    if (const int error = WriteBackup(fd.Get(), st, folder, target + '~'))
-        return withBackup(Result(NativeFileResult::BackupFailed, error));
+    if (!copied)
+        if (const int error = WriteBackup(fd.Get(), st, folder, copy))
+            return withBackup(Result(NativeFileResult::BackupFailed, error));
     NativeFileWriter device(fd.Get());
     if (!write(device))
         return withBackup(Result(NativeFileResult::CallbackFailed, device.WriteError()));
@@ -584,7 +671,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
             inPlace = ::fchown(temporary.fd.Get(), st.st_uid, st.st_gid) != 0;
         if (inPlace) {
             temporary.Discard();
-            return WriteInPlace(target, folder, write);
+            return WriteInPlace(target, folder, options.backups, write);
         }
     }
     ::fchmod(temporary.fd.Get(), mode);
@@ -600,14 +687,58 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         NativeFileTesting::onTemporaryWritten(temporary.name);
     if (const int error = NameTemporary(temporary))
         return Result(NativeFileResult::SystemError, error);
+    // The new contents are safe on the disk: only now may the backups move along.
+    NativeFileResult done;
+    // An empty file (a name claimed before its first save) has nothing worth keeping.
+    if (exists && st.st_size > 0 && options.backups.count > 0) {
+        if (const int error = KeepBackup(target, st, options.backups)) {
+            done.backupSkipped = BackupName(target, options.backups, 1);
+            done.backupError = error;
+        } else if (FolderOf(BackupName(target, options.backups, 1)) != folder) {
+            SyncFolder(FolderOf(BackupName(target, options.backups, 1)));
+        }
+    }
     if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0)
         return Result(NativeFileResult::SystemError, errno);
     temporary.name.clear();
     SyncFolder(folder);
-    return {};
+    return done;
+}
+
+QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number)
+{
+    QByteArray name;
+    if (backups.folder.isEmpty()) {
+        name = path;
+    } else {
+        name = backups.folder;
+        if (!name.endsWith('/'))
+            name += '/';
+        for (const char c : AbsolutePath(path)) {
+            if (c == '%')
+                name += "%25";
+            else if (c == '/')
+                name += "%2F";
+            else
+                name += c;
+        }
+    }
+    return number <= 1 ? name + '~' : name + '~' + QByteArray::number(number) + '~';
 }
 
 #else
+
+QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number)
+{
+    QByteArray name = path;
+    if (!backups.folder.isEmpty()) {
+        name = backups.folder + '/' +
+               QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath())
+                   .replace("%", "%25")
+                   .replace("/", "%2F");
+    }
+    return number <= 1 ? name + '~' : name + '~' + QByteArray::number(number) + '~';
+}
 
 // Elsewhere Qt's own files do the same, by the name as text.
 NativeFileResult ReadNativeFile(const NativePath& path,

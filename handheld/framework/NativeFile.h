@@ -79,6 +79,19 @@ struct NativeFileResult
     // Set when the file was written in place: the copy of its old contents beside it. On a
     // failure that copy holds the file as it was before the write.
     QByteArray backup;
+    // Where backups were asked for and the write succeeded, yet no backup could be kept:
+    // the name it would have had and the system's reason. The write itself stands.
+    QByteArray backupSkipped;
+    int backupError = 0;
+};
+
+// The backup copies a write keeps of the file it replaces: `<name>~`, `<name>~2~`, ... up to
+// `count`, newest first, beside the file or in `folder`. In a folder that many files share, a
+// backup's name is the file's whole path, spelled so that it fits in one name (see BackupName).
+struct NativeBackups
+{
+    int count = 0;     // 0: none kept
+    QByteArray folder; // empty: beside the file
 };
 
 struct NativeWriteOptions
@@ -89,6 +102,7 @@ struct NativeWriteOptions
     // When the folder refuses the temporary copy, write the file itself directly (an export can
     // be made again; a document must not be put at risk that way).
     bool writeDirectlyWhenFolderRefuses = false;
+    NativeBackups backups;
 };
 
 struct NativeReadOptions
@@ -119,6 +133,11 @@ NativeFileResult ReadNativeFile(const NativePath& path,
 // placed it in a shared (sticky, world-writable) folder.
 NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
                                  const std::function<bool(QIODevice&)>& write);
+
+// The name of backup number `number` (1 the newest) of the file `path` under `backups`: beside it
+// `<path>~` and `<path>~<number>~`; in a backups folder the file's absolute path with `%` written
+// `%25` and `/` written `%2F`, which no two paths share, followed by the same endings.
+QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number);
 
 namespace NativeFileTesting {
 // Called with the folder's name each time a write has flushed a folder after its rename; null

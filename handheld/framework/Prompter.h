@@ -62,6 +62,8 @@ struct FileDialogRequest
     QString fileName;
     QString initialFolder;
     unsigned flags = 0;
+    // Choose an existing folder rather than a file (`open` must be set).
+    bool folder = false;
 };
 
 struct NewDocumentRequest

@@ -114,7 +114,11 @@ bool CAppPrompter::FileDialog(const FileDialogRequest& request, QString& path)
     dialog.setDirectory(request.initialFolder.isEmpty()
                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
                             : request.initialFolder);
-    if (request.open) {
+    if (request.folder) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    } else if (request.open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.flags & OFN::FILEMUSTEXIST ? QFileDialog::ExistingFile
                                                               : QFileDialog::AnyFile);

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -411,9 +412,10 @@ private Q_SLOTS:
                 QCOMPARE(sheet->windowTitle(), QStringLiteral("Options"));
                 auto* tabs = sheet->findChild<QTabWidget*>();
                 QVERIFY(tabs);
-                QCOMPARE(tabs->count(), 2);
+                QCOMPARE(tabs->count(), 3);
                 QCOMPARE(tabs->tabText(0), QStringLiteral("General"));
                 QCOMPARE(tabs->tabText(1), QStringLiteral("Export"));
+                QCOMPARE(tabs->tabText(2), QStringLiteral("Backups"));
                 QCOMPARE(tabs->currentIndex(), 0);
                 for (const char* name : {"warningOnDeleteCheck", "autoOpenLastDocumentCheck",
                                          "showLinesInTreeCheck", "autoExpandOverviewCheck"})
@@ -520,6 +522,59 @@ private Q_SLOTS:
         StoreOptions(before);
         WithModal([] { return EditOptions(), 0; }, Steps(steps));
         QCOMPARE(StoredOptions(), after);
+    }
+
+    // The Backups page: on with three beside the document until the user chooses; what the page
+    // shows is what OK stores, and Cancel stores nothing.
+    void backupOptions_data()
+    {
+        QTest::addColumn<QVariantList>("before"); // KeepBackups, NumberOfBackups, BackupFolder
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QVariantList>("after");
+        const QVariant none;
+        QTest::newRow("defaults shown") << QVariantList{none, none, none} << true
+                                        << QVariantList{0, 9, QStringLiteral("/tmp/backups")};
+        QTest::newRow("out of range shown in range")
+            << QVariantList{1, 42, QStringLiteral("/b")} << true
+            << QVariantList{0, 9, QStringLiteral("/tmp/backups")};
+        QTest::newRow("cancel") << QVariantList{1, 5, QStringLiteral("/b")} << false
+                                << QVariantList{1, 5, QStringLiteral("/b")};
+    }
+    void backupOptions()
+    {
+        QFETCH(QVariantList, before);
+        QFETCH(bool, ok);
+        QFETCH(QVariantList, after);
+        const char* const keys[] = {"KeepBackups", "NumberOfBackups", "BackupFolder"};
+        for (int i = 0; i < 3; ++i) {
+            if (before[i].isValid())
+                Store().setValue(OptionKey(keys[i]), before[i]);
+            else
+                Store().remove(OptionKey(keys[i]));
+        }
+        const bool defaults = !before[0].isValid();
+        WithModal([] { return EditOptions(), 0; },
+                  [&](QDialog* sheet) {
+                      TapTab(sheet, "Backups");
+                      auto* keep = Child<QCheckBox>(sheet, "keepBackupsCheck");
+                      auto* count = Child<QSpinBox>(sheet, "numberOfBackupsSpin");
+                      auto* folder = Child<QLineEdit>(sheet, "backupFolderEdit");
+                      QVERIFY(keep && count && folder);
+                      QCOMPARE(keep->text(), QStringLiteral("Keep backup copies"));
+                      QVERIFY(keep->isChecked());
+                      QCOMPARE(count->value(), defaults ? 3 : qBound(1, before[1].toInt(), 9));
+                      QCOMPARE(count->minimum(), 1);
+                      QCOMPARE(count->maximum(), 9);
+                      if (defaults)
+                          QVERIFY(folder->text().isEmpty());
+                      count->setValue(9);
+                      folder->setText(QStringLiteral("/tmp/backups"));
+                      Tap(keep);
+                      QVERIFY(!count->isEnabled() && !folder->isEnabled());
+                      Perform(sheet, ok ? "ok" : "cancel");
+                  });
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Store().value(OptionKey(keys[i])).toString(), after[i].toString());
     }
 
     // ---- New Document ---------------------------------------------------------------------

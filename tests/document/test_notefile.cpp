@@ -130,10 +130,11 @@ private:
     QThread* m_thread = nullptr;
 };
 
-FileOutcome SaveWorked(const QString& path)
+FileOutcome SaveWorked(const QString& path, const NativeBackups& backups = {})
 {
     NodeList list = Make(kWorked);
-    return StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+    return StoreArchiveFile(
+        path, [&](CArchive& ar) { list.Serialize(ar); }, backups);
 }
 
 struct stat Status(const QString& path)
@@ -1165,6 +1166,203 @@ private Q_SLOTS:
         doc.Serialize(ar);
         ar.Flush();
         QCOMPARE(buffer.data(), WorkedExample());
+    }
+    // Saves keep the replaced file as backups `~`, `~2~`, ... newest first, the oldest dropped
+    // past the number kept; beside the document or in a backups folder. A save by rename keeps
+    // the old file itself as the newest backup (a second name, no copy); a document with other
+    // hard links is written in place and its backup is a copy, the other names following it.
+    void backupsRotate_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("inFolder");
+        QTest::addColumn<bool>("hardLinked");
+        QTest::newRow("one beside") << 1 << false << false;
+        QTest::newRow("three beside") << 3 << false << false;
+        QTest::newRow("nine beside") << 9 << false << false;
+        QTest::newRow("three in a folder") << 3 << true << false;
+        QTest::newRow("one, hard-linked") << 1 << false << true;
+        QTest::newRow("three, hard-linked") << 3 << false << true;
+        QTest::newRow("three in a folder, hard-linked") << 3 << true << true;
+    }
+    void backupsRotate()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, inFolder);
+        QFETCH(bool, hardLinked);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const QString other = dir.filePath(QStringLiteral("other name.nte"));
+        NativeBackups backups;
+        backups.count = count;
+        if (inFolder) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+            backups.folder = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
+        }
+        const auto backupOf = [&](int number) {
+            return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+        };
+        QList<QByteArray> versions; // what each save wrote, oldest first
+        for (int save = 0; save < count + 2; ++save) {
+            NodeList list = Make({{QStringLiteral("v%1").arg(save), QString(save * 10, 'x'), 1}});
+            const bool existed = QFile::exists(path);
+            const ino_t oldInode = existed ? Status(path).st_ino : 0;
+            const FileOutcome outcome = StoreArchiveFile(
+                path, [&](CArchive& ar) { list.Serialize(ar); }, backups);
+            QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
+            QVERIFY2(outcome.BackupNote().isEmpty(), qPrintable(outcome.BackupNote()));
+            versions.append(ReadBytes(path));
+            if (existed && !hardLinked)
+                QCOMPARE(Status(backupOf(1)).st_ino, oldInode);
+            if (hardLinked && !existed)
+                QVERIFY(::link(QFile::encodeName(path).constData(),
+                               QFile::encodeName(other).constData()) == 0);
+        }
+        for (int number = 1; number <= 9 + 1; ++number) {
+            const qsizetype version = versions.size() - 1 - number;
+            if (number <= count && version >= 0)
+                QCOMPARE(ReadBytes(backupOf(number)), versions[version]);
+            else
+                QVERIFY2(!QFile::exists(backupOf(number)), qPrintable(backupOf(number)));
+        }
+        if (hardLinked) {
+            QCOMPARE(ReadBytes(other), versions.last());
+            QCOMPARE(Status(path).st_nlink, nlink_t(2));
+            QCOMPARE(Status(backupOf(1)).st_nlink, nlink_t(1));
+        }
+        QDir folder(inFolder ? QFile::decodeName(backups.folder) : dir.path());
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
+    }
+
+    // Two documents of the same name in different folders (one of them spelled with what the
+    // other's path turns into) keep apart backups in a shared folder.
+    void sharedBackupFolderKeepsDocumentsApart()
+    {
+        QTemporaryDir dir;
+        QDir top(dir.path());
+        QVERIFY(top.mkpath(QStringLiteral("x/y")) && top.mkpath(QStringLiteral("x%2Fy")) &&
+                top.mkpath(QStringLiteral("backups")));
+        NativeBackups backups;
+        backups.count = 2;
+        backups.folder = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
+        const QString paths[] = {dir.filePath(QStringLiteral("x/y/notes.nte")),
+                                 dir.filePath(QStringLiteral("x%2Fy/notes.nte"))};
+        QMap<QString, QList<QByteArray>> written;
+        for (int round = 0; round < 3; ++round) {
+            for (const QString& path : paths) {
+                NodeList list = Make({{path, QStringLiteral("round %1").arg(round), 1}});
+                QVERIFY(StoreArchiveFile(
+                            path, [&](CArchive& ar) { list.Serialize(ar); }, backups)
+                            .IsOk());
+                written[path].append(ReadBytes(path));
+            }
+        }
+        for (const QString& path : paths) {
+            const QByteArray native = QFile::encodeName(path);
+            QCOMPARE(ReadBytes(QFile::decodeName(BackupName(native, backups, 1))),
+                     written[path][1]);
+            QCOMPARE(ReadBytes(QFile::decodeName(BackupName(native, backups, 2))),
+                     written[path][0]);
+        }
+        QCOMPARE(QDir(QFile::decodeName(backups.folder)).entryList(QDir::Files).size(), 4);
+        // A relative spelling of the same file shares its backups.
+        const QString here = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("x"))));
+        const QByteArray relative = BackupName("y/notes.nte", backups, 1);
+        QVERIFY(QDir::setCurrent(here));
+        QCOMPARE(relative, BackupName(QFile::encodeName(paths[0]), backups, 1));
+    }
+
+    // A backup that cannot be kept never stops the save: the document is written and the note
+    // names the backup and the reason.
+    void backupThatCannotBeKeptLeavesTheSave_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<bool>("hardLinked");
+        QTest::newRow("missing folder") << QStringLiteral("missing") << false;
+        QTest::newRow("read-only folder") << QStringLiteral("read-only") << false;
+        QTest::newRow("read-only folder, hard-linked") << QStringLiteral("read-only") << true;
+        QTest::newRow("name too long") << QStringLiteral("long") << false;
+    }
+    void backupThatCannotBeKeptLeavesTheSave()
+    {
+        QFETCH(QString, problem);
+        QFETCH(bool, hardLinked);
+        QTemporaryDir dir;
+        Chmod(dir.path(), 0777);
+        QString path = dir.filePath(QStringLiteral("notes.nte"));
+        NativeBackups backups;
+        backups.count = 3;
+        const QString folder = dir.filePath(QStringLiteral("backups"));
+        if (problem == QLatin1String("missing")) {
+            backups.folder = QFile::encodeName(folder);
+        } else if (problem == QLatin1String("read-only")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+            Chmod(folder, 0555);
+            backups.folder = QFile::encodeName(folder);
+        } else {
+            // As long as a name may be: the backup's `~` makes it one too long.
+            path = dir.filePath(QString(255 - 4, QLatin1Char('n')) + QStringLiteral(".nte"));
+        }
+        WriteBytes(path, QByteArrayLiteral("old contents"));
+        Chown(path, 1234, 1234);
+        Chmod(path, 0666);
+        const QString other = dir.filePath(QStringLiteral("other.nte"));
+        if (hardLinked)
+            QVERIFY(::link(QFile::encodeName(path).constData(),
+                           QFile::encodeName(other).constData()) == 0);
+
+        FileOutcome outcome;
+        {
+            AsFileUser as(1234, 1234);
+            WithoutFilePrivileges unprivileged;
+            outcome = SaveWorked(path, backups);
+        }
+        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
+        QCOMPARE(ReadBytes(path), WorkedExample());
+        const QString note = outcome.BackupNote();
+        QVERIFY2(note.startsWith(QStringLiteral("Saved, but no backup could be kept as ")),
+                 qPrintable(note));
+        QVERIFY2(note.contains(QDir::toNativeSeparators(
+                     QFile::decodeName(BackupName(QFile::encodeName(path), backups, 1)))),
+                 qPrintable(note));
+        if (hardLinked) {
+            // The copy the write in place needs went beside the document instead.
+            QCOMPARE(ReadBytes(other), WorkedExample());
+            QCOMPARE(ReadBytes(path + QLatin1Char('~')), QByteArrayLiteral("old contents"));
+        }
+    }
+
+    // A disk that fills while the backup of a document written in place is copied: nothing is
+    // written, the user is told, and the document and its older backups are as they were.
+    void fullDiskWhileCopyingBackup()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const QString other = dir.filePath(QStringLiteral("other.nte"));
+        const QByteArray old(200 * 1024, 'o');
+        WriteBytes(path, old);
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) ==
+                0);
+        NativeBackups backups;
+        backups.count = 1;
+        WriteBytes(path + QLatin1Char('~'), QByteArrayLiteral("older"));
+        NodeList list = Make(kWorked);
+        FileOutcome outcome;
+        {
+            const FileSizeLimit limit(64 * 1024);
+            QVERIFY(limit.IsSet());
+            outcome = StoreArchiveFile(
+                path, [&](CArchive& ar) { list.Serialize(ar); }, backups);
+        }
+        QCOMPARE(outcome.kind, FileOutcome::BackupFailed);
+        QVERIFY2(outcome.GetMessage(QStringLiteral("notes.nte"), false)
+                     .contains(QStringLiteral("notes.nte~")),
+                 qPrintable(outcome.GetMessage(QStringLiteral("notes.nte"), false)));
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(ReadBytes(other), old);
+        QCOMPARE(ReadBytes(path + QLatin1Char('~')), QByteArrayLiteral("older"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 };
 

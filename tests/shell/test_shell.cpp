@@ -839,7 +839,73 @@ private Q_SLOTS:
         Type(QStringLiteral(" more"));
         QVERIFY(Doc()->SaveModified());
         QCOMPARE(ReadNotes(expected).value(0).text, QStringLiteral("text more"));
-        QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 2);
+        // The empty file that claimed the name got no backup; the first save did.
+        QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(ReadNotes(expected + QLatin1Char('~')).value(0).text, QStringLiteral("text"));
+    }
+
+    // Saves from the window keep backups; Revert to Backup... asks for one through the prompt,
+    // proposing the newest, and puts its notes in the window, modified, under the document's own
+    // name. A damaged backup is reported and changes nothing.
+    void revertToBackup()
+    {
+        const QString file = Path(QStringLiteral("notes.nte"));
+        WriteNotes(file, Shopping());
+        const QByteArray original = FileBytes(file);
+        ScriptedPrompter prompter;
+        Start({file});
+        Type(QStringLiteral(" one"));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        Type(QStringLiteral(" two"));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(FileBytes(file + QStringLiteral("~2~")), original);
+        QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one"));
+        const QString saved = Text()->toPlainText();
+
+        const QString damaged = Path(QStringLiteral("damaged.nte~"));
+        QFile bad(damaged);
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write(original.left(original.size() / 2));
+        bad.close();
+        prompter.fileAnswers << damaged;
+        Frame()->RouteCommand(ID::FILE_REVERT_TO_BACKUP);
+        QCOMPARE(prompter.messages.size(), 1);
+        QCOMPARE(prompter.messages[0], QStringLiteral("Unexpected file format."));
+        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(Text()->toPlainText(), saved);
+
+        prompter.fileAnswers << file + QStringLiteral("~2~");
+        Frame()->RouteCommand(ID::FILE_REVERT_TO_BACKUP);
+        const FileDialogRequest& asked = prompter.fileRequests.last();
+        QCOMPARE(QDir(asked.initialFolder).filePath(asked.fileName), file + QLatin1Char('~'));
+        QVERIFY(Doc()->IsModified());
+        QCOMPARE(Doc()->GetDocPath(), file);
+        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QCOMPARE(ReadNotes(file + QStringLiteral("~2~")).value(0).text, QStringLiteral("Milk"));
+        QVERIFY(Frame()->statusBar()->currentMessage().contains(file + QStringLiteral("~2~")));
+        // Saving writes the old notes back to the document, the version they replace kept.
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(FileBytes(file), original);
+        QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one two"));
+    }
+
+    // A backups folder that is missing is noted in the status bar; the save itself is made.
+    void backupThatCannotBeKeptIsNoted()
+    {
+        const QString file = Path(QStringLiteral("noted.nte"));
+        WriteNotes(file, Shopping());
+        Registry::BackupFolder.Set(Path(QStringLiteral("no such folder")));
+        ScriptedPrompter prompter;
+        Start({file});
+        Type(QStringLiteral(" changed"));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk changed"));
+        const QString status = Frame()->statusBar()->currentMessage();
+        QVERIFY2(status.startsWith(QStringLiteral("Saved, but no backup could be kept as ")) &&
+                     status.contains(QStringLiteral("no such folder")),
+                 qPrintable(status));
     }
 
     // A save that cannot write leaves the old file as it was and the document open and modified.
@@ -2119,8 +2185,8 @@ private Q_SLOTS:
             return items;
         };
         QCOMPARE(Shown(menus[0]->text()), QStringLiteral("File"));
-        QCOMPARE(describe(menus[0]->menu()),
-                 QStringList({"New", "Open...", "Save", "Save As...", "-", "Exit"}));
+        QCOMPARE(describe(menus[0]->menu()), QStringList({"New", "Open...", "Save", "Save As...",
+                                                          "Revert to Backup...", "-", "Exit"}));
         QCOMPARE(Shown(menus[1]->text()), QStringLiteral("Edit"));
         QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
                                                           "-",
