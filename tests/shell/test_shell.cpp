@@ -135,6 +135,20 @@ sockaddr_un SocketAddress(const QString& path)
     return address;
 }
 
+
+// Another copy of the program in a session of its own (home, settings, runtime folder), so it
+// does not hand its file to this one; it is ended when this object goes.
+struct OtherCopy
+{
+    QTemporaryDir home;
+    QProcess process;
+    ~OtherCopy()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
 } // namespace
 
 class TestShell : public QObject
@@ -1047,19 +1061,19 @@ private Q_SLOTS:
 
     // Starts the program in a session of its own, as another user of the machine would, on
     // `file`, and waits until it holds the file's lock.
-    void StartOtherCopy(QProcess& other, const QTemporaryDir& home, const QString& file)
+    void StartOtherCopy(OtherCopy& other, const QString& file)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("HOME"), other.home.path());
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME",
                                  "XDG_RUNTIME_DIR", "XDG_DOCUMENTS_DIR"})
-            env.insert(QLatin1String(name), home.path());
+            env.insert(QLatin1String(name), other.home.path());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        other.setProcessEnvironment(env);
-        other.start(QStringLiteral(JOTTERWICK_EXE), {file});
-        QVERIFY(other.waitForStarted(20000));
+        other.process.setProcessEnvironment(env);
+        other.process.start(QStringLiteral(JOTTERWICK_EXE), {file});
+        QVERIFY(other.process.waitForStarted(20000));
         // A lock left by a copy killed before is taken over by this one.
-        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(file), other.processId(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(file), other.process.processId(), 20000);
     }
 
     static QString HeldByLine(qint64 pid, const QString& host)
@@ -1090,17 +1104,12 @@ private Q_SLOTS:
         const QString file = Path(QStringLiteral("shared.nte"));
         WriteNotes(file, Shopping());
         const QByteArray before = FileBytes(file);
-        QTemporaryDir otherHome;
-        QProcess other;
-        StartOtherCopy(other, otherHome, file);
-        auto stopOther = qScopeGuard([&] {
-            other.kill();
-            other.waitForFinished();
-        });
+        OtherCopy other;
+        StartOtherCopy(other, file);
 
         ScriptedPrompter prompter;
         Start({file});
-        const QString line = HeldByLine(other.processId(), QSysInfo::machineHostName());
+        const QString line = HeldByLine(other.process.processId(), QSysInfo::machineHostName());
         QVERIFY(Doc()->IsReadOnly());
         QCOMPARE(LockNote(), line);
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("shared.nte[*] [read-only] - Jotterwick"));
@@ -1132,7 +1141,7 @@ private Q_SLOTS:
         QCOMPARE(LockNote(), QString());
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("my copy.nte[*] - Jotterwick"));
         QCOMPARE(LockOwner(copy), QCoreApplication::applicationPid());
-        QCOMPARE(LockOwner(file), other.processId()); // the other copy's lock is left alone
+        QCOMPARE(LockOwner(file), other.process.processId()); // the other copy's lock is left alone
 
         // From now on Save writes the new file without asking.
         Type(QStringLiteral(" again"));
@@ -1163,13 +1172,8 @@ private Q_SLOTS:
         const QByteArray before = FileBytes(file);
         const QString elsewhere = Path(QStringLiteral("held elsewhere %1.nte").arg(answer));
         QFile::remove(elsewhere);
-        QTemporaryDir otherHome;
-        QProcess other;
-        StartOtherCopy(other, otherHome, file);
-        auto stopOther = qScopeGuard([&] {
-            other.kill();
-            other.waitForFinished();
-        });
+        OtherCopy other;
+        StartOtherCopy(other, file);
         ScriptedPrompter prompter;
         Start({file});
         QVERIFY(Doc()->IsReadOnly());
@@ -1186,7 +1190,7 @@ private Q_SLOTS:
         if (!exitRequested) {
             QCOMPARE(prompter.failedSaveReasons.size(), 1);
             QVERIFY(prompter.failedSaveReasons[0].contains(
-                QStringLiteral("(process %1 on ").arg(other.processId())));
+                QStringLiteral("(process %1 on ").arg(other.process.processId())));
         }
         const bool savedElsewhere = exitRequested || answer == ID_SAVE_ELSEWHERE;
         QCOMPARE(QFile::exists(elsewhere), savedElsewhere);
@@ -1203,12 +1207,11 @@ private Q_SLOTS:
     {
         const QString file = Path(QStringLiteral("orphaned.nte"));
         WriteNotes(file, Shopping());
-        QTemporaryDir otherHome;
-        QProcess other;
-        StartOtherCopy(other, otherHome, file);
-        const qint64 dead = other.processId();
-        other.kill();
-        QVERIFY(other.waitForFinished());
+        OtherCopy other;
+        StartOtherCopy(other, file);
+        const qint64 dead = other.process.processId();
+        other.process.kill();
+        QVERIFY(other.process.waitForFinished());
         QCOMPARE(LockOwner(file), dead);
 
         ScriptedPrompter prompter;
