@@ -135,7 +135,6 @@ sockaddr_un SocketAddress(const QString& path)
     return address;
 }
 
-
 // Another copy of the program in a session of its own (home, settings, runtime folder), so it
 // does not hand its file to this one; it is ended when this object goes.
 struct OtherCopy
