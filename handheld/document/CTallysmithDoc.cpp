@@ -159,7 +159,12 @@ QString CTallysmithDoc::ReadOnlyReason() const
 
 bool CTallysmithDoc::SaveReadOnlyElsewhere()
 {
-    switch (CPrompter::Get().AskAfterFailedSave(ReadOnlyReason())) {
+    return AskWhereChangesGo(ReadOnlyReason());
+}
+
+bool CTallysmithDoc::AskWhereChangesGo(const QString& reason)
+{
+    switch (CPrompter::Get().AskAfterFailedSave(reason)) {
     case ID_SAVE_ELSEWHERE:
         return OnFileSaveAs();
     case ID_DISCARD_CHANGES:
@@ -377,14 +382,7 @@ bool CTallysmithDoc::SaveModifiedOnClose()
     const QString reason = GetLastSaveError();
     if (reason.isEmpty())
         return false; // the user chose to stay
-    switch (CPrompter::Get().AskAfterFailedSave(reason)) {
-    case ID_SAVE_ELSEWHERE:
-        return OnFileSaveAs();
-    case ID_DISCARD_CHANGES:
-        return true;
-    default:
-        return false;
-    }
+    return AskWhereChangesGo(reason);
 }
 
 bool CTallysmithDoc::SaveModified()

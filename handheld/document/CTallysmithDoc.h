@@ -167,6 +167,9 @@ private:
     // Saving a read-only document: ask whether to save it under another name or drop the
     // changes. True when the document may go.
     bool SaveReadOnlyElsewhere();
+    // Asks where changes that could not be saved for `reason` go: Save As..., discarded, or
+    // nowhere (Cancel). True when the document may close.
+    bool AskWhereChangesGo(const QString& reason);
     // Takes `path` as the document's file after it was written there, with its lock.
     void AdoptSavedPath(const QString& path, LockAttempt lock);
 
