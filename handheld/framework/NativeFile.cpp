@@ -430,6 +430,9 @@ QByteArray AbsolutePath(const QByteArray& path)
 // then free, unless only one is kept.
 void RotateBackups(const QByteArray& path, const NativeBackups& backups)
 {
+    // Left from a time when more were kept: the oldest go, as they would have with this count.
+    for (int number = backups.count + 1; number <= NativeBackups::kMost; ++number)
+        ::unlink(BackupName(path, backups, number).constData());
     // A missing one leaves a gap; whatever else goes wrong shows when the newest is made.
     for (int number = backups.count - 1; number >= 1; --number)
         ::rename(BackupName(path, backups, number).constData(),

@@ -90,6 +90,9 @@ struct NativeFileResult
 // backup's name is the file's whole path, spelled so that it fits in one name (see BackupName).
 struct NativeBackups
 {
+    // The most a save keeps. Numbers past `count` up to this are old backups from a time when
+    // more were kept; a save removes them.
+    static constexpr int kMost = 9;
     int count = 0;     // 0: none kept
     QByteArray folder; // empty: beside the file
 };

@@ -1234,6 +1234,35 @@ private Q_SLOTS:
             QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
     }
 
+    // Keeping fewer backups than before drops the older ones at the next save, as if the smaller
+    // number had always been kept.
+    void fewerBackupsDropTheOldest()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        NativeBackups backups;
+        const auto backupOf = [&](int number) {
+            return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+        };
+        QList<QByteArray> versions;
+        const auto save = [&](int count) {
+            backups.count = count;
+            NodeList list = Make({{QStringLiteral("v%1").arg(versions.size()), QString(), 1}});
+            QVERIFY(StoreArchiveFile(
+                        path, [&](CArchive& ar) { list.Serialize(ar); }, backups)
+                        .IsOk());
+            versions.append(ReadBytes(path));
+        };
+        for (int round = 0; round < 7; ++round)
+            save(5);
+        QVERIFY(QFile::exists(backupOf(5)));
+        save(2);
+        QCOMPARE(ReadBytes(backupOf(1)), versions[versions.size() - 2]);
+        QCOMPARE(ReadBytes(backupOf(2)), versions[versions.size() - 3]);
+        for (int number = 3; number <= NativeBackups::kMost; ++number)
+            QVERIFY2(!QFile::exists(backupOf(number)), qPrintable(backupOf(number)));
+    }
+
     // Two documents of the same name in different folders (one of them spelled with what the
     // other's path turns into) keep apart backups in a shared folder.
     void sharedBackupFolderKeepsDocumentsApart()
