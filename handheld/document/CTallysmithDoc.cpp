@@ -226,6 +226,7 @@ void CTallysmithDoc::SetDocPath(const QString& path)
         m_knownIdentity = {};
         m_knownDigest.clear();
         m_declinedIdentity = {};
+        m_declinedDigest.clear();
         m_unreadableIdentity = {};
         m_bDeletionNoted = false;
     }

@@ -244,10 +244,11 @@ private:
     bool m_bReadOnly = false;
     QString m_strLockHolder;
     QString m_strLockNote;
-    std::unique_ptr<FileWatch> m_pWatch;     // null while not watching
-    NativeFileIdentity m_knownIdentity;      // the file as read or written; none for no file
-    QByteArray m_knownDigest;                // of the notes it then held
-    NativeFileIdentity m_declinedIdentity;   // the change the user last chose to leave for now
+    std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
+    NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
+    QByteArray m_knownDigest;              // of the notes it then held
+    NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
+    QByteArray m_declinedDigest;
     NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded
     bool m_bAskingAboutChange = false;
     bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As

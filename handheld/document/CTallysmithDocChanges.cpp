@@ -166,6 +166,7 @@ void CTallysmithDoc::MarkInSync()
     m_knownIdentity = GetFileIdentity();
     m_knownDigest = ContentDigest(m_nodeList);
     m_declinedIdentity = {};
+    m_declinedDigest.clear();
     m_unreadableIdentity = {};
     m_bDeletionNoted = false;
 }
@@ -175,6 +176,7 @@ void CTallysmithDoc::TakeAsRead(const FileOnDisk& look)
     m_knownIdentity = look.identity;
     m_knownDigest = look.digest;
     m_declinedIdentity = {};
+    m_declinedDigest.clear();
 }
 
 CTallysmithDoc::FileOnDisk CTallysmithDoc::LookAtFile()
@@ -250,8 +252,10 @@ void CTallysmithDoc::CheckFileOnDisk()
             ReloadFrom(look);
             return;
         }
-        // Asked once: a change the user chose to leave for now is not asked about again.
-        if (look.identity == m_declinedIdentity)
+        // Asked once: a change the user chose to leave for now is not asked about again, not
+        // even when the same notes are touched or written again.
+        if (look.identity == m_declinedIdentity ||
+            (!look.digest.isEmpty() && look.digest == m_declinedDigest))
             return;
         AskAboutChange(look);
         // What changed while the question was open is looked at afresh.
@@ -270,6 +274,7 @@ void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
     m_knownIdentity = look.identity;
     m_knownDigest = look.digest;
     m_declinedIdentity = {};
+    m_declinedDigest.clear();
     m_unreadableIdentity = {};
     InitialUpdateAllViews();
     if (const qsizetype pos = FindTitlePath(m_nodeList, where); pos > 0 && m_showNote)
@@ -303,8 +308,10 @@ int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
         answer = IDCANCEL;
         break;
     }
-    if (answer == IDCANCEL)
+    if (answer == IDCANCEL) {
         m_declinedIdentity = look.identity;
+        m_declinedDigest = look.digest;
+    }
     m_bAskingAboutChange = false;
     return answer;
 }
