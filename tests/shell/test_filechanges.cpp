@@ -50,8 +50,8 @@ QByteArray Bytes(const QList<Note>& notes)
 }
 
 // Changes `file` the way another program would. The modification time is moved on by a few
-// seconds each time, so no change hides in the clock's grain.
-void ChangeFile(const QString& file, How how, const QList<Note>& notes)
+// seconds each time, so no change hides in the clock's grain, unless `keepClock`.
+void ChangeFile(const QString& file, How how, const QList<Note>& notes, bool keepClock = false)
 {
     const QByteArray native = QFile::encodeName(file);
     struct stat before = {};
@@ -76,6 +76,8 @@ void ChangeFile(const QString& file, How how, const QList<Note>& notes)
     case Touched:
         break;
     }
+    if (keepClock)
+        return;
     const timespec times[2] = {{before.st_atim.tv_sec, 0}, {before.st_mtim.tv_sec + 5, 0}};
     QVERIFY(::utimensat(AT_FDCWD, native.constData(), times, 0) == 0);
 }
@@ -400,7 +402,7 @@ private Q_SLOTS:
     }
 
     // The program's own saves, by rename or (for a file with another link) in place, are never
-    // taken for someone else's change.
+    // taken for someone else's change, and the file stays watched after them.
     void ownSaveIsNoChange_data()
     {
         QTest::addColumn<bool>("linked");
@@ -435,6 +437,13 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::FILE_SAVE);
         QVERIFY(prompter.changedFiles.isEmpty());
         QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!?"));
+
+        // The file the saves left behind is still watched, though the one it replaced lives on
+        // as its backup: another program writing into it is noticed.
+        LetTheWatchSettle();
+        ChangeFile(file, InPlace, Theirs(), true);
+        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Ann"));
         QFile::remove(link);
         QFile::remove(file + QLatin1Char('~'));
     }
