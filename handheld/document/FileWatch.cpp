@@ -48,7 +48,6 @@ void FileWatch::Watch(const QString& path)
         QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_timer.get(),
                          changed);
     }
-    m_watcher->addPath(m_folder);
     Rearm();
 }
 
