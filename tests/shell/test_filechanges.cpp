@@ -186,6 +186,8 @@ private Q_SLOTS:
             << int(InPlace) << true << int(ID_KEEP_MINE) << true << "Call Bob!" << true;
         QTest::newRow("renamed, Save As...")
             << int(Renamed) << true << int(ID_SAVE_ELSEWHERE) << true << "Call Bob!" << false;
+        QTest::newRow("renamed, Save As... given up")
+            << int(Renamed) << true << -int(ID_SAVE_ELSEWHERE) << true << "Call Bob!" << true;
         QTest::newRow("in place, Cancel")
             << int(InPlace) << true << int(IDCANCEL) << true << "Call Bob!" << true;
         QTest::newRow("renamed, Cancel")
@@ -207,9 +209,11 @@ private Q_SLOTS:
         if (modified)
             Type(QStringLiteral("!"));
         QCOMPARE(Doc()->IsModified(), modified);
+        // A negative answer: that one, then Cancel in the file dialog.
         if (answer)
-            prompter.changedOnDiskAnswers << answer;
-        prompter.fileAnswers << elsewhere;
+            prompter.changedOnDiskAnswers << qAbs(answer);
+        if (answer > 0)
+            prompter.fileAnswers << elsewhere;
 
         const bool sameNotes = how == Touched || how == Rewritten;
         ChangeFile(file, How(how), sameNotes ? Mine() : Theirs());
@@ -241,6 +245,7 @@ private Q_SLOTS:
             QVERIFY(!QFile::exists(elsewhere));
             QCOMPARE(Doc()->GetDocPath(), file);
         }
+        QCOMPARE(prompter.fileRequests.size(), qAbs(answer) == ID_SAVE_ELSEWHERE ? 1 : 0);
     }
 
     // After Keep mine the file as it now is counts as read: Save writes without a question, and
