@@ -1,6 +1,7 @@
 #include "document/CTallysmithDoc.h"
 
 #include "document/CommandIds.h"
+#include "document/FileWatch.h"
 #include "document/ItemPath.h"
 #include "document/RegistryValues.h"
 #include "document/SaveFilePrompt.h"
@@ -16,6 +17,7 @@
 #include <QSysInfo>
 
 #include <cerrno>
+#include <utility>
 
 bool g_bExitRequested = false;
 
@@ -219,7 +221,17 @@ QString CTallysmithDoc::DocumentFolder() const
 
 void CTallysmithDoc::SetDocPath(const QString& path)
 {
+    if (path != m_strDocPath) {
+        // What was known of the old file says nothing about the new one.
+        m_knownIdentity = {};
+        m_knownDigest.clear();
+        m_declinedIdentity = {};
+        m_declinedDigest.clear();
+        m_unreadableIdentity = {};
+        m_bDeletionNoted = false;
+    }
     m_strDocPath = path;
+    WatchDocPath();
     if (m_onTitleChanged)
         m_onTitleChanged();
 }
@@ -284,6 +296,7 @@ bool CTallysmithDoc::OnOpenDocument(const QString& path)
     if (!m_bFromTemplate) {
         TakeLock(std::move(lock), path);
         SetDocPath(path);
+        MarkInSync();
     }
     return true;
 }
@@ -295,9 +308,25 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
         ReportSaveFailure(ReadOnlyReason());
         return false;
     }
+    // Nobody's changes are overwritten without a question.
+    m_bSavedElsewhere = false;
+    const SaveCheck check = CheckBeforeSave(path);
+    if (check == SaveCheck::Stop)
+        return false;
+    if (check == SaveCheck::SavedElsewhere) {
+        m_bSavedElsewhere = true;
+        return true;
+    }
     if (m_storePendingText)
         m_storePendingText();
-    return CDocument::OnSaveDocument(WithoutTrailingSeparator(path));
+    if (!CDocument::OnSaveDocument(WithoutTrailingSeparator(path)))
+        return false;
+    if (IsOwnFile(path))
+        MarkInSync();
+    if (check == SaveCheck::WriteAgain && m_showStatus)
+        m_showStatus(QStringLiteral("Saved %1 again: another program had deleted it.")
+                         .arg(QFileInfo(WithoutTrailingSeparator(path)).fileName()));
+    return true;
 }
 
 NativeBackups CTallysmithDoc::BackupsForSave() const
@@ -363,6 +392,7 @@ void CTallysmithDoc::AdoptSavedPath(const QString& path, LockAttempt lock)
 {
     TakeLock(std::move(lock), path);
     SetDocPath(path);
+    MarkInSync();
     // The next start reopens the file the document was saved to, not the one it came from.
     m_strSourcePath = path;
     m_bFromTemplate = false;
@@ -540,6 +570,9 @@ bool CTallysmithDoc::OnFileSaveAs()
     }
     if (!OnSaveDocument(path))
         return false;
+    // Asked about a change to the file, the user saved the document elsewhere already.
+    if (std::exchange(m_bSavedElsewhere, false))
+        return true;
     AdoptSavedPath(path, std::move(lock));
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "document/COptions.h"
 #include "document/NodeList.h"
+#include "framework/ArchiveFile.h"
 #include "framework/Document.h"
 
 #include <QString>
@@ -10,6 +11,7 @@
 #include <memory>
 
 class CArchive;
+class FileWatch;
 class QLockFile;
 
 // Set by the Exit command and never cleared: from then on closing the document asks about
@@ -52,6 +54,20 @@ public:
     const QString& GetLockNote() const { return m_strLockNote; }
     // ".name.nte.lock" beside the document's file.
     static QString LockFilePath(const QString& path);
+
+    // --- changes made to the file by others
+    // The document remembers its file as it read or last wrote it. A save first looks whether
+    // the file changed since; if it did, the user decides whether it is replaced. With the watch
+    // on (the program turns it on), a change is noticed as it happens: a document without
+    // changes of its own is reloaded, one with changes asks what to do.
+    void WatchForChanges(bool watch);
+    // Looks at the file now, as the watch does once a change has settled.
+    void CheckFileOnDisk();
+    // The outline position of the selected note, so that a reload can select it again.
+    std::function<qsizetype()> m_selectedNote;
+    // False while the document must not change under the user nor ask anything (a dialog, a
+    // menu or a drag is open): a change found then is looked at again a moment later.
+    std::function<bool()> m_mayInterrupt;
 
     // --- commands
     void OnFileOpen();
@@ -173,6 +189,44 @@ private:
     // Takes `path` as the document's file after it was written there, with its lock.
     void AdoptSavedPath(const QString& path, LockAttempt lock);
 
+    // What became of the document's file since the document read or wrote it.
+    struct FileOnDisk
+    {
+        enum Change
+        {
+            Same,       // as read, or touched with the same notes in it
+            Deleted,    // no file there
+            Changed,    // other notes: `loaded` holds them
+            Unreadable, // something there that cannot be read now: `failure` says why
+        };
+        Change change = Same;
+        NativeFileIdentity identity;
+        QByteArray digest;
+        NodeList loaded;
+        FileOutcome failure;
+    };
+    FileOnDisk LookAtFile();
+    // The file as read or written now is what the document holds.
+    void MarkInSync();
+    // The file holds `look`'s notes from now on, though the document keeps its own.
+    void TakeAsRead(const FileOnDisk& look);
+    void ReloadFrom(FileOnDisk& look);
+    // Asks what to do about the change `look` found; acts on Reload and Keep mine, runs Save As.
+    // Returns the answer, with Save As... cancelled turned into IDCANCEL.
+    int AskAboutChange(FileOnDisk& look);
+    enum class SaveCheck
+    {
+        Write,
+        WriteAgain,     // another program deleted the file: it is written anew
+        Stop,           // the user chose not to write it (or to reload)
+        SavedElsewhere, // the user saved the document under another name instead
+    };
+    // Before writing `path`: when it is the document's own file and another program changed it
+    // since it was read, asks whether to replace it.
+    SaveCheck CheckBeforeSave(const QString& path);
+    bool IsOwnFile(const QString& path) const;
+    void WatchDocPath();
+
     std::unique_ptr<COptions> m_pOptions;
     NodeList m_nodeList;
     NodeList m_clipList;
@@ -190,4 +244,13 @@ private:
     bool m_bReadOnly = false;
     QString m_strLockHolder;
     QString m_strLockNote;
+    std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
+    NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
+    QByteArray m_knownDigest;              // of the notes it then held
+    NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
+    QByteArray m_declinedDigest;
+    NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded
+    bool m_bAskingAboutChange = false;
+    bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
+    bool m_bDeletionNoted = false;
 };

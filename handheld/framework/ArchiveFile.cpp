@@ -108,6 +108,8 @@ FileOutcome FromWrite(const NativeFileResult& result, const FileOutcome& written
 {
     FileOutcome outcome =
         result.kind == NativeFileResult::CallbackFailed ? written : FromResult(result);
+    if (outcome.IsOk())
+        outcome.identity = result.identity;
     if (!outcome.IsOk() && !result.backup.isEmpty())
         outcome.backup = QFile::decodeName(result.backup);
     if (outcome.IsOk() && !result.backupSkipped.isEmpty()) {
@@ -231,7 +233,11 @@ FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CAr
             return loaded.IsOk();
         },
         options);
-    return result.kind == NativeFileResult::CallbackFailed ? loaded : FromResult(result);
+    FileOutcome outcome =
+        result.kind == NativeFileResult::CallbackFailed ? loaded : FromResult(result);
+    if (outcome.IsOk())
+        outcome.identity = result.identity;
+    return outcome;
 }
 
 FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,

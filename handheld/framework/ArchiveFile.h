@@ -49,6 +49,8 @@ struct FileOutcome
     // the system's reason. The save itself stands.
     QString backupSkipped;
     int backupError = 0;
+    // After a read or write that worked: the file as read or written (see NativeFileIdentity).
+    NativeFileIdentity identity;
 
     bool IsOk() const { return kind == Ok; }
     // The note for the status bar about a backup that could not be kept; empty when there is none.

@@ -90,6 +90,7 @@ bool CDocument::OnOpenDocument(const QString& path)
         return false;
     }
     m_bContentsLost = false;
+    m_fileIdentity = outcome.identity;
     SetModifiedFlag(false);
     return true;
 }
@@ -105,6 +106,7 @@ bool CDocument::OnSaveDocument(const QString& path)
     if (const QString note = outcome.BackupNote(); !note.isEmpty())
         ShowSaveNote(note);
     m_strLastSaveError.clear();
+    m_fileIdentity = outcome.identity;
     SetModifiedFlag(false);
     return true;
 }

@@ -72,6 +72,9 @@ public:
     // path that is already the document's file only brings the window forward.
     bool OpenDocumentFile(const QString& path);
 
+    // The file as the last open or save that worked read or wrote it.
+    const NativeFileIdentity& GetFileIdentity() const { return m_fileIdentity; }
+
     // Whether the last failed OnOpenDocument had already thrown the old contents away.
     bool ContentsLost() const { return m_bContentsLost; }
 
@@ -106,4 +109,5 @@ private:
     QString m_strLastSaveError;
     bool m_bContentsLost = false;
     QString m_strPathName;
+    NativeFileIdentity m_fileIdentity;
 };

@@ -48,6 +48,39 @@ NativePath NativePath::FromBytes(const QByteArray& bytes)
 
 #ifdef Q_OS_UNIX
 
+namespace {
+
+NativeFileIdentity IdentityFrom(const struct stat& st)
+{
+    NativeFileIdentity identity;
+    identity.exists = true;
+    identity.device = quint64(st.st_dev);
+    identity.inode = quint64(st.st_ino);
+    identity.size = qint64(st.st_size);
+#if defined(Q_OS_DARWIN)
+    identity.modified = qint64(st.st_mtimespec.tv_sec) * 1000000000 + st.st_mtimespec.tv_nsec;
+#else
+    identity.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    return identity;
+}
+
+NativeFileIdentity IdentityOfDescriptor(int fd)
+{
+    struct stat st = {};
+    return ::fstat(fd, &st) == 0 ? IdentityFrom(st) : NativeFileIdentity{};
+}
+
+} // namespace
+
+NativeFileIdentity IdentityOfFile(const NativePath& path)
+{
+    struct stat st = {};
+    if (path.IsEmpty() || ::stat(path.Bytes().constData(), &st) != 0)
+        return {};
+    return IdentityFrom(st);
+}
+
 NativeFileWriter::NativeFileWriter(int fd) : m_fd(fd)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -521,10 +554,14 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
     if (!write(device))
         return withBackup(Result(NativeFileResult::CallbackFailed, device.WriteError()));
     // The new contents may be shorter than the old.
-    if (::ftruncate(fd.Get(), off_t(device.Written())) != 0 || ::fdatasync(fd.Get()) != 0 ||
-        !fd.Close())
+    if (::ftruncate(fd.Get(), off_t(device.Written())) != 0 || ::fdatasync(fd.Get()) != 0)
         return withBackup(Result(NativeFileResult::SystemError, errno));
-    return withBackup({});
+    const NativeFileIdentity written = IdentityOfDescriptor(fd.Get());
+    if (!fd.Close())
+        return withBackup(Result(NativeFileResult::SystemError, errno));
+    NativeFileResult done = withBackup({});
+    done.identity = written;
+    return done;
 }
 
 // Reads a descriptor with one system call per request. QFile would wait on a pipe until the whole
@@ -592,7 +629,10 @@ NativeFileResult ReadNativeFile(const NativePath& path,
     DescriptorReader device(fd.Get());
     if (!read(device, size))
         return Result(NativeFileResult::CallbackFailed);
-    return {};
+    NativeFileResult done;
+    if (S_ISREG(st.st_mode))
+        done.identity = IdentityFrom(st);
+    return done;
 }
 
 NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
@@ -701,6 +741,8 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
             SyncFolder(FolderOf(BackupName(target, options.backups, 1)));
         }
     }
+    // Taken before the rename, which changes neither: a change seen after it is someone else's.
+    done.identity = IdentityOfDescriptor(temporary.fd.Get());
     if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0)
         return Result(NativeFileResult::SystemError, errno);
     temporary.name.clear();
@@ -743,6 +785,18 @@ QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int 
     return number <= 1 ? name + '~' : name + '~' + QByteArray::number(number) + '~';
 }
 
+NativeFileIdentity IdentityOfFile(const NativePath& path)
+{
+    const QFileInfo info(path.Display());
+    NativeFileIdentity identity;
+    if (path.IsEmpty() || !info.exists())
+        return identity;
+    identity.exists = true;
+    identity.size = info.size();
+    identity.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return identity;
+}
+
 // Elsewhere Qt's own files do the same, by the name as text.
 NativeFileResult ReadNativeFile(const NativePath& path,
                                 const std::function<bool(QIODevice&, qint64 size)>& read,
@@ -761,6 +815,8 @@ NativeFileResult ReadNativeFile(const NativePath& path,
         result.error = errno ? errno : ENOENT;
     } else if (!read(file, file.isSequential() ? -1 : file.size())) {
         result.kind = NativeFileResult::CallbackFailed;
+    } else {
+        result.identity = IdentityOfFile(path);
     }
     return result;
 }
@@ -802,6 +858,8 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
     } else if (!file.commit()) {
         result.kind = NativeFileResult::SystemError;
         result.error = errno ? errno : EIO;
+    } else {
+        result.identity = IdentityOfFile(path);
     }
     return result;
 }

@@ -51,6 +51,24 @@ private:
     qint64 m_handedOver = 0;
 };
 
+// What tells one state of a file from another: the file itself (device and inode), its size and
+// its modification time, to the nanosecond where the system keeps it. Two reads of an unchanged
+// file give equal identities; a write by anyone, or a new file in its place, gives another.
+struct NativeFileIdentity
+{
+    bool exists = false;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds since the epoch
+
+    bool operator==(const NativeFileIdentity&) const = default;
+};
+
+// The identity of the file `path` names now, following symbolic links; `exists` is false when
+// there is none.
+NativeFileIdentity IdentityOfFile(const NativePath& path);
+
 // How ReadNativeFile or WriteNativeFile ended.
 struct NativeFileResult
 {
@@ -83,6 +101,9 @@ struct NativeFileResult
     // the name it would have had and the system's reason. The write itself stands.
     QByteArray backupSkipped;
     int backupError = 0;
+    // After a read or write of a regular file that worked: the file as it was read or written,
+    // taken from the open file itself, so no later change by another program can slip in.
+    NativeFileIdentity identity;
 };
 
 // The backup copies a write keeps of the file it replaces: `<name>~`, `<name>~2~`, ... up to

@@ -39,6 +39,8 @@ enum : int
     ID_DISCARD_CHANGES = 1006,
     ID_OPEN_ANYWAY = 1007,
     ID_OPEN_READ_ONLY = 1008,
+    ID_RELOAD = 1009,
+    ID_KEEP_MINE = 1010,
 };
 
 // File dialog flags the program asks for.
@@ -140,6 +142,16 @@ public:
     {
         Q_UNUSED(holder);
         return ID_OPEN_READ_ONLY;
+    }
+
+    // Another program changed the document's file `path` while the document has changes of its
+    // own: "Reload" (losing them), "Keep mine" (the next save replaces the file), "Save As..."
+    // or "Cancel". Returns ID_RELOAD, ID_KEEP_MINE, ID_SAVE_ELSEWHERE or IDCANCEL. Unless asked,
+    // Cancel: nothing is lost either way.
+    virtual int AskChangedOnDisk(const QString& path)
+    {
+        Q_UNUSED(path);
+        return IDCANCEL;
     }
 
     static CPrompter& Get();

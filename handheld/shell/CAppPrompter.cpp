@@ -201,6 +201,34 @@ int CAppPrompter::AskLockedElsewhere(const QString& holder)
     return IDCANCEL;
 }
 
+int CAppPrompter::AskChangedOnDisk(const QString& path)
+{
+    QMessageBox box(Owner());
+    box.setWindowTitle(QStringLiteral("Jotterwick"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("%1 was changed by another program.").arg(path));
+    box.setInformativeText(
+        QStringLiteral("This document has changes of its own that are not saved. Reload the "
+                       "file and lose them, keep yours (the next save replaces the file), or "
+                       "save yours under another name."));
+    QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+    QPushButton* keep = box.addButton(QStringLiteral("Keep mine"), QMessageBox::AcceptRole);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    // Enter loses nobody's work.
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    KeepCaptionRoom(box);
+    box.exec();
+    if (box.clickedButton() == reload)
+        return ID_RELOAD;
+    if (box.clickedButton() == keep)
+        return ID_KEEP_MINE;
+    if (box.clickedButton() == saveAs)
+        return ID_SAVE_ELSEWHERE;
+    return IDCANCEL;
+}
+
 bool CAppPrompter::ItemCatalogue(CatalogueRequest& request)
 {
     return RunItemCatalogueDialog(request, Owner());

@@ -153,6 +153,13 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     };
     m_pDoc->m_showStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
     m_pDoc->m_showNote = [this](qsizetype pos) { m_pTallyView->SelectPosition(pos); };
+    m_pDoc->m_selectedNote = [this] { return qsizetype(m_pTallyView->GetCurrentPos()); };
+    // A change to the file by another program waits while the user is in a dialog, a menu, a
+    // drag or a title being edited: the document must not change under them.
+    m_pDoc->m_mayInterrupt = [this] {
+        return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+               !g_bDragging && !m_pTallyView->RenameBoxWithFocus();
+    };
 
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -223,6 +230,8 @@ CMainFrame::~CMainFrame()
     m_pDoc->m_storePendingText = nullptr;
     m_pDoc->m_showStatus = nullptr;
     m_pDoc->m_showNote = nullptr;
+    m_pDoc->m_selectedNote = nullptr;
+    m_pDoc->m_mayInterrupt = nullptr;
 }
 
 void CMainFrame::CreateActions()

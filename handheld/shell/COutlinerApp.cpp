@@ -34,6 +34,7 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     g_bDragging = false;
     m_pDoc = std::make_unique<CTallysmithDoc>();
     m_pDoc->UseDocumentLocks(true);
+    m_pDoc->WatchForChanges(true);
     m_pFrame = new CMainFrame(m_pDoc.get(), this);
     const auto raise = [this] {
         ++m_nRaiseRequests;

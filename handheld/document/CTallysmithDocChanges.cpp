@@ -1,0 +1,343 @@
+// The document's file changed by other programs: noticing it, reloading, asking, and the look
+// every save takes first.
+
+#include "document/CTallysmithDoc.h"
+
+#include "document/FileWatch.h"
+#include "framework/Archive.h"
+#include "framework/Prompter.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+
+#include <new>
+#include <utility>
+
+namespace {
+
+// Hashes what is written to it.
+class DigestDevice : public QIODevice
+{
+public:
+    DigestDevice() : m_hash(QCryptographicHash::Sha1) { open(QIODevice::WriteOnly); }
+    QByteArray Result() const { return m_hash.result(); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        m_hash.addData(QByteArrayView(data, size));
+        return size;
+    }
+
+private:
+    QCryptographicHash m_hash;
+};
+
+// A digest of the bytes the notes make in a file, so that a file touched or written again with
+// the same notes is known for what it is. Empty when the notes cannot be written.
+QByteArray ContentDigest(NodeList& list)
+{
+    DigestDevice device;
+    try {
+        CArchive ar(&device);
+        list.Serialize(ar);
+        ar.Flush();
+    } catch (const CArchiveLimitException&) {
+        return {};
+    } catch (const CFileException&) {
+        return {};
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    return device.Result();
+}
+
+// The titles from the top of the outline down to the note at `pos`, and how many notes before it
+// have the same titles: where that note is, in words that survive other notes coming and going.
+struct TitlePath
+{
+    QStringList titles;
+    int occurrence = 0;
+};
+
+// Calls `visit` with each note's position and its titles from the top, in outline order, until
+// it returns false.
+template <typename Visit> void WalkTitlePaths(const NodeList& list, Visit visit)
+{
+    QList<std::pair<quint32, QString>> stack;
+    QStringList titles;
+    for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
+        const CTreeNode* node = list.GetAt(pos);
+        while (!stack.isEmpty() && stack.last().first >= node->GetLevel()) {
+            stack.removeLast();
+            titles.removeLast();
+        }
+        stack.append({node->GetLevel(), node->GetTitle()});
+        titles.append(node->GetTitle());
+        if (!visit(pos, titles))
+            return;
+    }
+}
+
+TitlePath TitlePathOf(const NodeList& list, qsizetype target)
+{
+    TitlePath where;
+    if (target <= 0 || target > list.GetCount())
+        return where;
+    WalkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
+        if (pos < target)
+            return true;
+        where.titles = titles;
+        return false;
+    });
+    WalkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
+        if (pos >= target)
+            return false;
+        if (titles == where.titles)
+            ++where.occurrence;
+        return true;
+    });
+    return where;
+}
+
+// The position of the note `where` names, or else of its nearest ancestor still there; 0 when
+// none is.
+qsizetype FindTitlePath(const NodeList& list, TitlePath where)
+{
+    while (!where.titles.isEmpty()) {
+        qsizetype found = 0;
+        qsizetype first = 0;
+        int count = 0;
+        WalkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
+            if (titles != where.titles)
+                return true;
+            if (first == 0)
+                first = pos;
+            if (count++ == where.occurrence) {
+                found = pos;
+                return false;
+            }
+            return true;
+        });
+        if (found || first)
+            return found ? found : first;
+        where.titles.removeLast();
+        where.occurrence = 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+void CTallysmithDoc::WatchForChanges(bool watch)
+{
+    if (!watch) {
+        m_pWatch.reset();
+        return;
+    }
+    if (!m_pWatch) {
+        m_pWatch = std::make_unique<FileWatch>();
+        m_pWatch->onSettled = [this] { CheckFileOnDisk(); };
+    }
+    WatchDocPath();
+}
+
+void CTallysmithDoc::WatchDocPath()
+{
+    if (!m_pWatch)
+        return;
+    const bool hasFile =
+        m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+    m_pWatch->Watch(hasFile ? QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath()
+                            : QString());
+}
+
+bool CTallysmithDoc::IsOwnFile(const QString& path) const
+{
+    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+        return false;
+    return LockFilePath(path) == LockFilePath(m_strDocPath);
+}
+
+void CTallysmithDoc::MarkInSync()
+{
+    m_knownIdentity = GetFileIdentity();
+    m_knownDigest = ContentDigest(m_nodeList);
+    m_declinedIdentity = {};
+    m_declinedDigest.clear();
+    m_unreadableIdentity = {};
+    m_bDeletionNoted = false;
+}
+
+void CTallysmithDoc::TakeAsRead(const FileOnDisk& look)
+{
+    m_knownIdentity = look.identity;
+    m_knownDigest = look.digest;
+    m_declinedIdentity = {};
+    m_declinedDigest.clear();
+}
+
+CTallysmithDoc::FileOnDisk CTallysmithDoc::LookAtFile()
+{
+    FileOnDisk look;
+    const QString path = WithoutTrailingSeparator(m_strDocPath);
+    look.identity = IdentityOfFile(NativePath::FromString(path));
+    if (!m_knownIdentity.exists || look.identity == m_knownIdentity)
+        return look;
+    if (!look.identity.exists) {
+        look.change = FileOnDisk::Deleted;
+        return look;
+    }
+    NativeReadOptions options;
+    options.refusePipes = true;
+    const FileOutcome outcome = LoadArchiveFile(
+        path, [&](CArchive& ar) { look.loaded.Serialize(ar); }, options);
+    if (!outcome.IsOk()) {
+        look.change = FileOnDisk::Unreadable;
+        look.failure = outcome;
+        ClearNodeList(look.loaded);
+        return look;
+    }
+    look.identity = outcome.identity;
+    look.digest = ContentDigest(look.loaded);
+    if (look.digest.isEmpty() || look.digest != m_knownDigest)
+        look.change = FileOnDisk::Changed;
+    return look;
+}
+
+void CTallysmithDoc::CheckFileOnDisk()
+{
+    if (!m_bDocumentOpen || m_bAskingAboutChange || m_bSwitching)
+        return;
+    const QString name = QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    const NativeFileIdentity now =
+        IdentityOfFile(NativePath::FromString(WithoutTrailingSeparator(m_strDocPath)));
+    if (!m_knownIdentity.exists || now == m_knownIdentity)
+        return;
+    // Nothing changes under an open dialog or menu, and no question pops up over it.
+    if (m_mayInterrupt && !m_mayInterrupt()) {
+        if (m_pWatch)
+            m_pWatch->CheckSoon();
+        return;
+    }
+    FileOnDisk look = LookAtFile();
+    if (look.change != FileOnDisk::Deleted)
+        m_bDeletionNoted = false;
+    switch (look.change) {
+    case FileOnDisk::Same:
+        // Touched, or written again with the same notes: nothing to reload.
+        if (look.identity.exists)
+            m_knownIdentity = look.identity;
+        return;
+    case FileOnDisk::Deleted:
+        if (!std::exchange(m_bDeletionNoted, true) && m_showStatus)
+            m_showStatus(QStringLiteral("%1 was deleted by another program; Save writes it again.")
+                             .arg(name));
+        return;
+    case FileOnDisk::Unreadable:
+        // Most likely still being written: the next change tries again.
+        if (look.identity == m_unreadableIdentity)
+            return;
+        m_unreadableIdentity = look.identity;
+        if (m_showStatus)
+            m_showStatus(QStringLiteral("%1 was changed by another program but cannot be read "
+                                        "now (%2); the document is as it was.")
+                             .arg(name, look.failure.GetMessage(name, true).simplified()));
+        return;
+    case FileOnDisk::Changed:
+        m_unreadableIdentity = {};
+        if (!IsModified()) {
+            ReloadFrom(look);
+            return;
+        }
+        // Asked once: a change the user chose to leave for now is not asked about again, not
+        // even when the same notes are touched or written again.
+        if (look.identity == m_declinedIdentity ||
+            (!look.digest.isEmpty() && look.digest == m_declinedDigest))
+            return;
+        AskAboutChange(look);
+        // What changed while the question was open is looked at afresh.
+        if (m_pWatch)
+            m_pWatch->CheckSoon();
+        return;
+    }
+}
+
+void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
+{
+    const TitlePath where = TitlePathOf(m_nodeList, m_selectedNote ? m_selectedNote() : 0);
+    ClearNodeList(m_nodeList);
+    m_nodeList = std::move(look.loaded);
+    SetModifiedFlag(false);
+    m_knownIdentity = look.identity;
+    m_knownDigest = look.digest;
+    m_declinedIdentity = {};
+    m_declinedDigest.clear();
+    m_unreadableIdentity = {};
+    InitialUpdateAllViews();
+    if (const qsizetype pos = FindTitlePath(m_nodeList, where); pos > 0 && m_showNote)
+        m_showNote(pos);
+    if (m_showStatus)
+        m_showStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
+                         .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
+}
+
+int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
+{
+    const QString path = WithoutTrailingSeparator(m_strDocPath);
+    m_bAskingAboutChange = true;
+    int answer = CPrompter::Get().AskChangedOnDisk(QDir::toNativeSeparators(path));
+    switch (answer) {
+    case ID_RELOAD:
+        if (look.change == FileOnDisk::Changed)
+            ReloadFrom(look);
+        else
+            ReportSaveLoadException(look.failure, path, true);
+        break;
+    case ID_KEEP_MINE:
+        TakeAsRead(look);
+        break;
+    case ID_SAVE_ELSEWHERE:
+        // A Save As given up is a Cancel.
+        if (!OnFileSaveAs())
+            answer = IDCANCEL;
+        break;
+    default:
+        answer = IDCANCEL;
+        break;
+    }
+    if (answer == IDCANCEL) {
+        m_declinedIdentity = look.identity;
+        m_declinedDigest = look.digest;
+    }
+    m_bAskingAboutChange = false;
+    return answer;
+}
+
+CTallysmithDoc::SaveCheck CTallysmithDoc::CheckBeforeSave(const QString& path)
+{
+    if (!IsOwnFile(path))
+        return SaveCheck::Write;
+    FileOnDisk look = LookAtFile();
+    switch (look.change) {
+    case FileOnDisk::Same:
+        if (look.identity.exists)
+            m_knownIdentity = look.identity;
+        return SaveCheck::Write;
+    case FileOnDisk::Deleted:
+        return SaveCheck::WriteAgain;
+    case FileOnDisk::Changed:
+    case FileOnDisk::Unreadable:
+        break;
+    }
+    switch (AskAboutChange(look)) {
+    case ID_KEEP_MINE:
+        return SaveCheck::Write;
+    case ID_SAVE_ELSEWHERE:
+        return SaveCheck::SavedElsewhere;
+    default:
+        return SaveCheck::Stop;
+    }
+}

@@ -1,0 +1,573 @@
+// The open document's file changed by another program: reloading, the question, and the look
+// every save takes before it writes.
+
+#include "GuiTestMain.h"
+#include "NoteFiles.h"
+#include "ProgramWindow.h"
+#include "ScriptedPrompter.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/FileWatch.h"
+#include "framework/Archive.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+#include "text/CDetailView.h"
+
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum How
+{
+    Renamed,  // written beside it and renamed over it, as editors and sync tools do
+    InPlace,  // opened and written over
+    Touched,  // its time changed, its notes not
+    Rewritten // replaced by a file with the very same notes
+};
+
+QByteArray Bytes(const QList<Note>& notes)
+{
+    NodeList list = Make(notes);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer);
+    list.Serialize(ar);
+    ar.Flush();
+    return buffer.data();
+}
+
+// Changes `file` the way another program would. The modification time is moved on by a few
+// seconds each time, so no change hides in the clock's grain, unless `keepClock`.
+void ChangeFile(const QString& file, How how, const QList<Note>& notes, bool keepClock = false)
+{
+    const QByteArray native = QFile::encodeName(file);
+    struct stat before = {};
+    QVERIFY(::stat(native.constData(), &before) == 0);
+    switch (how) {
+    case Renamed:
+    case Rewritten: {
+        const QString temporary = file + QStringLiteral(".part");
+        QFile out(temporary);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QVERIFY(out.write(Bytes(notes)) > 0);
+        out.close();
+        QVERIFY(::rename(QFile::encodeName(temporary).constData(), native.constData()) == 0);
+        break;
+    }
+    case InPlace: {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(out.write(Bytes(notes)) > 0);
+        break;
+    }
+    case Touched:
+        break;
+    }
+    if (keepClock)
+        return;
+    const timespec times[2] = {{before.st_atim.tv_sec, 0}, {before.st_mtim.tv_sec + 5, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, native.constData(), times, 0) == 0);
+}
+
+// Long enough for the watch to have settled and acted, for the cases where nothing must happen.
+void LetTheWatchSettle()
+{
+    QTest::qWait(3 * FileWatch::kQuietMs);
+}
+
+QList<Note> Mine()
+{
+    return {{"Shopping", "Milk", 1, 3}, {"Fruit", "Apples", 2}, {"Work", "Call Bob", 1}};
+}
+
+// Another program's version: a note before Work, Work's text changed.
+QList<Note> Theirs()
+{
+    return {{"Shopping", "Milk", 1, 3},
+            {"Fruit", "Apples", 2},
+            {"Garden", "Dig", 1},
+            {"Work", "Call Ann", 1}};
+}
+
+} // namespace
+
+class TestFileChanges : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ProgramWindow m_window;
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    CTallysmithDoc* Doc() const { return m_window.Doc(); }
+    CMainFrame* Frame() const { return m_window.Frame(); }
+    CTallyView* Tree() const { return m_window.Tree(); }
+    CDetailView* Text() const { return m_window.Text(); }
+    QString Status() const { return Frame()->statusBar()->currentMessage(); }
+
+    // A fresh file of `notes` for each test, so no change of an earlier test is seen.
+    QString StartOn(const QString& name, const QList<Note>& notes = Mine())
+    {
+        const QString file = Path(name);
+        QFile::remove(file);
+        m_window.StartOn(file, notes);
+        return file;
+    }
+
+    void Select(int pos) { Doc()->m_showNote(pos); }
+
+    void Type(const QString& text)
+    {
+        Text()->setFocus();
+        Text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Text(), text);
+    }
+
+    QString SelectedTitle() const
+    {
+        return Tree()->currentItem() ? Tree()->currentItem()->text(0) : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void init() { ClearSettings(); }
+
+    void cleanup()
+    {
+        m_window.app.reset();
+        g_bExitRequested = false;
+    }
+
+    // A change while the document is open: one without changes of its own follows the file, one
+    // with changes asks, and a file touched or rewritten with the same notes is no change at all.
+    void changeWhileOpen_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("text"); // the Work note's text in the window afterwards
+        QTest::addColumn<bool>("stillModified");
+
+        const int none = 0;
+        QTest::newRow("renamed, unmodified")
+            << int(Renamed) << false << none << false << "Call Ann" << false;
+        QTest::newRow("in place, unmodified")
+            << int(InPlace) << false << none << false << "Call Ann" << false;
+        QTest::newRow("touched, unmodified")
+            << int(Touched) << false << none << false << "Call Bob" << false;
+        QTest::newRow("rewritten alike, unmodified")
+            << int(Rewritten) << false << none << false << "Call Bob" << false;
+        QTest::newRow("touched, modified")
+            << int(Touched) << true << none << false << "Call Bob!" << true;
+        QTest::newRow("rewritten alike, modified")
+            << int(Rewritten) << true << none << false << "Call Bob!" << true;
+        QTest::newRow("renamed, Reload")
+            << int(Renamed) << true << int(ID_RELOAD) << true << "Call Ann" << false;
+        QTest::newRow("in place, Reload")
+            << int(InPlace) << true << int(ID_RELOAD) << true << "Call Ann" << false;
+        QTest::newRow("renamed, Keep mine")
+            << int(Renamed) << true << int(ID_KEEP_MINE) << true << "Call Bob!" << true;
+        QTest::newRow("in place, Keep mine")
+            << int(InPlace) << true << int(ID_KEEP_MINE) << true << "Call Bob!" << true;
+        QTest::newRow("renamed, Save As...")
+            << int(Renamed) << true << int(ID_SAVE_ELSEWHERE) << true << "Call Bob!" << false;
+        QTest::newRow("renamed, Save As... given up")
+            << int(Renamed) << true << -int(ID_SAVE_ELSEWHERE) << true << "Call Bob!" << true;
+        QTest::newRow("in place, Cancel")
+            << int(InPlace) << true << int(IDCANCEL) << true << "Call Bob!" << true;
+        QTest::newRow("renamed, Cancel")
+            << int(Renamed) << true << int(IDCANCEL) << true << "Call Bob!" << true;
+    }
+    void changeWhileOpen()
+    {
+        QFETCH(int, how);
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(QString, text);
+        QFETCH(bool, stillModified);
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("change.nte"));
+        const QString elsewhere = Path(QStringLiteral("elsewhere.nte"));
+        QFile::remove(elsewhere);
+        Select(3); // Work
+        if (modified)
+            Type(QStringLiteral("!"));
+        QCOMPARE(Doc()->IsModified(), modified);
+        // A negative answer: that one, then Cancel in the file dialog.
+        if (answer)
+            prompter.changedOnDiskAnswers << qAbs(answer);
+        if (answer > 0)
+            prompter.fileAnswers << elsewhere;
+
+        const bool sameNotes = how == Touched || how == Rewritten;
+        ChangeFile(file, How(how), sameNotes ? Mine() : Theirs());
+        if (asked)
+            QTRY_COMPARE(prompter.changedFiles.size(), 1);
+        else if (!modified && !sameNotes)
+            QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        else
+            LetTheWatchSettle();
+        LetTheWatchSettle(); // no second question follows the first
+        QCOMPARE(prompter.changedFiles, asked ? QStringList{file} : QStringList{});
+
+        const bool reloaded = text == QLatin1String("Call Ann");
+        QCOMPARE(Status().startsWith(QLatin1String("Reloaded")), reloaded);
+        if (reloaded)
+            QCOMPARE(Status(), QStringLiteral("Reloaded change.nte: the file was changed by "
+                                              "another program."));
+        // The selected note stays selected, though it moved down one place.
+        QCOMPARE(SelectedTitle(), QStringLiteral("Work"));
+        QCOMPARE(Text()->toPlainText(), text);
+        QCOMPARE(Doc()->IsModified(), stillModified);
+        QCOMPARE(Doc()->GetNodeList().GetCount(), reloaded ? 4 : 3);
+        // Nothing but Save As writes anything.
+        QCOMPARE(ReadNotes(file), sameNotes ? Mine() : Theirs());
+        if (answer == ID_SAVE_ELSEWHERE) {
+            QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
+            QCOMPARE(Doc()->GetDocPath(), elsewhere);
+        } else {
+            QVERIFY(!QFile::exists(elsewhere));
+            QCOMPARE(Doc()->GetDocPath(), file);
+        }
+        QCOMPARE(prompter.fileRequests.size(), qAbs(answer) == ID_SAVE_ELSEWHERE ? 1 : 0);
+    }
+
+    // After Keep mine the file as it now is counts as read: Save writes without a question, and
+    // only a further change asks again. Signals that change nothing ask nothing.
+    void keepMineAsksAgainOnlyAfterAFurtherChange()
+    {
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("keep.nte"));
+        Select(3);
+        Type(QStringLiteral("!"));
+        prompter.changedOnDiskAnswers << ID_KEEP_MINE << ID_KEEP_MINE;
+        ChangeFile(file, Renamed, Theirs());
+        QTRY_COMPARE(prompter.changedFiles.size(), 1);
+
+        // Other files coming and going in the folder, and a touch, are no change of its notes.
+        QFile other(Path(QStringLiteral("unrelated.txt")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        ChangeFile(file, Touched, {});
+        LetTheWatchSettle();
+        QCOMPARE(prompter.changedFiles.size(), 1);
+
+        ChangeFile(file, InPlace, {{"Third", "", 1}});
+        QTRY_COMPARE(prompter.changedFiles.size(), 2);
+        QVERIFY(Doc()->IsModified());
+
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(prompter.changedFiles.size(), 2);
+        QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!"));
+        QVERIFY(!Doc()->IsModified());
+        QFile::remove(Path(QStringLiteral("unrelated.txt")));
+    }
+
+    // Cancel leaves the change for now: the same change is not asked about again, a new one is.
+    void cancelAsksAgainOnlyAfterAFurtherChange()
+    {
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("cancel.nte"));
+        Select(1);
+        Type(QStringLiteral("!"));
+        ChangeFile(file, InPlace, Theirs());
+        QTRY_COMPARE(prompter.changedFiles.size(), 1);
+        ChangeFile(file, Touched, {}); // the same notes: still the change left for now
+        LetTheWatchSettle();
+        QCOMPARE(prompter.changedFiles.size(), 1);
+        // Back to the notes it was read with: nothing to ask about.
+        ChangeFile(file, Renamed, Mine());
+        LetTheWatchSettle();
+        QCOMPARE(prompter.changedFiles.size(), 1);
+        ChangeFile(file, Renamed, {{"Third", "", 1}});
+        QTRY_COMPARE(prompter.changedFiles.size(), 2);
+    }
+
+    // The file changes between the edit and the save with no event loop in between, so only the
+    // save's own look can catch it.
+    void saveLooksFirst_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("fileText"); // Work's text in the file afterwards
+        QTest::addColumn<QString>("docText");
+        QTest::addColumn<bool>("stillModified");
+        QTest::newRow("Save, Cancel") << int(ID::FILE_SAVE) << int(IDCANCEL) << "Call Ann"
+                                      << "Call Bob!" << true;
+        QTest::newRow("Save, Keep mine") << int(ID::FILE_SAVE) << int(ID_KEEP_MINE) << "Call Bob!"
+                                         << "Call Bob!" << false;
+        QTest::newRow("Save, Reload") << int(ID::FILE_SAVE) << int(ID_RELOAD) << "Call Ann"
+                                      << "Call Ann" << false;
+        QTest::newRow("Save, Save As...")
+            << int(ID::FILE_SAVE) << int(ID_SAVE_ELSEWHERE) << "Call Ann"
+            << "Call Bob!" << false;
+        QTest::newRow("Save As onto itself, Cancel")
+            << int(ID::FILE_SAVE_AS) << int(IDCANCEL) << "Call Ann"
+            << "Call Bob!" << true;
+        QTest::newRow("Save As onto itself, Keep mine")
+            << int(ID::FILE_SAVE_AS) << int(ID_KEEP_MINE) << "Call Bob!"
+            << "Call Bob!" << false;
+    }
+    void saveLooksFirst()
+    {
+        QFETCH(int, command);
+        QFETCH(int, answer);
+        QFETCH(QString, fileText);
+        QFETCH(QString, docText);
+        QFETCH(bool, stillModified);
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("presave.nte"));
+        const QString elsewhere = Path(QStringLiteral("presave elsewhere.nte"));
+        QFile::remove(elsewhere);
+        Select(3);
+        Type(QStringLiteral("!"));
+        ChangeFile(file, InPlace, Theirs());
+        prompter.changedOnDiskAnswers << answer;
+        if (command == ID::FILE_SAVE_AS)
+            prompter.fileAnswers << file;
+        prompter.fileAnswers << elsewhere;
+
+        Frame()->RouteCommand(command);
+        QCOMPARE(prompter.changedFiles, QStringList{file});
+        const QList<Note> written = ReadNotes(file);
+        QCOMPARE(written.value(written.size() - 1).text, fileText);
+        QCOMPARE(Text()->toPlainText(), docText);
+        QCOMPARE(Doc()->IsModified(), stillModified);
+        QVERIFY(prompter.messages.isEmpty());
+        if (answer == ID_SAVE_ELSEWHERE) {
+            QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
+            QCOMPARE(Doc()->GetDocPath(), elsewhere);
+        } else {
+            QVERIFY(!QFile::exists(elsewhere));
+            QCOMPARE(Doc()->GetDocPath(), file);
+        }
+        // What the question settled is not asked about again.
+        LetTheWatchSettle();
+        QCOMPARE(prompter.changedFiles.size(), 1);
+    }
+
+    // Closing the window saves quietly; Exit asks first. Either way a file changed behind the
+    // document's back brings the question, and Cancel keeps the window open with the changes.
+    void closeAfterAChange_data()
+    {
+        QTest::addColumn<bool>("exitRequested");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<QString>("fileText");
+        QTest::newRow("close, Cancel") << false << int(IDCANCEL) << false << "Call Ann";
+        QTest::newRow("close, Keep mine") << false << int(ID_KEEP_MINE) << true << "Call Bob!";
+        QTest::newRow("close, Reload") << false << int(ID_RELOAD) << false << "Call Ann";
+        QTest::newRow("Exit, Yes, Cancel") << true << int(IDCANCEL) << false << "Call Ann";
+        QTest::newRow("Exit, Yes, Keep mine") << true << int(ID_KEEP_MINE) << true << "Call Bob!";
+    }
+    void closeAfterAChange()
+    {
+        QFETCH(bool, exitRequested);
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(QString, fileText);
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("close.nte"));
+        Select(3);
+        Type(QStringLiteral("!"));
+        ChangeFile(file, Renamed, Theirs());
+        prompter.changedOnDiskAnswers << answer;
+        if (exitRequested)
+            prompter.messageAnswers << IDYES;
+
+        g_bExitRequested = exitRequested;
+        QCOMPARE(Frame()->close(), closes);
+        QCOMPARE(prompter.changedFiles, QStringList{file});
+        QCOMPARE(prompter.messages.size(), exitRequested ? 1 : 0);
+        QVERIFY(prompter.failedSaveReasons.isEmpty());
+        const QList<Note> written = ReadNotes(file);
+        QCOMPARE(written.value(written.size() - 1).text, fileText);
+        if (closes)
+            return;
+        QVERIFY(Frame()->isVisible());
+        QCOMPARE(Doc()->IsModified(), answer == IDCANCEL);
+        QCOMPARE(Text()->toPlainText(),
+                 answer == IDCANCEL ? QStringLiteral("Call Bob!") : QStringLiteral("Call Ann"));
+    }
+
+    // The program's own saves, by rename or (for a file with another link) in place, are never
+    // taken for someone else's change, and the file stays watched after them.
+    void ownSaveIsNoChange_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("replaced by rename") << false;
+        QTest::newRow("written in place") << true;
+    }
+    void ownSaveIsNoChange()
+    {
+        QFETCH(bool, linked);
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("own.nte"));
+        const QString link = Path(QStringLiteral("own link.nte"));
+        QFile::remove(link);
+        if (linked)
+            QVERIFY(::link(QFile::encodeName(file).constData(),
+                           QFile::encodeName(link).constData()) == 0);
+        struct stat before = {};
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &before) == 0);
+        Select(3);
+        Type(QStringLiteral("!"));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QVERIFY(!Doc()->IsModified());
+        struct stat after = {};
+        QVERIFY(::stat(QFile::encodeName(file).constData(), &after) == 0);
+        QCOMPARE(after.st_ino == before.st_ino, linked);
+        // Typing on right after the save: a reload would throw this away.
+        Type(QStringLiteral("?"));
+        LetTheWatchSettle();
+        QVERIFY(prompter.changedFiles.isEmpty());
+        QVERIFY(!Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Bob!?"));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QVERIFY(prompter.changedFiles.isEmpty());
+        QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!?"));
+
+        // The file the saves left behind is still watched, though the one it replaced lives on
+        // as its backup: another program writing into it is noticed.
+        LetTheWatchSettle();
+        ChangeFile(file, InPlace, Theirs(), true);
+        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Ann"));
+        QFile::remove(link);
+        QFile::remove(file + QLatin1Char('~'));
+    }
+
+    // A file deleted while open is noted, and the next save writes it again without a question.
+    void deletedWhileOpenIsWrittenAgain()
+    {
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("deleted.nte"));
+        Select(3);
+        Type(QStringLiteral("!"));
+        QVERIFY(QFile::remove(file));
+        QTRY_COMPARE(Status(), QStringLiteral("deleted.nte was deleted by another program; Save "
+                                              "writes it again."));
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QVERIFY(prompter.changedFiles.isEmpty());
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Status(),
+                 QStringLiteral("Saved deleted.nte again: another program had deleted it."));
+        QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!"));
+        QVERIFY(!Doc()->IsModified());
+
+        // Written again, it is watched again.
+        ChangeFile(file, Renamed, Theirs());
+        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Ann"));
+    }
+
+    // A file caught half-written is not taken for the document: the document stays as it was and
+    // the status bar says why; the complete file that follows is reloaded.
+    void damagedFileIsNotReloaded()
+    {
+        const QString file = StartOn(QStringLiteral("damaged.nte"));
+        Select(3);
+        {
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(Bytes(Theirs()).left(20));
+        }
+        QTRY_VERIFY(Status().contains(QLatin1String("cannot be read now")));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Bob"));
+        QVERIFY(!Doc()->IsModified());
+
+        ChangeFile(file, InPlace, Theirs());
+        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 4);
+        QCOMPARE(SelectedTitle(), QStringLiteral("Work"));
+    }
+
+    // The selection stays on the note that was selected, found by its titles; when that note is
+    // gone, on the nearest of its parents still there.
+    void reloadKeepsTheSelection_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<Note>>("theirs");
+        QTest::addColumn<QString>("expected");
+        const QList<Note> mine = {{"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}};
+        QTest::newRow("moved down")
+            << 4
+            << QList<Note>{{"New", "", 1}, {"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}}
+            << "C@5";
+        QTest::newRow("second of two alike")
+            << 3 << QList<Note>{{"A", "", 1}, {"X", "", 2}, {"B", "", 2}, {"B", "", 2}} << "B@4";
+        QTest::newRow("gone: its parent") << 2 << QList<Note>{{"A", "", 1}, {"C", "", 1}} << "A@1";
+        QTest::newRow("gone with its parents: the first note")
+            << 4 << QList<Note>{{"Z", "", 1}, {"Y", "", 2}} << "Z@1";
+    }
+    void reloadKeepsTheSelection()
+    {
+        QFETCH(int, selected);
+        QFETCH(QList<Note>, theirs);
+        QFETCH(QString, expected);
+        const QString file = StartOn(QStringLiteral("select.nte"),
+                                     {{"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}});
+        Select(selected);
+        ChangeFile(file, Renamed, theirs);
+        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(QStringLiteral("%1@%2").arg(SelectedTitle()).arg(Tree()->GetCurrentPos()),
+                 expected);
+    }
+
+    // A document another copy holds is read-only here: when that copy saves, this one follows.
+    void readOnlyDocumentFollowsTheOtherCopy()
+    {
+        const QString file = Path(QStringLiteral("held.nte"));
+        QFile::remove(file);
+        WriteNotes(file, Mine());
+        // Held by a lock of this very process: to the document it is another copy's.
+        QLockFile held(CTallysmithDoc::LockFilePath(file));
+        QVERIFY(held.tryLock(0));
+        m_window.StartOn(file, Mine());
+        QVERIFY(Doc()->IsReadOnly());
+        Select(3);
+        ChangeFile(file, Renamed, Theirs());
+        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Ann"));
+        QVERIFY(Doc()->IsReadOnly());
+    }
+
+    // No question pops up over an open dialog: it waits until the dialog is gone.
+    void aQuestionWaitsForAnOpenDialog()
+    {
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("dialog.nte"));
+        Select(3);
+        Type(QStringLiteral("!"));
+        QDialog dialog(Frame());
+        dialog.setModal(true);
+        dialog.show();
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        ChangeFile(file, Renamed, Theirs());
+        LetTheWatchSettle();
+        LetTheWatchSettle();
+        QVERIFY(prompter.changedFiles.isEmpty());
+        dialog.close();
+        QTRY_COMPARE(prompter.changedFiles.size(), 1);
+    }
+};
+
+JOTTERWICK_GUI_TEST_MAIN(TestFileChanges)
+#include "test_filechanges.moc"
