@@ -14,6 +14,8 @@ packages=(
 packages+=(fonts-dejavu-core)
 # nte build reads JSON strictly, with this parser.
 packages+=(nlohmann-json3-dev)
+# Files are told apart by a digest of their bytes, taken as they are read and written.
+packages+=(libxxhash-dev)
 # The install test checks the desktop entry and the MIME package with the desktop's own tools.
 packages+=(desktop-file-utils shared-mime-info)
 

@@ -7,52 +7,12 @@
 #include "framework/Archive.h"
 #include "framework/Prompter.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
-#include <new>
 #include <utility>
 
 namespace {
-
-// Hashes what is written to it.
-class DigestDevice : public QIODevice
-{
-public:
-    DigestDevice() : m_hash(QCryptographicHash::Sha1) { open(QIODevice::WriteOnly); }
-    QByteArray Result() const { return m_hash.result(); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override
-    {
-        m_hash.addData(QByteArrayView(data, size));
-        return size;
-    }
-
-private:
-    QCryptographicHash m_hash;
-};
-
-// A digest of the bytes the notes make in a file, so that a file touched or written again with
-// the same notes is known for what it is. Empty when the notes cannot be written.
-QByteArray ContentDigest(NodeList& list)
-{
-    DigestDevice device;
-    try {
-        CArchive ar(&device);
-        list.Serialize(ar);
-        ar.Flush();
-    } catch (const CArchiveLimitException&) {
-        return {};
-    } catch (const CFileException&) {
-        return {};
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    return device.Result();
-}
 
 // The titles from the top of the outline down to the note at `pos`, and how many notes before it
 // have the same titles: where that note is, in words that survive other notes coming and going.
@@ -164,7 +124,7 @@ bool CTallysmithDoc::IsOwnFile(const QString& path) const
 void CTallysmithDoc::MarkInSync()
 {
     m_knownIdentity = GetFileIdentity();
-    m_knownDigest = ContentDigest(m_nodeList);
+    m_knownDigest = GetFileDigest();
     m_declinedIdentity = {};
     m_declinedDigest.clear();
     m_unreadableIdentity = {};
@@ -201,7 +161,7 @@ CTallysmithDoc::FileOnDisk CTallysmithDoc::LookAtFile()
         return look;
     }
     look.identity = outcome.identity;
-    look.digest = ContentDigest(look.loaded);
+    look.digest = outcome.digest;
     if (look.digest.isEmpty() || look.digest != m_knownDigest)
         look.change = FileOnDisk::Changed;
     return look;

@@ -110,6 +110,7 @@ FileOutcome FromWrite(const NativeFileResult& result, const FileOutcome& written
         result.kind == NativeFileResult::CallbackFailed ? written : FromResult(result);
     if (outcome.IsOk())
         outcome.identity = result.identity;
+    outcome.digest = result.digest;
     if (!outcome.IsOk() && !result.backup.isEmpty())
         outcome.backup = QFile::decodeName(result.backup);
     if (outcome.IsOk() && !result.backupSkipped.isEmpty()) {
@@ -237,6 +238,7 @@ FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CAr
         result.kind == NativeFileResult::CallbackFailed ? loaded : FromResult(result);
     if (outcome.IsOk())
         outcome.identity = result.identity;
+    outcome.digest = result.digest;
     return outcome;
 }
 

@@ -51,6 +51,7 @@ struct FileOutcome
     int backupError = 0;
     // After a read or write that worked: the file as read or written (see NativeFileIdentity).
     NativeFileIdentity identity;
+    QByteArray digest; // of the bytes read or written (see NativeDigest)
 
     bool IsOk() const { return kind == Ok; }
     // The note for the status bar about a backup that could not be kept; empty when there is none.

@@ -91,6 +91,7 @@ bool CDocument::OnOpenDocument(const QString& path)
     }
     m_bContentsLost = false;
     m_fileIdentity = outcome.identity;
+    m_fileDigest = outcome.digest;
     SetModifiedFlag(false);
     return true;
 }
@@ -107,6 +108,7 @@ bool CDocument::OnSaveDocument(const QString& path)
         ShowSaveNote(note);
     m_strLastSaveError.clear();
     m_fileIdentity = outcome.identity;
+    m_fileDigest = outcome.digest;
     SetModifiedFlag(false);
     return true;
 }

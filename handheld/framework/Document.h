@@ -74,6 +74,8 @@ public:
 
     // The file as the last open or save that worked read or wrote it.
     const NativeFileIdentity& GetFileIdentity() const { return m_fileIdentity; }
+    // The digest of the bytes it read or wrote then (see NativeDigest).
+    const QByteArray& GetFileDigest() const { return m_fileDigest; }
 
     // Whether the last failed OnOpenDocument had already thrown the old contents away.
     bool ContentsLost() const { return m_bContentsLost; }
@@ -110,4 +112,5 @@ private:
     bool m_bContentsLost = false;
     QString m_strPathName;
     NativeFileIdentity m_fileIdentity;
+    QByteArray m_fileDigest;
 };

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #endif
@@ -44,6 +45,36 @@ NativePath NativePath::FromBytes(const QByteArray& bytes)
     result.m_bytes = bytes;
     result.m_display = QFile::decodeName(bytes);
     return result;
+}
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
+NativeDigest::NativeDigest() : m_state(XXH3_createState())
+{
+    if (m_state)
+        XXH3_64bits_reset(static_cast<XXH3_state_t*>(m_state));
+}
+
+NativeDigest::~NativeDigest()
+{
+    XXH3_freeState(static_cast<XXH3_state_t*>(m_state));
+}
+
+void NativeDigest::Add(const char* data, qint64 size)
+{
+    if (m_state && size > 0)
+        XXH3_64bits_update(static_cast<XXH3_state_t*>(m_state), data, size_t(size));
+}
+
+QByteArray NativeDigest::Result() const
+{
+    if (!m_state)
+        return {};
+    const XXH64_hash_t value = XXH3_64bits_digest(static_cast<const XXH3_state_t*>(m_state));
+    QByteArray bytes(sizeof value, Qt::Uninitialized);
+    std::memcpy(bytes.data(), &value, sizeof value);
+    return bytes;
 }
 
 #ifdef Q_OS_UNIX
@@ -101,6 +132,7 @@ qint64 NativeFileWriter::writeData(const char* data, qint64 size)
         }
         done += wrote;
     }
+    m_digest.Add(data, done);
     m_written += done;
 #ifdef Q_OS_LINUX
     constexpr qint64 kWriteBehind = 8 << 20;
@@ -561,6 +593,7 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
         return withBackup(Result(NativeFileResult::SystemError, errno));
     NativeFileResult done = withBackup({});
     done.identity = written;
+    done.digest = device.Digest();
     return done;
 }
 
@@ -580,16 +613,23 @@ protected:
     {
         for (;;) {
             const ssize_t got = ::read(m_fd, data, size_t(maxSize));
-            if (got >= 0)
+            if (got >= 0) {
+                m_digest.Add(data, got);
                 return got;
+            }
             if (errno != EINTR)
                 return -1;
         }
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
+public:
+    // The digest of every byte read.
+    QByteArray Digest() const { return m_digest.Result(); }
+
 private:
     int m_fd;
+    NativeDigest m_digest;
 };
 
 } // namespace
@@ -630,8 +670,10 @@ NativeFileResult ReadNativeFile(const NativePath& path,
     if (!read(device, size))
         return Result(NativeFileResult::CallbackFailed);
     NativeFileResult done;
-    if (S_ISREG(st.st_mode))
+    if (S_ISREG(st.st_mode)) {
         done.identity = IdentityFrom(st);
+        done.digest = device.Digest();
+    }
     return done;
 }
 
@@ -719,10 +761,12 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
     }
     ::fchmod(temporary.fd.Get(), mode);
 
+    QByteArray digest;
     {
         NativeFileWriter device(temporary.fd.Get());
         if (!write(device))
             return Result(NativeFileResult::CallbackFailed, device.WriteError());
+        digest = device.Digest();
     }
     if (::fdatasync(temporary.fd.Get()) != 0)
         return Result(NativeFileResult::SystemError, errno);
@@ -743,6 +787,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
     }
     // Taken before the rename, which changes neither: a change seen after it is someone else's.
     done.identity = IdentityOfDescriptor(temporary.fd.Get());
+    done.digest = digest;
     if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0)
         return Result(NativeFileResult::SystemError, errno);
     temporary.name.clear();

@@ -27,6 +27,24 @@ private:
     QString m_display;
 };
 
+// A running digest of the bytes a read or a write passes (64 bits, fast enough to cost nothing
+// beside the disk), so that a file written again with the same bytes is known for what it is
+// without being read a second time. Digests of the same bytes are equal however they were cut.
+class NativeDigest
+{
+public:
+    NativeDigest();
+    ~NativeDigest();
+    NativeDigest(const NativeDigest&) = delete;
+    NativeDigest& operator=(const NativeDigest&) = delete;
+    void Add(const char* data, qint64 size);
+    // Eight bytes; empty when no state could be had.
+    QByteArray Result() const;
+
+private:
+    void* m_state;
+};
+
 // Writes to an open descriptor, each block whole, keeping the system's reason when a write fails.
 // On Linux it hands every few megabytes to the disk as soon as they are written, so a flush at
 // the end waits only for the last of them.
@@ -39,6 +57,8 @@ public:
     int WriteError() const { return m_error; }
     // How many bytes were written.
     qint64 Written() const { return m_written; }
+    // The digest of every byte written.
+    QByteArray Digest() const { return m_digest.Result(); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -49,6 +69,7 @@ private:
     int m_error = 0;
     qint64 m_written = 0;
     qint64 m_handedOver = 0;
+    NativeDigest m_digest;
 };
 
 // What tells one state of a file from another: the file itself (device and inode), its size and
@@ -104,6 +125,9 @@ struct NativeFileResult
     // After a read or write of a regular file that worked: the file as it was read or written,
     // taken from the open file itself, so no later change by another program can slip in.
     NativeFileIdentity identity;
+    // With `identity`: the NativeDigest of the bytes read or written (where the system's own
+    // calls did the work; empty elsewhere).
+    QByteArray digest;
 };
 
 // The backup copies a write keeps of the file it replaces: `<name>~`, `<name>~2~`, ... up to
