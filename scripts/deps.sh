@@ -14,8 +14,9 @@ packages=(
 packages+=(fonts-dejavu-core)
 # nte build reads JSON strictly, with this parser.
 packages+=(nlohmann-json3-dev)
-# The install test checks the desktop entry and the MIME package with the desktop's own tools.
-packages+=(desktop-file-utils shared-mime-info)
+# The install test checks the desktop entry, the MIME package and the metainfo with the desktop's
+# own tools.
+packages+=(desktop-file-utils shared-mime-info appstream)
 
 missing=()
 for p in "${packages[@]}"; do

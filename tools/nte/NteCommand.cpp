@@ -1,5 +1,6 @@
 #include "NteCommand.h"
 
+#include "JotterwickVersion.h"
 #include "NoteJson.h"
 
 #include "document/NodeList.h"
@@ -348,6 +349,10 @@ int RunNte(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
         }
         if (arg == "-" || !arg.startsWith('-'))
             break;
+        if (arg == "--version") {
+            std::fputs("nte " JOTTERWICK_VERSION "\n", out);
+            return 0;
+        }
         if (arg == "-h" || arg == "--help") {
             std::fputs(kUsage, out);
             std::fputs("\n", out);
