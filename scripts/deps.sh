@@ -17,6 +17,9 @@ packages+=(nlohmann-json3-dev)
 # The install test checks the desktop entry, the MIME package and the metainfo with the desktop's
 # own tools.
 packages+=(desktop-file-utils shared-mime-info appstream)
+# The manual pages are written in scdoc; the package is made with dpkg-shlibdeps and checked with
+# lintian and man.
+packages+=(scdoc dpkg-dev lintian man-db)
 
 missing=()
 for p in "${packages[@]}"; do
