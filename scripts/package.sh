@@ -56,8 +56,9 @@ trap 'rm -rf "$work"' EXIT
 target="$work/root"
 mkdir -p "$target/var/lib/dpkg/info" "$target/var/lib/dpkg/updates" "$target/var/lib/dpkg/triggers"
 touch "$target/var/lib/dpkg/status" "$target/var/lib/dpkg/available"
-# The libraries it depends on are this machine's, not the empty root's.
-dpkg --root="$target" --log=/dev/null --force-depends -i "$deb" >"$work/install.log" 2>&1 ||
+# The libraries it depends on are this machine's, not the empty root's. A slim container's dpkg
+# set-up may leave out manual pages and documents; the check is of the package, so all is kept.
+dpkg --root="$target" --log=/dev/null --force-depends --path-include='*' -i "$deb" >"$work/install.log" 2>&1 ||
     { cat "$work/install.log" >&2; fail "dpkg could not install the package"; }
 
 for program in Jotterwick nte jotterwick-setup; do
