@@ -183,7 +183,7 @@ int main(int argc, char* argv[])
     QApplication app(programArgc, programArgs.data());
     QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
     QCoreApplication::setOrganizationName(QStringLiteral("CorvanneSoftware"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("jotterwick"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.corvanne.Jotterwick"));
     times.app = MonotonicNs();
 
     CAppPrompter prompter;

@@ -16,8 +16,12 @@ packages+=(fonts-dejavu-core)
 packages+=(nlohmann-json3-dev)
 # Files are told apart by a digest of their bytes, taken as they are read and written.
 packages+=(libxxhash-dev)
-# The install test checks the desktop entry and the MIME package with the desktop's own tools.
-packages+=(desktop-file-utils shared-mime-info)
+# The install test checks the desktop entry, the MIME package and the metainfo with the desktop's
+# own tools.
+packages+=(desktop-file-utils shared-mime-info appstream)
+# The manual pages are written in scdoc; the package is made with dpkg-shlibdeps and checked with
+# lintian and man.
+packages+=(scdoc dpkg-dev lintian man-db)
 
 missing=()
 for p in "${packages[@]}"; do

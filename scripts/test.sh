@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a bounded fuzzing run of the file reader, and last the plain build
-# (with the benchmarks, built but not run, so they keep compiling) and its tests, whose summary
-# closes the output.
+# UndefinedBehaviorSanitizer, a bounded fuzzing run of the file reader, the plain build (with the
+# benchmarks, built but not run, so they keep compiling) and its tests, and last the Debian
+# package made from that tested build and checked.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -22,3 +22,6 @@ echo "== fuzzing"
 echo "== build and test"
 "$root/scripts/build.sh" build-test -DJOTTERWICK_WERROR=ON -DJOTTERWICK_BENCH=ON
 ctest --test-dir build-test --output-on-failure --no-tests=error -j "$jobs"
+
+echo "== package"
+"$root/scripts/package.sh" build-test

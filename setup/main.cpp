@@ -1,10 +1,20 @@
 #include "CLoftsetApp.h"
 #include "framework/SetupUi.h"
 
+#include "JotterwickVersion.h"
+
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    // Answered before any window system is needed, so it works on a console too.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("jotterwick-setup " JOTTERWICK_VERSION);
+        return 0;
+    }
     QApplication application(argc, argv);
     // The flow alone ends the program; its last message box closing must not end it first.
     QApplication::setQuitOnLastWindowClosed(false);

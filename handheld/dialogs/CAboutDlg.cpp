@@ -1,5 +1,6 @@
 #include "dialogs/CAboutDlg.h"
 
+#include "JotterwickVersion.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
 
@@ -49,6 +50,9 @@ void CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_strVersion = Registry::Version.Get();
+    // A build run without installing records no version; it still knows its own.
+    if (m_strVersion.isEmpty())
+        m_strVersion = QStringLiteral(JOTTERWICK_VERSION);
     m_version->setText(m_strVersion);
     OkButton()->setFocus();
 }

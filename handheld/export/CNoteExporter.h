@@ -26,6 +26,20 @@ public:
         HtmlFile = 3,
     };
 
+    // The kinds by the names scripts and the command line give them, with what each one writes.
+    struct KindName
+    {
+        Kind kind;
+        const char* name;
+        const char* description;
+    };
+    static constexpr KindName kKindNames[] = {
+        {TextFile, "text", "headings and texts as plain text"},
+        {NoteFile, "note", "a note file, the same bytes as text"},
+        {HtmlFile, "html", "a simple HTML page"},
+        {Clipboard, "clipboard", "the clipboard text, UTF-16LE, no final null"},
+    };
+
     // How the file kinds encode their text. The clipboard text is UTF-16 whatever is chosen.
     enum class Encoding
     {

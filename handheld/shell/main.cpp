@@ -1,15 +1,33 @@
 #include "shell/CAppPrompter.h"
 #include "shell/COutlinerApp.h"
 
+#include "JotterwickVersion.h"
+
 #include <QApplication>
+
+#include <cstdio>
+#include <cstring>
 
 int main(int argc, char* argv[])
 {
+    // Answered before any window system is needed, so it works on a console too.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::puts("Jotterwick " JOTTERWICK_VERSION);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs("Usage: Jotterwick [[--] FILE.nte]\n"
+                   "       Jotterwick --version\n"
+                   "Opens FILE.nte, or a new document, in the note outliner; \"--\" makes the\n"
+                   "next argument the document even when it begins with \"-\".\n",
+                   stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     // The settings key is named after the program file, as the application name already is.
     QCoreApplication::setOrganizationName(QStringLiteral("CorvanneSoftware"));
     // Lets the desktop match the window to the installed desktop entry and its icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("jotterwick"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.corvanne.Jotterwick"));
 
     CAppPrompter prompter;
     CPrompter::Install(&prompter);

@@ -2,6 +2,7 @@
 // through their real widgets, and the settings store they read.
 
 #include "GuiTestMain.h"
+#include "JotterwickVersion.h"
 #include "ModalDialogs.h"
 #include "ScriptedPrompter.h"
 #include "dialogs/CAboutDlg.h"
@@ -1238,7 +1239,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
 
         QTest::newRow("installed version") << QVariant(QStringLiteral("1.0.3")) << "1.0.3";
-        QTest::newRow("no version stored") << QVariant() << QString();
+        // Without an installation's record the program still knows which build it is.
+        QTest::newRow("no version stored") << QVariant() << QStringLiteral(JOTTERWICK_VERSION);
+        QTest::newRow("empty version stored")
+            << QVariant(QString()) << QStringLiteral(JOTTERWICK_VERSION);
     }
 
     void about()

@@ -1,5 +1,7 @@
 #include "framework/InstalledFiles.h"
 
+#include "JotterwickVersion.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -16,8 +18,12 @@ namespace {
 
 const QString kBinDir = QStringLiteral(JOTTERWICK_INSTALL_BINDIR);
 const QString kDataDir = QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/jotterwick");
-const QString kDesktopEntry =
-    QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/applications/jotterwick.desktop");
+const QString kAppId = QStringLiteral("org.corvanne.Jotterwick");
+const QString kDesktopEntry = QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
+                              QStringLiteral("/applications/") + kAppId +
+                              QStringLiteral(".desktop");
+const QString kMetainfo = QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
+                          QStringLiteral("/metainfo/") + kAppId + QStringLiteral(".metainfo.xml");
 const QString kMimePackage =
     QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/mime/packages/jotterwick.xml");
 const QString kSources =
@@ -93,6 +99,28 @@ QStringList DeclaredMimeTypes(const QString& path)
     return types;
 }
 
+// What the metainfo says of the component: its id, launchables, provided binaries and media types,
+// and release versions, each under its element's name.
+QMultiHash<QString, QString> Metainfo(const QString& path)
+{
+    QFile file(path);
+    QMultiHash<QString, QString> values;
+    if (!file.open(QIODevice::ReadOnly))
+        return values;
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = xml.name().toString();
+        if (name == QLatin1String("release"))
+            values.insert(name, xml.attributes().value(QLatin1String("version")).toString());
+        else if (name == QLatin1String("id") || name == QLatin1String("launchable") ||
+                 name == QLatin1String("binary") || name == QLatin1String("mediatype"))
+            values.insert(name, xml.readElementText());
+    }
+    return values;
+}
+
 QByteArray Contents(const QString& path)
 {
     QFile file(path);
@@ -146,13 +174,13 @@ private Q_SLOTS:
         QTest::addColumn<QString>("installed");
         QTest::addColumn<QString>("source"); // the file it must be a copy of; empty for programs
 
-        for (const char* program : {"Jotterwick", "nte", "setup"})
+        for (const char* program : {"Jotterwick", "nte", "jotterwick-setup"})
             QTest::addRow("%s", program)
                 << kBinDir + QLatin1Char('/') + QLatin1String(program) << QString();
         QTest::newRow("help page") << kDataDir + QStringLiteral("/Jotterwick.htm")
                                    << kSources + QStringLiteral("/Jotterwick.htm");
         QTest::newRow("desktop entry")
-            << kDesktopEntry << kSources + QStringLiteral("/jotterwick.desktop");
+            << kDesktopEntry << kSources + QStringLiteral("/org.corvanne.Jotterwick.desktop");
         QTest::newRow("MIME package")
             << kMimePackage << kSources + QStringLiteral("/jotterwick-mime.xml");
         // Every shipped template, so one added later is not left out of the installation.
@@ -174,6 +202,27 @@ private Q_SLOTS:
             QVERIFY2(info.isExecutable(), qPrintable(info.filePath()));
         else
             QVERIFY(Contents(info.filePath()) == Contents(source));
+    }
+
+    // Each installed program names itself and the build's version, without needing a display.
+    void programsPrintTheirVersion_data()
+    {
+        QTest::addColumn<QString>("program");
+        for (const char* program : {"Jotterwick", "nte", "jotterwick-setup"})
+            QTest::addRow("%s", program) << QString::fromLatin1(program);
+    }
+
+    void programsPrintTheirVersion()
+    {
+        QFETCH(QString, program);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        const Run run = RunProgram(Installed(kBinDir + QLatin1Char('/') + program),
+                                   {QStringLiteral("--version")}, environment);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.output, program + QStringLiteral(" " JOTTERWICK_VERSION "\n"));
     }
 
     void iconSizeMatchesItsThemeFolder()
@@ -230,6 +279,38 @@ private Q_SLOTS:
                            {icon + QStringLiteral(".png"), icon + QStringLiteral(".svg")},
                            QDir::Files, QDirIterator::Subdirectories);
         QVERIFY2(icons.hasNext(), qPrintable(icon));
+    }
+
+    void metainfoValidates()
+    {
+        const QString validate = Tool("appstreamcli", "appstream");
+        QVERIFY(!validate.isEmpty());
+        const Run run = RunProgram(validate, {QStringLiteral("validate"),
+                                              QStringLiteral("--no-net"), Installed(kMetainfo)});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        // Errors fail the run; warnings would not, so they are looked for too.
+        QVERIFY2(!run.output.contains(QLatin1String("W: ")), qPrintable(run.output));
+    }
+
+    // A software centre pairs the metainfo with the desktop entry by name and lists what it
+    // provides: each must be the installed one.
+    void metainfoPointsAtTheInstalledFiles()
+    {
+        const QMultiHash<QString, QString> info = Metainfo(Installed(kMetainfo));
+        QCOMPARE(info.values(QStringLiteral("id")), QStringList{kAppId});
+        QCOMPARE(info.values(QStringLiteral("launchable")),
+                 QStringList{QFileInfo(kDesktopEntry).fileName()});
+        QVERIFY(QFileInfo(Installed(kDesktopEntry)).isFile());
+
+        const QStringList binaries = info.values(QStringLiteral("binary"));
+        QCOMPARE(binaries.size(), 3);
+        for (const QString& binary : binaries)
+            QVERIFY2(QFileInfo(Installed(kBinDir + QLatin1Char('/') + binary)).isExecutable(),
+                     qPrintable(binary));
+        QCOMPARE(info.values(QStringLiteral("mediatype")),
+                 DeclaredMimeTypes(Installed(kMimePackage)));
+        QVERIFY(
+            info.values(QStringLiteral("release")).contains(QStringLiteral(JOTTERWICK_VERSION)));
     }
 
     void mimeDatabaseMapsNteFilesToTheType()

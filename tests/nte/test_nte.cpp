@@ -1,12 +1,16 @@
 // The nte tool, run as a process the way scripts run it.
 
+#include "JotterwickVersion.h"
 #include "NoteBytes.h"
+#include "NteCommand.h"
+#include "export/CNoteExporter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -765,33 +769,56 @@ private Q_SLOTS:
     void usage_data()
     {
         QTest::addColumn<QStringList>("args");
-        QTest::newRow("nothing") << QStringList();
-        QTest::newRow("unknown command") << QStringList{"list", "x.nte"};
-        QTest::newRow("dump without a file") << QStringList{"dump"};
-        QTest::newRow("dump with two files") << QStringList{"dump", "a.nte", "b.nte"};
-        QTest::newRow("build with one file") << QStringList{"build", "a.json"};
-        QTest::newRow("unknown option") << QStringList{"--frobnicate", "dump", "a.nte"};
-        QTest::newRow("export without --format") << QStringList{"export", "a.nte", "a.txt"};
+        QTest::addColumn<QByteArray>("problem"); // the line before the usage
+
+        QTest::newRow("nothing") << QStringList() << QByteArray("nte: no command given");
+        QTest::newRow("unknown command")
+            << QStringList{"list", "x.nte"} << QByteArray("nte: unknown command \"list\"");
+        QTest::newRow("dump without a file")
+            << QStringList{"dump"} << QByteArray("nte: dump takes FILE");
+        QTest::newRow("dump with two files")
+            << QStringList{"dump", "a.nte", "b.nte"} << QByteArray("nte: dump takes FILE");
+        QTest::newRow("dump, an option it does not have")
+            << QStringList{"dump", "-x.nte"} << QByteArray("nte: unknown option \"-x.nte\"");
+        QTest::newRow("build with one file")
+            << QStringList{"build", "a.json"}
+            << QByteArray("nte: build takes JSON_FILE and OUT_FILE");
+        QTest::newRow("unknown option") << QStringList{"--frobnicate", "dump", "a.nte"}
+                                        << QByteArray("nte: unknown option \"--frobnicate\"");
+        QTest::newRow("export without --format")
+            << QStringList{"export", "a.nte", "a.txt"} << QByteArray("nte: export needs --format");
         QTest::newRow("export, --format without a value")
-            << QStringList{"export", "a.nte", "a.txt", "--format"};
+            << QStringList{"export", "a.nte", "a.txt", "--format"}
+            << QByteArray("nte: --format needs a value");
         QTest::newRow("export, unknown format")
-            << QStringList{"export", "a.nte", "a.txt", "--format", "rtf"};
+            << QStringList{"export", "a.nte", "a.txt", "--format", "rtf"}
+            << QByteArray("nte: unknown format \"rtf\"");
         QTest::newRow("export, format twice")
-            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--format", "html"};
-        QTest::newRow("export without OUT") << QStringList{"export", "a.nte", "--format", "text"};
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--format", "html"}
+            << QByteArray("nte: --format given more than once");
+        QTest::newRow("export without OUT") << QStringList{"export", "a.nte", "--format", "text"}
+                                            << QByteArray("nte: export takes FILE and OUT");
         QTest::newRow("export with two OUTs")
-            << QStringList{"export", "a.nte", "a.txt", "b.txt", "--format", "text"};
+            << QStringList{"export", "a.nte", "a.txt", "b.txt", "--format", "text"}
+            << QByteArray("nte: export takes FILE and OUT");
         QTest::newRow("export, unknown option")
-            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--number"};
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--number"}
+            << QByteArray("nte: unknown option \"--number\"");
+        QTest::newRow("export, a switch given a value")
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--numbered=yes"}
+            << QByteArray("nte: unknown option \"--numbered=yes\"");
         QTest::newRow("export, --utf8 with --latin1")
-            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--utf8", "--latin1"};
+            << QStringList{"export", "a.nte", "a.txt", "--format", "text", "--utf8", "--latin1"}
+            << QByteArray("nte: --utf8 and --latin1 exclude each other");
     }
     void usage()
     {
         QFETCH(QStringList, args);
+        QFETCH(QByteArray, problem);
         const Run run = Nte(args);
         QCOMPARE(run.exitCode, 2);
-        QVERIFY2(run.err.contains("Usage: nte dump FILE"), run.err.constData());
+        QCOMPARE(run.err.left(run.err.indexOf('\n')), problem);
+        QVERIFY2(run.err.contains("\nUsage: nte dump FILE\n"), run.err.constData());
         QVERIFY2(run.err.contains("nte export FILE OUT --format"), run.err.constData());
         QVERIFY(run.out.isEmpty());
     }
@@ -806,6 +833,108 @@ private Q_SLOTS:
         for (const char* word : {"--format", "text", "note", "html", "clipboard", "--numbered",
                                  "--utf8", "--latin1", "ISO-8859-1"})
             QVERIFY2(run.out.contains(word), word);
+    }
+
+    // Help and version are asked for before or after the command; after "--" they are names.
+    void helpAndVersion_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("begins");     // what standard output starts with
+        QTest::addColumn<QByteArrayList>("has");    // and holds
+        QTest::addColumn<QByteArrayList>("hasNot"); // and does not hold
+
+        const QByteArray version = "nte " JOTTERWICK_VERSION "\n";
+        QTest::newRow("--version")
+            << QStringList{"--version"} << 0 << version << QByteArrayList() << QByteArrayList();
+        QTest::newRow("a command's --version") << QStringList{"build", "--version"} << 0 << version
+                                               << QByteArrayList() << QByteArrayList();
+        QTest::newRow("all commands")
+            << QStringList{"-h"} << 0 << QByteArray("Usage: nte dump FILE\n")
+            << QByteArrayList{"\n  build JSON_FILE OUT_FILE  Write OUT_FILE", "export: number"}
+            << QByteArrayList();
+        QTest::newRow("export's help")
+            << QStringList{"export", "--help"} << 0
+            << QByteArray("Usage: nte export FILE OUT --format text|note|html|clipboard")
+            << QByteArrayList{"\n  --numbered                number the headings",
+                              "\n                              clipboard  the clipboard text"}
+            << QByteArrayList{"nte dump", "build", "export:"};
+        QTest::newRow("dump's help, with a bad option around it")
+            << QStringList{"dump", "--frobnicate", "-h"} << 2 << QByteArray() << QByteArrayList()
+            << QByteArrayList();
+        QTest::newRow("dump's help")
+            << QStringList{"dump", "a.nte", "-h"} << 0
+            << QByteArray("Usage: nte dump FILE\n\nPrint the outline of FILE as JSON")
+            << QByteArrayList() << QByteArrayList{"--numbered", "Usage: nte build"};
+        QTest::newRow("--help after -- is a file name")
+            << QStringList{"dump", "--", "--help"} << 1 << QByteArray() << QByteArrayList()
+            << QByteArrayList();
+    }
+    void helpAndVersion()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, begins);
+        QFETCH(QByteArrayList, has);
+        QFETCH(QByteArrayList, hasNot);
+
+        const Run run = Nte(args);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.out.startsWith(begins), run.out.constData());
+        if (begins.isEmpty())
+            QVERIFY(run.out.isEmpty());
+        for (const QByteArray& text : has)
+            QVERIFY2(run.out.contains(text), text.constData());
+        for (const QByteArray& text : hasNot)
+            QVERIFY2(!run.out.contains(text), text.constData());
+        if (exitCode == 0)
+            QVERIFY(run.err.isEmpty());
+        if (exitCode == 1)
+            QCOMPARE(run.err, QByteArray("--help was not found.\n"));
+    }
+
+    // The manual page is written by hand; every command, option and format the help shows must
+    // be there in the same words.
+    void manualPageSaysWhatTheHelpSays()
+    {
+        QFile page(QStringLiteral(NTE_MANUAL_PAGE));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        // The page's text without its markup (bold, underline, line joins), spaces collapsed.
+        QString text = QString::fromUtf8(page.readAll());
+        text.remove(QLatin1Char('*'));
+        text.remove(QStringLiteral("++"));
+        text.remove(QRegularExpression(QStringLiteral("(?<![A-Za-z0-9])_|_(?![A-Za-z0-9])")));
+        text.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        text = text.simplified();
+        const auto says = [&text](const QString& what) {
+            return text.contains(what.simplified()) ? QString() : what.simplified();
+        };
+
+        QStringList missing;
+        for (const NteCommand& command : NteCommands()) {
+            QString synopsis = QLatin1String(command.name);
+            for (const char* operand : command.operands)
+                synopsis += QLatin1Char(' ') + QLatin1String(operand);
+            missing << says(synopsis) << says(QLatin1String(command.help));
+            for (const NteOption& option : command.options) {
+                missing << says(QLatin1String(option.name) +
+                                (option.value ? QLatin1Char(' ') + QLatin1String(option.value)
+                                              : QString()))
+                        << says(QLatin1String(command.name) + QStringLiteral(": ") +
+                                QLatin1String(option.help));
+                for (size_t i = 0; i < option.values.size(); ++i)
+                    missing << says(QLatin1String(option.values[i]) + QLatin1Char(' ') +
+                                    QLatin1String(option.valueHelp[i]));
+            }
+        }
+        for (const NteOption& option : NteCommonOptions())
+            missing << says(QLatin1String(option.help));
+        // The formats come from the exporter's list, whatever the table holds.
+        for (const CNoteExporter::KindName& kind : CNoteExporter::kKindNames)
+            missing << says(QLatin1String(kind.name) + QLatin1Char(' ') +
+                            QLatin1String(kind.description));
+        missing.removeAll(QString());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("\n"))));
     }
 
     void exportForms_data()

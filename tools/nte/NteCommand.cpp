@@ -1,5 +1,6 @@
 #include "NteCommand.h"
 
+#include "JotterwickVersion.h"
 #include "NoteJson.h"
 
 #include "document/NodeList.h"
@@ -16,50 +17,6 @@
 #include <vector>
 
 namespace {
-
-const char kUsage[] = "Usage: nte dump FILE\n"
-                      "       nte build JSON_FILE OUT_FILE\n"
-                      "       nte export FILE OUT --format text|note|html|clipboard [--numbered]\n"
-                      "                  [--utf8 | --latin1]\n";
-
-const char kHelp[] =
-    "Reads and writes Jotterwick note documents (.nte).\n"
-    "\n"
-    "Commands:\n"
-    "  dump FILE                 Print the outline of FILE as JSON on standard output:\n"
-    "                            {\"notes\":[{\"title\":...,\"text\":...,\"level\":...,\n"
-    "                            \"icon\":...,\"reserved\":...}, ...]}\n"
-    "  build JSON_FILE OUT_FILE  Write OUT_FILE from JSON of that shape (\"reserved\" may be\n"
-    "                            left out). OUT_FILE is replaced only when it is complete.\n"
-    "                            JSON_FILE must be strict JSON (RFC 8259); a key given twice\n"
-    "                            in one object is refused.\n"
-    "  export FILE OUT           Write the outline of FILE to OUT (\"-\" for standard output)\n"
-    "                            in the form --format names:\n"
-    "                              text       headings and texts as plain text\n"
-    "                              note       a note file, the same bytes as text\n"
-    "                              html       a simple HTML page\n"
-    "                              clipboard  the clipboard text, UTF-16LE, no final null\n"
-    "                            OUT is replaced only when it is complete. Text, note\n"
-    "                            and HTML are ISO-8859-1 when every character fits in it,\n"
-    "                            UTF-8 otherwise; the HTML page names its encoding.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help                Show this help.\n"
-    "  --                        End of the options: every argument after it is a file name,\n"
-    "                            even one that begins with \"-\".\n"
-    "  --format FORMAT           export: text, note, html or clipboard (required).\n"
-    "  --numbered                export: number the headings (\"1.\", \"1.1.\", ...); refused\n"
-    "                            for a note deeper than level 1000.\n"
-    "  --utf8                    export: write UTF-8 even when ISO-8859-1 would do.\n"
-    "  --latin1                  export: write ISO-8859-1 even when a character does not\n"
-    "                            fit in it; each such character becomes \"?\".\n"
-    "                            The clipboard text is UTF-16 either way, so there neither\n"
-    "                            changes anything.\n"
-    "\n"
-    "File names are used byte for byte as given, whatever their encoding.\n"
-    "\n"
-    "Exit status: 0 done, 1 a file could not be read or written or is malformed, or memory\n"
-    "ran out, 2 wrong usage.\n";
 
 void Print(std::FILE* stream, const QString& text)
 {
@@ -188,19 +145,6 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
     return 0;
 }
 
-struct ExportFormat
-{
-    const char* name;
-    CNoteExporter::Kind kind;
-};
-
-constexpr ExportFormat kExportFormats[] = {
-    {"text", CNoteExporter::TextFile},
-    {"note", CNoteExporter::NoteFile},
-    {"html", CNoteExporter::HtmlFile},
-    {"clipboard", CNoteExporter::Clipboard},
-};
-
 // Runs the export onto a descriptor: empty when done, else the message for the user.
 QString ExportTo(const CNoteExporter& exporter, CNoteExporter::Kind kind, int fd,
                  const NativePath& outPath)
@@ -270,11 +214,214 @@ int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kin
     return 0;
 }
 
-int Usage(std::FILE* err, const QString& problem)
+int RunDump(const NteArguments& arguments, std::FILE* out, std::FILE* err)
+{
+    return Dump(NativePath::FromBytes(arguments.operands[0]), out, err);
+}
+
+int RunBuild(const NteArguments& arguments, std::FILE*, std::FILE* err)
+{
+    return Build(NativePath::FromBytes(arguments.operands[0]),
+                 NativePath::FromBytes(arguments.operands[1]), err);
+}
+
+int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
+{
+    const CNoteExporter::Encoding encoding =
+        arguments.switches.contains("--utf8")     ? CNoteExporter::Encoding::Utf8
+        : arguments.switches.contains("--latin1") ? CNoteExporter::Encoding::SingleByte
+                                                  : CNoteExporter::Encoding::Automatic;
+    const QByteArray format = arguments.values.value("--format");
+    CNoteExporter::Kind kind = CNoteExporter::TextFile;
+    for (const CNoteExporter::KindName& k : CNoteExporter::kKindNames) {
+        if (format == k.name)
+            kind = k.kind;
+    }
+    return Export(NativePath::FromBytes(arguments.operands[0]),
+                  NativePath::FromBytes(arguments.operands[1]), kind,
+                  arguments.switches.contains("--numbered"), encoding, out, err);
+}
+
+std::vector<const char*> FormatNames()
+{
+    std::vector<const char*> names;
+    for (const CNoteExporter::KindName& k : CNoteExporter::kKindNames)
+        names.push_back(k.name);
+    return names;
+}
+
+std::vector<const char*> FormatDescriptions()
+{
+    std::vector<const char*> descriptions;
+    for (const CNoteExporter::KindName& k : CNoteExporter::kKindNames)
+        descriptions.push_back(k.description);
+    return descriptions;
+}
+
+const char kAbout[] = "Reads and writes Jotterwick note documents (.nte).";
+const char kFileNames[] = "File names are used byte for byte as given, whatever their encoding.";
+const char kExitStatus[] = "Exit status: 0 done, 1 a file could not be read or written or is "
+                           "malformed, or memory ran out, 2 wrong usage.";
+
+// Help is laid out for a terminal 80 columns wide: terms in the first 28, text after them.
+constexpr int kWidth = 79;
+constexpr int kTermWidth = 28;
+
+// `text` broken into lines of at most `width` characters at spaces.
+QStringList Wrap(const QString& text, int width)
+{
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+            lines << line;
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// A term and its text in two columns; the text starts on the next line when the term is wide.
+QString Entry(const QString& term, const QString& text, int indent = 2)
+{
+    const int textColumn = kTermWidth;
+    QString result = QString(indent, QLatin1Char(' ')) + term;
+    const QStringList lines = Wrap(text, kWidth - textColumn);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == 0 && result.size() < textColumn)
+            result += QString(textColumn - result.size(), QLatin1Char(' ')) + lines[i];
+        else
+            result += QLatin1Char('\n') + QString(textColumn, QLatin1Char(' ')) + lines[i];
+    }
+    return result + QLatin1Char('\n');
+}
+
+QString OptionTerm(const NteOption& option)
+{
+    QString term = QLatin1String(option.name);
+    if (option.shortName)
+        term = QLatin1String(option.shortName) + QStringLiteral(", ") + term;
+    if (option.value)
+        term += QLatin1Char(' ') + QLatin1String(option.value);
+    return term;
+}
+
+// An option's help; `prefix` names the command it belongs to in the help of all commands.
+QString OptionEntry(const NteOption& option, const QString& prefix)
+{
+    QString entry = Entry(OptionTerm(option), prefix + QLatin1String(option.help));
+    for (size_t i = 0; i < option.values.size() && i < option.valueHelp.size(); ++i) {
+        QString value = QLatin1String(option.values[i]);
+        value += QString(qMax(1, 11 - int(value.size())), QLatin1Char(' '));
+        entry += QString(kTermWidth + 2, QLatin1Char(' ')) + value +
+                 QLatin1String(option.valueHelp[i]) + QLatin1Char('\n');
+    }
+    return entry;
+}
+
+// The command's synopsis, its lines continued under the command's operands.
+QString Synopsis(const NteCommand& command, const QString& lead)
+{
+    QStringList words{QStringLiteral("nte"), QLatin1String(command.name)};
+    for (const char* operand : command.operands)
+        words << QLatin1String(operand);
+    QStringList optional;
+    for (const NteOption& option : command.options) {
+        QString word = QLatin1String(option.name);
+        if (option.value) {
+            QStringList values;
+            for (const char* value : option.values)
+                values << QLatin1String(value);
+            word += QLatin1Char(' ') + (values.isEmpty() ? QLatin1String(option.value)
+                                                         : values.join(QLatin1Char('|')));
+        }
+        if (option.required) {
+            words << word;
+        } else if (option.excludes) {
+            // A pair that excludes each other is shown once, as one choice.
+            if (!optional.contains(QLatin1Char('[') + QLatin1String(option.excludes) +
+                                   QStringLiteral(" | ") + word + QLatin1Char(']')))
+                optional << QLatin1Char('[') + word + QStringLiteral(" | ") +
+                                QLatin1String(option.excludes) + QLatin1Char(']');
+        } else {
+            optional << QLatin1Char('[') + word + QLatin1Char(']');
+        }
+    }
+    words << optional;
+    const int continued = int(lead.size() + 5 + qstrlen(command.name));
+    QString result = lead;
+    int column = int(lead.size());
+    bool first = true;
+    for (const QString& word : words) {
+        if (!first && column + 1 + word.size() > kWidth) {
+            result += QLatin1Char('\n') + QString(continued, QLatin1Char(' '));
+            column = continued;
+        } else if (!first) {
+            result += QLatin1Char(' ');
+            ++column;
+        }
+        result += word;
+        column += int(word.size());
+        first = false;
+    }
+    return result + QLatin1Char('\n');
+}
+
+QString Usage()
+{
+    QString usage;
+    QString lead = QStringLiteral("Usage: ");
+    for (const NteCommand& command : NteCommands()) {
+        usage += Synopsis(command, lead);
+        lead = QString(lead.size(), QLatin1Char(' '));
+    }
+    return usage + lead + QStringLiteral("nte [COMMAND] --help | --version\n");
+}
+
+QString Help()
+{
+    QString help =
+        Usage() + QLatin1Char('\n') + QLatin1String(kAbout) + QStringLiteral("\n\nCommands:\n");
+    for (const NteCommand& command : NteCommands()) {
+        QString term = QLatin1String(command.name);
+        for (const char* operand : command.operands)
+            term += QLatin1Char(' ') + QLatin1String(operand);
+        help += Entry(term, QLatin1String(command.help));
+    }
+    help += QStringLiteral("\nOptions:\n");
+    for (const NteOption& option : NteCommonOptions())
+        help += OptionEntry(option, QString());
+    for (const NteCommand& command : NteCommands()) {
+        for (const NteOption& option : command.options)
+            help += OptionEntry(option, QLatin1String(command.name) + QStringLiteral(": "));
+    }
+    return help + QLatin1Char('\n') +
+           Wrap(QLatin1String(kFileNames), kWidth).join(QLatin1Char('\n')) +
+           QStringLiteral("\n\n") +
+           Wrap(QLatin1String(kExitStatus), kWidth).join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+QString CommandHelp(const NteCommand& command)
+{
+    QString help = Synopsis(command, QStringLiteral("Usage: ")) + QLatin1Char('\n') +
+                   Wrap(QLatin1String(command.help), kWidth).join(QLatin1Char('\n')) +
+                   QStringLiteral("\n\nOptions:\n");
+    for (const NteOption& option : command.options)
+        help += OptionEntry(option, QString());
+    for (const NteOption& option : NteCommonOptions())
+        help += OptionEntry(option, QString());
+    return help + QLatin1Char('\n') +
+           Wrap(QLatin1String(kExitStatus), kWidth).join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
+int UsageError(std::FILE* err, const QString& problem)
 {
     if (!problem.isEmpty())
         Print(err, QStringLiteral("nte: %1\n").arg(problem));
-    std::fputs(kUsage, err);
+    Print(err, Usage());
     return 2;
 }
 
@@ -283,92 +430,227 @@ QString Quoted(const QByteArray& arg)
     return QStringLiteral("\"%1\"").arg(QFile::decodeName(arg));
 }
 
-// `args` are those after "export": FILE, OUT and the options, in any order.
-int RunExport(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
+// What the command line `args` (after the command's name) asks of `command`; -1 when it is
+// valid, else the exit code after the help, the version or the usage error is printed. With
+// `optionsEnded` (a "--" came before the command) every argument is an operand.
+int Parse(const NteCommand& command, const QList<QByteArray>& args, bool optionsEnded,
+          NteArguments& parsed, std::FILE* out, std::FILE* err)
 {
-    QList<QByteArray> positional;
-    QList<QByteArray> formats;
-    bool numbered = false;
-    bool utf8 = false;
-    bool latin1 = false;
-    bool optionsEnded = false;
+    QSet<QByteArray> repeated; // options with a value given more than once
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QByteArray& arg = args[i];
         if (optionsEnded || arg == "-" || !arg.startsWith('-')) {
-            positional.append(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--format") {
-            if (i + 1 == args.size())
-                return Usage(err, QStringLiteral("--format needs a value"));
-            formats.append(args[++i]);
-        } else if (arg.startsWith("--format=")) {
-            formats.append(arg.mid(9));
-        } else if (arg == "--numbered") {
-            numbered = true;
-        } else if (arg == "--utf8") {
-            utf8 = true;
-        } else if (arg == "--latin1") {
-            latin1 = true;
-        } else {
-            return Usage(err, QStringLiteral("unknown option %1").arg(Quoted(arg)));
+            parsed.operands.append(arg);
+            continue;
         }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == "-h" || arg == "--help") {
+            Print(out, CommandHelp(command));
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fputs("nte " JOTTERWICK_VERSION "\n", out);
+            return 0;
+        }
+        const qsizetype equals = arg.indexOf('=');
+        const QByteArray name = equals < 0 ? arg : arg.left(equals);
+        const NteOption* option = nullptr;
+        for (const NteOption& o : command.options) {
+            if (name == o.name)
+                option = &o;
+        }
+        if (!option || (!option->value && equals >= 0))
+            return UsageError(err, QStringLiteral("unknown option %1").arg(Quoted(arg)));
+        if (!option->value) {
+            parsed.switches.insert(name);
+            continue;
+        }
+        QByteArray value;
+        if (equals >= 0) {
+            value = arg.mid(equals + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            return UsageError(err, QStringLiteral("%1 needs a value").arg(QLatin1String(name)));
+        }
+        if (parsed.values.contains(name))
+            repeated.insert(name);
+        else
+            parsed.values.insert(name, value);
     }
-    if (positional.size() != 2)
-        return Usage(err, QStringLiteral("export takes FILE and OUT"));
-    if (formats.isEmpty())
-        return Usage(err, QStringLiteral("export needs --format"));
-    if (formats.size() > 1)
-        return Usage(err, QStringLiteral("--format given more than once"));
-    if (utf8 && latin1)
-        return Usage(err, QStringLiteral("--utf8 and --latin1 exclude each other"));
-    const CNoteExporter::Encoding encoding = utf8     ? CNoteExporter::Encoding::Utf8
-                                             : latin1 ? CNoteExporter::Encoding::SingleByte
-                                                      : CNoteExporter::Encoding::Automatic;
-    for (const ExportFormat& f : kExportFormats) {
-        if (formats[0] == f.name)
-            return Export(NativePath::FromBytes(positional[0]),
-                          NativePath::FromBytes(positional[1]), f.kind, numbered, encoding, out,
-                          err);
+
+    if (parsed.operands.size() != qsizetype(command.operands.size())) {
+        QStringList operands;
+        for (const char* operand : command.operands)
+            operands << QLatin1String(operand);
+        const QString last = operands.takeLast();
+        return UsageError(err, QStringLiteral("%1 takes %2")
+                                   .arg(QLatin1String(command.name),
+                                        operands.isEmpty() ? last
+                                                           : operands.join(QStringLiteral(", ")) +
+                                                                 QStringLiteral(" and ") + last));
     }
-    return Usage(err, QStringLiteral("unknown format %1").arg(Quoted(formats[0])));
+    for (const NteOption& option : command.options) {
+        if (option.required && !parsed.values.contains(option.name))
+            return UsageError(err,
+                              QStringLiteral("%1 needs %2")
+                                  .arg(QLatin1String(command.name), QLatin1String(option.name)));
+    }
+    for (const NteOption& option : command.options) {
+        if (repeated.contains(option.name))
+            return UsageError(
+                err, QStringLiteral("%1 given more than once").arg(QLatin1String(option.name)));
+    }
+    for (const NteOption& option : command.options) {
+        const bool has =
+            parsed.switches.contains(option.name) || parsed.values.contains(option.name);
+        if (has && option.excludes &&
+            (parsed.switches.contains(option.excludes) || parsed.values.contains(option.excludes)))
+            return UsageError(err,
+                              QStringLiteral("%1 and %2 exclude each other")
+                                  .arg(QLatin1String(option.name), QLatin1String(option.excludes)));
+    }
+    for (const NteOption& option : command.options) {
+        if (option.values.empty() || !parsed.values.contains(option.name))
+            continue;
+        const QByteArray value = parsed.values.value(option.name);
+        bool known = false;
+        for (const char* v : option.values)
+            known = known || value == v;
+        if (!known)
+            return UsageError(err,
+                              QStringLiteral("unknown %1 %2")
+                                  .arg(QString::fromLatin1(option.value).toLower(), Quoted(value)));
+    }
+    return -1;
 }
 
 } // namespace
 
+const std::vector<NteOption>& NteCommonOptions()
+{
+    static const std::vector<NteOption> options = {
+        {"--help",
+         "-h",
+         nullptr,
+         false,
+         nullptr,
+         {},
+         {},
+         "Show the help, or a command's help when given after it (nte export --help)."},
+        {"--version",
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         {},
+         {},
+         "Show the program's name and version."},
+        {"--",
+         nullptr,
+         nullptr,
+         false,
+         nullptr,
+         {},
+         {},
+         "End of the options: every argument after it is a file name, even one that begins "
+         "with \"-\"."},
+    };
+    return options;
+}
+
+const std::vector<NteCommand>& NteCommands()
+{
+    static const std::vector<NteCommand> commands = {
+        {"dump",
+         {"FILE"},
+         {},
+         "Print the outline of FILE as JSON on standard output: {\"notes\":[{\"title\":..., "
+         "\"text\":..., \"level\":..., \"icon\":..., \"reserved\":...}, ...]}",
+         RunDump},
+        {"build",
+         {"JSON_FILE", "OUT_FILE"},
+         {},
+         "Write OUT_FILE from JSON of that shape (\"reserved\" may be left out). OUT_FILE is "
+         "replaced only when it is complete. JSON_FILE must be strict JSON (RFC 8259); a key "
+         "given twice in one object is refused.",
+         RunBuild},
+        {"export",
+         {"FILE", "OUT"},
+         {
+             {"--format", nullptr, "FORMAT", true, nullptr, FormatNames(), FormatDescriptions(),
+              "the form to write (required):"},
+             {"--numbered",
+              nullptr,
+              nullptr,
+              false,
+              nullptr,
+              {},
+              {},
+              "number the headings (\"1.\", \"1.1.\", ...); refused for a note deeper than "
+              "level 1000."},
+             {"--utf8",
+              nullptr,
+              nullptr,
+              false,
+              "--latin1",
+              {},
+              {},
+              "write UTF-8 even when ISO-8859-1 would do."},
+             {"--latin1",
+              nullptr,
+              nullptr,
+              false,
+              "--utf8",
+              {},
+              {},
+              "write ISO-8859-1 even when a character does not fit in it; each such character "
+              "becomes \"?\". The clipboard text is UTF-16 either way, so there neither changes "
+              "anything."},
+         },
+         "Write the outline of FILE to OUT (\"-\" for standard output) in the form --format "
+         "names. OUT is replaced only when it is complete. Text, note and HTML are ISO-8859-1 "
+         "when every character fits in it, UTF-8 otherwise; the HTML page names its encoding.",
+         RunExport},
+    };
+    return commands;
+}
+
 int RunNte(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
 {
-    // Before the command only the help option is known; "--" ends the options.
+    // Before the command only the help and version options are known; "--" ends the options.
     qsizetype first = 0;
+    bool optionsEnded = false;
     for (; first < args.size(); ++first) {
         const QByteArray& arg = args[first];
         if (arg == "--") {
+            optionsEnded = true;
             ++first;
             break;
         }
         if (arg == "-" || !arg.startsWith('-'))
             break;
-        if (arg == "-h" || arg == "--help") {
-            std::fputs(kUsage, out);
-            std::fputs("\n", out);
-            std::fputs(kHelp, out);
+        if (arg == "--version") {
+            std::fputs("nte " JOTTERWICK_VERSION "\n", out);
             return 0;
         }
-        return Usage(err, QStringLiteral("unknown option %1").arg(Quoted(arg)));
+        if (arg == "-h" || arg == "--help") {
+            Print(out, Help());
+            return 0;
+        }
+        return UsageError(err, QStringLiteral("unknown option %1").arg(Quoted(arg)));
     }
-    const QByteArray command = args.value(first);
-    QList<QByteArray> rest = args.mid(first + 1);
-    // Export reads its own options.
-    if (command == "export")
-        return RunExport(rest, out, err);
-    // dump and build take no options: every argument is a file name, but for a "--" that may
-    // come before them.
-    const qsizetype end = rest.indexOf(QByteArrayLiteral("--"));
-    if (end >= 0)
-        rest.removeAt(end);
-    if (command == "dump" && rest.size() == 1)
-        return Dump(NativePath::FromBytes(rest[0]), out, err);
-    if (command == "build" && rest.size() == 2)
-        return Build(NativePath::FromBytes(rest[0]), NativePath::FromBytes(rest[1]), err);
-    return Usage(err, QString());
+    if (first == args.size())
+        return UsageError(err, QStringLiteral("no command given"));
+    for (const NteCommand& command : NteCommands()) {
+        if (args[first] != command.name)
+            continue;
+        NteArguments parsed;
+        const int code = Parse(command, args.mid(first + 1), optionsEnded, parsed, out, err);
+        return code >= 0 ? code : command.run(parsed, out, err);
+    }
+    return UsageError(err, QStringLiteral("unknown command %1").arg(Quoted(args[first])));
 }
