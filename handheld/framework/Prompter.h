@@ -39,6 +39,8 @@ enum : int
     ID_DISCARD_CHANGES = 1006,
     ID_OPEN_ANYWAY = 1007,
     ID_OPEN_READ_ONLY = 1008,
+    ID_RECOVER = 1009,
+    ID_DISCARD_RECOVERY = 1010,
 };
 
 // File dialog flags the program asks for.
@@ -100,6 +102,15 @@ struct FindRequest
     std::function<void(const QString&)> addRecentFind;
 };
 
+// Recovery data that a run which did not end properly left behind.
+struct RecoveryQuestion
+{
+    QString document; // "notes.nte in /home/u/Documents", or "An untitled document"
+    QString time;     // when it was written: "14:02 today"
+    // Entries still to come after this one: asked next after Discard, or at the next start.
+    int othersWaiting = 0;
+};
+
 // Every place the program asks the user something goes through this one object, so tests can
 // install one that answers from a script. The program installs the one that shows real dialogs.
 class CPrompter
@@ -140,6 +151,13 @@ public:
     {
         Q_UNUSED(holder);
         return ID_OPEN_READ_ONLY;
+    }
+    // A document has recovery data: "Recover" (the default), "Discard" or "Later" (Escape).
+    // Returns ID_RECOVER, ID_DISCARD_RECOVERY or IDCANCEL. Unless asked, Later: nothing is lost.
+    virtual int AskRecovery(const RecoveryQuestion& question)
+    {
+        Q_UNUSED(question);
+        return IDCANCEL;
     }
 
     static CPrompter& Get();

@@ -13,6 +13,7 @@ public:
     int AskReplace() override;
     int AskAfterFailedSave(const QString& reason) override;
     int AskLockedElsewhere(const QString& holder) override;
+    int AskRecovery(const RecoveryQuestion& question) override;
     bool ItemCatalogue(CatalogueRequest& request) override;
     bool RenameNote(QString& name) override;
     bool ChangeNoteIcon(int& image) override;

@@ -1,0 +1,221 @@
+#include "document/RecoveryStore.h"
+
+#include "framework/Archive.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QLockFile>
+#include <QMap>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QLatin1String kPathKey("path");
+
+QString BaseNameFor(const QString& docPath)
+{
+    if (docPath.isEmpty()) {
+        // One program has one untitled document at a time; the time keeps a later run of the
+        // same process id apart.
+        return QStringLiteral("untitled-%1-%2")
+            .arg(QCoreApplication::applicationPid())
+            .arg(QDateTime::currentMSecsSinceEpoch(), 0, 16);
+    }
+    // Every name of the file (a link, a relative path) leads to the same entry.
+    QFileInfo info(docPath);
+    QString whole = info.canonicalFilePath();
+    if (whole.isEmpty())
+        whole = info.absoluteFilePath();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(whole), QCryptographicHash::Sha256)
+            .toHex()
+            .left(40));
+}
+
+} // namespace
+
+RecoveryEntry::RecoveryEntry() = default;
+RecoveryEntry::~RecoveryEntry() = default;
+RecoveryEntry::RecoveryEntry(RecoveryEntry&&) noexcept = default;
+RecoveryEntry& RecoveryEntry::operator=(RecoveryEntry&&) noexcept = default;
+
+QString RecoveryEntry::Folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("recovery"));
+}
+
+bool RecoveryEntry::MakeFolder(QString* error)
+{
+    const QString folder = Folder();
+    const QByteArray native = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st = {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("it is not a folder");
+        return false;
+    }
+    // What the notes hold is the user's alone, even in a folder someone made wider.
+    if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid())
+        ::chmod(native.constData(), 0700);
+    return true;
+}
+
+bool RecoveryEntry::Lock()
+{
+    auto lock = std::make_unique<QLockFile>(LockFile());
+    // A lock is never stale by age: a copy may keep a document unsaved for days. It is taken over
+    // only when its process is gone.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0))
+        return false;
+    m_lock = std::move(lock);
+    return true;
+}
+
+std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QString* error)
+{
+    auto entry = std::make_unique<RecoveryEntry>();
+    entry->m_docPath = docPath;
+    const QString name = BaseNameFor(docPath);
+    const QDir folder(Folder());
+    entry->m_base = folder.filePath(name);
+    if (entry->Lock())
+        return entry;
+    // Another running copy keeps an entry for the same file (it has it open too): this copy's
+    // changes get one of their own.
+    entry->m_base =
+        folder.filePath(QStringLiteral("%1-%2").arg(name).arg(QCoreApplication::applicationPid()));
+    if (entry->Lock())
+        return entry;
+    if (error)
+        *error = QStringLiteral("no lock file can be made in %1")
+                     .arg(QDir::toNativeSeparators(folder.path()));
+    return nullptr;
+}
+
+std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans()
+{
+    std::vector<std::unique_ptr<RecoveryEntry>> entries;
+    const QDir folder(Folder());
+    QStringList bases;
+    for (const QString& file : folder.entryList(
+             {QStringLiteral("*.nte"), QStringLiteral("*.info"), QStringLiteral("*.lock")},
+             QDir::Files | QDir::Hidden)) {
+        const QString base = file.left(file.lastIndexOf(QLatin1Char('.')));
+        if (!base.isEmpty() && !bases.contains(base))
+            bases << base;
+    }
+    for (const QString& base : std::as_const(bases)) {
+        auto entry = std::make_unique<RecoveryEntry>();
+        entry->m_base = folder.filePath(base);
+        if (!entry->Lock())
+            continue; // a running program keeps it
+        QFile info(entry->InfoFile());
+        if (info.open(QIODevice::ReadOnly)) {
+            entry->m_docPath =
+                QJsonDocument::fromJson(info.readAll()).object().value(kPathKey).toString();
+            entry->m_infoWritten = true;
+        }
+        if (QFileInfo(entry->NotesFile()).size() <= 0) {
+            entry->Remove(); // nothing was written: nothing to offer
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a->WrittenAt() > b->WrittenAt(); });
+    return entries;
+}
+
+QDateTime RecoveryEntry::WrittenAt() const
+{
+    return QFileInfo(NotesFile()).lastModified();
+}
+
+QString RecoveryEntry::DocumentDescription() const
+{
+    if (m_docPath.isEmpty())
+        return QStringLiteral("An untitled document");
+    const QFileInfo info(m_docPath);
+    return QStringLiteral("%1 in %2")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
+QString RecoveryEntry::DescribeTime(const QDateTime& time, const QDateTime& now)
+{
+    const QLocale locale;
+    const QString clock = locale.toString(time.time(), QLocale::ShortFormat);
+    const qint64 days = time.date().daysTo(now.date());
+    if (days == 0)
+        return QStringLiteral("%1 today").arg(clock);
+    if (days == 1)
+        return QStringLiteral("%1 yesterday").arg(clock);
+    return QStringLiteral("%1, %2").arg(locale.toString(time.date(), QLocale::LongFormat), clock);
+}
+
+FileOutcome RecoveryEntry::Write(NodeList& notes)
+{
+    if (!m_infoWritten) {
+        QJsonObject object;
+        object.insert(kPathKey, m_docPath);
+        const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        const NativeFileResult result =
+            WriteNativeFile(NativePath::FromString(InfoFile()), {},
+                            [&](QIODevice& device) { return device.write(json) == json.size(); });
+        if (result.kind != NativeFileResult::Ok) {
+            FileOutcome outcome;
+            outcome.kind = FileOutcome::FileError;
+            outcome.error = result.error;
+            outcome.cause = CFileException::CauseFromErrno(result.error);
+            if (outcome.cause == CFileException::none)
+                outcome.cause = CFileException::genericException;
+            return outcome;
+        }
+        m_infoWritten = true;
+    }
+    // Made first, private, so the writer copies its permissions instead of asking the process's
+    // file mask, which it can only read by changing it under the other threads' feet.
+    const QByteArray native = QFile::encodeName(NotesFile());
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    return StoreArchiveFile(NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); });
+}
+
+FileOutcome RecoveryEntry::Read(NodeList& notes) const
+{
+    NativeReadOptions options;
+    options.refusePipes = true;
+    return LoadArchiveFile(
+        NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); }, options);
+}
+
+void RecoveryEntry::Remove()
+{
+    QFile::remove(NotesFile());
+    QFile::remove(InfoFile());
+    m_infoWritten = false;
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+}
