@@ -82,9 +82,9 @@ bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
     const FileOutcome outcome = entry->Read(loaded);
     if (!outcome.IsOk()) {
         const QString file = QDir::toNativeSeparators(entry->NotesFile());
-        AfxMessageBox(QStringLiteral("%1\nThe recovery data is kept there and offered again at "
+        AfxMessageBox(QStringLiteral("%1\nThe recovery data in %2 is kept and offered again at "
                                      "the next start.")
-                          .arg(outcome.GetMessage(file, true)),
+                          .arg(outcome.GetMessage(file, true), file),
                       MB::OK | MB::ICONEXCLAMATION);
         return false;
     }

@@ -26,6 +26,7 @@ public:
     QList<int> replaceAnswers;
     QList<int> failedSaveAnswers;      // taken in order; IDCANCEL when empty
     QList<int> lockedElsewhereAnswers; // taken in order; ID_OPEN_READ_ONLY when empty
+    QList<int> recoveryAnswers;        // taken in order; IDCANCEL (Later) when empty
     // Each dialog's answers are taken in order; an empty list, or std::nullopt, cancels.
     std::function<bool(CatalogueRequest&)> catalogue;
     QList<std::optional<QString>> renameAnswers;
@@ -41,6 +42,7 @@ public:
     QList<NewDocumentRequest> newDocumentRequests;
     QStringList failedSaveReasons;
     QStringList lockHolders; // what each "held on another computer" question named
+    QList<RecoveryQuestion> recoveryQuestions;
     QList<CatalogueRequest> catalogueRequests;
     QStringList renameRequests; // the name each Rename Note dialog showed
     int iconRequests = 0;
@@ -92,6 +94,12 @@ public:
         lockHolders << holder;
         return lockedElsewhereAnswers.isEmpty() ? ID_OPEN_READ_ONLY
                                                 : lockedElsewhereAnswers.takeFirst();
+    }
+
+    int AskRecovery(const RecoveryQuestion& question) override
+    {
+        recoveryQuestions << question;
+        return recoveryAnswers.isEmpty() ? IDCANCEL : recoveryAnswers.takeFirst();
     }
 
     bool ItemCatalogue(CatalogueRequest& request) override
