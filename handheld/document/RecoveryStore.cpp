@@ -11,7 +11,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QLockFile>
-#include <QMap>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -24,6 +24,17 @@
 namespace {
 
 const QLatin1String kPathKey("path");
+
+// Makes `path` an empty file only the user may read, unless it exists. The safe writer then
+// copies its permissions instead of asking the process's file mask, which it can only read by
+// changing it under the other threads' feet.
+void MakePrivateFile(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
 
 QString BaseNameFor(const QString& docPath)
 {
@@ -164,7 +175,10 @@ QString RecoveryEntry::DocumentDescription() const
 QString RecoveryEntry::DescribeTime(const QDateTime& time, const QDateTime& now)
 {
     const QLocale locale;
-    const QString clock = locale.toString(time.time(), QLocale::ShortFormat);
+    // Minutes are enough to tell one copy from another; some locales' short times carry seconds.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+    const QString clock = locale.toString(time.time(), format);
     const qint64 days = time.date().daysTo(now.date());
     if (days == 0)
         return QStringLiteral("%1 today").arg(clock);
@@ -179,6 +193,7 @@ FileOutcome RecoveryEntry::Write(NodeList& notes)
         QJsonObject object;
         object.insert(kPathKey, m_docPath);
         const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        MakePrivateFile(InfoFile());
         const NativeFileResult result =
             WriteNativeFile(NativePath::FromString(InfoFile()), {},
                             [&](QIODevice& device) { return device.write(json) == json.size(); });
@@ -193,12 +208,7 @@ FileOutcome RecoveryEntry::Write(NodeList& notes)
         }
         m_infoWritten = true;
     }
-    // Made first, private, so the writer copies its permissions instead of asking the process's
-    // file mask, which it can only read by changing it under the other threads' feet.
-    const QByteArray native = QFile::encodeName(NotesFile());
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0)
-        ::close(fd);
+    MakePrivateFile(NotesFile());
     return StoreArchiveFile(NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); });
 }
 

@@ -259,8 +259,12 @@ private Q_SLOTS:
         struct stat st = {};
         QCOMPARE(::stat(QFile::encodeName(RecoveryEntry::Folder()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0700u);
-        QCOMPARE(::stat(QFile::encodeName(OnlyNotesFile()).constData(), &st), 0);
-        QCOMPARE(st.st_mode & 0077, 0u);
+        for (const char* suffix : {".nte", ".info"}) {
+            const QString file =
+                QDir(RecoveryEntry::Folder()).filePath(RecoveryFiles(suffix).value(0));
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0077, 0u);
+        }
 
         // Later ticks bring it up to date.
         Type(QStringLiteral(" and ham"));
@@ -627,27 +631,36 @@ private Q_SLOTS:
         QCOMPARE(RecoveryFiles(), QStringList());
     }
 
+    // Hours and minutes in the user's own form, with the day in words when it is close.
     void describingTheTime_data()
     {
+        QTest::addColumn<QLocale>("locale");
         QTest::addColumn<QDateTime>("time");
         QTest::addColumn<QString>("expected");
-        const QDateTime now(QDate(2026, 12, 17), QTime(9, 30));
-        const QLocale locale;
-        const auto clock = [&](QTime t) { return locale.toString(t, QLocale::ShortFormat); };
-        QTest::newRow("today") << QDateTime(now.date(), QTime(14, 2).addSecs(-6 * 3600))
-                               << clock(QTime(8, 2)) + QStringLiteral(" today");
-        QTest::newRow("yesterday") << QDateTime(QDate(2026, 12, 16), QTime(23, 59))
-                                   << clock(QTime(23, 59)) + QStringLiteral(" yesterday");
-        QTest::newRow("earlier") << QDateTime(QDate(2026, 12, 1), QTime(7, 5))
-                                 << locale.toString(QDate(2026, 12, 1), QLocale::LongFormat) +
-                                        QStringLiteral(", ") + clock(QTime(7, 5));
+        const QLocale c = QLocale::c();
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("today") << c << QDateTime(QDate(2026, 12, 17), QTime(8, 2, 41))
+                               << QStringLiteral("08:02 today");
+        QTest::newRow("today, 12-hour clock")
+            << us << QDateTime(QDate(2026, 12, 17), QTime(8, 2, 41))
+            << QStringLiteral("8:02 AM today");
+        QTest::newRow("yesterday") << c << QDateTime(QDate(2026, 12, 16), QTime(23, 59))
+                                   << QStringLiteral("23:59 yesterday");
+        QTest::newRow("earlier") << c << QDateTime(QDate(2026, 12, 1), QTime(7, 5))
+                                 << c.toString(QDate(2026, 12, 1), QLocale::LongFormat) +
+                                        QStringLiteral(", 07:05");
     }
     void describingTheTime()
     {
+        QFETCH(QLocale, locale);
         QFETCH(QDateTime, time);
         QFETCH(QString, expected);
-        QCOMPARE(RecoveryEntry::DescribeTime(time, QDateTime(QDate(2026, 12, 17), QTime(9, 30))),
-                 expected);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QString described =
+            RecoveryEntry::DescribeTime(time, QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+        QLocale::setDefault(before);
+        QCOMPARE(described, expected);
     }
 
     // A program killed at any moment while writing its recovery data leaves one whole version
