@@ -10,11 +10,9 @@
 
 #include <vector>
 
-namespace {
-
 // What a copy takes of a note: the strings are shared with the note, not copied, so taking a
 // hundred thousand notes costs little more than counting references.
-struct NoteCopy
+struct DocumentRecovery::NoteCopy
 {
     QString title;
     QString text;
@@ -22,6 +20,28 @@ struct NoteCopy
     quint32 icon = 0;
     qint32 reserved = 0;
 };
+
+namespace {
+
+// Strings that share their characters are equal. While a copy holds a string, a change to the
+// note's string makes it a string of its own, so one that still shares them has not changed.
+bool Shares(const QString& a, const QString& b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
+bool SameNotes(const std::vector<DocumentRecovery::NoteCopy>& a,
+               const std::vector<DocumentRecovery::NoteCopy>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (!Shares(a[i].title, b[i].title) || !Shares(a[i].text, b[i].text) ||
+            a[i].level != b[i].level || a[i].icon != b[i].icon || a[i].reserved != b[i].reserved)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -35,16 +55,15 @@ struct DocumentRecovery::Job
     {
         NodeList list;
         list.Reserve(static_cast<qsizetype>(notes.size()));
-        for (NoteCopy& copy : notes) {
+        for (const NoteCopy& copy : notes) {
             auto node = std::make_unique<CTreeNode>();
-            node->SetTitle(std::move(copy.title));
-            node->SetText(std::move(copy.text));
+            node->SetTitle(copy.title);
+            node->SetText(copy.text);
             node->SetLevel(copy.level);
             node->SetIcon(copy.icon);
             node->SetReserved(copy.reserved);
             list.AddTail(std::move(node));
         }
-        notes.clear();
         outcome = entry->Write(list);
     }
 };
@@ -104,6 +123,7 @@ void DocumentRecovery::Tick()
     if (m_pEntry && m_pEntry->DocumentPath() != docPath) {
         m_pEntry->Remove();
         m_pEntry.reset();
+        m_lastWritten.clear();
     }
     if (!m_pEntry) {
         QString error;
@@ -126,9 +146,18 @@ void DocumentRecovery::Tick()
     // storing it into its note, which would disturb the pane's undo and selection.
     if (m_doc.m_peekPendingText) {
         const auto [pos, text] = m_doc.m_peekPendingText();
-        if (pos >= 1 && pos <= static_cast<qsizetype>(job->notes.size()))
-            job->notes[static_cast<size_t>(pos - 1)].text = text;
+        if (pos >= 1 && pos <= static_cast<qsizetype>(job->notes.size())) {
+            const auto index = static_cast<size_t>(pos - 1);
+            // The pane's text is a new string at every tick: what was written already is kept.
+            if (index < m_lastWritten.size() && m_lastWritten[index].text == text)
+                job->notes[index].text = m_lastWritten[index].text;
+            else
+                job->notes[index].text = text;
+        }
     }
+    // A document left alone with its changes is not written again every few minutes.
+    if (SameNotes(job->notes, m_lastWritten))
+        return;
 
     m_pJob = job;
     m_pThread.reset(QThread::create([job] { job->Run(); }));
@@ -152,9 +181,11 @@ void DocumentRecovery::FinishWrite()
     m_pThread.reset();
     const std::shared_ptr<Job> job = std::move(m_pJob);
     if (job->outcome.IsOk()) {
+        m_lastWritten = std::move(job->notes);
         m_bFailureShown = false;
         return;
     }
+    m_lastWritten.clear();
     ReportFailure(
         job->outcome.error != 0
             ? qt_error_string(job->outcome.error)
@@ -179,6 +210,7 @@ void DocumentRecovery::Discard()
     m_timer.stop();
     // A write still running would bring the file back.
     WaitForWrite();
+    m_lastWritten.clear();
     if (m_pEntry) {
         m_pEntry->Remove();
         m_pEntry.reset();
@@ -191,6 +223,7 @@ void DocumentRecovery::Adopt(std::unique_ptr<RecoveryEntry> entry)
     if (m_pEntry && m_pEntry->Base() != entry->Base())
         m_pEntry->Remove();
     m_pEntry = std::move(entry);
+    m_lastWritten.clear();
     OnModifiedChanged(true);
 }
 

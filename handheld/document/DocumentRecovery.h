@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class CTallysmithDoc;
 class QThread;
@@ -48,6 +49,8 @@ public:
     // What was not recovered or discarded stays for the next start. True when one was recovered.
     static bool OfferAtStartUp(CTallysmithDoc& doc);
 
+    struct NoteCopy;
+
 private:
     struct Job;
     void FinishWrite();
@@ -61,6 +64,8 @@ private:
     std::unique_ptr<RecoveryEntry> m_pEntry;
     std::unique_ptr<QThread> m_pThread;
     std::shared_ptr<Job> m_pJob;
+    // The notes as last written; sharing their strings, they tell whether anything changed.
+    std::vector<NoteCopy> m_lastWritten;
     quint64 m_nGeneration = 0;
     // The user has been told that copies fail; told again only after one has worked.
     bool m_bFailureShown = false;

@@ -266,10 +266,22 @@ private Q_SLOTS:
             QCOMPARE(st.st_mode & 0077, 0u);
         }
 
-        // Later ticks bring it up to date.
+        // Left alone, the document is not written again; a change is.
+        Recovery()->SetIntervalMsForTesting(60 * 60 * 1000);
+        Recovery()->Tick();
+        QVERIFY(!Recovery()->IsWriting());
         Type(QStringLiteral(" and ham"));
-        QTRY_COMPARE(ReadNotes(OnlyNotesFile()).value(0).text,
-                     QStringLiteral("Milk and eggs and ham"));
+        Recovery()->Tick();
+        QVERIFY(Recovery()->IsWriting());
+        Recovery()->WaitForWrite();
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk and eggs and ham"));
+        Recovery()->Tick();
+        QVERIFY(!Recovery()->IsWriting());
+        Doc()->SetNodeTitle(3, QStringLiteral("Job"));
+        Recovery()->Tick();
+        QVERIFY(Recovery()->IsWriting());
+        Recovery()->WaitForWrite();
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(2).title, QStringLiteral("Job"));
     }
 
     // Whatever ends the changes ends their recovery data.
