@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -28,9 +29,18 @@ namespace {
 struct Round
 {
     double tickMs = 0;     // the tick itself: the copy of the notes, on the window's thread
+    double tickCpuMs = 0;  // the CPU time the window's thread spent in it
     double longestGap = 0; // the longest gap between the 1 ms timer's ticks while writing
     double writeMs = 0;    // from the tick until the worker's outcome was taken
+    double idleGap = 0;    // the same, for as long again with nothing written: the machine's noise
 };
+
+double ThreadCpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
 
 Round Measure(CTallysmithDoc& doc)
 {
@@ -41,25 +51,32 @@ Round Measure(CTallysmithDoc& doc)
     beat.setTimerType(Qt::PreciseTimer);
     beat.setInterval(1);
     qint64 last = 0;
+    double longest = 0;
     QObject::connect(&beat, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        round.longestGap = std::max(round.longestGap, (now - last) / 1e6);
+        longest = std::max(longest, (now - last) / 1e6);
         last = now;
     });
     beat.start();
     clock.start();
     // The gap that holds the tick counts too: it is measured from the last beat before it.
     QTest::qWait(20);
-    round.longestGap = 0;
+    longest = 0;
     QElapsedTimer tick;
     tick.start();
+    const double cpu = ThreadCpuMs();
     const qint64 started = clock.nsecsElapsed();
     recovery.Tick();
+    round.tickCpuMs = ThreadCpuMs() - cpu;
     round.tickMs = tick.nsecsElapsed() / 1e6;
     while (recovery.IsWriting())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     round.writeMs = (clock.nsecsElapsed() - started) / 1e6;
     QTest::qWait(5);
+    round.longestGap = longest;
+    longest = 0;
+    QTest::qWait(static_cast<int>(round.writeMs) + 1);
+    round.idleGap = longest;
     beat.stop();
     return round;
 }
@@ -88,8 +105,12 @@ int main(int argc, char** argv)
     Settle();
 
     std::vector<Round> results;
-    for (int i = 0; i < rounds; ++i)
+    for (int i = 0; i < rounds; ++i) {
+        // A copy is written only when something changed since the last one.
+        QTest::keyClicks(window.Text(), QStringLiteral("!"));
+        Settle();
         results.push_back(Measure(*window.Doc()));
+    }
     const auto column = [&](double Round::*field) {
         std::vector<double> values;
         for (const Round& r : results)
@@ -100,6 +121,8 @@ int main(int argc, char** argv)
     const auto [tickMedian, tickMax] = column(&Round::tickMs);
     const auto [gapMedian, gapMax] = column(&Round::longestGap);
     const auto [writeMedian, writeMax] = column(&Round::writeMs);
+    const auto [cpuMedian, cpuMax] = column(&Round::tickCpuMs);
+    const auto [idleMedian, idleMax] = column(&Round::idleGap);
     std::printf("%lld notes, file %lld bytes, recovery copy %lld bytes, %d rounds\n",
                 static_cast<long long>(count), static_cast<long long>(size),
                 static_cast<long long>(
@@ -107,9 +130,13 @@ int main(int argc, char** argv)
                 rounds);
     std::printf("tick (copy on the window's thread): median %.2f ms, max %.2f ms\n", tickMedian,
                 tickMax);
+    std::printf("tick's CPU time on the window's thread: median %.2f ms, max %.2f ms\n", cpuMedian,
+                cpuMax);
     std::printf("longest event-loop gap while writing: median %.2f ms, max %.2f ms\n", gapMedian,
                 gapMax);
     std::printf("write until done: median %.1f ms, max %.1f ms\n", writeMedian, writeMax);
+    std::printf("longest gap as long again without a write: median %.2f ms, max %.2f ms\n",
+                idleMedian, idleMax);
     window.Doc()->SetModifiedFlag(false); // removes the entry
     return 0;
 }

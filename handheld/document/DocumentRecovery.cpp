@@ -10,6 +10,12 @@
 
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 // What a copy takes of a note: the strings are shared with the note, not copied, so taking a
 // hundred thousand notes costs little more than counting references.
 struct DocumentRecovery::NoteCopy
@@ -28,6 +34,16 @@ namespace {
 bool Shares(const QString& a, const QString& b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
+}
+
+// On a busy machine the write must not take the processor from the window's thread: the worker
+// runs at a lower priority. Qt's thread priorities mean nothing to Linux's ordinary scheduler,
+// while a thread's own nice value does.
+void YieldToTheWindow()
+{
+#ifdef Q_OS_LINUX
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
+#endif
 }
 
 bool SameNotes(const std::vector<DocumentRecovery::NoteCopy>& a,
@@ -49,10 +65,13 @@ struct DocumentRecovery::Job
 {
     RecoveryEntry* entry = nullptr;
     std::vector<NoteCopy> notes;
+    // The copy written before, let go of here rather than on the window's thread.
+    std::vector<NoteCopy> previous;
     FileOutcome outcome;
 
     void Run()
     {
+        previous = {};
         NodeList list;
         list.Reserve(static_cast<qsizetype>(notes.size()));
         for (const NoteCopy& copy : notes) {
@@ -158,15 +177,20 @@ void DocumentRecovery::Tick()
     // A document left alone with its changes is not written again every few minutes.
     if (SameNotes(job->notes, m_lastWritten))
         return;
+    job->previous = std::move(m_lastWritten);
+    m_lastWritten.clear();
 
     m_pJob = job;
-    m_pThread.reset(QThread::create([job] { job->Run(); }));
+    m_pThread.reset(QThread::create([job] {
+        YieldToTheWindow();
+        job->Run();
+    }));
     const quint64 generation = ++m_nGeneration;
     QObject::connect(m_pThread.get(), &QThread::finished, &m_context, [this, generation] {
         if (m_pThread && generation == m_nGeneration)
             FinishWrite();
     });
-    m_pThread->start(QThread::LowPriority);
+    m_pThread->start();
 }
 
 void DocumentRecovery::WaitForWrite()
