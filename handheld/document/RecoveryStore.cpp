@@ -97,8 +97,10 @@ bool RecoveryEntry::Lock()
     // A lock is never stale by age: a copy may keep a document unsaved for days. It is taken over
     // only when its process is gone.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    if (!lock->tryLock(0)) {
+        m_lockError = lock->error();
         return false;
+    }
     m_lock = std::move(lock);
     return true;
 }
@@ -109,15 +111,27 @@ std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QSt
     entry->m_docPath = docPath;
     const QString name = BaseNameFor(docPath);
     const QDir folder(Folder());
-    entry->m_base = folder.filePath(name);
-    if (entry->Lock())
+    // The entry named after the path may be taken: by another running copy that has the file
+    // open too, or by what an earlier run left and the user kept for later. Either keeps it, and
+    // this copy's changes get an entry of their own.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QString base = name;
+        if (attempt > 0)
+            base += QStringLiteral("-%1").arg(QCoreApplication::applicationPid());
+        if (attempt > 1)
+            base += QStringLiteral("-%1").arg(attempt);
+        entry->m_base = folder.filePath(base);
+        if (!entry->Lock()) {
+            if (entry->m_lockError == QLockFile::LockFailedError)
+                continue;
+            break;
+        }
+        if (QFileInfo(entry->NotesFile()).size() > 0 || QFileInfo::exists(entry->InfoFile())) {
+            entry->m_lock.reset();
+            continue;
+        }
         return entry;
-    // Another running copy keeps an entry for the same file (it has it open too): this copy's
-    // changes get one of their own.
-    entry->m_base =
-        folder.filePath(QStringLiteral("%1-%2").arg(name).arg(QCoreApplication::applicationPid()));
-    if (entry->Lock())
-        return entry;
+    }
     if (error)
         *error = QStringLiteral("no lock file can be made in %1")
                      .arg(QDir::toNativeSeparators(folder.path()));

@@ -67,4 +67,5 @@ private:
     QString m_docPath;
     bool m_infoWritten = false;
     std::unique_ptr<QLockFile> m_lock;
+    int m_lockError = 0; // QLockFile::LockError of the last failed Lock()
 };

@@ -459,6 +459,35 @@ private Q_SLOTS:
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
     }
 
+    // What Later kept is not overwritten when the same document gets new changes: they have an
+    // entry of their own, and the next start offers both.
+    void laterKeepsItWhileTheDocumentChangesAgain()
+    {
+        const QString file = Path(QStringLiteral("twice.nte"));
+        WriteNotes(file, Shopping());
+        LeaveEntryOfKilledCopy(file, QStringLiteral("first run"));
+        const QString kept = OnlyNotesFile();
+        const QByteArray keptBytes = FileBytes(kept);
+
+        ScriptedPrompter prompter;
+        Start({file}); // Later
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+        Select(1);
+        Type(QStringLiteral(" second run"));
+        WriteRecovery();
+        QCOMPARE(FileBytes(kept), keptBytes);
+        QCOMPARE(RecoveryFiles(".nte").size(), 2);
+        m_window.app.reset(); // the second run ends without closing too
+
+        prompter.recoveryQuestions.clear();
+        prompter.recoveryAnswers = {ID_DISCARD_RECOVERY, ID_RECOVER};
+        Start({file});
+        QCOMPARE(prompter.recoveryQuestions.size(), 2);
+        QCOMPARE(prompter.recoveryQuestions[0].othersWaiting, 1);
+        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("first run"));
+        QCOMPARE(RecoveryFiles(".nte"), QStringList{QFileInfo(kept).fileName()});
+    }
+
     // Recover makes the recovered notes the document, modified, under its own path and lock; the
     // entry stays until the document is saved. Discard removes the entry and the start goes on
     // as asked.
