@@ -3,6 +3,7 @@
 // that writes recovery data, or holds it, until it is killed.
 
 #include "FileSizeLimit.h"
+#include "ModalDialogs.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
 #include "ProgramWindow.h"
@@ -13,15 +14,18 @@
 #include "document/DocumentRecovery.h"
 #include "document/RecoveryStore.h"
 #include "document/RegistryValues.h"
+#include "shell/CAppPrompter.h"
 #include "shell/CMainFrame.h"
 #include "shell/COutlinerApp.h"
 #include "text/CDetailView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -621,6 +625,50 @@ private Q_SLOTS:
         Start();
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
         QCOMPARE(RecoveryFiles(".nte").size(), 2);
+    }
+
+    // The box itself: it names the document and the time, Enter recovers, Escape is Later, and
+    // the others waiting are counted.
+    void theQuestionBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << int(ID_RECOVER);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 2 << int(IDCANCEL);
+        QTest::newRow("Discard") << int(Qt::Key_D) << 1 << int(ID_DISCARD_RECOVERY);
+    }
+    void theQuestionBox()
+    {
+        QFETCH(int, key);
+        QFETCH(int, others);
+        QFETCH(int, answer);
+        CAppPrompter prompter;
+        RecoveryQuestion question;
+        question.document = QStringLiteral("notes.nte in /home/u/Documents");
+        question.time = QStringLiteral("14:02 today");
+        question.othersWaiting = others;
+        QString shown;
+        const int result =
+            WithModal([&] { return prompter.AskRecovery(question); },
+                      [&](QDialog* dialog) {
+                          auto* box = qobject_cast<QMessageBox*>(dialog);
+                          QVERIFY(box);
+                          shown = box->text() + QLatin1Char('\n') + box->informativeText();
+                          if (key == Qt::Key_D) {
+                              for (QAbstractButton* button : box->buttons())
+                                  if (button->text() == QLatin1String("&Discard"))
+                                      button->click();
+                          } else {
+                              QTest::keyClick(box, Qt::Key(key));
+                          }
+                      });
+        QCOMPARE(result, answer);
+        QVERIFY2(shown.contains(QLatin1String("notes.nte in /home/u/Documents, as of 14:02 today")),
+                 qPrintable(shown));
+        QCOMPARE(shown.contains(QLatin1String("other document")), others > 0);
+        if (others == 2)
+            QVERIFY(shown.contains(QLatin1String("2 other documents also have recovery data")));
     }
 
     // A recovery file that cannot be read is reported the usual way and kept.
