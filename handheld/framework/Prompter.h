@@ -39,8 +39,8 @@ enum : int
     ID_DISCARD_CHANGES = 1006,
     ID_OPEN_ANYWAY = 1007,
     ID_OPEN_READ_ONLY = 1008,
-    ID_RECOVER = 1009,
-    ID_DISCARD_RECOVERY = 1010,
+    ID_RECOVER = 1011,
+    ID_DISCARD_RECOVERY = 1012,
 };
 
 // File dialog flags the program asks for.
