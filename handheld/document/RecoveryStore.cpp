@@ -238,6 +238,8 @@ void RecoveryEntry::Remove()
 {
     QFile::remove(NotesFile());
     QFile::remove(InfoFile());
+    RemoveLeftoverTemporaries(NativePath::FromString(NotesFile()));
+    RemoveLeftoverTemporaries(NativePath::FromString(InfoFile()));
     m_infoWritten = false;
     if (m_lock)
         m_lock->unlock();

@@ -14,6 +14,7 @@
 #include "document/DocumentRecovery.h"
 #include "document/RecoveryStore.h"
 #include "document/RegistryValues.h"
+#include "framework/NativeFile.h"
 #include "shell/CAppPrompter.h"
 #include "shell/CMainFrame.h"
 #include "shell/COutlinerApp.h"
@@ -90,6 +91,29 @@ int WriteRecoveryForever()
         std::printf("%d\n", v);
         std::fflush(stdout);
     }
+}
+
+// Writes one copy of the document `path`, then dies while the next one, complete, is being put
+// in its place, as a kill at the worst moment would leave it.
+int DieWhileWritingRecovery(const QString& path)
+{
+    QString error;
+    if (!RecoveryEntry::MakeFolder(&error))
+        return 2;
+    std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::Create(path, &error);
+    if (!entry)
+        return 3;
+    NodeList first = Make({{QStringLiteral("First"), QStringLiteral("kept"), 1}});
+    if (!entry->Write(first).IsOk())
+        return 4;
+    NativeFileTesting::refuseUnnamedTemporaries = true;
+    NativeFileTesting::onTemporaryWritten = [](const QByteArray& name) {
+        if (!name.isEmpty())
+            ::raise(SIGKILL);
+    };
+    NodeList second = Make({{QStringLiteral("Second"), QStringLiteral("lost"), 1}});
+    entry->Write(second);
+    return 5;
 }
 
 // Makes the entry of the document `path` (empty: untitled) with one note holding `text`, says so,
@@ -752,6 +776,25 @@ private Q_SLOTS:
         QCOMPARE(described, expected);
     }
 
+    // A copy killed while the next one was being put in its place: the one before is offered,
+    // and discarding it leaves nothing behind, not even the finished copy that never got its name.
+    void aWriteKilledAtTheLastStep()
+    {
+        const QString file = Path(QStringLiteral("last step.nte"));
+        Child child;
+        child.Start({QStringLiteral("--die-while-writing-recovery"), file});
+        QVERIFY(child.process.waitForFinished(20000));
+        QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(RecoveryFiles(".tmp").size(), 1);
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).title, QStringLiteral("First"));
+
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_DISCARD_RECOVERY;
+        Start();
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+        QCOMPARE(RecoveryFiles(), QStringList());
+    }
+
     // A program killed at any moment while writing its recovery data leaves one whole version
     // of it: the one before or the one being written.
     void killedWhileWritingLeavesAWholeCopy()
@@ -763,7 +806,8 @@ private Q_SLOTS:
             child.Start({QStringLiteral("--write-recovery-forever")});
             QVERIFY(child.process.waitForReadyRead(20000)); // the first version is written
             QTest::qWait(static_cast<int>(random.bounded(10, 400)));
-            ::kill(static_cast<pid_t>(child.process.processId()), SIGKILL);
+            const qint64 pid = child.process.processId();
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
             QVERIFY(child.process.waitForFinished(20000));
             const QList<QByteArray> lines = child.process.readAllStandardOutput().split('\n');
             int reported = 0;
@@ -783,12 +827,18 @@ private Q_SLOTS:
                                     .arg(version)
                                     .arg(reported)));
             QCOMPARE(written, Version(version));
-            // Nothing half-written is left beside it.
+            // Beside it at most a finished copy that was being put in place, named after the
+            // killed process; removing the entry takes it too.
+            const QString killed = QStringLiteral(".%1.tmp").arg(pid);
             for (const QString& name : RecoveryFiles())
                 QVERIFY2(name.endsWith(QLatin1String(".nte")) ||
                              name.endsWith(QLatin1String(".info")) ||
-                             name.endsWith(QLatin1String(".lock")),
+                             name.endsWith(QLatin1String(".lock")) || name.endsWith(killed),
                          qPrintable(name));
+            std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans();
+            QCOMPARE(entries.size(), size_t(1));
+            entries[0]->Remove();
+            QCOMPARE(RecoveryFiles(), QStringList());
         }
     }
 };
@@ -800,6 +850,7 @@ int main(int argc, char** argv)
     // A child run keeps the home of the test that started it.
     const bool child = argc > 1 && std::strncmp(argv[1], "--", 2) == 0 &&
                        (std::strcmp(argv[1], "--write-recovery-forever") == 0 ||
+                        std::strcmp(argv[1], "--die-while-writing-recovery") == 0 ||
                         std::strcmp(argv[1], "--hold-recovery-entry") == 0);
     if (!child) {
         QDir(home.path()).mkpath(QStringLiteral("config"));
@@ -818,6 +869,8 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
     if (child && std::strcmp(argv[1], "--write-recovery-forever") == 0)
         return WriteRecoveryForever();
+    if (child && std::strcmp(argv[1], "--die-while-writing-recovery") == 0 && argc > 2)
+        return DieWhileWritingRecovery(QString::fromLocal8Bit(argv[2]));
     if (child && argc > 3)
         return HoldEntry(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestRecovery test;
