@@ -105,6 +105,21 @@ CPage3::CPage3(QWidget* parent) : CPropertyPage(QStringLiteral("Backups"), paren
     folderLabel->setBuddy(m_backupFolder);
     form->addRow(folderLabel, folderRow);
     layout->addLayout(form);
+
+    auto* recoveryRow = new QHBoxLayout;
+    auto* recoveryLabel = new QLabel(QStringLiteral("Save &recovery data every"), this);
+    m_recoveryMinutes = new QSpinBox(this);
+    m_recoveryMinutes->setObjectName(QStringLiteral("recoveryMinutesSpin"));
+    m_recoveryMinutes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_recoveryMinutes->setRange(0, 60);
+    m_recoveryMinutes->setSpecialValueText(QStringLiteral("never (0)"));
+    recoveryLabel->setBuddy(m_recoveryMinutes);
+    recoveryRow->addWidget(recoveryLabel);
+    recoveryRow->addWidget(m_recoveryMinutes);
+    recoveryRow->addWidget(new QLabel(QStringLiteral("minutes"), this));
+    recoveryRow->addStretch(1);
+    layout->addSpacing(DialogUnitsToPixels(this, 0, 6).height());
+    layout->addLayout(recoveryRow);
     layout->addStretch(1);
     connect(m_keepBackups, &QCheckBox::toggled, this, [this, browse](bool on) {
         m_numberOfBackups->setEnabled(on);
@@ -128,7 +143,9 @@ void CPage3::DoDataExchange(bool save)
     if (save) {
         m_nNumberOfBackups = m_numberOfBackups->value();
         m_strBackupFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
+        m_nRecoveryMinutes = m_recoveryMinutes->value();
     } else {
+        m_recoveryMinutes->setValue(qBound(0, m_nRecoveryMinutes, 60));
         m_numberOfBackups->setValue(qBound(1, m_nNumberOfBackups, 9));
         m_backupFolder->setText(QDir::toNativeSeparators(m_strBackupFolder));
         const bool on = m_keepBackups->isChecked();
@@ -172,6 +189,7 @@ void RunOptionsSheet(COptions& options, QWidget* parent)
     backups.m_bKeepBackups = options.m_nKeepBackups;
     backups.m_nNumberOfBackups = options.m_nNumberOfBackups;
     backups.m_strBackupFolder = options.m_strBackupFolder;
+    backups.m_nRecoveryMinutes = options.m_nRecoveryMinutes;
 
     // Cancel or closing the window keeps the options as they were, even those of a page the user
     // already left.
@@ -186,4 +204,5 @@ void RunOptionsSheet(COptions& options, QWidget* parent)
     options.m_nKeepBackups = backups.m_bKeepBackups;
     options.m_nNumberOfBackups = backups.m_nNumberOfBackups;
     options.m_strBackupFolder = backups.m_strBackupFolder;
+    options.m_nRecoveryMinutes = backups.m_nRecoveryMinutes;
 }

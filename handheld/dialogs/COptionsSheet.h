@@ -49,7 +49,8 @@ private:
     QCheckBox* m_numberHeadings;
 };
 
-// "Backups": the copies a save keeps of the file it replaces.
+// "Backups": the copies a save keeps of the file it replaces, and the copy kept for recovery
+// after a crash.
 class CPage3 : public CPropertyPage
 {
     Q_OBJECT
@@ -60,6 +61,7 @@ public:
     int m_bKeepBackups = 1;
     int m_nNumberOfBackups = 3;
     QString m_strBackupFolder;
+    int m_nRecoveryMinutes = 1; // 0: off
 
 protected:
     void DoDataExchange(bool save) override;
@@ -69,6 +71,7 @@ private:
     QCheckBox* m_keepBackups;
     QSpinBox* m_numberOfBackups;
     QLineEdit* m_backupFolder;
+    QSpinBox* m_recoveryMinutes;
 };
 
 // The options sheet: "General" first, then "Export" and "Backups".

@@ -13,6 +13,7 @@ bool COptions::Load()
     m_nKeepBackups = Registry::KeepBackups.Get();
     m_nNumberOfBackups = Registry::NumberOfBackups.Get();
     m_strBackupFolder = Registry::BackupFolder.Get();
+    m_nRecoveryMinutes = Registry::RecoveryMinutes.Get();
     return true;
 }
 
@@ -26,6 +27,9 @@ void COptions::Save() const
     Registry::KeepBackups.Set(m_nKeepBackups);
     Registry::NumberOfBackups.Set(m_nNumberOfBackups);
     Registry::BackupFolder.Set(m_strBackupFolder);
+    Registry::RecoveryMinutes.Set(m_nRecoveryMinutes);
+    if (m_onSaved)
+        m_onSaved();
 }
 
 void COptions::Edit()

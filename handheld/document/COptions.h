@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The user options. They live in the settings store only, never in a document.
 class COptions
 {
@@ -33,4 +35,9 @@ public:
     int m_nKeepBackups = 1;
     int m_nNumberOfBackups = 3;
     QString m_strBackupFolder;
+    // How often, in minutes, a copy for recovery after a crash is written; 0: never.
+    int m_nRecoveryMinutes = 1;
+
+    // Called once the values are stored, so what depends on them can follow.
+    std::function<void()> m_onSaved;
 };

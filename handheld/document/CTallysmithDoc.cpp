@@ -1,14 +1,17 @@
 #include "document/CTallysmithDoc.h"
 
 #include "document/CommandIds.h"
+#include "document/DocumentRecovery.h"
 #include "document/FileWatch.h"
 #include "document/ItemPath.h"
+#include "document/RecoveryStore.h"
 #include "document/RegistryValues.h"
 #include "document/SaveFilePrompt.h"
 #include "framework/ArchiveFile.h"
 #include "framework/InstalledFiles.h"
 #include "framework/Prompter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +53,71 @@ CTallysmithDoc::CTallysmithDoc()
 }
 
 CTallysmithDoc::~CTallysmithDoc() = default;
+
+// --- recovery after a crash
+
+void CTallysmithDoc::UseRecovery(bool use)
+{
+    if (!use) {
+        m_pRecovery.reset();
+        m_pOptions->m_onSaved = nullptr;
+        return;
+    }
+    if (m_pRecovery)
+        return;
+    m_pRecovery = std::make_unique<DocumentRecovery>(*this);
+    m_pOptions->m_onSaved = [this] { m_pRecovery->ApplySettings(); };
+    if (IsModified())
+        m_pRecovery->OnModifiedChanged(true);
+}
+
+void CTallysmithDoc::OnModifiedChanged(bool modified)
+{
+    if (m_pRecovery)
+        m_pRecovery->OnModifiedChanged(modified);
+}
+
+bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
+{
+    // Read in full before anything is replaced.
+    NodeList loaded;
+    const FileOutcome outcome = entry->Read(loaded);
+    if (!outcome.IsOk()) {
+        const QString file = QDir::toNativeSeparators(entry->NotesFile());
+        AfxMessageBox(QStringLiteral("%1\nThe recovery data in %2 is kept and offered again at "
+                                     "the next start.")
+                          .arg(outcome.GetMessage(file, true), file),
+                      MB::OK | MB::ICONEXCLAMATION);
+        return false;
+    }
+    const QString path = entry->DocumentPath();
+    const QString written =
+        RecoveryEntry::DescribeTime(entry->WrittenAt(), QDateTime::currentDateTime());
+    DeleteContents();
+    m_nodeList = std::move(loaded);
+    m_bDocumentOpen = true;
+    m_bFromTemplate = false;
+    m_bLoadSourceOnNew = false;
+    if (path.isEmpty()) {
+        ReleaseLock();
+        SetDocPath(QLatin1String(kUntitled));
+        SetPathName(QString());
+    } else {
+        // Locked as opening locks it: read-only while another copy has the file open.
+        TakeLock(LockFor(path, false), path);
+        SetDocPath(path);
+        SetPathName(WithoutTrailingSeparator(path));
+        m_strSourcePath = path;
+    }
+    SetModifiedFlag(true);
+    if (m_pRecovery)
+        m_pRecovery->Adopt(std::move(entry));
+    InitialUpdateAllViews();
+    if (m_showStatus)
+        m_showStatus(
+            QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
+    return true;
+}
 
 // --- the document lock
 
@@ -349,6 +417,9 @@ void CTallysmithDoc::ShowSaveNote(const QString& note)
 
 void CTallysmithDoc::OnCloseDocument()
 {
+    // Closed on purpose, changes kept or given up: nothing is left to recover.
+    if (m_pRecovery)
+        m_pRecovery->Discard();
     Registry::LastDocument.Set(m_strSourcePath);
     ReleaseLock();
     m_bDocumentOpen = false;

@@ -9,10 +9,13 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class CArchive;
+class DocumentRecovery;
 class FileWatch;
 class QLockFile;
+class RecoveryEntry;
 
 // Set by the Exit command and never cleared: from then on closing the document asks about
 // changes instead of saving them quietly.
@@ -68,6 +71,16 @@ public:
     // False while the document must not change under the user nor ask anything (a dialog, a
     // menu or a drag is open): a change found then is looked at again a moment later.
     std::function<bool()> m_mayInterrupt;
+    // --- recovery after a crash
+    // While the document has unsaved changes, a copy of it is kept for recovery after a crash
+    // (see DocumentRecovery). The program turns this on; tools and tests of the document alone
+    // do not. Null while off.
+    void UseRecovery(bool use);
+    DocumentRecovery* GetRecovery() const { return m_pRecovery.get(); }
+    // Makes the notes of a recovery entry the document's, modified, under the document's own
+    // path (locked as an open locks it) or untitled; the entry stays until the document is saved
+    // or closed. A file that cannot be read is reported, left where it is and changes nothing.
+    bool OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
 
     // --- commands
     void OnFileOpen();
@@ -141,6 +154,9 @@ public:
     // Stores the text being edited into its note before the document is written, so a save
     // never misses the last keystrokes.
     std::function<void()> m_storePendingText;
+    // The text being edited and its note's position (0: none), read without storing it, so a
+    // recovery copy has the last keystrokes while the text pane keeps its undo and selection.
+    std::function<std::pair<qsizetype, QString>()> m_peekPendingText;
 
     // The folder an untitled document is saved to without asking, and where the file dialogs
     // start for it.
@@ -155,6 +171,7 @@ public:
     QString ProposedFileName() const;
 
 protected:
+    void OnModifiedChanged(bool modified) override;
     NativeBackups BackupsForSave() const override;
     void ShowSaveNote(const QString& note) override;
 
@@ -253,4 +270,6 @@ private:
     bool m_bAskingAboutChange = false;
     bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
     bool m_bDeletionNoted = false;
+    // Last, so that it goes first: a write it still runs finishes before the notes go.
+    std::unique_ptr<DocumentRecovery> m_pRecovery;
 };

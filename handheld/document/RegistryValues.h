@@ -23,6 +23,9 @@ inline constexpr ProfileInt AutoExpandOverview{"Options", "AutoExpandOverview", 
 inline constexpr ProfileInt KeepBackups{"Options", "KeepBackups", 1};
 inline constexpr ProfileInt NumberOfBackups{"Options", "NumberOfBackups", 3};
 inline constexpr ProfileString BackupFolder{"Options", "BackupFolder"};
+// While a document has unsaved changes, a copy for recovery after a crash is written this often,
+// in minutes; 0 writes none.
+inline constexpr ProfileInt RecoveryMinutes{"Options", "RecoveryMinutes", 1};
 
 // Where the window was, and the folder File Open last showed. Geometry and splitter are stored as
 // base64 of Qt's own state blobs.

@@ -54,6 +54,7 @@ void CDocument::SetModifiedFlag(bool modified)
     if (m_bModified == modified)
         return;
     m_bModified = modified;
+    OnModifiedChanged(modified);
     if (m_onModifiedChanged)
         m_onModifiedChanged(modified);
 }

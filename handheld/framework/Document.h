@@ -97,6 +97,8 @@ public:
     bool OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui);
 
 protected:
+    // The modified flag changed; called before the window hears of it.
+    virtual void OnModifiedChanged(bool) {}
     // The backups a save of the document keeps of the file it replaces; none here.
     virtual NativeBackups BackupsForSave() const { return {}; }
     // Shows a passing note about a save that worked, such as a backup it could not keep.

@@ -816,6 +816,11 @@ QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int 
     return number <= 1 ? name + '~' : name + '~' + QByteArray::number(number) + '~';
 }
 
+void RemoveLeftoverTemporaries(const NativePath& path)
+{
+    RemoveStaleTemporaries(FolderOf(path.Bytes()), NameOf(path.Bytes()));
+}
+
 #else
 
 QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number)
@@ -841,6 +846,7 @@ NativeFileIdentity IdentityOfFile(const NativePath& path)
     identity.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
     return identity;
 }
+void RemoveLeftoverTemporaries(const NativePath&) {}
 
 // Elsewhere Qt's own files do the same, by the name as text.
 NativeFileResult ReadNativeFile(const NativePath& path,

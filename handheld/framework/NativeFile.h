@@ -187,6 +187,10 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
 // `%25` and `/` written `%2F`, which no two paths share, followed by the same endings.
 QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number);
 
+// Removes the temporaries that writes of `path` left when they were killed, as the next write of
+// it would: for a file that is being deleted and will not be written again.
+void RemoveLeftoverTemporaries(const NativePath& path);
+
 namespace NativeFileTesting {
 // Called with the folder's name each time a write has flushed a folder after its rename; null
 // normally. Lets the tests see that the rename is made durable.

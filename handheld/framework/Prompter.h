@@ -41,6 +41,8 @@ enum : int
     ID_OPEN_READ_ONLY = 1008,
     ID_RELOAD = 1009,
     ID_KEEP_MINE = 1010,
+    ID_RECOVER = 1011,
+    ID_DISCARD_RECOVERY = 1012,
 };
 
 // File dialog flags the program asks for.
@@ -102,6 +104,15 @@ struct FindRequest
     std::function<void(const QString&)> addRecentFind;
 };
 
+// Recovery data that a run which did not end properly left behind.
+struct RecoveryQuestion
+{
+    QString document; // "notes.nte in /home/u/Documents", or "An untitled document"
+    QString time;     // when it was written: "14:02 today"
+    // Entries still to come after this one: asked next after Discard, or at the next start.
+    int othersWaiting = 0;
+};
+
 // Every place the program asks the user something goes through this one object, so tests can
 // install one that answers from a script. The program installs the one that shows real dialogs.
 class CPrompter
@@ -142,6 +153,13 @@ public:
     {
         Q_UNUSED(holder);
         return ID_OPEN_READ_ONLY;
+    }
+    // A document has recovery data: "Recover" (the default), "Discard" or "Later" (Escape).
+    // Returns ID_RECOVER, ID_DISCARD_RECOVERY or IDCANCEL. Unless asked, Later: nothing is lost.
+    virtual int AskRecovery(const RecoveryQuestion& question)
+    {
+        Q_UNUSED(question);
+        return IDCANCEL;
     }
 
     // Another program changed the document's file `path` while the document has changes of its

@@ -229,6 +229,39 @@ int CAppPrompter::AskChangedOnDisk(const QString& path)
     return IDCANCEL;
 }
 
+int CAppPrompter::AskRecovery(const RecoveryQuestion& question)
+{
+    QMessageBox box(Owner());
+    box.setWindowTitle(QStringLiteral("Jotterwick"));
+    box.setIcon(QMessageBox::Question);
+    box.setText(QStringLiteral("Jotterwick did not close properly last time. Changes that were not "
+                               "saved can be recovered:"));
+    QString details = QStringLiteral("%1, as of %2.\n\nRecover opens them as the document, "
+                                     "not yet saved. Discard deletes them. Later keeps them for "
+                                     "the next start.")
+                          .arg(question.document, question.time);
+    if (question.othersWaiting > 0)
+        details += (question.othersWaiting == 1
+                        ? QStringLiteral("\n\nOne other document also has recovery data")
+                        : QStringLiteral("\n\n%1 other documents also have recovery data")
+                              .arg(question.othersWaiting)) +
+                   QStringLiteral(": after Discard you are asked about the next, otherwise at "
+                                  "the next start.");
+    box.setInformativeText(details);
+    QPushButton* recover = box.addButton(QStringLiteral("&Recover"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(QStringLiteral("&Discard"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(recover);
+    box.setEscapeButton(later);
+    KeepCaptionRoom(box);
+    box.exec();
+    if (box.clickedButton() == recover)
+        return ID_RECOVER;
+    if (box.clickedButton() == discard)
+        return ID_DISCARD_RECOVERY;
+    return IDCANCEL;
+}
+
 bool CAppPrompter::ItemCatalogue(CatalogueRequest& request)
 {
     return RunItemCatalogueDialog(request, Owner());

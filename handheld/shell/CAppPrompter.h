@@ -14,6 +14,7 @@ public:
     int AskAfterFailedSave(const QString& reason) override;
     int AskLockedElsewhere(const QString& holder) override;
     int AskChangedOnDisk(const QString& path) override;
+    int AskRecovery(const RecoveryQuestion& question) override;
     bool ItemCatalogue(CatalogueRequest& request) override;
     bool RenameNote(QString& name) override;
     bool ChangeNoteIcon(int& image) override;

@@ -151,6 +151,10 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
         if (pos != 0)
             m_pDoc->SetNodeText(pos, m_pDetailView->GetText());
     };
+    m_pDoc->m_peekPendingText = [this] {
+        const unsigned pos = m_pTallyView->GetCurrentPos();
+        return std::make_pair(qsizetype(pos), pos != 0 ? m_pDetailView->GetText() : QString());
+    };
     m_pDoc->m_showStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
     m_pDoc->m_showNote = [this](qsizetype pos) { m_pTallyView->SelectPosition(pos); };
     m_pDoc->m_selectedNote = [this] { return qsizetype(m_pTallyView->GetCurrentPos()); };
@@ -228,6 +232,7 @@ CMainFrame::~CMainFrame()
     m_pDoc->m_onTitleChanged = nullptr;
     m_pDoc->m_onDocPathChanged = nullptr;
     m_pDoc->m_storePendingText = nullptr;
+    m_pDoc->m_peekPendingText = nullptr;
     m_pDoc->m_showStatus = nullptr;
     m_pDoc->m_showNote = nullptr;
     m_pDoc->m_selectedNote = nullptr;

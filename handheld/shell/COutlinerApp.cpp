@@ -3,6 +3,7 @@
 #include "dialogs/CAboutDlg.h"
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/DocumentRecovery.h"
 #include "document/RegistryValues.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
@@ -35,6 +36,7 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     m_pDoc = std::make_unique<CTallysmithDoc>();
     m_pDoc->UseDocumentLocks(true);
     m_pDoc->WatchForChanges(true);
+    m_pDoc->UseRecovery(true);
     m_pFrame = new CMainFrame(m_pDoc.get(), this);
     const auto raise = [this] {
         ++m_nRaiseRequests;
@@ -51,7 +53,10 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
                     m_pDoc->OpenChosenFile(path);
             });
 
-    const bool started = file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file);
+    // What a crash left is offered before anything is opened: a recovered document takes the
+    // place of the file named on the command line.
+    const bool started = DocumentRecovery::OfferAtStartUp(*m_pDoc) ||
+                         (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
     if (!started) {
         m_nExitCode = 1;
         return false;

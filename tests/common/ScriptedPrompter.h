@@ -27,6 +27,7 @@ public:
     QList<int> failedSaveAnswers;      // taken in order; IDCANCEL when empty
     QList<int> lockedElsewhereAnswers; // taken in order; ID_OPEN_READ_ONLY when empty
     QList<int> changedOnDiskAnswers;   // taken in order; IDCANCEL when empty
+    QList<int> recoveryAnswers;        // taken in order; IDCANCEL (Later) when empty
     // Each dialog's answers are taken in order; an empty list, or std::nullopt, cancels.
     std::function<bool(CatalogueRequest&)> catalogue;
     QList<std::optional<QString>> renameAnswers;
@@ -43,6 +44,7 @@ public:
     QStringList failedSaveReasons;
     QStringList lockHolders;  // what each "held on another computer" question named
     QStringList changedFiles; // the file each "changed by another program" question named
+    QList<RecoveryQuestion> recoveryQuestions;
     QList<CatalogueRequest> catalogueRequests;
     QStringList renameRequests; // the name each Rename Note dialog showed
     int iconRequests = 0;
@@ -100,6 +102,11 @@ public:
     {
         changedFiles << path;
         return changedOnDiskAnswers.isEmpty() ? IDCANCEL : changedOnDiskAnswers.takeFirst();
+    }
+    int AskRecovery(const RecoveryQuestion& question) override
+    {
+        recoveryQuestions << question;
+        return recoveryAnswers.isEmpty() ? IDCANCEL : recoveryAnswers.takeFirst();
     }
 
     bool ItemCatalogue(CatalogueRequest& request) override

@@ -525,29 +525,32 @@ private Q_SLOTS:
         QCOMPARE(StoredOptions(), after);
     }
 
-    // The Backups page: on with three beside the document until the user chooses; what the page
-    // shows is what OK stores, and Cancel stores nothing.
+    // The Backups page: on with three beside the document and a recovery copy every minute until
+    // the user chooses; what the page shows is what OK stores, and Cancel stores nothing. The
+    // recovery interval does not depend on keeping backups.
     void backupOptions_data()
     {
-        QTest::addColumn<QVariantList>("before"); // KeepBackups, NumberOfBackups, BackupFolder
+        // KeepBackups, NumberOfBackups, BackupFolder, RecoveryMinutes
+        QTest::addColumn<QVariantList>("before");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QVariantList>("after");
         const QVariant none;
-        QTest::newRow("defaults shown") << QVariantList{none, none, none} << true
-                                        << QVariantList{0, 9, QStringLiteral("/tmp/backups")};
+        QTest::newRow("defaults shown") << QVariantList{none, none, none, none} << true
+                                        << QVariantList{0, 9, QStringLiteral("/tmp/backups"), 0};
         QTest::newRow("out of range shown in range")
-            << QVariantList{1, 42, QStringLiteral("/b")} << true
-            << QVariantList{0, 9, QStringLiteral("/tmp/backups")};
-        QTest::newRow("cancel") << QVariantList{1, 5, QStringLiteral("/b")} << false
-                                << QVariantList{1, 5, QStringLiteral("/b")};
+            << QVariantList{1, 42, QStringLiteral("/b"), 99} << true
+            << QVariantList{0, 9, QStringLiteral("/tmp/backups"), 0};
+        QTest::newRow("cancel") << QVariantList{1, 5, QStringLiteral("/b"), 7} << false
+                                << QVariantList{1, 5, QStringLiteral("/b"), 7};
     }
     void backupOptions()
     {
         QFETCH(QVariantList, before);
         QFETCH(bool, ok);
         QFETCH(QVariantList, after);
-        const char* const keys[] = {"KeepBackups", "NumberOfBackups", "BackupFolder"};
-        for (int i = 0; i < 3; ++i) {
+        const char* const keys[] = {"KeepBackups", "NumberOfBackups", "BackupFolder",
+                                    "RecoveryMinutes"};
+        for (int i = 0; i < 4; ++i) {
             if (before[i].isValid())
                 Store().setValue(OptionKey(keys[i]), before[i]);
             else
@@ -560,7 +563,8 @@ private Q_SLOTS:
                       auto* keep = Child<QCheckBox>(sheet, "keepBackupsCheck");
                       auto* count = Child<QSpinBox>(sheet, "numberOfBackupsSpin");
                       auto* folder = Child<QLineEdit>(sheet, "backupFolderEdit");
-                      QVERIFY(keep && count && folder);
+                      auto* recovery = Child<QSpinBox>(sheet, "recoveryMinutesSpin");
+                      QVERIFY(keep && count && folder && recovery);
                       QCOMPARE(keep->text(), QStringLiteral("Keep backup copies"));
                       QVERIFY(keep->isChecked());
                       QCOMPARE(count->value(), defaults ? 3 : qBound(1, before[1].toInt(), 9));
@@ -568,13 +572,18 @@ private Q_SLOTS:
                       QCOMPARE(count->maximum(), 9);
                       if (defaults)
                           QVERIFY(folder->text().isEmpty());
+                      QCOMPARE(recovery->value(), defaults ? 1 : qBound(0, before[3].toInt(), 60));
+                      QCOMPARE(recovery->maximum(), 60);
+                      recovery->setValue(0);
+                      QCOMPARE(recovery->text(), QStringLiteral("never (0)"));
                       count->setValue(9);
                       folder->setText(QStringLiteral("/tmp/backups"));
                       Tap(keep);
                       QVERIFY(!count->isEnabled() && !folder->isEnabled());
+                      QVERIFY(recovery->isEnabled());
                       Perform(sheet, ok ? "ok" : "cancel");
                   });
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 4; ++i)
             QCOMPARE(Store().value(OptionKey(keys[i])).toString(), after[i].toString());
     }
 

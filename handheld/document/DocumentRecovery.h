@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class CTallysmithDoc;
+class QThread;
+class RecoveryEntry;
+
+// Keeps a recovery copy of the document while it has changes not yet saved: every few minutes
+// (Options) the notes, with the text being typed, are copied and written on a worker thread into
+// the document's recovery entry, so the window never waits for the disk. The entry goes as soon
+// as the document is saved, replaced or closed; what a crash leaves is offered at the next start.
+class DocumentRecovery
+{
+public:
+    explicit DocumentRecovery(CTallysmithDoc& doc);
+    // Waits for a write still running; the entry itself stays, as after a crash.
+    ~DocumentRecovery();
+    DocumentRecovery(const DocumentRecovery&) = delete;
+    DocumentRecovery& operator=(const DocumentRecovery&) = delete;
+
+    // Takes the interval from the settings: 0 stops the copies and removes the entry.
+    void ApplySettings();
+    // The document became modified (the copies start) or unmodified (the entry goes).
+    void OnModifiedChanged(bool modified);
+    // What the timer does: starts a copy of the modified document, unless one is still being
+    // written (then this tick is skipped).
+    void Tick();
+    // Waits for the running write, if any, and takes its outcome.
+    void WaitForWrite();
+    // Removes the entry: the document no longer has changes a crash could lose.
+    void Discard();
+    // The document was recovered from `entry`: it stays until the document is saved or closed.
+    void Adopt(std::unique_ptr<RecoveryEntry> entry);
+
+    const RecoveryEntry* GetEntry() const { return m_pEntry.get(); }
+    bool IsWriting() const { return m_pThread != nullptr; }
+    bool IsTimerActive() const { return m_timer.isActive(); }
+    int IntervalMs() const { return m_timer.interval(); }
+    // Tests tick faster than once a minute.
+    void SetIntervalMsForTesting(int ms);
+
+    // Asks about the recovery data earlier runs left, in turn, newest first: Recover opens one
+    // into `doc` and ends the questions, Discard removes it and goes on, Later ends the questions.
+    // What was not recovered or discarded stays for the next start. True when one was recovered.
+    static bool OfferAtStartUp(CTallysmithDoc& doc);
+
+    struct NoteCopy;
+
+private:
+    struct Job;
+    void FinishWrite();
+    void ReportFailure(const QString& reason);
+
+    CTallysmithDoc& m_doc;
+    QObject m_context;
+    QTimer m_timer;
+    int m_nMinutes = 0;
+    int m_nTestIntervalMs = 0;
+    std::unique_ptr<RecoveryEntry> m_pEntry;
+    std::unique_ptr<QThread> m_pThread;
+    std::shared_ptr<Job> m_pJob;
+    // The notes as last written; sharing their strings, they tell whether anything changed.
+    std::vector<NoteCopy> m_lastWritten;
+    quint64 m_nGeneration = 0;
+    // The user has been told that copies fail; told again only after one has worked.
+    bool m_bFailureShown = false;
+};

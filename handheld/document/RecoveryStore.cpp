@@ -1,0 +1,247 @@
+#include "document/RecoveryStore.h"
+
+#include "framework/Archive.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QLockFile>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QLatin1String kPathKey("path");
+
+// Makes `path` an empty file only the user may read, unless it exists. The safe writer then
+// copies its permissions instead of asking the process's file mask, which it can only read by
+// changing it under the other threads' feet.
+void MakePrivateFile(const QString& path)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString BaseNameFor(const QString& docPath)
+{
+    if (docPath.isEmpty()) {
+        // One program has one untitled document at a time; the time keeps a later run of the
+        // same process id apart.
+        return QStringLiteral("untitled-%1-%2")
+            .arg(QCoreApplication::applicationPid())
+            .arg(QDateTime::currentMSecsSinceEpoch(), 0, 16);
+    }
+    // Every name of the file (a link, a relative path) leads to the same entry.
+    QFileInfo info(docPath);
+    QString whole = info.canonicalFilePath();
+    if (whole.isEmpty())
+        whole = info.absoluteFilePath();
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(whole), QCryptographicHash::Sha256)
+            .toHex()
+            .left(40));
+}
+
+} // namespace
+
+RecoveryEntry::RecoveryEntry() = default;
+RecoveryEntry::~RecoveryEntry() = default;
+RecoveryEntry::RecoveryEntry(RecoveryEntry&&) noexcept = default;
+RecoveryEntry& RecoveryEntry::operator=(RecoveryEntry&&) noexcept = default;
+
+QString RecoveryEntry::Folder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("recovery"));
+}
+
+bool RecoveryEntry::MakeFolder(QString* error)
+{
+    const QString folder = Folder();
+    const QByteArray native = QFile::encodeName(folder);
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    struct stat st = {};
+    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        if (error)
+            *error = QStringLiteral("it is not a folder");
+        return false;
+    }
+    // What the notes hold is the user's alone, even in a folder someone made wider.
+    if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid())
+        ::chmod(native.constData(), 0700);
+    return true;
+}
+
+bool RecoveryEntry::Lock()
+{
+    auto lock = std::make_unique<QLockFile>(LockFile());
+    // A lock is never stale by age: a copy may keep a document unsaved for days. It is taken over
+    // only when its process is gone.
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        m_lockError = lock->error();
+        return false;
+    }
+    m_lock = std::move(lock);
+    return true;
+}
+
+std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QString* error)
+{
+    auto entry = std::make_unique<RecoveryEntry>();
+    entry->m_docPath = docPath;
+    const QString name = BaseNameFor(docPath);
+    const QDir folder(Folder());
+    // The entry named after the path may be taken: by another running copy that has the file
+    // open too, or by what an earlier run left and the user kept for later. Either keeps it, and
+    // this copy's changes get an entry of their own.
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        QString base = name;
+        if (attempt > 0)
+            base += QStringLiteral("-%1").arg(QCoreApplication::applicationPid());
+        if (attempt > 1)
+            base += QStringLiteral("-%1").arg(attempt);
+        entry->m_base = folder.filePath(base);
+        if (!entry->Lock()) {
+            if (entry->m_lockError == QLockFile::LockFailedError)
+                continue;
+            break;
+        }
+        if (QFileInfo(entry->NotesFile()).size() > 0 || QFileInfo::exists(entry->InfoFile())) {
+            entry->m_lock.reset();
+            continue;
+        }
+        return entry;
+    }
+    if (error)
+        *error = QStringLiteral("no lock file can be made in %1")
+                     .arg(QDir::toNativeSeparators(folder.path()));
+    return nullptr;
+}
+
+std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans()
+{
+    std::vector<std::unique_ptr<RecoveryEntry>> entries;
+    const QDir folder(Folder());
+    QStringList bases;
+    for (const QString& file : folder.entryList(
+             {QStringLiteral("*.nte"), QStringLiteral("*.info"), QStringLiteral("*.lock")},
+             QDir::Files | QDir::Hidden)) {
+        const QString base = file.left(file.lastIndexOf(QLatin1Char('.')));
+        if (!base.isEmpty() && !bases.contains(base))
+            bases << base;
+    }
+    for (const QString& base : std::as_const(bases)) {
+        auto entry = std::make_unique<RecoveryEntry>();
+        entry->m_base = folder.filePath(base);
+        if (!entry->Lock())
+            continue; // a running program keeps it
+        QFile info(entry->InfoFile());
+        if (info.open(QIODevice::ReadOnly)) {
+            entry->m_docPath =
+                QJsonDocument::fromJson(info.readAll()).object().value(kPathKey).toString();
+            entry->m_infoWritten = true;
+        }
+        if (QFileInfo(entry->NotesFile()).size() <= 0) {
+            entry->Remove(); // nothing was written: nothing to offer
+            continue;
+        }
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& a, const auto& b) { return a->WrittenAt() > b->WrittenAt(); });
+    return entries;
+}
+
+QDateTime RecoveryEntry::WrittenAt() const
+{
+    return QFileInfo(NotesFile()).lastModified();
+}
+
+QString RecoveryEntry::DocumentDescription() const
+{
+    if (m_docPath.isEmpty())
+        return QStringLiteral("An untitled document");
+    const QFileInfo info(m_docPath);
+    return QStringLiteral("%1 in %2")
+        .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
+}
+
+QString RecoveryEntry::DescribeTime(const QDateTime& time, const QDateTime& now)
+{
+    const QLocale locale;
+    // Minutes are enough to tell one copy from another; some locales' short times carry seconds.
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+    const QString clock = locale.toString(time.time(), format);
+    const qint64 days = time.date().daysTo(now.date());
+    if (days == 0)
+        return QStringLiteral("%1 today").arg(clock);
+    if (days == 1)
+        return QStringLiteral("%1 yesterday").arg(clock);
+    return QStringLiteral("%1, %2").arg(locale.toString(time.date(), QLocale::LongFormat), clock);
+}
+
+FileOutcome RecoveryEntry::Write(NodeList& notes)
+{
+    if (!m_infoWritten) {
+        QJsonObject object;
+        object.insert(kPathKey, m_docPath);
+        const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
+        MakePrivateFile(InfoFile());
+        const NativeFileResult result =
+            WriteNativeFile(NativePath::FromString(InfoFile()), {},
+                            [&](QIODevice& device) { return device.write(json) == json.size(); });
+        if (result.kind != NativeFileResult::Ok) {
+            FileOutcome outcome;
+            outcome.kind = FileOutcome::FileError;
+            outcome.error = result.error;
+            outcome.cause = CFileException::CauseFromErrno(result.error);
+            if (outcome.cause == CFileException::none)
+                outcome.cause = CFileException::genericException;
+            return outcome;
+        }
+        m_infoWritten = true;
+    }
+    MakePrivateFile(NotesFile());
+    return StoreArchiveFile(NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); });
+}
+
+FileOutcome RecoveryEntry::Read(NodeList& notes) const
+{
+    NativeReadOptions options;
+    options.refusePipes = true;
+    return LoadArchiveFile(
+        NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); }, options);
+}
+
+void RecoveryEntry::Remove()
+{
+    QFile::remove(NotesFile());
+    QFile::remove(InfoFile());
+    RemoveLeftoverTemporaries(NativePath::FromString(NotesFile()));
+    RemoveLeftoverTemporaries(NativePath::FromString(InfoFile()));
+    m_infoWritten = false;
+    if (m_lock)
+        m_lock->unlock();
+    m_lock.reset();
+}

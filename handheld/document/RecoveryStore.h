@@ -1,0 +1,71 @@
+#pragma once
+
+#include "document/NodeList.h"
+#include "framework/ArchiveFile.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QLockFile;
+
+// The recovery data of one document, kept in the user's recovery folder while the document has
+// changes not yet saved: `<base>.nte`, the notes as an ordinary document file; `<base>.info`, the
+// document's own path (none for an untitled document); `<base>.lock`, held by the program that
+// keeps the entry up to date, so that no other start offers or removes it while that one runs.
+class RecoveryEntry
+{
+public:
+    RecoveryEntry();
+    ~RecoveryEntry();
+    RecoveryEntry(RecoveryEntry&&) noexcept;
+    RecoveryEntry& operator=(RecoveryEntry&&) noexcept;
+
+    // The folder of every entry: "recovery" in the program's data folder of the user.
+    static QString Folder();
+    // Makes the folder, open to the user alone. False, with the system's reason, when it cannot.
+    static bool MakeFolder(QString* error);
+
+    // Takes the entry for the document at `docPath` (empty: an untitled document) for this
+    // program: one entry per path, named after the whole path so that two "notes.nte" in
+    // different folders never share one. The folder must exist. Null when no entry can be locked.
+    static std::unique_ptr<RecoveryEntry> Create(const QString& docPath, QString* error);
+
+    // Every entry in the folder that no running program holds, each now held by this one, the
+    // newest first. Entries without notes (a program ended before its first write) are removed.
+    static std::vector<std::unique_ptr<RecoveryEntry>> ClaimOrphans();
+
+    const QString& Base() const { return m_base; }
+    QString NotesFile() const { return m_base + QLatin1String(".nte"); }
+    QString InfoFile() const { return m_base + QLatin1String(".info"); }
+    QString LockFile() const { return m_base + QLatin1String(".lock"); }
+    // The document's own path; empty for an untitled one.
+    const QString& DocumentPath() const { return m_docPath; }
+    // When the notes were last written.
+    QDateTime WrittenAt() const;
+    // "notes.nte in /home/u/Documents", or "An untitled document".
+    QString DocumentDescription() const;
+    // "14:02 today", "9:15 yesterday", or the date and the time.
+    static QString DescribeTime(const QDateTime& time, const QDateTime& now);
+
+    // Writes the notes, and the document's path beside them when it is not there yet, through
+    // the safe writer: a write that is cut off leaves the previous notes whole. Safe to call on
+    // another thread while the entry stays alive. `notes` are only read.
+    FileOutcome Write(NodeList& notes);
+    // Reads the notes in full.
+    FileOutcome Read(NodeList& notes) const;
+
+    // Deletes the entry's files and lets go of it.
+    void Remove();
+
+private:
+    bool Lock();
+
+    QString m_base;
+    QString m_docPath;
+    bool m_infoWritten = false;
+    std::unique_ptr<QLockFile> m_lock;
+    int m_lockError = 0; // QLockFile::LockError of the last failed Lock()
+};

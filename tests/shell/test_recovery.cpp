@@ -1,0 +1,880 @@
+// Recovery after a crash: the copies kept of unsaved changes, their removal, and what the next
+// start offers. The program is killed for real by running this test program again as a child
+// that writes recovery data, or holds it, until it is killed.
+
+#include "FileSizeLimit.h"
+#include "ModalDialogs.h"
+#include "NoteFiles.h"
+#include "NoteLists.h"
+#include "ProgramWindow.h"
+#include "ScriptedPrompter.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/DocumentRecovery.h"
+#include "document/RecoveryStore.h"
+#include "document/RegistryValues.h"
+#include "framework/NativeFile.h"
+#include "shell/CAppPrompter.h"
+#include "shell/CMainFrame.h"
+#include "shell/COutlinerApp.h"
+#include "text/CDetailView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+QStringList RecoveryFiles()
+{
+    return QDir(RecoveryEntry::Folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList RecoveryFiles(const char* suffix)
+{
+    return QDir(RecoveryEntry::Folder())
+        .entryList({QStringLiteral("*") + QLatin1String(suffix)}, QDir::Files | QDir::Hidden,
+                   QDir::Name);
+}
+
+QString OnlyNotesFile()
+{
+    const QStringList notes = RecoveryFiles(".nte");
+    return notes.size() == 1 ? QDir(RecoveryEntry::Folder()).filePath(notes[0]) : QString();
+}
+
+// The outline a writing child stores as its version `v`: more notes with every version, each
+// naming it, so a file can be checked to be one version whole.
+QList<Note> Version(int v)
+{
+    QList<Note> notes;
+    const QString filler = QString(3000, QLatin1Char('x'));
+    for (int i = 0; i < 200 + 10 * v; ++i)
+        notes.append({QStringLiteral("v%1 n%2").arg(v).arg(i), filler, 1u + (i % 3 ? 1u : 0u)});
+    if (!notes.isEmpty())
+        notes[0].level = 1;
+    return notes;
+}
+
+// --- the child's parts
+
+// Fills a document with version after version and writes each through the recovery keeper's
+// worker thread, saying which version is on the disk, until it is killed.
+int WriteRecoveryForever()
+{
+    CTallysmithDoc doc;
+    doc.UseRecovery(true);
+    doc.OnNewDocument();
+    for (int v = 1;; ++v) {
+        NodeList& list = doc.GetNodeList();
+        list = Make(Version(v));
+        doc.SetModifiedFlag(true);
+        doc.GetRecovery()->Tick();
+        doc.GetRecovery()->WaitForWrite();
+        std::printf("%d\n", v);
+        std::fflush(stdout);
+    }
+}
+
+// Writes one copy of the document `path`, then dies while the next one, complete, is being put
+// in its place, as a kill at the worst moment would leave it.
+int DieWhileWritingRecovery(const QString& path)
+{
+    QString error;
+    if (!RecoveryEntry::MakeFolder(&error))
+        return 2;
+    std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::Create(path, &error);
+    if (!entry)
+        return 3;
+    NodeList first = Make({{QStringLiteral("First"), QStringLiteral("kept"), 1}});
+    if (!entry->Write(first).IsOk())
+        return 4;
+    NativeFileTesting::refuseUnnamedTemporaries = true;
+    NativeFileTesting::onTemporaryWritten = [](const QByteArray& name) {
+        if (!name.isEmpty())
+            ::raise(SIGKILL);
+    };
+    NodeList second = Make({{QStringLiteral("Second"), QStringLiteral("lost"), 1}});
+    entry->Write(second);
+    return 5;
+}
+
+// Makes the entry of the document `path` (empty: untitled) with one note holding `text`, says so,
+// and keeps it until killed, as a running copy of the program would.
+int HoldEntry(const QString& path, const QString& text)
+{
+    QString error;
+    if (!RecoveryEntry::MakeFolder(&error))
+        return 2;
+    std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::Create(path, &error);
+    if (!entry)
+        return 3;
+    NodeList list =
+        Make({{QStringLiteral("Recovered"), text, 1}, {QStringLiteral("Child"), {}, 2}});
+    if (!entry->Write(list).IsOk())
+        return 4;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+}
+
+// A child run of this program: a copy of Jotterwick that is to be killed.
+struct Child
+{
+    QProcess process;
+    ~Child()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+    void Start(const QStringList& args)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationFilePath(), args);
+        QVERIFY(process.waitForStarted(20000));
+    }
+    void Kill()
+    {
+        process.kill();
+        QVERIFY(process.waitForFinished(20000));
+    }
+};
+
+void HoldEntryInChild(Child& child, const QString& path, const QString& text)
+{
+    child.Start({QStringLiteral("--hold-recovery-entry"), path, text});
+    QVERIFY(child.process.waitForReadyRead(20000));
+    QCOMPARE(child.process.readLine().trimmed(), QByteArray("ready"));
+}
+
+// What a crash leaves: the entry of a program that was killed while holding it.
+void LeaveEntryOfKilledCopy(const QString& path, const QString& text)
+{
+    Child child;
+    HoldEntryInChild(child, path, text);
+    child.Kill();
+}
+
+void SetWrittenAt(const QString& notesFile, const QDateTime& time)
+{
+    QFile file(notesFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+} // namespace
+
+class TestRecovery : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    ProgramWindow m_window;
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    CTallysmithDoc* Doc() const { return m_window.Doc(); }
+    CMainFrame* Frame() const { return m_window.Frame(); }
+    DocumentRecovery* Recovery() const { return Doc()->GetRecovery(); }
+
+    void Start(const QStringList& args = {})
+    {
+        m_window.app = std::make_unique<COutlinerApp>();
+        QVERIFY(m_window.app->InitInstance(args));
+    }
+
+    void Select(int pos)
+    {
+        QTreeWidgetItem* item = m_window.Tree()->GetRootItem();
+        for (int i = 0; i < pos; ++i)
+            item = m_window.Tree()->FindNextItem(item);
+        QVERIFY(item);
+        m_window.Tree()->setCurrentItem(item);
+    }
+
+    void Type(const QString& text)
+    {
+        m_window.Text()->setFocus();
+        m_window.Text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_window.Text(), text);
+    }
+
+    // One tick of the recovery timer, waited for.
+    void WriteRecovery()
+    {
+        Recovery()->Tick();
+        Recovery()->WaitForWrite();
+    }
+
+    QList<Note> Shopping() const
+    {
+        return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2, 0}, {"Work", "Call Bob", 1}};
+    }
+
+    // Starts on a document with one typed change whose recovery copy is written.
+    void StartWithRecoveryData(const QString& file)
+    {
+        m_window.StartOn(file, Shopping());
+        Select(1);
+        Type(QStringLiteral(" typed"));
+        WriteRecovery();
+        QVERIFY(!OnlyNotesFile().isEmpty());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    void init()
+    {
+        ClearSettings();
+        QDir(RecoveryEntry::Folder()).removeRecursively();
+    }
+
+    void cleanup()
+    {
+        m_window.app.reset();
+        g_bExitRequested = false;
+    }
+
+    // --- the copy while the document is modified
+
+    // After the interval the changes, with the text still in the text pane, are in the recovery
+    // folder; neither the document file nor the pane (its undo, its caret) is touched.
+    void writtenAfterTheInterval()
+    {
+        const QString file = Path(QStringLiteral("notes.nte"));
+        m_window.StartOn(file, Shopping());
+        const QByteArray before = FileBytes(file);
+        QVERIFY(!Recovery()->IsTimerActive()); // nothing to keep while unmodified
+        QCOMPARE(Recovery()->IntervalMs(), 60 * 1000);
+        Select(1);
+        Type(QStringLiteral(" and eggs"));
+        QVERIFY(Recovery()->IsTimerActive());
+        QVERIFY(RecoveryFiles().isEmpty());
+
+        Recovery()->SetIntervalMsForTesting(20);
+        QTRY_VERIFY(!OnlyNotesFile().isEmpty() && QFileInfo(OnlyNotesFile()).size() > 0);
+        Recovery()->WaitForWrite();
+        QList<Note> expected = Shopping();
+        expected[0].text = QStringLiteral("Milk and eggs");
+        QCOMPARE(ReadNotes(OnlyNotesFile()), expected);
+        QCOMPARE(Recovery()->GetEntry()->DocumentPath(), file);
+
+        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk")); // not stored into the note
+        QVERIFY(m_window.Text()->document()->isUndoAvailable());
+        QCOMPARE(m_window.Text()->textCursor().position(), 13);
+        QVERIFY(Doc()->IsModified());
+
+        // Private to the user.
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(RecoveryEntry::Folder()).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0700u);
+        for (const char* suffix : {".nte", ".info"}) {
+            const QString file =
+                QDir(RecoveryEntry::Folder()).filePath(RecoveryFiles(suffix).value(0));
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0077, 0u);
+        }
+
+        // Left alone, the document is not written again; a change is.
+        Recovery()->SetIntervalMsForTesting(60 * 60 * 1000);
+        Recovery()->Tick();
+        QVERIFY(!Recovery()->IsWriting());
+        Type(QStringLiteral(" and ham"));
+        Recovery()->Tick();
+        QVERIFY(Recovery()->IsWriting());
+        Recovery()->WaitForWrite();
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk and eggs and ham"));
+        Recovery()->Tick();
+        QVERIFY(!Recovery()->IsWriting());
+        Doc()->SetNodeTitle(3, QStringLiteral("Job"));
+        Recovery()->Tick();
+        QVERIFY(Recovery()->IsWriting());
+        Recovery()->WaitForWrite();
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(2).title, QStringLiteral("Job"));
+    }
+
+    // Whatever ends the changes ends their recovery data.
+    void removedWhenTheChangesEnd_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("save") << "save";
+        QTest::newRow("save as") << "save as";
+        QTest::newRow("close (saves quietly)") << "close";
+        QTest::newRow("exit, changes discarded") << "exit discard";
+        QTest::newRow("new document") << "new";
+        QTest::newRow("open another file") << "open";
+    }
+    void removedWhenTheChangesEnd()
+    {
+        QFETCH(QString, how);
+        ScriptedPrompter prompter;
+        const QString file = Path(QStringLiteral("ends.nte"));
+        const QString other = Path(QStringLiteral("other.nte"));
+        WriteNotes(other, {{"Other", "", 1}});
+        StartWithRecoveryData(file);
+
+        if (how == QLatin1String("save")) {
+            Frame()->RouteCommand(ID::FILE_SAVE);
+        } else if (how == QLatin1String("save as")) {
+            prompter.fileAnswers << Path(QStringLiteral("ends copy.nte"));
+            Frame()->RouteCommand(ID::FILE_SAVE_AS);
+        } else if (how == QLatin1String("close")) {
+            QVERIFY(Frame()->close());
+        } else if (how == QLatin1String("exit discard")) {
+            prompter.messageAnswers << IDNO;
+            g_bExitRequested = true;
+            QVERIFY(Frame()->close());
+        } else if (how == QLatin1String("new")) {
+            QVERIFY(Doc()->OnFileNew());
+        } else if (how == QLatin1String("open")) {
+            Doc()->OpenChosenFile(other);
+        }
+        QCOMPARE(RecoveryFiles(), QStringList());
+        if (Frame()->isVisible())
+            QVERIFY(!Recovery()->IsTimerActive());
+    }
+
+    // The setting at 0 stops the copies and takes away the one there is.
+    void settingToZeroStopsTheCopies()
+    {
+        ScriptedPrompter prompter;
+        StartWithRecoveryData(Path(QStringLiteral("zero.nte")));
+        prompter.editOptions = [](COptions& options) { options.m_nRecoveryMinutes = 0; };
+        Doc()->GetOptions().Edit();
+        QCOMPARE(Registry::RecoveryMinutes.Get(), 0);
+        QVERIFY(!Recovery()->IsTimerActive());
+        QCOMPARE(RecoveryFiles(), QStringList());
+        Type(QStringLiteral(" more"));
+        QVERIFY(!Recovery()->IsTimerActive());
+
+        prompter.editOptions = [](COptions& options) { options.m_nRecoveryMinutes = 5; };
+        Doc()->GetOptions().Edit();
+        QVERIFY(Recovery()->IsTimerActive());
+        QCOMPARE(Recovery()->IntervalMs(), 5 * 60 * 1000);
+    }
+
+    // Closing while a write runs waits for it: the copy on the disk is whole.
+    void shuttingDownDuringAWrite()
+    {
+        QList<Note> many;
+        for (int i = 0; i < 20000; ++i)
+            many.append({QStringLiteral("note %1").arg(i), QString(200, QLatin1Char('t')), 1});
+        m_window.StartOn(Path(QStringLiteral("big.nte")), many);
+        Select(1);
+        Type(QStringLiteral("!"));
+        Recovery()->Tick();
+        Recovery()->Tick(); // skipped, not doubled
+        QVERIFY(Recovery()->IsWriting());
+        m_window.app.reset(); // as when the session ends under the program
+        const QList<Note> written = ReadNotes(OnlyNotesFile());
+        QCOMPARE(written.size(), many.size());
+        QCOMPARE(written[0].text, QString(200, QLatin1Char('t')) + QLatin1Char('!'));
+    }
+
+    // A full disk or a folder that cannot be made: the document is untouched and the user is
+    // told once, in the status bar, until a copy works again.
+    void failedCopiesAreToldOnce()
+    {
+        QList<Note> notes;
+        for (int i = 0; i < 50; ++i)
+            notes.append({QStringLiteral("note %1").arg(i), QString(500, QLatin1Char('n')), 1});
+        const QString file = Path(QStringLiteral("full.nte"));
+        m_window.StartOn(file, notes);
+        const QByteArray before = FileBytes(file);
+        QSignalSpy shown(Frame()->statusBar(), &QStatusBar::messageChanged);
+        Select(1);
+        Type(QStringLiteral(" typed"));
+        {
+            FileSizeLimit limit(4096);
+            QVERIFY(limit.IsSet());
+            WriteRecovery();
+            WriteRecovery();
+        }
+        QStringList messages;
+        for (const QList<QVariant>& args : std::as_const(shown))
+            if (!args.value(0).toString().isEmpty())
+                messages << args.value(0).toString();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("Recovery data could not be written")),
+                 qPrintable(messages[0]));
+        QVERIFY(messages[0].contains(QDir::toNativeSeparators(RecoveryEntry::Folder())));
+        QCOMPARE(FileBytes(file), before);
+        QVERIFY(Doc()->IsModified());
+        // What was there before stays whole: here nothing had been written.
+        QCOMPARE(QFileInfo(OnlyNotesFile()).size(), 0);
+
+        // Room again: the copy is written and no more is said.
+        WriteRecovery();
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, notes[0].text + QLatin1String(" typed"));
+
+        // A folder that cannot be made is told again once, now that a copy had worked.
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QDir(RecoveryEntry::Folder()).removeRecursively();
+        QFile blocker(RecoveryEntry::Folder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        shown.clear();
+        Type(QStringLiteral(" again"));
+        WriteRecovery();
+        WriteRecovery();
+        messages.clear();
+        for (const QList<QVariant>& args : std::as_const(shown))
+            if (!args.value(0).toString().isEmpty())
+                messages << args.value(0).toString();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(QStringLiteral("Recovery data could not be written")));
+        QVERIFY(QFile::remove(RecoveryEntry::Folder()));
+    }
+
+    // --- the next start
+
+    // A copy that is still running keeps its entry: it is neither offered nor removed. Once the
+    // copy is killed, the next start offers it, with the document and the time.
+    void offeredOnlyOnceItsProgramIsGone()
+    {
+        const QString file = Path(QStringLiteral("held.nte"));
+        WriteNotes(file, Shopping());
+        Child child;
+        HoldEntryInChild(child, file, QStringLiteral("from the child"));
+        const QStringList held = RecoveryFiles();
+        QCOMPARE(held.size(), 3);
+
+        {
+            ScriptedPrompter prompter;
+            prompter.recoveryAnswers << ID_DISCARD_RECOVERY;
+            Start({file});
+            QVERIFY(prompter.recoveryQuestions.isEmpty());
+            m_window.app.reset();
+        }
+        QCOMPARE(RecoveryFiles(), held);
+
+        child.Kill();
+        ScriptedPrompter prompter;
+        Start({file});
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+        const RecoveryQuestion& question = prompter.recoveryQuestions[0];
+        QCOMPARE(question.document,
+                 QStringLiteral("held.nte in %1").arg(QDir::toNativeSeparators(m_dir.path())));
+        QVERIFY2(question.time.endsWith(QLatin1String(" today")), qPrintable(question.time));
+        QCOMPARE(question.othersWaiting, 0);
+        // Later: the file named opens, and the entry waits for the next start.
+        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk"));
+        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(RecoveryFiles(".nte").size(), 1);
+        QCOMPARE(RecoveryFiles(".info").size(), 1);
+        m_window.app.reset();
+        prompter.recoveryQuestions.clear();
+        Start();
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+    }
+
+    // What Later kept is not overwritten when the same document gets new changes: they have an
+    // entry of their own, and the next start offers both.
+    void laterKeepsItWhileTheDocumentChangesAgain()
+    {
+        const QString file = Path(QStringLiteral("twice.nte"));
+        WriteNotes(file, Shopping());
+        LeaveEntryOfKilledCopy(file, QStringLiteral("first run"));
+        const QString kept = OnlyNotesFile();
+        const QByteArray keptBytes = FileBytes(kept);
+
+        ScriptedPrompter prompter;
+        Start({file}); // Later
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+        Select(1);
+        Type(QStringLiteral(" second run"));
+        WriteRecovery();
+        QCOMPARE(FileBytes(kept), keptBytes);
+        QCOMPARE(RecoveryFiles(".nte").size(), 2);
+        m_window.app.reset(); // the second run ends without closing too
+
+        prompter.recoveryQuestions.clear();
+        prompter.recoveryAnswers = {ID_DISCARD_RECOVERY, ID_RECOVER};
+        Start({file});
+        QCOMPARE(prompter.recoveryQuestions.size(), 2);
+        QCOMPARE(prompter.recoveryQuestions[0].othersWaiting, 1);
+        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("first run"));
+        QCOMPARE(RecoveryFiles(".nte"), QStringList{QFileInfo(kept).fileName()});
+    }
+
+    // Recover makes the recovered notes the document, modified, under its own path and lock; the
+    // entry stays until the document is saved. Discard removes the entry and the start goes on
+    // as asked.
+    void recoverOrDiscard_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("fileOnCommandLine");
+        QTest::newRow("Recover") << int(ID_RECOVER) << false;
+        QTest::newRow("Recover, a file named") << int(ID_RECOVER) << true;
+        QTest::newRow("Discard") << int(ID_DISCARD_RECOVERY) << false;
+        QTest::newRow("Discard, a file named") << int(ID_DISCARD_RECOVERY) << true;
+    }
+    void recoverOrDiscard()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, fileOnCommandLine);
+        const QString file = Path(QStringLiteral("crashed.nte"));
+        const QString named = Path(QStringLiteral("named.nte"));
+        WriteNotes(file, Shopping());
+        WriteNotes(named, {{"Named", "", 1}});
+        const QByteArray before = FileBytes(file);
+        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << answer;
+        Start(fileOnCommandLine ? QStringList{named} : QStringList{});
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+
+        if (answer == ID_DISCARD_RECOVERY) {
+            QCOMPARE(RecoveryFiles(), QStringList());
+            QVERIFY(!Doc()->IsModified());
+            QCOMPARE(Doc()->GetDocPath(), fileOnCommandLine ? named : QStringLiteral("Untitled"));
+            return;
+        }
+        QCOMPARE(Notes(Doc()->GetNodeList()),
+                 (QList<Note>{{"Recovered", "Milk, recovered", 1}, {"Child", "", 2}}));
+        QVERIFY(Doc()->IsModified());
+        QCOMPARE(Doc()->GetDocPath(), file);
+        QVERIFY(!Doc()->IsReadOnly());
+        QCOMPARE(Frame()->windowTitle(), QStringLiteral("crashed.nte[*] - Jotterwick"));
+        QVERIFY(Frame()->isWindowModified());
+        QCOMPARE(m_window.Text()->GetText(), QStringLiteral("Milk, recovered"));
+        QVERIFY(Frame()->statusBar()->currentMessage().startsWith(
+            QStringLiteral("Recovered the changes of ")));
+        QLockFile lock(CTallysmithDoc::LockFilePath(file));
+        qint64 owner = 0;
+        QVERIFY(lock.getLockInfo(&owner, nullptr, nullptr));
+        QCOMPARE(owner, QCoreApplication::applicationPid());
+        QCOMPARE(FileBytes(file), before);
+
+        // Kept up to date from here on, in the same entry.
+        const QStringList entry = RecoveryFiles();
+        QCOMPARE(entry.size(), 3);
+        Type(QStringLiteral(" again"));
+        WriteRecovery();
+        QCOMPARE(RecoveryFiles(), entry);
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk, recovered again"));
+
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QVERIFY(prompter.fileRequests.isEmpty());
+        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk, recovered again"));
+        QCOMPARE(RecoveryFiles(), QStringList());
+    }
+
+    // An untitled document comes back untitled; a recovered document whose file another copy
+    // has open comes back read-only, as opening it would.
+    void recoveredUntitledAndHeldDocuments()
+    {
+        LeaveEntryOfKilledCopy(QString(), QStringLiteral("never saved"));
+        {
+            ScriptedPrompter prompter;
+            prompter.recoveryAnswers << ID_RECOVER;
+            Start();
+            QCOMPARE(prompter.recoveryQuestions.value(0).document,
+                     QStringLiteral("An untitled document"));
+            QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
+            QVERIFY(Doc()->IsModified());
+            QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("never saved"));
+            QVERIFY(Frame()->close()); // saved quietly as an untitled file
+            QCOMPARE(RecoveryFiles(), QStringList());
+            m_window.app.reset();
+        }
+
+        const QString file = Path(QStringLiteral("locked.nte"));
+        WriteNotes(file, Shopping());
+        LeaveEntryOfKilledCopy(file, QStringLiteral("mine"));
+        QLockFile other(CTallysmithDoc::LockFilePath(file));
+        QVERIFY(other.tryLock(0)); // held as a running copy holds it
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_RECOVER;
+        Start();
+        QCOMPARE(Doc()->GetDocPath(), file);
+        QVERIFY(Doc()->IsReadOnly());
+        QVERIFY(Doc()->IsModified());
+    }
+
+    // Several entries are asked about in turn, newest first: Discard goes on to the next, Recover
+    // ends the questions and the rest wait for the next start.
+    void severalEntriesInTurn()
+    {
+        const QString older = Path(QStringLiteral("older.nte"));
+        const QString newer = Path(QStringLiteral("newer.nte"));
+        const QString newest = Path(QStringLiteral("newest.nte"));
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString& file : {older, newer, newest}) {
+            LeaveEntryOfKilledCopy(file, QFileInfo(file).baseName());
+            const QStringList notes = RecoveryFiles(".nte");
+            for (const QString& name : notes) {
+                const QString path = QDir(RecoveryEntry::Folder()).filePath(name);
+                if (QFileInfo(path).lastModified() > now.addDays(-1))
+                    SetWrittenAt(path, file == older   ? now.addDays(-3)
+                                       : file == newer ? now.addDays(-2)
+                                                       : now.addDays(-1));
+            }
+        }
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_DISCARD_RECOVERY << ID_RECOVER;
+        Start();
+        QCOMPARE(prompter.recoveryQuestions.size(), 2);
+        QVERIFY(prompter.recoveryQuestions[0].document.startsWith(QLatin1String("newest.nte in")));
+        QCOMPARE(prompter.recoveryQuestions[0].othersWaiting, 2);
+        QVERIFY(prompter.recoveryQuestions[1].document.startsWith(QLatin1String("newer.nte in")));
+        QCOMPARE(prompter.recoveryQuestions[1].othersWaiting, 1);
+        QCOMPARE(Doc()->GetDocPath(), newer);
+        QCOMPARE(RecoveryFiles(".nte").size(), 2); // the recovered one's and the one left
+        m_window.app.reset();
+
+        // Later ends the questions at once.
+        prompter.recoveryQuestions.clear();
+        prompter.recoveryAnswers = {IDCANCEL};
+        Start();
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+        QCOMPARE(RecoveryFiles(".nte").size(), 2);
+    }
+
+    // The box itself: it names the document and the time, Enter recovers, Escape is Later, and
+    // the others waiting are counted.
+    void theQuestionBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << int(ID_RECOVER);
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 2 << int(IDCANCEL);
+        QTest::newRow("Discard") << int(Qt::Key_D) << 1 << int(ID_DISCARD_RECOVERY);
+    }
+    void theQuestionBox()
+    {
+        QFETCH(int, key);
+        QFETCH(int, others);
+        QFETCH(int, answer);
+        CAppPrompter prompter;
+        RecoveryQuestion question;
+        question.document = QStringLiteral("notes.nte in /home/u/Documents");
+        question.time = QStringLiteral("14:02 today");
+        question.othersWaiting = others;
+        QString shown;
+        const int result =
+            WithModal([&] { return prompter.AskRecovery(question); },
+                      [&](QDialog* dialog) {
+                          auto* box = qobject_cast<QMessageBox*>(dialog);
+                          QVERIFY(box);
+                          shown = box->text() + QLatin1Char('\n') + box->informativeText();
+                          if (key == Qt::Key_D) {
+                              for (QAbstractButton* button : box->buttons())
+                                  if (button->text() == QLatin1String("&Discard"))
+                                      button->click();
+                          } else {
+                              QTest::keyClick(box, Qt::Key(key));
+                          }
+                      });
+        QCOMPARE(result, answer);
+        QVERIFY2(shown.contains(QLatin1String("notes.nte in /home/u/Documents, as of 14:02 today")),
+                 qPrintable(shown));
+        QCOMPARE(shown.contains(QLatin1String("other document")), others > 0);
+        if (others == 2)
+            QVERIFY(shown.contains(QLatin1String("2 other documents also have recovery data")));
+    }
+
+    // A recovery file that cannot be read is reported the usual way and kept.
+    void damagedRecoveryDataIsKept()
+    {
+        LeaveEntryOfKilledCopy(Path(QStringLiteral("damaged.nte")), QStringLiteral("x"));
+        const QString notes = OnlyNotesFile();
+        {
+            QFile file(notes);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x05\x00not a document", 16);
+        }
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_RECOVER;
+        Start();
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains(QDir::toNativeSeparators(notes)),
+                 qPrintable(prompter.messages[0]));
+        QVERIFY(prompter.messages[0].contains(QLatin1String("kept")));
+        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
+        QVERIFY(!Doc()->IsModified());
+        QVERIFY(QFile::exists(notes));
+    }
+
+    // Two documents of the same name in different folders have entries of their own; two names
+    // of one file share one.
+    void entryNames()
+    {
+        QString error;
+        QVERIFY(RecoveryEntry::MakeFolder(&error));
+        QDir(m_dir.path()).mkpath(QStringLiteral("a"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("b"));
+        const QString a = Path(QStringLiteral("a/notes.nte"));
+        const QString b = Path(QStringLiteral("b/notes.nte"));
+        WriteNotes(a, {});
+        QVERIFY(QFile::link(a, Path(QStringLiteral("link.nte"))));
+        auto first = RecoveryEntry::Create(a, &error);
+        auto second = RecoveryEntry::Create(b, &error);
+        QVERIFY(first && second);
+        QVERIFY(first->Base() != second->Base());
+        // The same file by another name: its entry is held, so this one gets a name apart.
+        auto viaLink = RecoveryEntry::Create(Path(QStringLiteral("link.nte")), &error);
+        QVERIFY(viaLink);
+        QCOMPARE(viaLink->Base(),
+                 first->Base() + QStringLiteral("-%1").arg(QCoreApplication::applicationPid()));
+        first->Remove();
+        second->Remove();
+        viaLink->Remove();
+        QCOMPARE(RecoveryFiles(), QStringList());
+    }
+
+    // Hours and minutes in the user's own form, with the day in words when it is close.
+    void describingTheTime_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("expected");
+        const QLocale c = QLocale::c();
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("today") << c << QDateTime(QDate(2026, 12, 17), QTime(8, 2, 41))
+                               << QStringLiteral("08:02 today");
+        QTest::newRow("today, 12-hour clock")
+            << us << QDateTime(QDate(2026, 12, 17), QTime(8, 2, 41))
+            << QStringLiteral("8:02 AM today");
+        QTest::newRow("yesterday") << c << QDateTime(QDate(2026, 12, 16), QTime(23, 59))
+                                   << QStringLiteral("23:59 yesterday");
+        QTest::newRow("earlier") << c << QDateTime(QDate(2026, 12, 1), QTime(7, 5))
+                                 << c.toString(QDate(2026, 12, 1), QLocale::LongFormat) +
+                                        QStringLiteral(", 07:05");
+    }
+    void describingTheTime()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QDateTime, time);
+        QFETCH(QString, expected);
+        const QLocale before;
+        QLocale::setDefault(locale);
+        const QString described =
+            RecoveryEntry::DescribeTime(time, QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+        QLocale::setDefault(before);
+        QCOMPARE(described, expected);
+    }
+
+    // A copy killed while the next one was being put in its place: the one before is offered,
+    // and discarding it leaves nothing behind, not even the finished copy that never got its name.
+    void aWriteKilledAtTheLastStep()
+    {
+        const QString file = Path(QStringLiteral("last step.nte"));
+        Child child;
+        child.Start({QStringLiteral("--die-while-writing-recovery"), file});
+        QVERIFY(child.process.waitForFinished(20000));
+        QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(RecoveryFiles(".tmp").size(), 1);
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).title, QStringLiteral("First"));
+
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_DISCARD_RECOVERY;
+        Start();
+        QCOMPARE(prompter.recoveryQuestions.size(), 1);
+        QCOMPARE(RecoveryFiles(), QStringList());
+    }
+
+    // A program killed at any moment while writing its recovery data leaves one whole version
+    // of it: the one before or the one being written.
+    void killedWhileWritingLeavesAWholeCopy()
+    {
+        QRandomGenerator random(20261217);
+        for (int round = 0; round < 8; ++round) {
+            QDir(RecoveryEntry::Folder()).removeRecursively();
+            Child child;
+            child.Start({QStringLiteral("--write-recovery-forever")});
+            QVERIFY(child.process.waitForReadyRead(20000)); // the first version is written
+            QTest::qWait(static_cast<int>(random.bounded(10, 400)));
+            const qint64 pid = child.process.processId();
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
+            QVERIFY(child.process.waitForFinished(20000));
+            const QList<QByteArray> lines = child.process.readAllStandardOutput().split('\n');
+            int reported = 0;
+            for (const QByteArray& line : lines)
+                if (!line.isEmpty())
+                    reported = line.toInt();
+            QVERIFY(reported >= 1);
+
+            const QString notes = OnlyNotesFile();
+            QVERIFY(!notes.isEmpty());
+            const QList<Note> written = ReadNotes(notes);
+            QVERIFY(!written.isEmpty());
+            const int version = written[0].title.section(QLatin1Char(' '), 0, 0).mid(1).toInt();
+            QVERIFY2(version == reported || version == reported + 1,
+                     qPrintable(QStringLiteral("round %1: version %2 on the disk, %3 reported")
+                                    .arg(round)
+                                    .arg(version)
+                                    .arg(reported)));
+            QCOMPARE(written, Version(version));
+            // Beside it at most a finished copy that was being put in place, named after the
+            // killed process; removing the entry takes it too.
+            const QString killed = QStringLiteral(".%1.tmp").arg(pid);
+            for (const QString& name : RecoveryFiles())
+                QVERIFY2(name.endsWith(QLatin1String(".nte")) ||
+                             name.endsWith(QLatin1String(".info")) ||
+                             name.endsWith(QLatin1String(".lock")) || name.endsWith(killed),
+                         qPrintable(name));
+            std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans();
+            QCOMPARE(entries.size(), size_t(1));
+            entries[0]->Remove();
+            QCOMPARE(RecoveryFiles(), QStringList());
+        }
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    const QByteArray root = home.path().toLocal8Bit();
+    // A child run keeps the home of the test that started it.
+    const bool child = argc > 1 && std::strncmp(argv[1], "--", 2) == 0 &&
+                       (std::strcmp(argv[1], "--write-recovery-forever") == 0 ||
+                        std::strcmp(argv[1], "--die-while-writing-recovery") == 0 ||
+                        std::strcmp(argv[1], "--hold-recovery-entry") == 0);
+    if (!child) {
+        QDir(home.path()).mkpath(QStringLiteral("config"));
+        QDir(home.path()).mkpath(QStringLiteral("runtime"));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner);
+        qputenv("HOME", root);
+        qputenv("XDG_CONFIG_HOME", root + "/config");
+        qputenv("XDG_DATA_HOME", root + "/data");
+        qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
+    if (child && std::strcmp(argv[1], "--write-recovery-forever") == 0)
+        return WriteRecoveryForever();
+    if (child && std::strcmp(argv[1], "--die-while-writing-recovery") == 0 && argc > 2)
+        return DieWhileWritingRecovery(QString::fromLocal8Bit(argv[2]));
+    if (child && argc > 3)
+        return HoldEntry(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    TestRecovery test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_recovery.moc"
