@@ -108,6 +108,12 @@ bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
         SetDocPath(path);
         SetPathName(WithoutTrailingSeparator(path));
         m_strSourcePath = path;
+        // The file as the crashed copy knew it: a change made to it since is asked about, now
+        // and before any save, like a change made while the document is open.
+        m_knownIdentity = entry->Known().identity;
+        m_knownDigest = entry->Known().digest;
+        if (m_pWatch && m_knownIdentity.exists)
+            m_pWatch->CheckSoon();
     }
     SetModifiedFlag(true);
     if (m_pRecovery)

@@ -66,6 +66,10 @@ public:
     void WatchForChanges(bool watch);
     // Looks at the file now, as the watch does once a change has settled.
     void CheckFileOnDisk();
+    // The file as the document last read or wrote it (or, after Keep mine, took it as read), and
+    // the digest of its bytes then; none without a file.
+    const NativeFileIdentity& GetKnownIdentity() const { return m_knownIdentity; }
+    const QByteArray& GetKnownDigest() const { return m_knownDigest; }
     // The outline position of the selected note, so that a reload can select it again.
     std::function<qsizetype()> m_selectedNote;
     // False while the document must not change under the user nor ask anything (a dialog, a

@@ -64,6 +64,7 @@ bool SameNotes(const std::vector<DocumentRecovery::NoteCopy>& a,
 struct DocumentRecovery::Job
 {
     RecoveryEntry* entry = nullptr;
+    RecoveryEntry::KnownFile known;
     std::vector<NoteCopy> notes;
     // The copy written before, let go of here rather than on the window's thread.
     std::vector<NoteCopy> previous;
@@ -83,7 +84,7 @@ struct DocumentRecovery::Job
             node->SetReserved(copy.reserved);
             list.AddTail(std::move(node));
         }
-        outcome = entry->Write(list);
+        outcome = entry->Write(list, known);
     }
 };
 
@@ -156,6 +157,7 @@ void DocumentRecovery::Tick()
 
     auto job = std::make_shared<Job>();
     job->entry = m_pEntry.get();
+    job->known = {m_doc.GetKnownIdentity(), m_doc.GetKnownDigest()};
     const NodeList& list = m_doc.GetNodeList();
     job->notes.reserve(static_cast<size_t>(list.GetCount()));
     for (const CTreeNode& node : list)

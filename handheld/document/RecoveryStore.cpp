@@ -24,6 +24,39 @@
 namespace {
 
 const QLatin1String kPathKey("path");
+// The document's file as it knew it; 64-bit values as decimal strings, which JSON numbers are not
+// wide enough for.
+const QLatin1String kFileKey("file");
+
+QJsonObject KnownToJson(const RecoveryEntry::KnownFile& known)
+{
+    QJsonObject file;
+    if (!known.identity.exists)
+        return file;
+    file.insert(QLatin1String("device"), QString::number(known.identity.device));
+    file.insert(QLatin1String("inode"), QString::number(known.identity.inode));
+    file.insert(QLatin1String("size"), QString::number(known.identity.size));
+    file.insert(QLatin1String("modified"), QString::number(known.identity.modified));
+    file.insert(QLatin1String("digest"), QString::fromLatin1(known.digest.toHex()));
+    return file;
+}
+
+RecoveryEntry::KnownFile KnownFromJson(const QJsonObject& file)
+{
+    RecoveryEntry::KnownFile known;
+    bool ok[4] = {};
+    NativeFileIdentity identity;
+    identity.device = file.value(QLatin1String("device")).toString().toULongLong(&ok[0]);
+    identity.inode = file.value(QLatin1String("inode")).toString().toULongLong(&ok[1]);
+    identity.size = file.value(QLatin1String("size")).toString().toLongLong(&ok[2]);
+    identity.modified = file.value(QLatin1String("modified")).toString().toLongLong(&ok[3]);
+    if (!(ok[0] && ok[1] && ok[2] && ok[3]))
+        return known;
+    identity.exists = true;
+    known.identity = identity;
+    known.digest = QByteArray::fromHex(file.value(QLatin1String("digest")).toString().toLatin1());
+    return known;
+}
 
 // Makes `path` an empty file only the user may read, unless it exists. The safe writer then
 // copies its permissions instead of asking the process's file mask, which it can only read by
@@ -157,8 +190,9 @@ std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans()
             continue; // a running program keeps it
         QFile info(entry->InfoFile());
         if (info.open(QIODevice::ReadOnly)) {
-            entry->m_docPath =
-                QJsonDocument::fromJson(info.readAll()).object().value(kPathKey).toString();
+            const QJsonObject object = QJsonDocument::fromJson(info.readAll()).object();
+            entry->m_docPath = object.value(kPathKey).toString();
+            entry->m_known = KnownFromJson(object.value(kFileKey).toObject());
             entry->m_infoWritten = true;
         }
         if (QFileInfo(entry->NotesFile()).size() <= 0) {
@@ -201,11 +235,13 @@ QString RecoveryEntry::DescribeTime(const QDateTime& time, const QDateTime& now)
     return QStringLiteral("%1, %2").arg(locale.toString(time.date(), QLocale::LongFormat), clock);
 }
 
-FileOutcome RecoveryEntry::Write(NodeList& notes)
+FileOutcome RecoveryEntry::Write(NodeList& notes, const KnownFile& known)
 {
-    if (!m_infoWritten) {
+    if (!m_infoWritten || known != m_known) {
         QJsonObject object;
         object.insert(kPathKey, m_docPath);
+        if (known.identity.exists)
+            object.insert(kFileKey, KnownToJson(known));
         const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
         MakePrivateFile(InfoFile());
         const NativeFileResult result =
@@ -221,6 +257,7 @@ FileOutcome RecoveryEntry::Write(NodeList& notes)
             return outcome;
         }
         m_infoWritten = true;
+        m_known = known;
     }
     MakePrivateFile(NotesFile());
     return StoreArchiveFile(NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); });

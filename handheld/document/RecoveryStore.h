@@ -50,10 +50,22 @@ public:
     // "14:02 today", "9:15 yesterday", or the date and the time.
     static QString DescribeTime(const QDateTime& time, const QDateTime& now);
 
-    // Writes the notes, and the document's path beside them when it is not there yet, through
-    // the safe writer: a write that is cut off leaves the previous notes whole. Safe to call on
-    // another thread while the entry stays alive. `notes` are only read.
-    FileOutcome Write(NodeList& notes);
+    // What the document knew of its own file when its notes were copied: the file as it last
+    // read or wrote it, and the digest of its bytes. A recovered document starts from this, so
+    // that a change made to the file after the crash is not overwritten without a question.
+    struct KnownFile
+    {
+        NativeFileIdentity identity;
+        QByteArray digest;
+        bool operator==(const KnownFile&) const = default;
+    };
+
+    // Writes the notes, and beside them the document's path and `known` when they are not there
+    // yet, through the safe writer: a write that is cut off leaves the previous notes whole. Safe
+    // to call on another thread while the entry stays alive. `notes` are only read.
+    FileOutcome Write(NodeList& notes, const KnownFile& known = {});
+    // As the entry's last write recorded it (none for an entry that predates the record).
+    const KnownFile& Known() const { return m_known; }
     // Reads the notes in full.
     FileOutcome Read(NodeList& notes) const;
 
@@ -66,6 +78,7 @@ private:
     QString m_base;
     QString m_docPath;
     bool m_infoWritten = false;
+    KnownFile m_known;
     std::unique_ptr<QLockFile> m_lock;
     int m_lockError = 0; // QLockFile::LockError of the last failed Lock()
 };

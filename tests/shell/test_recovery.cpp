@@ -12,8 +12,10 @@
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/DocumentRecovery.h"
+#include "document/FileWatch.h"
 #include "document/RecoveryStore.h"
 #include "document/RegistryValues.h"
+#include "framework/ArchiveFile.h"
 #include "framework/NativeFile.h"
 #include "shell/CAppPrompter.h"
 #include "shell/CMainFrame.h"
@@ -117,7 +119,8 @@ int DieWhileWritingRecovery(const QString& path)
 }
 
 // Makes the entry of the document `path` (empty: untitled) with one note holding `text`, says so,
-// and keeps it until killed, as a running copy of the program would.
+// and keeps it until killed, as a running copy of the program would. The document's file, when
+// there is one, is known as it is now.
 int HoldEntry(const QString& path, const QString& text)
 {
     QString error;
@@ -126,9 +129,16 @@ int HoldEntry(const QString& path, const QString& text)
     std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::Create(path, &error);
     if (!entry)
         return 3;
+    RecoveryEntry::KnownFile known;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        NodeList read;
+        const FileOutcome outcome =
+            LoadArchiveFile(path, [&](CArchive& ar) { read.Serialize(ar); });
+        known = {outcome.identity, outcome.digest};
+    }
     NodeList list =
         Make({{QStringLiteral("Recovered"), text, 1}, {QStringLiteral("Child"), {}, 2}});
-    if (!entry->Write(list).IsOk())
+    if (!entry->Write(list, known).IsOk())
         return 4;
     std::printf("ready\n");
     std::fflush(stdout);
@@ -578,6 +588,47 @@ private Q_SLOTS:
         QVERIFY(prompter.fileRequests.isEmpty());
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk, recovered again"));
         QCOMPARE(RecoveryFiles(), QStringList());
+    }
+
+    // The recovered document starts from its file as the crashed copy knew it: a file changed
+    // after the crash is asked about at once and again before a save, never just overwritten;
+    // a file left alone is saved over without a question.
+    void recoveredDocumentKnowsItsFileAsItWas_data()
+    {
+        QTest::addColumn<bool>("changedSince");
+        QTest::newRow("left alone") << false;
+        QTest::newRow("changed since the crash") << true;
+    }
+    void recoveredDocumentKnowsItsFileAsItWas()
+    {
+        QFETCH(bool, changedSince);
+        const QString file = Path(QStringLiteral("crashed.nte"));
+        WriteNotes(file, Shopping());
+        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+        if (changedSince)
+            WriteNotes(file, {{"Theirs", "written after the crash", 1}});
+        const QByteArray before = FileBytes(file);
+
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_RECOVER;
+        prompter.changedOnDiskAnswers << IDCANCEL << IDCANCEL;
+        Start();
+        QCOMPARE(Doc()->GetDocPath(), file);
+        if (changedSince)
+            QTRY_COMPARE(prompter.changedFiles.size(), 1);
+        else
+            QTest::qWait(FileWatch::kQuietMs + 600);
+        QCOMPARE(prompter.changedFiles.size(), changedSince ? 1 : 0);
+
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        QCOMPARE(prompter.changedFiles.size(), changedSince ? 2 : 0);
+        if (changedSince) {
+            QCOMPARE(FileBytes(file), before);
+            QVERIFY(Doc()->IsModified());
+        } else {
+            QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk, recovered"));
+            QVERIFY(!Doc()->IsModified());
+        }
     }
 
     // An untitled document comes back untitled; a recovered document whose file another copy
