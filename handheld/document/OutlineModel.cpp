@@ -48,7 +48,8 @@ void OutlineModel::SetRootLabel(const QString& label)
         return;
     m_strRootLabel = label;
     const QModelIndex root = IndexAt(0);
-    Q_EMIT dataChanged(root, root, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
+    if (root.isValid())
+        Q_EMIT dataChanged(root, root, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
 }
 
 std::vector<quint32> OutlineModel::ShapeFromLevels(const NodeList& list, bool fromFirstLevel)
@@ -188,7 +189,7 @@ qsizetype OutlineModel::PositionOf(const QModelIndex& index) const
     if (!index.isValid() || index.model() != this)
         return -1;
     const auto* node = static_cast<const CTreeNode*>(index.internalPointer());
-    return node ? PositionOfNode(node) : 0;
+    return node ? PositionOfNode(node) : (m_pList ? 0 : -1);
 }
 
 qsizetype OutlineModel::PositionOfNode(const CTreeNode* node) const
@@ -243,7 +244,7 @@ void OutlineModel::ShapeChanged(qsizetype from, qsizetype delta)
 QModelIndex OutlineModel::IndexAt(qsizetype pos) const
 {
     if (pos == 0)
-        return createIndex(0, 0, nullptr);
+        return m_pList ? createIndex(0, 0, nullptr) : QModelIndex();
     CTreeNode* node = NodeAt(pos);
     return node ? createIndex(RowOf(pos), 0, node) : QModelIndex();
 }
@@ -426,7 +427,7 @@ QModelIndex OutlineModel::parent(const QModelIndex& child) const
 int OutlineModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return 1;
+        return m_pList ? 1 : 0;
     if (parent.column() != 0)
         return 0;
     const qsizetype pos = PositionOf(parent);
