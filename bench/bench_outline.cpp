@@ -197,8 +197,21 @@ void BM_SelectFirst(benchmark::State& state)
     SelectBetween(state, *window, LastItem(window->Tree()), first);
 }
 
-// The first ask for a position after the outline changed: the last note's position is corrected
-// for the change. A note put in at the top and taken out again (untimed) is the change.
+// The first ask for a position after the outline changed, and the first click after it: a note
+// put in at the top and taken out again, with the layout that follows (untimed), is the change;
+// then the last note's position is asked (BM_ItemPosition) or the last note clicked, until its
+// text shows and the window is drawn (BM_ClickAfterEdit).
+void EditAtTheTop(OutlineWindow& window)
+{
+    OutlineModel* model = window.Tree()->GetModel();
+    std::vector<std::unique_ptr<CTreeNode>> run;
+    run.push_back(std::make_unique<CTreeNode>());
+    run.back()->SetLevel(1);
+    model->InsertRun(0, 0, std::move(run), {1});
+    model->RemoveRun(1, 1);
+    Settle();
+}
+
 void BM_ItemPosition(benchmark::State& state)
 {
     const qsizetype count = state.range(0);
@@ -207,21 +220,41 @@ void BM_ItemPosition(benchmark::State& state)
         return;
     CTallyView* tree = window->Tree();
     const QModelIndex last = LastItem(tree);
-    OutlineModel* model = tree->GetModel();
     qsizetype pos = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::vector<std::unique_ptr<CTreeNode>> run;
-        run.push_back(std::make_unique<CTreeNode>());
-        run.back()->SetLevel(1);
-        model->InsertRun(0, 0, std::move(run), {1});
-        model->RemoveRun(1, 1);
+        EditAtTheTop(*window);
         state.ResumeTiming();
         pos = tree->GetItemPosition(last);
         benchmark::DoNotOptimize(pos);
     }
     if (pos != count)
         state.SkipWithError("wrong position");
+}
+
+void BM_ClickAfterEdit(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    OutlineWindow* window = WindowWith(state, count, false);
+    if (!window)
+        return;
+    CTallyView* tree = window->Tree();
+    const QModelIndex first = tree->IndexAt(1);
+    const QModelIndex last = LastItem(tree);
+    // The first click on the last note opens its collapsed parents; that one is not timed.
+    tree->setCurrentIndex(last);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->setCurrentIndex(first);
+        Settle();
+        EditAtTheTop(*window);
+        state.ResumeTiming();
+        tree->setCurrentIndex(last);
+        Settle();
+    }
+    if (qsizetype(tree->GetCurrentPos()) != count ||
+        window->Text()->GetText() != window->Doc()->GetNodeText(count))
+        state.SkipWithError("the selection or the text shown did not follow");
 }
 
 void BM_CountDescendants(benchmark::State& state)
@@ -296,9 +329,17 @@ BENCHMARK(BM_SelectLast)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SelectFirst)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The untimed edit costs far more than the timed ask: a fixed number of rounds.
 BENCHMARK(BM_ItemPosition)
     ->Apply(Counts)
     ->Arg(1000000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ClickAfterEdit)
+    ->Apply(Counts)
+    ->Arg(1000000)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_CountDescendants)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
