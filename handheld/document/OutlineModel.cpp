@@ -118,11 +118,12 @@ void OutlineModel::EnsureShape() const
     if (m_bShapeValid)
         return;
     const size_t n = m_depth.size(); // positions 0..N
-    m_parent.assign(n, 0);
-    m_end.assign(n, quint32(n));
+    m_parent.resize(n);
+    m_end.resize(n);
     m_firstChild.assign(n + 1, 0);
     // The notes whose sub-trees are still open, deepest last.
     std::vector<quint32> open{0};
+    m_parent[0] = 0;
     for (size_t q = 1; q < n; ++q) {
         const quint32 depth = m_depth[q];
         while (m_depth[open.back()] >= depth) {
@@ -133,13 +134,19 @@ void OutlineModel::EnsureShape() const
         ++m_firstChild[open.back() + 1];
         open.push_back(quint32(q));
     }
+    for (const quint32 pos : open)
+        m_end[pos] = quint32(n);
     for (size_t p = 1; p <= n; ++p)
         m_firstChild[p] += m_firstChild[p - 1];
+    // Each parent's start serves as its cursor while its children go in, in order; no second
+    // array of a million cursors is needed.
     m_children.resize(n > 0 ? n - 1 : 0);
-    // Filled through a copy of the starts used as cursors, so each child lands in order.
-    std::vector<quint32> cursor(m_firstChild.begin(), m_firstChild.end() - 1);
     for (size_t q = 1; q < n; ++q)
-        m_children[cursor[m_parent[q]]++] = quint32(q);
+        m_children[m_firstChild[m_parent[q]]++] = quint32(q);
+    // Each start now stands where the next parent's run starts: shift them back by one.
+    for (size_t p = n; p > 0; --p)
+        m_firstChild[p] = m_firstChild[p - 1];
+    m_firstChild[0] = 0;
     m_bShapeValid = true;
 }
 
