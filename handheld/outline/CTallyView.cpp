@@ -257,6 +257,15 @@ void CTallyView::SaveCurrentNote()
 
 // --- building
 
+void CTallyView::ReleaseNotes()
+{
+    // Nothing that happens to the old rows may write text into the notes that replace them.
+    m_nCurrentPos = 0;
+    const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+    m_hSelected = QModelIndex();
+    m_pModel->SetNodeList(nullptr);
+}
+
 void CTallyView::RebuildTree()
 {
     CTallysmithDoc* doc = GetDocument();

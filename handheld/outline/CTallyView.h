@@ -79,6 +79,8 @@ public:
     virtual void UpdateNoteView(qintptr hint);
     void SaveCurrentNote();
     void RebuildTree();
+    // Shows no notes until the next rebuild: the document is about to drop the ones shown.
+    void ReleaseNotes();
 
     QModelIndex GetRootItem() const;
     QModelIndex GetSelectedItem() const { return m_hSelected; }

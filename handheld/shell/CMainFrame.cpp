@@ -153,6 +153,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     };
     m_pDoc->m_showStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
     m_pDoc->m_showNote = [this](qsizetype pos) { m_pTallyView->SelectPosition(pos); };
+    m_pDoc->m_onNotesReplacing = [this] { m_pTallyView->ReleaseNotes(); };
 
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -223,6 +224,7 @@ CMainFrame::~CMainFrame()
     m_pDoc->m_storePendingText = nullptr;
     m_pDoc->m_showStatus = nullptr;
     m_pDoc->m_showNote = nullptr;
+    m_pDoc->m_onNotesReplacing = nullptr;
 }
 
 void CMainFrame::CreateActions()

@@ -10,6 +10,7 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/OutlineModel.h"
 #include "document/DateText.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
@@ -802,6 +803,23 @@ private Q_SLOTS:
         if (!QTest::qWaitFor([this] { return Tree()->hasFocus(); }))
             return false;
         return Frame()->IsCommandEnabled(id) && Frame()->RouteCommand(id);
+    }
+
+    // When the document drops its notes (a failed open, a revert, closing), the pane lets go of
+    // them first: drawing it afterwards reads no note that is gone.
+    void theDocumentDropsItsNotesAfterThePaneLetsGo()
+    {
+        Start();
+        QVERIFY(Tree()->GetModel()->GetCount() > 0);
+        Doc()->DeleteContents();
+        QCOMPARE(Tree()->GetModel()->GetCount(), 0);
+        QVERIFY(!Tree()->GetRootItem().isValid());
+        QCOMPARE(Tree()->GetCurrentPos(), 0u);
+        Tree()->grab();
+        // The next rebuild shows the document again.
+        Tree()->OnInitialUpdate();
+        QVERIFY(Tree()->GetRootItem().isValid());
+        QCOMPARE(Outline(), QString());
     }
 
     // Whatever changes the outline, the next ask gives the position a walk in outline order
