@@ -225,7 +225,7 @@ void CTallyView::OnSelChanged(const QModelIndex& current)
     UpdateNoteView(m_nCurrentPos + 1);
 }
 
-void CTallyView::SelectAt(const QModelIndex& index, qsizetype)
+void CTallyView::SelectAt(const QModelIndex& index)
 {
     if (currentIndex() == index)
         OnSelChanged(index);
@@ -237,7 +237,7 @@ void CTallyView::SelectPosition(qsizetype pos)
 {
     const QModelIndex index = IndexAt(pos);
     if (index.isValid())
-        SelectAt(index, pos);
+        SelectAt(index);
 }
 
 void CTallyView::UpdateNoteView(qintptr hint)

@@ -193,8 +193,8 @@ private:
     // Moves the sub-tree at `source` to where a paste onto `target` puts it (with the deleted
     // parent rule of PasteAt), selects it and returns its new position.
     qsizetype MoveSubtree(const QModelIndex& source, const QModelIndex& target);
-    // Selects `index`, whose position the caller knows.
-    void SelectAt(const QModelIndex& index, qsizetype pos);
+    // Selects `index`; when it is selected already, shows it again as a click would.
+    void SelectAt(const QModelIndex& index);
     bool IsInSubtree(const QModelIndex& index, const QModelIndex& top) const;
     void BeginDrag(const QPoint& at);
     void DragTo(const QPoint& at);

@@ -215,7 +215,7 @@ bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)
         const int row = m_pModel->RowOf(pos);
         const qsizetype beforePos = row > 0 ? m_pModel->ChildAt(parentPos, row - 1) : parentPos;
         m_nCurrentPos = 0;
-        SelectAt(IndexAt(beforePos), beforePos);
+        SelectAt(IndexAt(beforePos));
     }
     RemoveSubtree(pos);
     return true;
@@ -253,7 +253,7 @@ void CTallyView::DeleteChildren(const QModelIndex& index)
     if (currentIndex() != index && IsInSubtree(currentIndex(), index)) {
         SaveCurrentNote();
         m_nCurrentPos = 0;
-        SelectAt(index, pos);
+        SelectAt(index);
     }
     m_pModel->RemoveRun(pos + 1, m_pModel->DescendantCount(pos));
 }

@@ -224,7 +224,7 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
     const qsizetype movedPos = m_pModel->PositionOf(moved);
     m_hFirstPasted = moved;
     m_nCurrentPos = 0;
-    SelectAt(moved, movedPos);
+    SelectAt(moved);
     if (doc)
         doc->SetModifiedFlag(true);
     return movedPos;
@@ -255,9 +255,9 @@ bool CTallyView::PasteNote()
         // The cut is used up: the notes have left the place they were cut from.
         m_hClipSource = QModelIndex();
     } else {
-        const qsizetype firstPos = PasteAt(target);
+        PasteAt(target);
         if (m_hFirstPasted.isValid())
-            SelectAt(m_hFirstPasted, firstPos);
+            SelectAt(m_hFirstPasted);
     }
     m_nUndoState = kPasted;
     m_bUndoRemovesRestored = false;
@@ -310,7 +310,7 @@ bool CTallyView::UndoNoteChange()
         RememberPlaceOf(moved);
         m_pModel->MoveRun(movedPos, m_pModel->DescendantCount(movedPos) + 1, parentPos, row);
         m_hFirstPasted = moved;
-        SelectAt(moved, m_pModel->PositionOf(moved));
+        SelectAt(moved);
         doc->SetModifiedFlag(true);
         m_nClipMode = kClipCut;
         m_hClipSource = QModelIndex();
@@ -325,9 +325,9 @@ bool CTallyView::UndoNoteChange()
             break;
         }
         m_nCurrentPos = 0;
-        const qsizetype firstPos = RestoreDeleted();
+        RestoreDeleted();
         if (m_hFirstPasted.isValid())
-            SelectAt(m_hFirstPasted, firstPos);
+            SelectAt(m_hFirstPasted);
         m_nUndoState = kPasted;
         m_bUndoRemovesRestored = true;
         break;
