@@ -20,6 +20,7 @@ OutlineModel::~OutlineModel() = default;
 
 void OutlineModel::Clear()
 {
+    ++m_generation;
     m_depth.assign(1, 0);
     m_bShapeValid = false;
     m_numberedTo = 1;
@@ -203,6 +204,9 @@ qsizetype OutlineModel::PositionOfNode(const CTreeNode* node) const
 {
     if (!node)
         return -1;
+    const Recent& recent = m_recent[RecentSlot(node)];
+    if (recent.node == node && recent.generation == m_generation)
+        return recent.pos;
     const auto holds = [this, node](qsizetype pos) { return NodeAt(pos) == node; };
     const qsizetype hint = node->GetPositionHint();
     if (holds(hint))
@@ -239,6 +243,7 @@ void OutlineModel::Renumber() const
 void OutlineModel::ShapeChanged(qsizetype from, qsizetype delta)
 {
     m_bShapeValid = false;
+    ++m_generation;
     // An insert at `from` moves the notes from there on; a removal of the notes before `from`
     // moves the notes from `from` on.
     m_numberedTo = std::min(m_numberedTo, delta > 0 ? from : from + delta);
@@ -246,6 +251,16 @@ void OutlineModel::ShapeChanged(qsizetype from, qsizetype delta)
         m_bShiftsLost = true;
     else
         m_shifts.push_back({from, delta});
+}
+
+size_t OutlineModel::RecentSlot(const CTreeNode* node)
+{
+    return size_t((quintptr(node) >> 4) * 0x9E3779B97F4A7C15ull >> 54) % 1024;
+}
+
+void OutlineModel::Recall(const CTreeNode* node, qsizetype pos) const
+{
+    m_recent[RecentSlot(node)] = {node, quint32(pos), m_generation};
 }
 
 QModelIndex OutlineModel::IndexAt(qsizetype pos) const
@@ -362,6 +377,7 @@ bool OutlineModel::MoveRun(qsizetype pos, qsizetype count, qsizetype newParentPo
         ShapeChanged(to > pos ? to - count : to, count);
     } else {
         m_bShapeValid = false;
+        ++m_generation;
     }
     endMoveRows();
     return true;
@@ -422,7 +438,11 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) 
     if (!parent.isValid())
         return row == 0 ? IndexAt(0) : QModelIndex();
     const qsizetype child = ChildAt(PositionOf(parent), row);
-    return child > 0 ? createIndex(row, 0, NodeAt(child)) : QModelIndex();
+    if (child <= 0)
+        return {};
+    CTreeNode* node = NodeAt(child);
+    Recall(node, child);
+    return createIndex(row, 0, node);
 }
 
 QModelIndex OutlineModel::parent(const QModelIndex& child) const

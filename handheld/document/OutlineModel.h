@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -118,6 +119,9 @@ private:
     void ShapeChanged(qsizetype from, qsizetype delta);
     void Renumber() const;
     void Clear();
+    // Remembers the position of a note an index was just made for.
+    void Recall(const CTreeNode* node, qsizetype pos) const;
+    static size_t RecentSlot(const CTreeNode* node);
 
     NodeList* m_pList = nullptr;
     QString m_strRootLabel;
@@ -138,6 +142,17 @@ private:
         qsizetype from;
         qsizetype delta;
     };
+    // A view asks about the rows it was just given (has it children? its flags?): the positions of
+    // the last indexes made answer that without reading the notes themselves, which lie all over
+    // the memory. Valid while no change has come since (m_generation).
+    struct Recent
+    {
+        const CTreeNode* node = nullptr;
+        quint32 pos = 0;
+        quint32 generation = 0;
+    };
+    mutable std::array<Recent, 1024> m_recent{};
+    quint32 m_generation = 1;
     mutable qsizetype m_numberedTo = 1;
     mutable std::vector<Shift> m_shifts;
     mutable bool m_bShiftsLost = false;
