@@ -503,9 +503,10 @@ bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int 
 
 Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const
 {
-    const qsizetype pos = PositionOf(index);
-    if (pos < 0)
+    // Asked for every row laid out: the root row is the one without a note, which is all there is
+    // to tell.
+    if (!index.isValid() || index.model() != this)
         return Qt::NoItemFlags;
     const Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled;
-    return pos == 0 ? flags : flags | Qt::ItemIsEditable;
+    return index.internalPointer() ? flags | Qt::ItemIsEditable : flags;
 }
