@@ -179,8 +179,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     m_pCommandUITimer->setSingleShot(true);
     m_pCommandUITimer->setInterval(0);
     connect(m_pCommandUITimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
-    connect(m_pTallyView, &CTallyView::SelectionMoved, this,
-            [this] { ScheduleCommandUIUpdate(); });
+    connect(m_pTallyView, &CTallyView::SelectionMoved, this, [this] { ScheduleCommandUIUpdate(); });
     connect(m_pDetailView, &QPlainTextEdit::selectionChanged, this,
             [this] { ScheduleCommandUIUpdate(); });
     connect(m_pDetailView, &QPlainTextEdit::undoAvailable, this,

@@ -10,8 +10,8 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
-#include "document/OutlineModel.h"
 #include "document/DateText.h"
+#include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
 #include "outline/CTallyView.h"
