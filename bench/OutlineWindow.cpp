@@ -1,6 +1,7 @@
 #include "OutlineWindow.h"
 
 #include "document/CTallysmithDoc.h"
+#include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
@@ -82,10 +83,7 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-QTreeWidgetItem* LastItem(const CTallyView* tree)
+QModelIndex LastItem(const CTallyView* tree)
 {
-    QTreeWidgetItem* item = tree->GetRootItem();
-    while (item && item->childCount() > 0)
-        item = item->child(item->childCount() - 1);
-    return item;
+    return tree->IndexAt(tree->GetModel()->GetCount());
 }

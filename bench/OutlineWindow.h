@@ -3,6 +3,7 @@
 // The program's main window for the benchmarks: a document and the frame with both panes, as the
 // program makes them, in a home of its own so no real settings are read or written.
 
+#include <QModelIndex>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -12,7 +13,6 @@ class CMainFrame;
 class CTallyView;
 class CDetailView;
 class CTallysmithDoc;
-class QTreeWidgetItem;
 
 // Points HOME, the settings folder and the runtime folder at a temporary folder, and windows at
 // the offscreen platform unless one is named. Must exist before the QApplication and outlive it.
@@ -57,5 +57,5 @@ private:
 // the window shows its outcome.
 void Settle();
 
-// The last item of the outline in pre-order, or the root when there are no notes.
-QTreeWidgetItem* LastItem(const CTallyView* tree);
+// The last row of the outline in outline order, or the root when there are no notes.
+QModelIndex LastItem(const CTallyView* tree);

@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTreeWidgetItem>
 
 #include <benchmark/benchmark.h>
 
@@ -115,12 +114,9 @@ OutlineWindow& Reopened()
     return *f.window;
 }
 
-QTreeWidgetItem* ItemAt(const CTallyView* tree, qsizetype pos)
+QPersistentModelIndex ItemAt(const CTallyView* tree, qsizetype pos)
 {
-    QTreeWidgetItem* item = tree->GetRootItem();
-    for (qsizetype i = 0; i < pos && item; ++i)
-        item = tree->FindNextItem(item);
-    return item;
+    return tree->IndexAt(pos);
 }
 
 enum Where
@@ -139,11 +135,11 @@ void Insert(benchmark::State& state, bool sub)
 {
     OutlineWindow& window = Reopened();
     CTallyView* tree = window.Tree();
-    QTreeWidgetItem* target = ItemAt(tree, PositionOf(Where(state.range(0))));
+    const QPersistentModelIndex target = ItemAt(tree, PositionOf(Where(state.range(0))));
     const qsizetype before = window.Doc()->GetNodeList().GetCount();
     for (auto _ : state) {
         state.PauseTiming();
-        tree->setCurrentItem(target);
+        tree->setCurrentIndex(target);
         Settle();
         state.ResumeTiming();
 
@@ -151,7 +147,7 @@ void Insert(benchmark::State& state, bool sub)
         Settle();
 
         state.PauseTiming();
-        QTreeWidgetItem* inserted = tree->currentItem();
+        const QModelIndex inserted = tree->currentIndex();
         if (inserted == target || window.Doc()->GetNodeList().GetCount() != before + 1) {
             state.SkipWithError("no note was inserted");
             break;
@@ -179,16 +175,17 @@ void BM_DeleteNote(benchmark::State& state)
     CTallyView* tree = window.Tree();
     const qsizetype pos = kNotes / 2;
     // A note without children, so that one note goes.
-    QTreeWidgetItem* leaf = ItemAt(tree, pos);
-    while (leaf->childCount() > 0)
-        leaf = leaf->child(0);
+    const QAbstractItemModel* model = tree->model();
+    QPersistentModelIndex leaf = ItemAt(tree, pos);
+    while (model->rowCount(leaf) > 0)
+        leaf = model->index(0, 0, leaf);
     // Its sibling before it, or its parent when it is the first: the place to insert it again.
-    QTreeWidgetItem* parent = leaf->parent();
-    const int index = parent->indexOfChild(leaf);
-    QTreeWidgetItem* before = index > 0 ? parent->child(index - 1) : parent;
+    const QPersistentModelIndex parent = leaf.parent();
+    const QPersistentModelIndex before =
+        leaf.row() > 0 ? model->index(leaf.row() - 1, 0, parent) : QModelIndex(parent);
     for (auto _ : state) {
         state.PauseTiming();
-        tree->setCurrentItem(leaf);
+        tree->setCurrentIndex(leaf);
         Settle();
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
         state.ResumeTiming();
@@ -202,9 +199,9 @@ void BM_DeleteNote(benchmark::State& state)
             break;
         }
         // Put a note back where it was, to delete next time.
-        tree->setCurrentItem(before);
+        tree->setCurrentIndex(before);
         window.Frame()->RouteCommand(before == parent ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT);
-        leaf = tree->currentItem();
+        leaf = tree->currentIndex();
         Settle();
         state.ResumeTiming();
     }
@@ -218,7 +215,7 @@ void BM_DeleteSubtree(benchmark::State& state)
         state.PauseTiming();
         OutlineWindow& window = Reopened();
         CTallyView* tree = window.Tree();
-        tree->setCurrentItem(ItemAt(tree, g_subtreeAt));
+        tree->setCurrentIndex(ItemAt(tree, g_subtreeAt));
         Settle();
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
         state.ResumeTiming();
@@ -251,7 +248,7 @@ void BM_ExpandAll(benchmark::State& state)
         window.Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
         Settle();
     }
-    if (!ItemAt(tree, kNotes)->parent()->isExpanded())
+    if (!tree->isExpanded(ItemAt(tree, kNotes).parent()))
         state.SkipWithError("not everything was expanded");
 }
 
@@ -268,8 +265,8 @@ enum Move
 // the middle. The target is a collapsed note near the end.
 struct MoveCase
 {
-    QTreeWidgetItem* source = nullptr;
-    QTreeWidgetItem* target = nullptr;
+    QPersistentModelIndex source;
+    QPersistentModelIndex target;
 };
 
 MoveCase PickMove(CTallyView* tree, bool large)
@@ -279,11 +276,11 @@ MoveCase PickMove(CTallyView* tree, bool large)
         c.source = ItemAt(tree, g_subtreeAt);
     } else {
         c.source = ItemAt(tree, kNotes / 2);
-        while (c.source->childCount() > 0)
-            c.source = c.source->child(0);
+        while (tree->model()->rowCount(c.source) > 0)
+            c.source = tree->model()->index(0, 0, c.source);
     }
     c.target = ItemAt(tree, kNotes - kNotes / 10);
-    c.target->setExpanded(false);
+    tree->collapse(c.target);
     return c;
 }
 
@@ -293,9 +290,9 @@ void PrepareMove(OutlineWindow& window, Move move, const MoveCase& c)
     CTallyView* tree = window.Tree();
     if (move == DragDrop)
         return;
-    tree->setCurrentItem(c.source);
+    tree->setCurrentIndex(c.source);
     move == CutPaste ? tree->CutNote() : tree->CopyNote();
-    tree->setCurrentItem(c.target);
+    tree->setCurrentIndex(c.target);
 }
 
 // The Paste command, or the drop that ends a drag.

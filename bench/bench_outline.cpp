@@ -7,6 +7,7 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/OutlineModel.h"
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
 #include "outline/CTallyView.h"
@@ -154,26 +155,26 @@ void BM_OpenFlat(benchmark::State& state)
 // A click on one note after another: the pane finds the note's position, the text pane stores the
 // text it showed and shows the new note's text, and the window is drawn. `to` is timed, `from` is
 // where each click starts and is not.
-void SelectBetween(benchmark::State& state, OutlineWindow& window, QTreeWidgetItem* from,
-                   QTreeWidgetItem* to)
+void SelectBetween(benchmark::State& state, OutlineWindow& window, const QModelIndex& from,
+                   const QModelIndex& to)
 {
     CTallyView* tree = window.Tree();
     // The first click on the last note also expands its collapsed parents; later clicks find them
     // open, as a user who could see the note would.
-    tree->setCurrentItem(to);
-    tree->setCurrentItem(from);
+    tree->setCurrentIndex(to);
+    tree->setCurrentIndex(from);
     Settle();
     for (auto _ : state) {
-        tree->setCurrentItem(to);
+        tree->setCurrentIndex(to);
         Settle();
 
         state.PauseTiming();
-        tree->setCurrentItem(from);
+        tree->setCurrentIndex(from);
         Settle();
         state.ResumeTiming();
     }
-    const unsigned pos = tree->GetItemPosition(from);
-    if (tree->GetSelectedItem() != from || tree->GetCurrentPos() != pos ||
+    const qsizetype pos = tree->GetItemPosition(from);
+    if (tree->GetSelectedItem() != from || qsizetype(tree->GetCurrentPos()) != pos ||
         window.Text()->GetText() != window.Doc()->GetNodeText(pos))
         state.SkipWithError("the selection or the text shown did not follow");
 }
@@ -183,7 +184,7 @@ void BM_SelectLast(benchmark::State& state)
     OutlineWindow* window = WindowWith(state, state.range(0), state.range(1) != 0);
     if (!window)
         return;
-    QTreeWidgetItem* first = window->Tree()->GetRootItem()->child(0);
+    const QModelIndex first = window->Tree()->IndexAt(1);
     SelectBetween(state, *window, first, LastItem(window->Tree()));
 }
 
@@ -192,12 +193,25 @@ void BM_SelectFirst(benchmark::State& state)
     OutlineWindow* window = WindowWith(state, state.range(0), state.range(1) != 0);
     if (!window)
         return;
-    QTreeWidgetItem* first = window->Tree()->GetRootItem()->child(0);
+    const QModelIndex first = window->Tree()->IndexAt(1);
     SelectBetween(state, *window, LastItem(window->Tree()), first);
 }
 
-// The first ask for a position after the tree changed: the walk that numbers every item. A note
-// put in at the top and taken out again (untimed) is the change.
+// The first ask for a position after the outline changed, and the first click after it: a note
+// put in at the top and taken out again, with the layout that follows (untimed), is the change;
+// then the last note's position is asked (BM_ItemPosition) or the last note clicked, until its
+// text shows and the window is drawn (BM_ClickAfterEdit).
+void EditAtTheTop(OutlineWindow& window)
+{
+    OutlineModel* model = window.Tree()->GetModel();
+    std::vector<std::unique_ptr<CTreeNode>> run;
+    run.push_back(std::make_unique<CTreeNode>());
+    run.back()->SetLevel(1);
+    model->InsertRun(0, 0, std::move(run), {1});
+    model->RemoveRun(1, 1);
+    Settle();
+}
+
 void BM_ItemPosition(benchmark::State& state)
 {
     const qsizetype count = state.range(0);
@@ -205,19 +219,42 @@ void BM_ItemPosition(benchmark::State& state)
     if (!window)
         return;
     CTallyView* tree = window->Tree();
-    const QTreeWidgetItem* last = LastItem(tree);
-    unsigned pos = 0;
+    const QModelIndex last = LastItem(tree);
+    qsizetype pos = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QTreeWidgetItem* root = tree->GetRootItem();
-        root->insertChild(0, new COutlineItem({QStringLiteral("changed")}));
-        delete root->takeChild(0);
+        EditAtTheTop(*window);
         state.ResumeTiming();
         pos = tree->GetItemPosition(last);
         benchmark::DoNotOptimize(pos);
     }
-    if (pos != unsigned(count))
+    if (pos != count)
         state.SkipWithError("wrong position");
+}
+
+void BM_ClickAfterEdit(benchmark::State& state)
+{
+    const qsizetype count = state.range(0);
+    OutlineWindow* window = WindowWith(state, count, false);
+    if (!window)
+        return;
+    CTallyView* tree = window->Tree();
+    const QModelIndex first = tree->IndexAt(1);
+    const QModelIndex last = LastItem(tree);
+    // The first click on the last note opens its collapsed parents; that one is not timed.
+    tree->setCurrentIndex(last);
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->setCurrentIndex(first);
+        Settle();
+        EditAtTheTop(*window);
+        state.ResumeTiming();
+        tree->setCurrentIndex(last);
+        Settle();
+    }
+    if (qsizetype(tree->GetCurrentPos()) != count ||
+        window->Text()->GetText() != window->Doc()->GetNodeText(count))
+        state.SkipWithError("the selection or the text shown did not follow");
 }
 
 void BM_CountDescendants(benchmark::State& state)
@@ -292,9 +329,17 @@ BENCHMARK(BM_SelectLast)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_SelectFirst)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The untimed edit costs far more than the timed ask: a fixed number of rounds.
 BENCHMARK(BM_ItemPosition)
     ->Apply(Counts)
     ->Arg(1000000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ClickAfterEdit)
+    ->Apply(Counts)
+    ->Arg(1000000)
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_CountDescendants)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();

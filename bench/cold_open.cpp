@@ -108,7 +108,7 @@ private:
         QCoreApplication::processEvents();
         m_times.painted = MonotonicNs();
         CMainFrame* frame = m_program.GetMainFrame();
-        if (!frame->GetTallyView()->currentItem()) {
+        if (!frame->GetTallyView()->currentIndex().isValid()) {
             std::fprintf(stderr, "cold_open: no note selected after the paint\n");
             _exit(1);
         }

@@ -324,6 +324,8 @@ void CTallysmithDoc::Serialize(CArchive& ar)
 
 void CTallysmithDoc::DeleteContents()
 {
+    if (m_onNotesReplacing)
+        m_onNotesReplacing();
     ClearNodeList(m_nodeList);
     ClearNodeList(m_clipList);
 }
@@ -618,6 +620,8 @@ void CTallysmithDoc::OnFileRevertToBackup()
         ReportSaveLoadException(outcome, path, true);
         return;
     }
+    if (m_onNotesReplacing)
+        m_onNotesReplacing();
     ClearNodeList(m_nodeList);
     m_nodeList = std::move(loaded);
     SetModifiedFlag(true);

@@ -153,6 +153,9 @@ public:
     // Selects the note at an outline position in the outline pane (0: the root), so it is shown
     // the way a click shows it. Set by the window.
     std::function<void(qsizetype)> m_showNote;
+    // The notes are about to be dropped or replaced as a whole (new, open, revert, close): the
+    // outline pane lets go of them first, so nothing it shows refers to a note that is gone.
+    std::function<void()> m_onNotesReplacing;
     // A short note for the status bar, such as where a quiet save put an untitled document.
     std::function<void(const QString&)> m_showStatus;
     // Stores the text being edited into its note before the document is written, so a save

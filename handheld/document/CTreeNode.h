@@ -35,8 +35,15 @@ public:
     // Copies title, text, level and icon. The reserved value is not copied: a copy starts at 0.
     void CopyFrom(const CTreeNode& other);
 
+    // Where the outline model last saw this note (0: never). Only a hint: the model checks it
+    // against the list before trusting it, so nothing else need keep it right.
+    quint32 GetPositionHint() const { return m_nPositionHint; }
+    void SetPositionHint(quint32 pos) const { m_nPositionHint = pos; }
+
 private:
     qint32 m_lReserved = 0;
+    // Sits in the padding after the reserved value: a note is no larger for it.
+    mutable quint32 m_nPositionHint = 0;
     QString m_strText;
     quint32 m_nLevel = 0;
     quint32 m_nIcon = 0;

@@ -2,6 +2,8 @@
 
 #include "framework/Archive.h"
 
+#include <algorithm>
+
 namespace {
 // The least a note record can take: a class tag, two single-byte empty strings and three DWORDs.
 constexpr qsizetype kMinRecordSize = 2 + 1 + 1 + 4 + 4 + 4;
@@ -36,6 +38,31 @@ void NodeList::RemoveRange(qsizetype pos, qsizetype count)
     const qsizetype end = qMin(pos + count, GetCount() + 1);
     if (first < end)
         m_nodes.erase(m_nodes.begin() + (first - 1), m_nodes.begin() + (end - 1));
+}
+
+std::vector<std::unique_ptr<CTreeNode>> NodeList::TakeRange(qsizetype pos, qsizetype count)
+{
+    std::vector<std::unique_ptr<CTreeNode>> taken;
+    if (pos < 1 || count < 1 || pos + count - 1 > GetCount())
+        return taken;
+    const auto first = m_nodes.begin() + (pos - 1);
+    taken.assign(std::make_move_iterator(first), std::make_move_iterator(first + count));
+    m_nodes.erase(first, first + count);
+    return taken;
+}
+
+bool NodeList::MoveRange(qsizetype pos, qsizetype count, qsizetype to)
+{
+    if (pos < 1 || count < 1 || pos + count - 1 > GetCount() || to < 1 || to > GetCount() + 1)
+        return false;
+    if (to >= pos && to <= pos + count)
+        return to == pos || to == pos + count;
+    const auto at = [this](qsizetype p) { return m_nodes.begin() + (p - 1); };
+    if (to < pos)
+        std::rotate(at(to), at(pos), at(pos + count));
+    else
+        std::rotate(at(pos), at(pos + count), at(to));
+    return true;
 }
 
 void NodeList::Serialize(CArchive& ar)

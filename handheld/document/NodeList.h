@@ -42,6 +42,12 @@ public:
     // Unlinks and deletes `count` notes from `pos` on, in one step; the part of the run that lies
     // outside the list is ignored.
     void RemoveRange(qsizetype pos, qsizetype count);
+    // Unlinks `count` notes from `pos` on and hands them over, in order. Returns nothing when
+    // the run does not lie wholly inside the list.
+    std::vector<std::unique_ptr<CTreeNode>> TakeRange(qsizetype pos, qsizetype count);
+    // Moves `count` notes from `pos` on so that the first takes position `to`, counted in the
+    // list as it is before the move (`to` outside [pos, pos + count]); no note is copied.
+    bool MoveRange(qsizetype pos, qsizetype count, qsizetype to);
     void RemoveAll() { m_nodes.clear(); }
     void Reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
 

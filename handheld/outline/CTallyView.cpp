@@ -2,23 +2,22 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QHash>
-#include <QHelpEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolTip>
 
-#include <vector>
+#include <climits>
 
 CTallyView* g_pTallyView = nullptr;
 bool g_bDragging = false;
@@ -35,31 +34,10 @@ QString FileNamePart(const QString& path)
 
 } // namespace
 
-// Without recursing, so an outline nested thousands of levels deep cannot exhaust the stack. An
-// item's destructor deletes its children recursively, and taking the children away visits every
-// item below them; so the items are taken apart from the last in outline order back to the first:
-// each then has only childless children to let go of, and the whole costs one visit an item.
-void CTallyView::DeleteItemTree(QTreeWidgetItem* top)
-{
-    std::vector<QTreeWidgetItem*> order;
-    std::vector<QTreeWidgetItem*> pending{top};
-    while (!pending.empty()) {
-        QTreeWidgetItem* item = pending.back();
-        pending.pop_back();
-        order.push_back(item);
-        for (int i = item->childCount() - 1; i >= 0; --i)
-            pending.push_back(item->child(i));
-    }
-    for (auto it = order.rbegin(); it != order.rend(); ++it)
-        qDeleteAll((*it)->takeChildren());
-    delete top;
-}
-
-CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
+CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new OutlineModel(this))
 {
     g_pTallyView = this;
     setObjectName(QStringLiteral("outline"));
-    setColumnCount(1);
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
@@ -67,28 +45,22 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
     // The lines setting is read when the pane is made: a change shows at the next start.
     m_bShowLines = Registry::ShowLinesInTree.Get() != 0;
     setRootIsDecorated(m_bShowLines);
+    setModel(m_pModel);
 
     // Labels are edited in place the way a desktop tree does it: a click on the selected item, or
-    // F2 and the Rename command. The edit goes through RenameSelected, never straight into the item.
+    // F2 and the Rename command. The edit goes through RenameSelected, never straight into the
+    // note.
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new CLabelEditDelegate(this));
 
-    connect(this, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { OnSelChanged(current); });
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_bQuietSelection)
+                    return;
+                OnSelChanged(current);
+                Q_EMIT SelectionMoved();
+            });
     connect(this, &QTreeView::expanded, this, &CTallyView::OnItemExpanded);
-    const QAbstractItemModel* tree = model();
-    const auto changing = [this] { OnStructureChanging(); };
-    const auto changed = [this] { OnStructureChanged(); };
-    connect(tree, &QAbstractItemModel::rowsAboutToBeInserted, this, changing);
-    connect(tree, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(tree, &QAbstractItemModel::rowsAboutToBeRemoved, this, changing);
-    connect(tree, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(tree, &QAbstractItemModel::rowsAboutToBeMoved, this, changing);
-    connect(tree, &QAbstractItemModel::rowsMoved, this, changed);
-    connect(tree, &QAbstractItemModel::layoutAboutToBeChanged, this, changing);
-    connect(tree, &QAbstractItemModel::layoutChanged, this, changed);
-    connect(tree, &QAbstractItemModel::modelAboutToBeReset, this, changing);
-    connect(tree, &QAbstractItemModel::modelReset, this, changed);
 
     OnCommand(ID::FILE_NEW, [this] {
         CTallysmithDoc* doc = GetDocument();
@@ -106,13 +78,11 @@ CTallyView::CTallyView(QWidget* parent) : QTreeWidget(parent)
 
 CTallyView::~CTallyView()
 {
-    if (QTreeWidgetItem* root = takeTopLevelItem(0))
-        DeleteItemTree(root);
     if (g_pTallyView == this)
         g_pTallyView = nullptr;
-    // The tree's model goes with the widget's children, after this part of the object is gone,
-    // and signals its reset on the way.
-    disconnect(model(), nullptr, this, nullptr);
+    // The model goes with the widget's children, after this part of the object is gone.
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    disconnect(m_pModel, nullptr, this, nullptr);
 }
 
 CTallysmithDoc* CTallyView::GetDocument() const
@@ -146,16 +116,16 @@ void CTallyView::drawBranches(QPainter* painter, const QRect& rect, const QModel
         }
         painter->restore();
     }
-    QTreeWidget::drawBranches(painter, rect, index);
+    QTreeView::drawBranches(painter, rect, index);
 }
 
 QString CTallyView::ToolTipAt(const QPoint& pos) const
 {
-    const QTreeWidgetItem* item = itemAt(pos);
-    if (!item)
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
         return {};
-    const QString title = item->text(0);
-    const QRect rect = visualItemRect(item);
+    const QString title = index.data().toString();
+    const QRect rect = visualRect(index);
     const int spacing = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) * 2 + 4;
     const int right =
         rect.left() + iconSize().width() + spacing + fontMetrics().horizontalAdvance(title);
@@ -170,10 +140,11 @@ bool CTallyView::viewportEvent(QEvent* event)
         if (tip.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), tip, viewport(), visualItemRect(itemAt(help->pos())));
+            QToolTip::showText(help->globalPos(), tip, viewport(),
+                               visualRect(indexAt(help->pos())));
         return true;
     }
-    return QTreeWidget::viewportEvent(event);
+    return QTreeView::viewportEvent(event);
 }
 
 // --- framework
@@ -186,18 +157,15 @@ void CTallyView::OnInitialUpdate()
 
     CTallysmithDoc* doc = GetDocument();
     if (doc) {
-        // Nothing that happens to the old items may write text into the new document.
+        // Nothing that happens to the old rows may write text into the new document.
         m_nCurrentPos = 0;
         doc->SetShownNote(0);
         {
-            const QSignalBlocker blocker(this);
+            const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
             if (!first)
                 CollapseRoot();
-            m_hRoot = nullptr;
-            m_hSelected = nullptr;
-            if (QTreeWidgetItem* old = takeTopLevelItem(0))
-                DeleteItemTree(old);
-            clear();
+            m_hSelected = QModelIndex();
+            m_pModel->SetNodeList(nullptr);
             if (doc->IsDocumentOpen())
                 RebuildTree();
         }
@@ -205,26 +173,25 @@ void CTallyView::OnInitialUpdate()
         doc->SetSwitching(false);
         g_bDragging = false;
         m_nCurrentPos = 0;
-        m_hClipSource = nullptr;
+        m_hClipSource = QModelIndex();
         m_nUndoState = 0;
-        m_hDeletedParent = nullptr;
-        m_hUndoAnchor = nullptr;
-        m_hFirstPasted = nullptr;
-        m_hDragItem = nullptr;
-        m_hDropTarget = nullptr;
-        m_hPressed = nullptr;
+        m_hDeletedParent = QModelIndex();
+        m_hUndoAnchor = QModelIndex();
+        m_hFirstPasted = QModelIndex();
+        m_hDragItem = QModelIndex();
+        m_hDropTarget = QModelIndex();
+        m_hPressed = QModelIndex();
         m_nClipMode = 0;
         m_bUndoRemovesRestored = false;
         doc->SetShownNote(0);
 
-        QTreeWidgetItem* select = m_hRoot;
-        if (m_hRoot && m_hRoot->childCount() > 0)
-            select = m_hRoot->child(0);
+        const QModelIndex root = GetRootItem();
+        const QModelIndex select = m_pModel->ChildCount(0) > 0 ? IndexAt(1) : root;
         {
-            const QSignalBlocker blocker(this);
-            setCurrentItem(select);
+            const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+            setCurrentIndex(select);
         }
-        if (select)
+        if (select.isValid())
             OnSelChanged(select);
     }
 
@@ -243,42 +210,34 @@ void CTallyView::OnDocumentPathChanged()
     if (!doc)
         return;
     m_strRootPath = doc->GetDocPath();
-    if (m_hRoot)
-        m_hRoot->setText(0, FileNamePart(m_strRootPath));
+    m_pModel->SetRootLabel(FileNamePart(m_strRootPath));
     SaveCurrentNote();
 }
 
-void CTallyView::OnSelChanged(QTreeWidgetItem* current)
+void CTallyView::OnSelChanged(const QModelIndex& current)
 {
     CTallysmithDoc* doc = GetDocument();
     if (!doc || doc->IsSwitching())
         return;
     doc->SetShownNote(m_nCurrentPos);
     m_hSelected = current;
-    m_nCurrentPos = current && current == m_hKnownItem ? m_nKnownPos : GetItemPosition(current);
+    m_nCurrentPos = unsigned(qMax<qsizetype>(0, m_pModel->PositionOf(current)));
     UpdateNoteView(m_nCurrentPos + 1);
 }
 
-void CTallyView::SelectAt(QTreeWidgetItem* item, unsigned pos)
+void CTallyView::SelectAt(const QModelIndex& index)
 {
-    m_hKnownItem = item;
-    m_nKnownPos = pos;
-    if (currentItem() == item)
-        OnSelChanged(item);
+    if (currentIndex() == index)
+        OnSelChanged(index);
     else
-        setCurrentItem(item);
-    m_hKnownItem = nullptr;
+        setCurrentIndex(index);
 }
 
 void CTallyView::SelectPosition(qsizetype pos)
 {
-    if (!m_hRoot || pos < 0)
-        return;
-    QTreeWidgetItem* item = m_hRoot;
-    for (qsizetype i = 0; i < pos && item; ++i)
-        item = FindNextItem(item);
-    if (item)
-        SelectAt(item, unsigned(pos));
+    const QModelIndex index = IndexAt(pos);
+    if (index.isValid())
+        SelectAt(index);
 }
 
 void CTallyView::UpdateNoteView(qintptr hint)
@@ -298,297 +257,135 @@ void CTallyView::SaveCurrentNote()
 
 // --- building
 
+void CTallyView::ReleaseNotes()
+{
+    // Nothing that happens to the old rows may write text into the notes that replace them.
+    m_nCurrentPos = 0;
+    const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+    m_hSelected = QModelIndex();
+    m_pModel->SetNodeList(nullptr);
+}
+
 void CTallyView::RebuildTree()
 {
     CTallysmithDoc* doc = GetDocument();
     if (!doc)
         return;
     m_strRootPath = doc->GetDocPath();
-    // The items are made before the root joins the tree, so a large outline is not laid out
-    // once per item.
-    auto* root = new COutlineItem(QStringList{FileNamePart(m_strRootPath)});
-    root->setIcon(0, IconStripPicture(0));
-    m_hRoot = root;
+    m_pModel->SetRootLabel(FileNamePart(m_strRootPath));
+    m_pModel->SetNodeList(&doc->GetNodeList());
     m_nCurrentPos = 0;
-    m_nDeepestBound = 0;
-    if (!doc->GetNodeList().IsEmpty())
-        BuildItems(doc->GetNodeList(), root, root, false);
-    addTopLevelItem(root);
-    if (root->childCount() > 0) {
-        root->setExpanded(true);
+    if (m_pModel->ChildCount(0) > 0) {
+        const QModelIndex root = GetRootItem();
+        expand(root);
         if (doc->GetOptions().GetAutoExpandOverview())
             ExpandSubtree(root);
     }
 }
 
-QTreeWidgetItem* CTallyView::InsertTreeItem(const QString& label, int image,
-                                            QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter)
-{
-    auto* item = new COutlineItem(QStringList{label});
-    item->setIcon(0, IconStripPicture(image));
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    if (!parent) {
-        addTopLevelItem(item);
-        return item;
-    }
-    if (!insertAfter) {
-        parent->insertChild(0, item);
-        return item;
-    }
-    // Right after `insertAfter` when that is one of the parent's children, otherwise last. Most
-    // often it is the last child (every build appends), which must not cost a search through a
-    // long list of siblings.
-    const int count = parent->childCount();
-    const bool afterLast = count > 0 && parent->child(count - 1) == insertAfter;
-    const int after = (!afterLast && insertAfter && insertAfter->parent() == parent)
-                          ? parent->indexOfChild(insertAfter)
-                          : -1;
-    if (after >= 0)
-        parent->insertChild(after + 1, item);
-    else
-        parent->addChild(item);
-    return item;
-}
-
-QTreeWidgetItem* CTallyView::InsertFirstChild(const QString& label, int image,
-                                              QTreeWidgetItem* parent)
-{
-    auto* item = new COutlineItem(QStringList{label});
-    item->setIcon(0, IconStripPicture(image));
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
-    parent->insertChild(0, item);
-    return item;
-}
-
-void CTallyView::BuildItems(const NodeList& list, QTreeWidgetItem* parent,
-                            QTreeWidgetItem* insertAfter, bool withDocument, unsigned firstPos)
-{
-    CTallysmithDoc* doc = GetDocument();
-    // The parent each level returns to. Levels come from files and may be anything, so the
-    // table only holds the levels actually met; a level never written means `parent`. Each
-    // parent's depth in the tree comes along, so no item has to count its way up to the root,
-    // which in a deep outline costs as much as the outline is deep, for every item.
-    struct Parent
-    {
-        QTreeWidgetItem* item;
-        quint32 depth;
-    };
-    QHash<quint64, Parent> parents;
-    const quint32 parentDepth = withDocument ? quint32(ItemLevel(parent)) : 0;
-    QTreeWidgetItem* currentParent = parent;
-    quint32 currentDepth = parentDepth;
-    QTreeWidgetItem* previous = insertAfter;
-    quint32 previousDepth = parentDepth + 1;
-    quint64 previousLevel = (withDocument && !list.IsEmpty()) ? list.GetAt(1)->GetLevel() : 0;
-    // With the document, the new notes are one run in outline order: they join the node list in
-    // one step once their items exist, each with the level of its new place.
-    std::vector<std::unique_ptr<CTreeNode>> run;
-    QTreeWidgetItem* lastAtTop = insertAfter;
-
-    bool first = true;
-    for (const CTreeNode& node : list) {
-        const quint64 level = node.GetLevel();
-        if (level > previousLevel) {
-            parents.insert(level, {currentParent, currentDepth});
-            currentParent = previous;
-            currentDepth = previousDepth;
-        } else if (level < previousLevel) {
-            const Parent back = parents.value(level + 1, {parent, parentDepth});
-            currentParent = back.item;
-            currentDepth = back.depth;
-        }
-        // Below `parent` each note follows the last one the run put there (the first follows
-        // `insertAfter`); below the run's own items every note goes last.
-        QTreeWidgetItem* after = currentParent == parent ? lastAtTop : previous;
-        QTreeWidgetItem* item =
-            InsertTreeItem(node.GetTitle(), static_cast<int>(qMin<quint32>(node.GetIcon(), 0x7FFF)),
-                           currentParent, after);
-        if (currentParent == parent)
-            lastAtTop = item;
-        if (withDocument && doc) {
-            if (first && firstPos == 0)
-                firstPos = GetItemPosition(item);
-            auto copy = std::make_unique<CTreeNode>();
-            copy->CopyFrom(node);
-            copy->SetLevel(currentDepth + 1);
-            run.push_back(std::move(copy));
-        }
-        if (first)
-            m_hFirstPasted = item;
-        first = false;
-        previous = item;
-        previousDepth = currentDepth + 1;
-        m_nDeepestBound = qMax(m_nDeepestBound, int(previousDepth));
-        previousLevel = level;
-    }
-    if (withDocument && doc && !run.empty())
-        doc->InsertRun(firstPos, std::move(run));
-}
-
 // --- positions and walks
 
-void CTallyView::OnStructureChanging()
+QModelIndex CTallyView::GetRootItem() const
 {
-    ++m_nStructureChanges;
-    m_bNumbered = false;
+    return m_pModel->IndexAt(0);
 }
 
-void CTallyView::OnStructureChanged()
+QModelIndex CTallyView::IndexAt(qsizetype pos) const
 {
-    m_nStructureChanges = qMax(0, m_nStructureChanges - 1);
-    m_bNumbered = false;
+    return m_pModel->IndexAt(pos);
 }
 
-void CTallyView::NumberItems() const
+qsizetype CTallyView::GetItemPosition(const QModelIndex& index) const
 {
-    // A numbering an item may still carry from long ago must never come round again.
-    if (++m_nNumbering == 0)
-        ++m_nNumbering;
-    quint32 count = 0;
-    std::vector<std::pair<QTreeWidgetItem*, int>> stack{{m_hRoot, 0}};
-    while (!stack.empty()) {
-        auto& [node, next] = stack.back();
-        if (next >= node->childCount()) {
-            stack.pop_back();
-            continue;
-        }
-        QTreeWidgetItem* child = node->child(next++);
-        ++count;
-        if (child->type() == COutlineItem::kType) {
-            auto* item = static_cast<COutlineItem*>(child);
-            item->m_nNumbering = m_nNumbering;
-            item->m_nPosition = count;
-        }
-        if (child->childCount() > 0)
-            stack.emplace_back(child, 0);
-    }
-    m_bNumbered = true;
+    return m_pModel->PositionOf(index);
 }
 
-unsigned CTallyView::GetItemPosition(const QTreeWidgetItem* item) const
+unsigned CTallyView::CountDescendants(const QModelIndex& index) const
 {
-    if (!m_hRoot || item == m_hRoot)
-        return 0;
-    if (item && item->type() == COutlineItem::kType && m_nStructureChanges == 0) {
-        if (!m_bNumbered)
-            NumberItems();
-        const auto* known = static_cast<const COutlineItem*>(item);
-        if (known->m_nNumbering == m_nNumbering)
-            return known->m_nPosition;
-        // Not numbered now: not in the tree. The walk below says so.
-    }
-    // Pre-order walk below the root; an item that is not there yields the count of all items.
-    unsigned count = 0;
-    std::vector<std::pair<const QTreeWidgetItem*, int>> stack{{m_hRoot, 0}};
-    while (!stack.empty()) {
-        auto& [node, next] = stack.back();
-        if (next >= node->childCount()) {
-            stack.pop_back();
-            continue;
-        }
-        const QTreeWidgetItem* child = node->child(next++);
-        ++count;
-        if (child == item)
-            return count;
-        if (child->childCount() > 0)
-            stack.emplace_back(child, 0);
-    }
-    return count;
+    const qsizetype pos = m_pModel->PositionOf(index);
+    return pos < 0 ? 0 : unsigned(m_pModel->DescendantCount(pos));
 }
 
-unsigned CTallyView::CountDescendants(const QTreeWidgetItem* item) const
+QString CTallyView::GetItemPath(const QModelIndex& index) const
 {
-    if (!item)
-        return 0;
-    unsigned count = 0;
-    std::vector<const QTreeWidgetItem*> pending{item};
-    while (!pending.empty()) {
-        const QTreeWidgetItem* node = pending.back();
-        pending.pop_back();
-        for (int i = 0; i < node->childCount(); ++i) {
-            ++count;
-            pending.push_back(node->child(i));
-        }
-    }
-    return count;
-}
-
-QString CTallyView::GetItemPath(const QTreeWidgetItem* item) const
-{
-    if (!item)
+    if (!index.isValid())
         return {};
     QStringList labels;
-    for (const QTreeWidgetItem* up = item->parent(); up; up = up->parent())
-        labels.prepend(up->text(0));
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        labels.prepend(up.data().toString());
     QString path;
     for (const QString& label : std::as_const(labels)) {
         path += label;
         if (!path.endsWith(QLatin1Char('\\')))
             path += QLatin1Char('\\');
     }
-    return path + item->text(0);
+    return path + index.data().toString();
 }
 
-QTreeWidgetItem* CTallyView::FindNextItem(QTreeWidgetItem* item) const
+QModelIndex CTallyView::FindNextItem(const QModelIndex& index) const
 {
-    if (!item)
-        return nullptr;
-    if (item->childCount() > 0)
-        return item->child(0);
-    // Siblings are found through the model, which remembers each item's row, so walking a long
-    // list of siblings does not search it from the start at every step.
-    for (QTreeWidgetItem* up = item; up && up != m_hRoot && up->parent(); up = up->parent()) {
-        const QModelIndex index = indexFromItem(up);
-        if (QTreeWidgetItem* next = itemFromIndex(index.sibling(index.row() + 1, 0)))
-            return next;
+    const qsizetype pos = m_pModel->PositionOf(index);
+    return pos < 0 ? QModelIndex() : m_pModel->IndexAt(pos + 1);
+}
+
+int CTallyView::ItemLevel(const QModelIndex& index) const
+{
+    return int(qMin<quint32>(m_pModel->Depth(m_pModel->PositionOf(index)), INT_MAX));
+}
+
+QIcon CTallyView::PictureOf(const QModelIndex& index) const
+{
+    const qsizetype pos = m_pModel->PositionOf(index);
+    if (pos < 0)
+        return {};
+    const qint64 icon = index.data(OutlineModel::IconRole).toLongLong();
+    // The note icons 2 to 20 have grey copies, 19 pictures further on in the strip: grey in the
+    // tree, its own colours while selected.
+    if (pos > 0 && icon >= 2 && icon <= 20 && index.data(OutlineModel::CutRole).toBool()) {
+        QIcon marked;
+        marked.addPixmap(IconStripPicture(icon + 19).pixmap(16, 16), QIcon::Normal);
+        marked.addPixmap(IconStripPicture(icon).pixmap(16, 16), QIcon::Selected);
+        return marked;
     }
-    return nullptr;
+    return IconStripPicture(icon);
 }
 
-int CTallyView::ItemLevel(const QTreeWidgetItem* item)
+bool CTallyView::IsInSubtree(const QModelIndex& index, const QModelIndex& top) const
 {
-    int level = 0;
-    for (const QTreeWidgetItem* up = item ? item->parent() : nullptr; up; up = up->parent())
-        ++level;
-    return level;
+    const qsizetype pos = m_pModel->PositionOf(index);
+    const qsizetype topPos = m_pModel->PositionOf(top);
+    return pos >= 0 && topPos >= 0 && pos >= topPos && pos < m_pModel->SubtreeEnd(topPos);
 }
 
-void CTallyView::ExpandSubtree(QTreeWidgetItem* item)
+void CTallyView::ExpandSubtree(const QModelIndex& index)
 {
-    if (!item)
+    const qsizetype pos = m_pModel->PositionOf(index);
+    if (pos < 0)
         return;
-    const int level = ItemLevel(item);
+    const int level = ItemLevel(index);
     // Each child with its descendants down to the last level that may be expanded.
     const int depth = kMaxExpandLevel - 1 - (level + 1);
     if (depth >= 0) {
         const QScopedValueRollback<bool> expanding(m_bExpandingSubtree, true);
-        // Rows asked of the model directly: looking each child up by its item searches the list.
-        const QModelIndex parent = indexFromItem(item);
-        for (int i = 0; i < item->childCount(); ++i)
-            expandRecursively(model()->index(i, 0, parent), depth);
+        for (int i = 0; i < m_pModel->ChildCount(pos); ++i)
+            expandRecursively(m_pModel->index(i, 0, index), depth);
     }
 
-    // Whether a note at the limit has children that stay folded; nothing deeper is looked at.
-    if (m_nDeepestBound <= kMaxExpandLevel)
-        return;
-    std::vector<std::pair<const QTreeWidgetItem*, int>> pending{{item, level}};
-    while (!pending.empty()) {
-        const auto [node, nodeLevel] = pending.back();
-        pending.pop_back();
-        if (node->childCount() == 0)
-            continue;
-        if (nodeLevel >= kMaxExpandLevel) {
+    // Whether a note at the limit has children that stay folded: a note there followed by a
+    // deeper one.
+    const qsizetype end = m_pModel->SubtreeEnd(pos);
+    for (qsizetype q = pos; q + 1 < end; ++q) {
+        if (m_pModel->Depth(q) >= quint32(kMaxExpandLevel) &&
+            m_pModel->Depth(q + 1) > m_pModel->Depth(q)) {
             ReportExpandLimit();
             return;
         }
-        for (int i = 0; i < node->childCount(); ++i)
-            pending.emplace_back(node->child(i), nodeLevel + 1);
     }
 }
 
 void CTallyView::OnItemExpanded(const QModelIndex& index)
 {
-    if (m_bExpandingSubtree || ItemLevel(itemFromIndex(index)) < kMaxExpandLevel)
+    if (m_bExpandingSubtree || ItemLevel(index) < kMaxExpandLevel)
         return;
     // Its children are laid out already, one level more than allowed, which the stack can take;
     // the next level could not be, so it is folded again at once.
@@ -609,32 +406,34 @@ void CTallyView::scrollTo(const QModelIndex& index, ScrollHint hint)
     // The view would expand every ancestor of a note it scrolls to. Below the limit the note's
     // ancestor at the limit stands in for it.
     QModelIndex shown = index;
-    int level = index.isValid() ? ItemLevel(itemFromIndex(index)) : 0;
+    int level = index.isValid() ? ItemLevel(index) : 0;
     if (level > kMaxExpandLevel) {
         for (; level > kMaxExpandLevel; --level)
             shown = shown.parent();
         ReportExpandLimit();
     }
-    QTreeWidget::scrollTo(shown, hint);
+    QTreeView::scrollTo(shown, hint);
 }
 
 void CTallyView::keyPressEvent(QKeyEvent* event)
 {
     // The view's own '*' expands the current item's whole sub-tree, however deep it goes.
     if (event->key() == Qt::Key_Asterisk) {
-        if (QTreeWidgetItem* item = currentItem()) {
-            if (ItemLevel(item) < kMaxExpandLevel)
-                item->setExpanded(true);
-            ExpandSubtree(item);
+        const QModelIndex index = currentIndex();
+        if (index.isValid()) {
+            if (ItemLevel(index) < kMaxExpandLevel)
+                expand(index);
+            ExpandSubtree(index);
         }
         event->accept();
         return;
     }
-    QTreeWidget::keyPressEvent(event);
+    QTreeView::keyPressEvent(event);
 }
 
 void CTallyView::CollapseRoot()
 {
-    if (m_hRoot)
-        m_hRoot->setExpanded(false);
+    const QModelIndex root = GetRootItem();
+    if (root.isValid())
+        collapse(root);
 }

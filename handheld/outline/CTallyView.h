@@ -3,8 +3,9 @@
 #include "document/NodeList.h"
 #include "framework/Document.h"
 
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <functional>
 
@@ -14,8 +15,11 @@ class QLabel;
 class QLineEdit;
 class QMouseEvent;
 
+class OutlineModel;
+
 // Edits an outline label in place and hands the result to the outline instead of writing it
-// into the item itself, so the note's title and the label change together, or not at all.
+// into the model itself, so the note's title and the label change together, or not at all. It
+// also draws each note's picture (grey for a pending cut) and the target of a drag.
 class CLabelEditDelegate : public QStyledItemDelegate
 {
 public:
@@ -23,27 +27,18 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     CTallyView* m_pView;
 };
 
-// A tree item of the outline. It remembers its outline position as of the numbering it was last
-// given, so a position need not be found by walking the tree each time it is asked for.
-class COutlineItem : public QTreeWidgetItem
-{
-public:
-    static constexpr int kType = QTreeWidgetItem::UserType + 1;
-    explicit COutlineItem(const QStringList& labels) : QTreeWidgetItem(labels, kType) {}
-
-    quint32 m_nNumbering = 0; // the numbering `m_nPosition` belongs to; 0 none
-    quint32 m_nPosition = 0;
-};
-
-// The outline pane: the document's notes as a tree below one root item that stands for the
-// document. A tree item and a note are tied only by the item's outline position (the root is 0,
-// the items below it 1..N in pre-order). The items hold no note data; they only remember their
-// positions until the tree next changes.
-class CTallyView : public QTreeWidget, public CView
+// The outline pane: the document's notes as a tree below one root row that stands for the
+// document, shown through an OutlineModel over the document's node list. A row and a note are
+// tied by the note itself; positions (the root 0, the notes 1..N in outline order) are asked of
+// the model, which answers without walking the tree.
+class CTallyView : public QTreeView, public CView
 {
     Q_OBJECT
 
@@ -52,27 +47,26 @@ public:
     ~CTallyView() override;
 
     CTallysmithDoc* GetDocument() const;
+    OutlineModel* GetModel() const { return m_pModel; }
 
     // --- framework
     void OnInitialUpdate() override;
     // Re-reads the document's path into the root label and stores the shown note's text.
     void OnDocumentPathChanged();
 
-    // --- tree operations
-    QTreeWidgetItem* InsertTreeItem(const QString& label, int image, QTreeWidgetItem* parent,
-                                    QTreeWidgetItem* insertAfter);
-    // The same, as the parent's first child (also what a null `insertAfter` means above).
-    QTreeWidgetItem* InsertFirstChild(const QString& label, int image, QTreeWidgetItem* parent);
-    // The item's outline position: 0 for the root, the count of all items for one that is not
-    // in the tree. The first ask after a change to the tree numbers every item in one walk; the
-    // asks that follow until the next change cost nothing.
-    unsigned GetItemPosition(const QTreeWidgetItem* item) const;
-    unsigned CountDescendants(const QTreeWidgetItem* item) const;
-    QString GetItemPath(const QTreeWidgetItem* item) const;
-    QTreeWidgetItem* FindNextItem(QTreeWidgetItem* item) const;
-    // Expands everything below `item` down to the deepest level that may be expanded, and says in
-    // the status bar when notes below that level stay folded.
-    void ExpandSubtree(QTreeWidgetItem* item);
+    // --- positions and walks, all answered by the model
+    // The row's outline position: 0 for the root, -1 for an index that is not a row of the pane.
+    qsizetype GetItemPosition(const QModelIndex& index) const;
+    unsigned CountDescendants(const QModelIndex& index) const;
+    QString GetItemPath(const QModelIndex& index) const;
+    // The next row in outline order, expanded or not; invalid after the last.
+    QModelIndex FindNextItem(const QModelIndex& index) const;
+    QModelIndex IndexAt(qsizetype pos) const;
+    // The picture a row shows: the note's own, or its grey copy while a cut is pending.
+    QIcon PictureOf(const QModelIndex& index) const;
+    // Expands everything below `index` down to the deepest level that may be expanded, and says
+    // in the status bar when notes below that level stay folded.
+    void ExpandSubtree(const QModelIndex& index);
     // The tree view lays out its expanded items recursively, at about 320 bytes of stack a level,
     // and a document may nest its notes to any depth. Notes at this level or deeper are never
     // expanded: their children stay folded and a note below them is shown through its ancestor
@@ -80,20 +74,16 @@ public:
     // a desktop's main thread has (8 MB here, 1 MB on some systems).
     static constexpr int kMaxExpandLevel = 1000;
     // 0 for the root, 1 for the notes right below it.
-    static int ItemLevel(const QTreeWidgetItem* item);
+    int ItemLevel(const QModelIndex& index) const;
     void CollapseRoot();
     virtual void UpdateNoteView(qintptr hint);
     void SaveCurrentNote();
     void RebuildTree();
-    // Turns a run of notes into tree items below `parent`, starting after `insertAfter` (first
-    // among the children when it is null). With `withDocument` the notes are also inserted into
-    // the document at their positions, with the levels of their new places; `firstPos` is the
-    // first new note's position when the caller knows it (0: found by walking the tree).
-    void BuildItems(const NodeList& list, QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter,
-                    bool withDocument, unsigned firstPos = 0);
+    // Shows no notes until the next rebuild: the document is about to drop the ones shown.
+    void ReleaseNotes();
 
-    QTreeWidgetItem* GetRootItem() const { return m_hRoot; }
-    QTreeWidgetItem* GetSelectedItem() const { return m_hSelected; }
+    QModelIndex GetRootItem() const;
+    QModelIndex GetSelectedItem() const { return m_hSelected; }
     unsigned GetCurrentPos() const { return m_nCurrentPos; }
     bool IsBusy() const { return m_bBusy; }
     bool IsFirstUpdate() const { return m_bFirstUpdate; }
@@ -108,18 +98,18 @@ public:
     void OnExpandAll();
     void OnItemCatalogue();
     void OnChangeIcon();
-    // Deletes the item's note and its whole sub-tree from the tree and the node list, after the
-    // question when `confirm` and the option ask for it. The notes go to the note clipboard.
-    bool DeleteNote(QTreeWidgetItem* item, bool confirm);
-    // Deletes every item and note below `item`.
-    void DeleteChildren(QTreeWidgetItem* item);
+    // Deletes the row's note and its whole sub-tree, after the question when `confirm` and the
+    // option ask for it. The notes go to the note clipboard.
+    bool DeleteNote(const QModelIndex& index, bool confirm);
+    // Deletes every note below `index`.
+    void DeleteChildren(const QModelIndex& index);
     // Gives the selected note a new title; an empty name or the root changes nothing.
     void RenameSelected(const QString& newName);
     // Asks for the title and icon of a blank note: IDOK when both dialogs were confirmed.
     int PromptBlankNote(QString& name, int& icon);
     // Shows the grey picture of a cut note (`mark`) or its own picture again. Only the note icons
     // 2 to 20 have grey copies; any other keeps its picture.
-    void MarkItem(QTreeWidgetItem* item, bool mark);
+    void MarkItem(const QModelIndex& index, bool mark);
     // After a note titled exactly "Date" was inserted: asks for a date and makes it the text.
     void InsertDateForTitle(const QString& title);
 
@@ -132,8 +122,8 @@ public:
     bool ExportNotes(int kind);
 
     int GetUndoState() const { return m_nUndoState; }
-    QTreeWidgetItem* GetUndoAnchor() const { return m_hUndoAnchor; }
-    QTreeWidgetItem* GetDeletedParent() const { return m_hDeletedParent; }
+    QModelIndex GetUndoAnchor() const { return m_hUndoAnchor; }
+    QModelIndex GetDeletedParent() const { return m_hDeletedParent; }
 
     // --- moving notes: the outline's own Cut, Copy, Paste and Undo, and dragging
     bool CutNote();
@@ -144,21 +134,21 @@ public:
     bool CanPasteNote() const;
     bool CanUndoNoteChange() const;
     // Whether `source` with its sub-tree may be moved onto `target`.
-    bool IsValidMove(const QTreeWidgetItem* source, const QTreeWidgetItem* target) const;
+    bool IsValidMove(const QModelIndex& source, const QModelIndex& target) const;
     // Inserts the note clipboard at `target` by the placement rule: first below the root, first
     // among the children of an expanded note with children (or of the last deleted sub-tree's
-    // parent), otherwise right after the target's sub-tree.
-    // `targetPos` is the target's position when the caller knows it (-1: found by walking).
-    // Returns the position of the first inserted note.
-    unsigned PasteAt(QTreeWidgetItem* target, qint64 targetPos = -1);
+    // parent), otherwise right after the target's sub-tree. Returns the position of the first
+    // inserted note.
+    qsizetype PasteAt(const QModelIndex& target);
     // Shows a pending cut's note in its own colours again; the cut stays pending.
     void ClearCutMark();
     // The drop of a drag: moves `source` with its sub-tree onto `target`, or says why not.
-    void MoveByDrop(QTreeWidgetItem* source, QTreeWidgetItem* target);
+    void MoveByDrop(const QModelIndex& source, const QModelIndex& target);
     int GetClipMode() const { return m_nClipMode; }
-    QTreeWidgetItem* GetClipSource() const { return m_hClipSource; }
-    QTreeWidgetItem* GetFirstPasted() const { return m_hFirstPasted; }
-    QTreeWidgetItem* GetDropTarget() const { return m_hDropTarget; }
+    QModelIndex GetClipSource() const { return m_hClipSource; }
+    QModelIndex GetFirstPasted() const { return m_hFirstPasted; }
+    QModelIndex GetDropTarget() const { return m_hDropTarget; }
+    QModelIndex GetDragItem() const { return m_hDragItem; }
     // Selects the note at outline position `pos` (0: the root), as a click on it would.
     void SelectPosition(qsizetype pos);
 
@@ -173,6 +163,10 @@ public:
     QString ToolTipAt(const QPoint& pos) const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+Q_SIGNALS:
+    // The selected row changed (a click, the keys, or the program).
+    void SelectionMoved();
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -190,72 +184,56 @@ private:
     void RegisterExportCommands();
     // Puts the notes a delete took away back exactly where they were; returns the position of
     // the first.
-    unsigned RestoreDeleted();
-    // Removes `item` (at `pos`) with its sub-tree from the tree and the node list, remembering
-    // where it stood for Undo.
-    void RemoveSubtree(QTreeWidgetItem* item, unsigned pos);
-    // Moves the run of `source` (at `sourcePos`), already on the note clipboard, to where
-    // `insert` puts the clipboard, and shows the moved notes.
-    void MoveClipboardRun(QTreeWidgetItem* source, unsigned sourcePos,
-                          const std::function<unsigned()>& insert);
-    // Selects `item`, whose position the caller knows, without walking the tree for it.
-    void SelectAt(QTreeWidgetItem* item, unsigned pos);
-    // Forgets every item handle that points into the sub-tree about to be deleted at `doomed`.
-    void ForgetItemsIn(const QTreeWidgetItem* doomed);
-    static bool IsInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* top);
+    qsizetype RestoreDeleted();
+    // Remembers where the sub-tree at `index` stands, for Undo: the row before it (or its
+    // parent) and its parent.
+    void RememberPlaceOf(const QModelIndex& index);
+    // Removes the note at `pos` with its sub-tree, remembering where it stood for Undo.
+    void RemoveSubtree(qsizetype pos);
+    // Moves the sub-tree at `source` to where a paste onto `target` puts it (with the deleted
+    // parent rule of PasteAt), selects it and returns its new position.
+    qsizetype MoveSubtree(const QModelIndex& source, const QModelIndex& target);
+    // Selects `index`; when it is selected already, shows it again as a click would.
+    void SelectAt(const QModelIndex& index);
+    bool IsInSubtree(const QModelIndex& index, const QModelIndex& top) const;
     void BeginDrag(const QPoint& at);
     void DragTo(const QPoint& at);
     void Drop();
-    void SetDropTarget(QTreeWidgetItem* item);
-    // Inserts the note clipboard below `parent`: first when `insertAfter` is null, otherwise
-    // right after that child.
-    void InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter, unsigned firstPos);
-    // Deletes an item that is no longer in the tree, with everything below it.
-    static void DeleteItemTree(QTreeWidgetItem* top);
-    void OnSelChanged(QTreeWidgetItem* current);
-    // Folds an item the user or the view expanded below the deepest level that may be expanded.
+    void SetDropTarget(const QModelIndex& index);
+    // Inserts the note clipboard as children of `parentPos` from `row` on, each with the level of
+    // its new place; returns the position of the first.
+    qsizetype InsertClipboard(qsizetype parentPos, int row);
+    void OnSelChanged(const QModelIndex& current);
+    // Folds a row the user or the view expanded below the deepest level that may be expanded.
     void OnItemExpanded(const QModelIndex& index);
     void ReportExpandLimit();
     void InsertNote(bool sub);
     void OnEndLabelEdit(const QString& text);
 
+    OutlineModel* m_pModel = nullptr;
     bool m_bShowLines = true;
     // Set while ExpandSubtree expands, which keeps to the limit by itself.
     bool m_bExpandingSubtree = false;
-    // No item lies deeper than this (it may overstate after deletes): below the expand limit,
-    // expanding need not look for notes that stay folded.
-    int m_nDeepestBound = 0;
-    QTreeWidgetItem* m_hRoot = nullptr;
+    // Set while the pane selects a row itself and handles the change on its own.
+    bool m_bQuietSelection = false;
     bool m_bFirstUpdate = true;
     bool m_bBusy = false;
-    QTreeWidgetItem* m_hDeletedParent = nullptr;
-    QTreeWidgetItem* m_hUndoAnchor = nullptr;
+    QPersistentModelIndex m_hDeletedParent;
+    QPersistentModelIndex m_hUndoAnchor;
     // Set when Undo has put deleted notes back: the next Undo takes them away again.
     bool m_bUndoRemovesRestored = false;
-    QTreeWidgetItem* m_hDragItem = nullptr;
-    QTreeWidgetItem* m_hDropTarget = nullptr;
-    QTreeWidgetItem* m_hPressed = nullptr;
+    QPersistentModelIndex m_hDragItem;
+    QPersistentModelIndex m_hDropTarget;
+    QPersistentModelIndex m_hPressed;
     QPoint m_ptPress;
-    QTreeWidgetItem* m_hKnownItem = nullptr;
-    unsigned m_nKnownPos = 0;
-    // Every change to the tree's structure goes through the model's "about to" and "done"
-    // signals. From the first to the second the tree is in flux and positions are walked; after
-    // the second the numbering the items carry is out of date.
-    void NumberItems() const;
-    void OnStructureChanging();
-    void OnStructureChanged();
-    int m_nStructureChanges = 0;
-    mutable bool m_bNumbered = false;
-    mutable quint32 m_nNumbering = 0;
     QPoint m_ptLastDrag;
     QLabel* m_pDragPicture = nullptr;
     int m_nUndoState = 0;
-    QTreeWidgetItem* m_hFirstPasted = nullptr;
+    QPersistentModelIndex m_hFirstPasted;
     int m_nClipMode = 0;
-    QTreeWidgetItem* m_hClipSource = nullptr;
-    QTreeWidgetItem* m_hSelected = nullptr;
+    QPersistentModelIndex m_hClipSource;
+    QPersistentModelIndex m_hSelected;
     unsigned m_nCurrentPos = 0;
-    QString m_strLabelBeforeEdit;
     QString m_strRootPath;
 };
 

@@ -6,10 +6,10 @@
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/DateText.h"
+#include "document/OutlineModel.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
-#include "framework/ui/Resources.h"
 
 #include <QLineEdit>
 
@@ -17,21 +17,6 @@ namespace {
 
 const QString kBlank = QStringLiteral("Blank");
 const QString kNoTitle = QStringLiteral("<No Title>");
-
-// The note icons that have grey copies, 19 pictures further on in the strip.
-constexpr qint64 kFirstNoteIcon = 2;
-constexpr qint64 kLastNoteIcon = 20;
-constexpr qint64 kGreyOffset = 19;
-
-// The item before `item` among its siblings, or its parent when it is the first.
-QTreeWidgetItem* PreviousSiblingOrParent(QTreeWidgetItem* item)
-{
-    QTreeWidgetItem* parent = item->parent();
-    if (!parent)
-        return nullptr;
-    const int index = parent->indexOfChild(item);
-    return index > 0 ? parent->child(index - 1) : parent;
-}
 
 // Puts the on-screen keyboard back as it was when a command that opens dialogs started.
 class InputPanelKeeper
@@ -50,6 +35,21 @@ private:
 CLabelEditDelegate::CLabelEditDelegate(CTallyView* view) : QStyledItemDelegate(view), m_pView(view)
 {}
 
+void CLabelEditDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->icon = m_pView->PictureOf(index);
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->decorationSize = m_pView->iconSize();
+    // The note a drag would drop onto shows as selected.
+    if (index.isValid() && index == m_pView->m_hDropTarget && index != m_pView->m_hDragItem) {
+        option->backgroundBrush = m_pView->palette().brush(QPalette::Highlight);
+        option->palette.setBrush(QPalette::Text,
+                                 m_pView->palette().brush(QPalette::HighlightedText));
+    }
+}
+
 void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                       const QModelIndex&) const
 {
@@ -59,18 +59,27 @@ void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
 
 void CTallyView::RegisterEditingCommands()
 {
-    const auto noteSelected = [this](CCmdUI& ui) { ui.Enable(m_hSelected && m_nCurrentPos != 0); };
-    const auto anySelected = [this](CCmdUI& ui) { ui.Enable(m_hSelected != nullptr); };
-    OnCommand(ID::NOTE_INSERT, [this] { OnInsertNote(); }, anySelected);
-    OnCommand(ID::NOTE_INSERT_SUB, [this] { OnInsertSubNote(); }, anySelected);
-    OnCommand(ID::NOTE_DELETE, [this] { OnDeleteNote(); }, noteSelected);
-    OnCommand(ID::NOTE_RENAME, [this] { OnRenameNote(); }, noteSelected);
-    OnCommand(ID::NOTE_EXPAND, [this] { OnExpand(); }, anySelected);
-    OnCommand(ID::NOTE_EXPAND_ALL, [this] { OnExpandAll(); },
-              [this](CCmdUI& ui) { ui.Enable(m_hRoot != nullptr); });
+    const auto noteSelected = [this](CCmdUI& ui) {
+        ui.Enable(m_hSelected.isValid() && m_nCurrentPos != 0);
+    };
+    const auto anySelected = [this](CCmdUI& ui) { ui.Enable(m_hSelected.isValid()); };
+    OnCommand(
+        ID::NOTE_INSERT, [this] { OnInsertNote(); }, anySelected);
+    OnCommand(
+        ID::NOTE_INSERT_SUB, [this] { OnInsertSubNote(); }, anySelected);
+    OnCommand(
+        ID::NOTE_DELETE, [this] { OnDeleteNote(); }, noteSelected);
+    OnCommand(
+        ID::NOTE_RENAME, [this] { OnRenameNote(); }, noteSelected);
+    OnCommand(
+        ID::NOTE_EXPAND, [this] { OnExpand(); }, anySelected);
+    OnCommand(
+        ID::NOTE_EXPAND_ALL, [this] { OnExpandAll(); },
+        [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
     OnCommand(ID::NOTE_CATALOGUE, [this] { OnItemCatalogue(); });
     // The root has no note to keep an icon in.
-    OnCommand(ID::NOTE_CHANGE_ICON, [this] { OnChangeIcon(); }, noteSelected);
+    OnCommand(
+        ID::NOTE_CHANGE_ICON, [this] { OnChangeIcon(); }, noteSelected);
 }
 
 // --- inserting
@@ -78,7 +87,7 @@ void CTallyView::RegisterEditingCommands()
 void CTallyView::InsertNote(bool sub)
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!m_hSelected || !doc)
+    if (!m_hSelected.isValid() || !doc)
         return;
 
     const InputPanelKeeper panel;
@@ -93,32 +102,36 @@ void CTallyView::InsertNote(bool sub)
         return;
 
     // The new note follows the selected one and its whole sub-tree, or becomes its first child.
-    // Its position follows from the selected note's, so the tree is not walked for it.
-    const unsigned selectedPos = m_nCurrentPos;
-    QTreeWidgetItem* item = nullptr;
-    unsigned newPos = 0;
-    if (m_hSelected == m_hRoot) {
-        item = InsertFirstChild(name, icon, m_hRoot);
-        newPos = 1;
-    } else if (sub) {
-        item = InsertFirstChild(name, icon, m_hSelected);
+    const qsizetype selectedPos = m_nCurrentPos;
+    const QModelIndex selected = m_hSelected;
+    qsizetype parentPos = 0;
+    int row = 0;
+    qsizetype newPos = 1;
+    if (selectedPos > 0 && sub) {
+        parentPos = selectedPos;
         newPos = selectedPos + 1;
-    } else {
-        newPos = selectedPos + CountDescendants(m_hSelected) + 1;
-        item = InsertTreeItem(name, icon, m_hSelected->parent(), m_hSelected);
+    } else if (selectedPos > 0) {
+        parentPos = m_pModel->ParentOf(selectedPos);
+        row = m_pModel->RowOf(selectedPos) + 1;
+        newPos = m_pModel->SubtreeEnd(selectedPos);
     }
-    if (!item)
-        return;
-    m_nDeepestBound = qMax(m_nDeepestBound, ItemLevel(item));
-
+    // The stored level follows the selected note's: one deeper for a sub-note, the same for a
+    // note after it, 1 at the top.
+    const CTreeNode* reference = m_pModel->NodeAt(selectedPos);
+    auto node = std::make_unique<CTreeNode>();
+    node->SetTitle(name);
+    node->SetIcon(static_cast<quint32>(icon));
+    node->SetLevel(newPos <= 1 || !reference ? 1 : reference->GetLevel() + (sub ? 1 : 0));
+    std::vector<std::unique_ptr<CTreeNode>> run;
+    run.push_back(std::move(node));
     doc->SetModifiedFlag(true);
-    doc->InsertTitledNode(name, selectedPos, newPos, QString(), sub ? -1 : 0,
-                          static_cast<quint32>(icon));
+    if (!m_pModel->InsertRun(parentPos, row, std::move(run), {1}))
+        return;
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
-    if (sub || m_hSelected == m_hRoot)
-        m_hSelected->setExpanded(true);
+    if (sub || selectedPos == 0)
+        expand(selected);
     doc->SetShownNote(m_nCurrentPos);
-    setCurrentItem(item);
+    setCurrentIndex(IndexAt(newPos));
     InsertDateForTitle(name);
 }
 
@@ -161,10 +174,10 @@ void CTallyView::InsertDateForTitle(const QString& title)
 
 void CTallyView::OnDeleteNote()
 {
-    if (!m_hSelected)
+    if (!m_hSelected.isValid())
         return;
-    setCurrentItem(m_hSelected);
-    if (m_hSelected == m_hRoot) {
+    setCurrentIndex(m_hSelected);
+    if (m_nCurrentPos == 0) {
         AfxMessageBox(QStringLiteral("You cannot the root item!"), MB::OK | MB::ICONEXCLAMATION);
         return;
     }
@@ -172,82 +185,86 @@ void CTallyView::OnDeleteNote()
         m_nUndoState = 4;
 }
 
-bool CTallyView::DeleteNote(QTreeWidgetItem* item, bool confirm)
+bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!doc || !item || item == m_hRoot)
+    const QPersistentModelIndex item(index);
+    if (!doc || m_pModel->PositionOf(item) < 1)
         return false;
     if (confirm && doc->GetOptions().GetWarningOnDelete()) {
+        const QString title = item.data().toString();
         const QString question =
-            item->childCount() > 0
-                ? QStringLiteral("Delete note '%1' ?\n(including subordinates)").arg(item->text(0))
-                : QStringLiteral("Delete note '%1' ?").arg(item->text(0));
-        if (CPrompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) !=
-            IDYES)
+            m_pModel->ChildCount(m_pModel->PositionOf(item)) > 0
+                ? QStringLiteral("Delete note '%1' ?\n(including subordinates)").arg(title)
+                : QStringLiteral("Delete note '%1' ?").arg(title);
+        if (CPrompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
             return false;
     }
 
     // The copy on the note clipboard includes what is being typed in the shown note.
     SaveCurrentNote();
-    const unsigned pos =
-        item == m_hSelected && m_nCurrentPos != 0 ? m_nCurrentPos : GetItemPosition(item);
-    doc->CopyRunToClipboard(pos, CountDescendants(item) + 1);
+    const qsizetype pos = m_pModel->PositionOf(item);
+    if (pos < 1)
+        return false;
+    doc->CopyRunToClipboard(pos, m_pModel->DescendantCount(pos) + 1);
 
     // When the selection is in what goes, the note before it (or its parent) is shown next; its
     // position does not change.
-    if (IsInSubtree(currentItem(), item)) {
-        QTreeWidgetItem* before = PreviousSiblingOrParent(item);
-        const unsigned beforePos =
-            before == item->parent() ? pos - 1 : pos - CountDescendants(before) - 1;
+    if (IsInSubtree(currentIndex(), item)) {
+        const qsizetype parentPos = m_pModel->ParentOf(pos);
+        const int row = m_pModel->RowOf(pos);
+        const qsizetype beforePos = row > 0 ? m_pModel->ChildAt(parentPos, row - 1) : parentPos;
         m_nCurrentPos = 0;
-        SelectAt(before, beforePos);
+        SelectAt(IndexAt(beforePos));
     }
-    RemoveSubtree(item, pos);
+    RemoveSubtree(pos);
     return true;
 }
 
-void CTallyView::RemoveSubtree(QTreeWidgetItem* item, unsigned pos)
+void CTallyView::RememberPlaceOf(const QModelIndex& index)
+{
+    const qsizetype pos = m_pModel->PositionOf(index);
+    if (pos < 1)
+        return;
+    const qsizetype parentPos = m_pModel->ParentOf(pos);
+    const int row = m_pModel->RowOf(pos);
+    m_hUndoAnchor = IndexAt(row > 0 ? m_pModel->ChildAt(parentPos, row - 1) : parentPos);
+    m_hDeletedParent = IndexAt(parentPos);
+}
+
+void CTallyView::RemoveSubtree(qsizetype pos)
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!doc || !item || !item->parent())
+    if (!doc || pos < 1)
         return;
-    m_hUndoAnchor = PreviousSiblingOrParent(item);
-    m_hDeletedParent = item->parent();
-    // No handle may name an item of the deleted sub-tree afterwards.
-    ForgetItemsIn(item);
+    RememberPlaceOf(IndexAt(pos));
     // The note and its sub-tree are one run in the node list: both leave in one step.
-    doc->RemoveRun(pos, CountDescendants(item) + 1);
-    item->parent()->removeChild(item);
-    DeleteItemTree(item);
+    m_pModel->RemoveRun(pos, m_pModel->DescendantCount(pos) + 1);
     doc->SetModifiedFlag(true);
 }
 
-void CTallyView::DeleteChildren(QTreeWidgetItem* item)
+void CTallyView::DeleteChildren(const QModelIndex& index)
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!doc || !item || item->childCount() == 0)
+    const qsizetype pos = m_pModel->PositionOf(index);
+    if (!doc || pos < 0 || m_pModel->ChildCount(pos) == 0)
         return;
-    const unsigned pos = GetItemPosition(item);
     // The selection moves off the notes that go, to the note they belong to.
-    if (currentItem() != item && IsInSubtree(currentItem(), item)) {
+    if (currentIndex() != index && IsInSubtree(currentIndex(), index)) {
         SaveCurrentNote();
         m_nCurrentPos = 0;
-        SelectAt(item, pos);
+        SelectAt(index);
     }
-    doc->RemoveRun(pos + 1, CountDescendants(item));
-    for (QTreeWidgetItem* child : item->takeChildren()) {
-        ForgetItemsIn(child);
-        DeleteItemTree(child);
-    }
+    m_pModel->RemoveRun(pos + 1, m_pModel->DescendantCount(pos));
 }
 
 // --- renaming
 
 void CTallyView::OnRenameNote()
 {
-    if (m_hSelected && m_hSelected != m_hRoot) {
-        scrollTo(indexFromItem(m_hSelected));
-        editItem(m_hSelected);
+    if (m_hSelected.isValid() && m_nCurrentPos != 0) {
+        scrollTo(m_hSelected);
+        edit(m_hSelected);
     }
 }
 
@@ -259,18 +276,17 @@ void CTallyView::OnEndLabelEdit(const QString& text)
 void CTallyView::RenameSelected(const QString& newName)
 {
     CTallysmithDoc* doc = GetDocument();
-    QTreeWidgetItem* item = currentItem();
-    if (!item || !doc)
+    const QModelIndex item = currentIndex();
+    if (!item.isValid() || !doc)
         return;
     // The name is the title as typed, backslashes included.
-    if (newName.isEmpty() || m_nCurrentPos == 0 || item == m_hRoot)
+    if (newName.isEmpty() || m_nCurrentPos == 0 || m_pModel->PositionOf(item) < 1)
         return;
     // An edit closed without a change (a click on the selected note, then a menu) changes nothing.
-    if (newName == item->text(0))
+    if (newName == item.data().toString())
         return;
     SaveCurrentNote();
-    item->setText(0, newName);
-    doc->SetNodeTitle(m_nCurrentPos, newName);
+    m_pModel->SetTitle(m_nCurrentPos, newName);
     doc->SetModifiedFlag(true);
 }
 
@@ -279,7 +295,7 @@ void CTallyView::RenameSelected(const QString& newName)
 void CTallyView::OnChangeIcon()
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!doc || !m_hSelected || m_nCurrentPos == 0)
+    if (!doc || !m_hSelected.isValid() || m_nCurrentPos == 0)
         return;
     int icon = 0;
     {
@@ -287,45 +303,36 @@ void CTallyView::OnChangeIcon()
         if (!CPrompter::Get().ChangeNoteIcon(icon))
             return;
     }
-    m_hSelected->setIcon(0, IconStripPicture(icon));
-    doc->SetNodeIconAndLevel(m_nCurrentPos, icon, -1);
+    m_pModel->SetIcon(m_nCurrentPos, static_cast<quint32>(icon));
     doc->SetModifiedFlag(true);
 }
 
-void CTallyView::MarkItem(QTreeWidgetItem* item, bool mark)
+void CTallyView::MarkItem(const QModelIndex& index, bool mark)
 {
-    CTallysmithDoc* doc = GetDocument();
-    if (!item || !doc || item == m_hRoot)
+    const qsizetype pos = m_pModel->PositionOf(index);
+    if (pos < 1)
         return;
-    const CTreeNode* node = doc->GetNodeList().GetAt(GetItemPosition(item));
-    if (!node)
-        return;
-    const qint64 icon = node->GetIcon();
-    if (!mark || icon < kFirstNoteIcon || icon > kLastNoteIcon) {
-        item->setIcon(0, IconStripPicture(icon));
-        return;
-    }
-    // Grey in the tree, its own colours while selected.
-    QIcon marked;
-    marked.addPixmap(IconStripPicture(icon + kGreyOffset).pixmap(16, 16), QIcon::Normal);
-    marked.addPixmap(IconStripPicture(icon).pixmap(16, 16), QIcon::Selected);
-    item->setIcon(0, marked);
+    if (mark)
+        m_pModel->SetCutNote(pos);
+    else if (m_pModel->GetCutNote() == pos)
+        m_pModel->SetCutNote(0);
 }
 
 // --- expanding and the catalogue
 
 void CTallyView::OnExpand()
 {
-    if (m_hSelected)
-        m_hSelected->setExpanded(!m_hSelected->isExpanded());
+    if (m_hSelected.isValid())
+        setExpanded(m_hSelected, !isExpanded(m_hSelected));
 }
 
 void CTallyView::OnExpandAll()
 {
-    if (!m_hRoot)
+    const QModelIndex root = GetRootItem();
+    if (!root.isValid())
         return;
-    m_hRoot->setExpanded(true);
-    ExpandSubtree(m_hRoot);
+    expand(root);
+    ExpandSubtree(root);
 }
 
 void CTallyView::OnItemCatalogue()

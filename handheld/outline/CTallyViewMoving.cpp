@@ -6,6 +6,7 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/OutlineModel.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/CommandFocus.h"
@@ -95,13 +96,13 @@ void CTallyView::RegisterMovingCommands()
 
 bool CTallyView::CanCutCopyNote() const
 {
-    return m_hSelected && m_hSelected != m_hRoot;
+    return m_hSelected.isValid() && m_nCurrentPos != 0;
 }
 
 bool CTallyView::CanPasteNote() const
 {
-    // The source is forgotten when its note is deleted: Paste never reaches a deleted item.
-    return m_hClipSource && m_nUndoState != kNothing && m_nUndoState != kDeleted;
+    // The source is forgotten when its note is deleted: Paste never reaches a deleted note.
+    return m_hClipSource.isValid() && m_nUndoState != kNothing && m_nUndoState != kDeleted;
 }
 
 bool CTallyView::CanUndoNoteChange() const
@@ -113,7 +114,7 @@ bool CTallyView::CanUndoNoteChange() const
 
 bool CTallyView::CopyNote()
 {
-    if (!m_hSelected)
+    if (!m_hSelected.isValid())
         return false;
     ClearCutMark();
     m_nClipMode = kClipCopy;
@@ -125,7 +126,7 @@ bool CTallyView::CopyNote()
 
 bool CTallyView::CutNote()
 {
-    if (!m_hSelected)
+    if (!m_hSelected.isValid())
         return false;
     ClearCutMark();
     m_nClipMode = kClipCut;
@@ -138,95 +139,102 @@ bool CTallyView::CutNote()
 
 void CTallyView::ClearCutMark()
 {
-    if (m_nUndoState == kCutPending && m_hClipSource)
+    if (m_nUndoState == kCutPending && m_hClipSource.isValid())
         MarkItem(m_hClipSource, false);
 }
 
-bool CTallyView::IsInSubtree(const QTreeWidgetItem* item, const QTreeWidgetItem* top)
+bool CTallyView::IsValidMove(const QModelIndex& source, const QModelIndex& target) const
 {
-    for (const QTreeWidgetItem* up = item; up; up = up->parent()) {
-        if (up == top)
-            return true;
-    }
-    return false;
-}
-
-bool CTallyView::IsValidMove(const QTreeWidgetItem* source, const QTreeWidgetItem* target) const
-{
-    if (!source || !target || target == source || IsInSubtree(target, source))
+    const qsizetype sourcePos = m_pModel->PositionOf(source);
+    const qsizetype targetPos = m_pModel->PositionOf(target);
+    if (sourcePos < 0 || targetPos < 0 || IsInSubtree(target, source))
         return false;
     // Onto the note right before it, the notes would land where they are, unless that note
     // takes them as its first children.
-    const QTreeWidgetItem* parent = source->parent();
-    if (parent && target->parent() == parent) {
-        const int index = parent->indexOfChild(const_cast<QTreeWidgetItem*>(source));
-        if (index > 0 && parent->child(index - 1) == target)
-            return target->childCount() > 0 && target->isExpanded();
+    if (sourcePos > 0 && targetPos > 0) {
+        const qsizetype parentPos = m_pModel->ParentOf(sourcePos);
+        const int row = m_pModel->RowOf(sourcePos);
+        if (row > 0 && m_pModel->ChildAt(parentPos, row - 1) == targetPos)
+            return m_pModel->ChildCount(targetPos) > 0 && isExpanded(target);
     }
     return true;
 }
 
-void CTallyView::InsertClipboard(QTreeWidgetItem* parent, QTreeWidgetItem* insertAfter,
-                                 unsigned firstPos)
+qsizetype CTallyView::InsertClipboard(qsizetype parentPos, int row)
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!doc || !parent)
-        return;
-    m_hFirstPasted = nullptr;
-    if (!doc->GetClipList().IsEmpty())
-        BuildItems(doc->GetClipList(), parent, insertAfter, true, firstPos);
+    const qsizetype pos = row < m_pModel->ChildCount(parentPos) ? m_pModel->ChildAt(parentPos, row)
+                                                                : m_pModel->SubtreeEnd(parentPos);
+    m_hFirstPasted = QModelIndex();
+    if (!doc || doc->GetClipList().IsEmpty())
+        return pos;
+    // Each copy takes the level of its new place; the copied levels only give the shape.
+    const NodeList& clip = doc->GetClipList();
+    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(clip, true);
+    const quint32 base = m_pModel->Depth(parentPos);
+    std::vector<std::unique_ptr<CTreeNode>> run;
+    run.reserve(depths.size());
+    qsizetype i = 0;
+    for (const CTreeNode& node : clip) {
+        auto copy = std::make_unique<CTreeNode>();
+        copy->CopyFrom(node);
+        copy->SetLevel(base + depths[size_t(i++)]);
+        run.push_back(std::move(copy));
+    }
+    if (m_pModel->InsertRun(parentPos, row, std::move(run), depths))
+        m_hFirstPasted = IndexAt(pos);
+    return pos;
 }
 
-unsigned CTallyView::PasteAt(QTreeWidgetItem* target, qint64 targetPos)
+qsizetype CTallyView::PasteAt(const QModelIndex& target)
 {
-    if (!target)
+    const qsizetype pos = m_pModel->PositionOf(target);
+    if (pos < 0)
         return 0;
     const WaitCursor wait;
-    const unsigned pos = target == m_hRoot ? 0
-                         : targetPos >= 0  ? unsigned(targetPos)
-                                           : GetItemPosition(target);
-    const bool firstChild = target == m_hRoot ||
-                            (target->childCount() > 0 && target->isExpanded()) ||
+    const bool firstChild = pos == 0 || (m_pModel->ChildCount(pos) > 0 && isExpanded(target)) ||
                             target == m_hDeletedParent;
-    if (firstChild) {
-        InsertClipboard(target, nullptr, pos + 1);
-        return pos + 1;
-    }
-    const unsigned after = pos + CountDescendants(target) + 1;
-    InsertClipboard(target->parent(), target, after);
-    return after;
+    if (firstChild)
+        return InsertClipboard(pos, 0);
+    return InsertClipboard(m_pModel->ParentOf(pos), m_pModel->RowOf(pos) + 1);
 }
 
-void CTallyView::MoveClipboardRun(QTreeWidgetItem* source, unsigned sourcePos,
-                                  const std::function<unsigned()>& insert)
+qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& target)
 {
     CTallysmithDoc* doc = GetDocument();
-    const unsigned count = CountDescendants(source) + 1;
-    unsigned firstPos = insert();
-    // The selection never stays on notes that are about to go (a drag starts by pressing on the
-    // note it moves): it moves to the moved notes first.
-    if (m_hFirstPasted && IsInSubtree(currentItem(), source)) {
-        m_nCurrentPos = 0;
-        SelectAt(m_hFirstPasted, firstPos);
-    }
-    // The notes before the place they left move up by as many as went.
-    const unsigned sourceNow = sourcePos >= firstPos ? sourcePos + count : sourcePos;
-    RemoveSubtree(source, sourceNow);
-    if (sourceNow < firstPos)
-        firstPos -= count;
-    if (m_hFirstPasted) {
-        m_nCurrentPos = 0;
-        SelectAt(m_hFirstPasted, firstPos);
-    }
+    const QPersistentModelIndex moved(source);
+    const qsizetype sourcePos = m_pModel->PositionOf(source);
+    const qsizetype targetPos = m_pModel->PositionOf(target);
+    if (sourcePos < 1 || targetPos < 0)
+        return 0;
+    const WaitCursor wait;
+    // Where a paste onto the target puts notes; the deleted parent is the one before this move.
+    const bool firstChild = targetPos == 0 ||
+                            (m_pModel->ChildCount(targetPos) > 0 && isExpanded(target)) ||
+                            target == m_hDeletedParent;
+    const qsizetype parentPos = firstChild ? targetPos : m_pModel->ParentOf(targetPos);
+    const int row = firstChild ? 0 : m_pModel->RowOf(targetPos) + 1;
+    const qsizetype count = m_pModel->DescendantCount(sourcePos) + 1;
+    // The moved notes arrive in their own colours.
+    const qsizetype cut = m_pModel->GetCutNote();
+    if (cut >= sourcePos && cut < sourcePos + count)
+        m_pModel->SetCutNote(0);
+    RememberPlaceOf(source);
+    m_pModel->MoveRun(sourcePos, count, parentPos, row);
+    const qsizetype movedPos = m_pModel->PositionOf(moved);
+    m_hFirstPasted = moved;
+    m_nCurrentPos = 0;
+    SelectAt(moved);
     if (doc)
         doc->SetModifiedFlag(true);
+    return movedPos;
 }
 
 bool CTallyView::PasteNote()
 {
     CTallysmithDoc* doc = GetDocument();
-    QTreeWidgetItem* target = m_hSelected;
-    if (!target || !doc || !m_hClipSource)
+    const QPersistentModelIndex target = m_hSelected;
+    if (!target.isValid() || !doc || !m_hClipSource.isValid())
         return false;
     m_bBusy = true;
     if (m_nUndoState != kCopied && !IsValidMove(m_hClipSource, target)) {
@@ -238,17 +246,18 @@ bool CTallyView::PasteNote()
     // The copy carries the text on screen; from here on positions shift, so nothing more is
     // written back until the pasted note is shown.
     SaveCurrentNote();
-    const qint64 targetPos = target == m_hRoot ? 0 : m_nCurrentPos != 0 ? m_nCurrentPos : -1;
     m_nCurrentPos = 0;
-    QTreeWidgetItem* source = m_hClipSource;
-    const unsigned sourcePos = GetItemPosition(source);
-    doc->CopyRunToClipboard(sourcePos, CountDescendants(source) + 1);
+    const QPersistentModelIndex source = m_hClipSource;
+    const qsizetype sourcePos = m_pModel->PositionOf(source);
+    doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     if (m_nClipMode == kClipCut) {
-        MoveClipboardRun(source, sourcePos, [&] { return PasteAt(target, targetPos); });
+        MoveSubtree(source, target);
+        // The cut is used up: the notes have left the place they were cut from.
+        m_hClipSource = QModelIndex();
     } else {
-        const unsigned firstPos = PasteAt(target, targetPos);
-        if (m_hFirstPasted)
-            SelectAt(m_hFirstPasted, firstPos);
+        PasteAt(target);
+        if (m_hFirstPasted.isValid())
+            SelectAt(m_hFirstPasted);
     }
     m_nUndoState = kPasted;
     m_bUndoRemovesRestored = false;
@@ -262,7 +271,7 @@ bool CTallyView::PasteNote()
 bool CTallyView::UndoNoteChange()
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!m_hSelected || !doc)
+    if (!m_hSelected.isValid() || !doc)
         return false;
     // What is being typed is kept, whatever Undo then moves or deletes.
     SaveCurrentNote();
@@ -275,7 +284,7 @@ bool CTallyView::UndoNoteChange()
     case kPasted:
         if (m_nClipMode == kClipCopy || m_bUndoRemovesRestored) {
             // The pasted (or restored) notes go again; a further Undo brings them back.
-            if (m_hFirstPasted && DeleteNote(m_hFirstPasted, true))
+            if (m_hFirstPasted.isValid() && DeleteNote(m_hFirstPasted, true))
                 m_nUndoState = kDeleted;
             break;
         }
@@ -283,33 +292,42 @@ bool CTallyView::UndoNoteChange()
         [[fallthrough]];
     case kMoved: {
         // Moves the notes back to exactly where they came from; Undo again moves them once more.
-        QTreeWidgetItem* moved = m_hFirstPasted;
-        if (!moved || !m_hUndoAnchor || IsInSubtree(m_hUndoAnchor, moved)) {
+        const QPersistentModelIndex moved = m_hFirstPasted;
+        if (!moved.isValid() || !m_hUndoAnchor.isValid() || IsInSubtree(m_hUndoAnchor, moved)) {
             m_nUndoState = kNothing;
             break;
         }
         m_bBusy = true;
-        const unsigned movedPos =
-            moved == m_hSelected && m_nCurrentPos != 0 ? m_nCurrentPos : GetItemPosition(moved);
+        const qsizetype movedPos = m_pModel->PositionOf(moved);
         m_nCurrentPos = 0;
-        doc->CopyRunToClipboard(movedPos, CountDescendants(moved) + 1);
-        MoveClipboardRun(moved, movedPos, [this] { return RestoreDeleted(); });
+        doc->CopyRunToClipboard(movedPos, m_pModel->DescendantCount(movedPos) + 1);
+        // The anchor is the note that stood right before the moved ones, or their parent when
+        // they were its first children: the place is found before this move remembers its own.
+        const qsizetype anchorPos = m_pModel->PositionOf(m_hUndoAnchor);
+        const bool firstChild = m_hUndoAnchor == m_hDeletedParent || anchorPos == 0;
+        const qsizetype parentPos = firstChild ? anchorPos : m_pModel->ParentOf(anchorPos);
+        const int row = firstChild ? 0 : m_pModel->RowOf(anchorPos) + 1;
+        RememberPlaceOf(moved);
+        m_pModel->MoveRun(movedPos, m_pModel->DescendantCount(movedPos) + 1, parentPos, row);
+        m_hFirstPasted = moved;
+        SelectAt(moved);
+        doc->SetModifiedFlag(true);
         m_nClipMode = kClipCut;
-        m_hClipSource = nullptr;
+        m_hClipSource = QModelIndex();
         m_nUndoState = kPasted;
         m_bUndoRemovesRestored = false;
         m_bBusy = false;
         break;
     }
     case kDeleted: {
-        if (!m_hUndoAnchor) {
+        if (!m_hUndoAnchor.isValid()) {
             m_nUndoState = kNothing;
             break;
         }
         m_nCurrentPos = 0;
-        const unsigned firstPos = RestoreDeleted();
-        if (m_hFirstPasted)
-            SelectAt(m_hFirstPasted, firstPos);
+        RestoreDeleted();
+        if (m_hFirstPasted.isValid())
+            SelectAt(m_hFirstPasted);
         m_nUndoState = kPasted;
         m_bUndoRemovesRestored = true;
         break;
@@ -320,46 +338,33 @@ bool CTallyView::UndoNoteChange()
     return true;
 }
 
-unsigned CTallyView::RestoreDeleted()
+qsizetype CTallyView::RestoreDeleted()
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!doc || !m_hUndoAnchor)
+    const qsizetype anchorPos = m_pModel->PositionOf(m_hUndoAnchor);
+    if (!doc || anchorPos < 0)
         return 0;
     // The anchor is the note that stood right before the deleted ones, or their parent when
     // they were its first children.
-    const unsigned anchorPos = GetItemPosition(m_hUndoAnchor);
-    unsigned firstPos = 0;
-    if (m_hUndoAnchor == m_hDeletedParent || m_hUndoAnchor == m_hRoot) {
-        firstPos = anchorPos + 1;
-        InsertClipboard(m_hUndoAnchor, nullptr, firstPos);
-    } else {
-        firstPos = anchorPos + CountDescendants(m_hUndoAnchor) + 1;
-        InsertClipboard(m_hUndoAnchor->parent(), m_hUndoAnchor, firstPos);
-    }
+    qsizetype firstPos = 0;
+    if (m_hUndoAnchor == m_hDeletedParent || anchorPos == 0)
+        firstPos = InsertClipboard(anchorPos, 0);
+    else
+        firstPos = InsertClipboard(m_pModel->ParentOf(anchorPos), m_pModel->RowOf(anchorPos) + 1);
     doc->SetModifiedFlag(true);
     return firstPos;
-}
-
-void CTallyView::ForgetItemsIn(const QTreeWidgetItem* doomed)
-{
-    for (QTreeWidgetItem** handle :
-         {&m_hClipSource, &m_hFirstPasted, &m_hUndoAnchor, &m_hDeletedParent, &m_hDragItem,
-          &m_hDropTarget, &m_hPressed}) {
-        if (*handle && IsInSubtree(*handle, doomed))
-            *handle = nullptr;
-    }
 }
 
 // --- dragging
 
 void CTallyView::mousePressEvent(QMouseEvent* event)
 {
-    m_hPressed = nullptr;
+    m_hPressed = QModelIndex();
     if (event->button() == Qt::LeftButton && !g_bDragging) {
-        m_hPressed = itemAt(event->position().toPoint());
+        m_hPressed = indexAt(event->position().toPoint());
         m_ptPress = event->position().toPoint();
     }
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 void CTallyView::mouseMoveEvent(QMouseEvent* event)
@@ -369,7 +374,7 @@ void CTallyView::mouseMoveEvent(QMouseEvent* event)
         DragTo(at);
         return;
     }
-    if ((event->buttons() & Qt::LeftButton) && m_hPressed && state() != EditingState) {
+    if ((event->buttons() & Qt::LeftButton) && m_hPressed.isValid() && state() != EditingState) {
         // A click that wobbles stays a click; only a move past the drag distance drags.
         if ((at - m_ptPress).manhattanLength() >= QApplication::startDragDistance()) {
             BeginDrag(m_ptPress);
@@ -377,27 +382,27 @@ void CTallyView::mouseMoveEvent(QMouseEvent* event)
         }
         return;
     }
-    QTreeWidget::mouseMoveEvent(event);
+    QTreeView::mouseMoveEvent(event);
 }
 
 void CTallyView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_hPressed = nullptr;
+    m_hPressed = QModelIndex();
     if (g_bDragging && event->button() == Qt::LeftButton) {
         Drop();
         return;
     }
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
 }
 
 void CTallyView::BeginDrag(const QPoint& at)
 {
-    QTreeWidgetItem* item = itemAt(at);
-    if (!item)
+    const QModelIndex index = indexAt(at);
+    if (!index.isValid())
         return;
     ClearCutMark();
-    m_hDragItem = item;
-    m_hDropTarget = item;
+    m_hDragItem = index;
+    m_hDropTarget = index;
     m_ptLastDrag = at;
     // The dragged note's picture follows the pointer.
     if (!m_pDragPicture) {
@@ -405,7 +410,7 @@ void CTallyView::BeginDrag(const QPoint& at)
         m_pDragPicture->setObjectName(QStringLiteral("dragPicture"));
         m_pDragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    m_pDragPicture->setPixmap(item->icon(0).pixmap(iconSize()));
+    m_pDragPicture->setPixmap(PictureOf(index).pixmap(iconSize()));
     m_pDragPicture->resize(iconSize());
     m_pDragPicture->move(at);
     m_pDragPicture->show();
@@ -423,22 +428,19 @@ void CTallyView::DragTo(const QPoint& at)
     else if (at.y() > viewport()->height())
         verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     // Over empty space the last highlighted note stays the target.
-    QTreeWidgetItem* hit = itemAt(at);
-    if (hit && hit != m_hDropTarget)
+    const QModelIndex hit = indexAt(at);
+    if (hit.isValid() && hit != m_hDropTarget)
         SetDropTarget(hit);
     m_ptLastDrag = at;
 }
 
-void CTallyView::SetDropTarget(QTreeWidgetItem* item)
+void CTallyView::SetDropTarget(const QModelIndex& index)
 {
-    if (m_hDropTarget && m_hDropTarget != m_hDragItem) {
-        m_hDropTarget->setData(0, Qt::BackgroundRole, QVariant());
-        m_hDropTarget->setData(0, Qt::ForegroundRole, QVariant());
-    }
-    m_hDropTarget = item;
-    if (item && item != m_hDragItem) {
-        item->setBackground(0, palette().brush(QPalette::Highlight));
-        item->setForeground(0, palette().brush(QPalette::HighlightedText));
+    const QModelIndex old = m_hDropTarget;
+    m_hDropTarget = index;
+    for (const QModelIndex& changed : {old, index}) {
+        if (changed.isValid())
+            viewport()->update(visualRect(changed));
     }
 }
 
@@ -447,18 +449,18 @@ void CTallyView::Drop()
     g_bDragging = false;
     if (m_pDragPicture)
         m_pDragPicture->hide();
-    QTreeWidgetItem* source = m_hDragItem;
-    QTreeWidgetItem* target = m_hDropTarget;
-    SetDropTarget(nullptr);
+    const QPersistentModelIndex source = m_hDragItem;
+    const QPersistentModelIndex target = m_hDropTarget;
+    SetDropTarget(QModelIndex());
     MoveByDrop(source, target);
-    m_hDragItem = nullptr;
+    m_hDragItem = QModelIndex();
     m_bBusy = false;
 }
 
-void CTallyView::MoveByDrop(QTreeWidgetItem* source, QTreeWidgetItem* target)
+void CTallyView::MoveByDrop(const QModelIndex& source, const QModelIndex& target)
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!doc || !source || !target)
+    if (!doc || !source.isValid() || !target.isValid())
         return;
     if (!IsValidMove(source, target)) {
         AfxMessageBox(QStringLiteral("Cannot drag a note on top of itself!"),
@@ -466,11 +468,11 @@ void CTallyView::MoveByDrop(QTreeWidgetItem* source, QTreeWidgetItem* target)
         return;
     }
     SaveCurrentNote();
-    const unsigned sourcePos =
-        source == m_hSelected && m_nCurrentPos != 0 ? m_nCurrentPos : GetItemPosition(source);
+    const QPersistentModelIndex moved(source);
+    const qsizetype sourcePos = m_pModel->PositionOf(moved);
     m_nCurrentPos = 0;
-    doc->CopyRunToClipboard(sourcePos, CountDescendants(source) + 1);
-    MoveClipboardRun(source, sourcePos, [&] { return PasteAt(target); });
+    doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
+    MoveSubtree(moved, target);
     m_nUndoState = kMoved;
     m_bUndoRemovesRestored = false;
 }

@@ -164,6 +164,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
         return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
                !g_bDragging && !m_pTallyView->RenameBoxWithFocus();
     };
+    m_pDoc->m_onNotesReplacing = [this] { m_pTallyView->ReleaseNotes(); };
 
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -189,8 +190,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     m_pCommandUITimer->setSingleShot(true);
     m_pCommandUITimer->setInterval(0);
     connect(m_pCommandUITimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
-    connect(m_pTallyView, &QTreeWidget::currentItemChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
+    connect(m_pTallyView, &CTallyView::SelectionMoved, this, [this] { ScheduleCommandUIUpdate(); });
     connect(m_pDetailView, &QPlainTextEdit::selectionChanged, this,
             [this] { ScheduleCommandUIUpdate(); });
     connect(m_pDetailView, &QPlainTextEdit::undoAvailable, this,
@@ -237,6 +237,7 @@ CMainFrame::~CMainFrame()
     m_pDoc->m_showNote = nullptr;
     m_pDoc->m_selectedNote = nullptr;
     m_pDoc->m_mayInterrupt = nullptr;
+    m_pDoc->m_onNotesReplacing = nullptr;
 }
 
 void CMainFrame::CreateActions()

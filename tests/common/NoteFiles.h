@@ -8,10 +8,10 @@
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
 
+#include <QAbstractItemModel>
 #include <QFile>
 #include <QStringList>
 #include <QTest>
-#include <QTreeWidgetItem>
 
 inline void WriteNotes(const QString& path, const QList<Note>& notes)
 {
@@ -33,15 +33,17 @@ inline QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The tree's shape as "label(children...)" below `item`, e.g. "A(B C) D".
-inline QString Shape(const QTreeWidgetItem* item)
+// The outline pane's shape as "label(children...)" below `index`, e.g. "A(B C) D", read through
+// the pane's model as a view reads it.
+inline QString Shape(const QModelIndex& index)
 {
     QStringList parts;
-    for (int i = 0; i < item->childCount(); ++i) {
-        const QTreeWidgetItem* child = item->child(i);
-        parts << (child->childCount()
-                      ? child->text(0) + QLatin1Char('(') + Shape(child) + QLatin1Char(')')
-                      : child->text(0));
+    const QAbstractItemModel* model = index.model();
+    for (int i = 0; model && i < model->rowCount(index); ++i) {
+        const QModelIndex child = model->index(i, 0, index);
+        parts << (model->rowCount(child)
+                      ? child.data().toString() + QLatin1Char('(') + Shape(child) + QLatin1Char(')')
+                      : child.data().toString());
     }
     return parts.join(QLatin1Char(' '));
 }

@@ -127,7 +127,7 @@ private Q_SLOTS:
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write(QByteArray(10000, 'x'));
         }
-        Tree()->setCurrentItem(Tree()->FindNextItem(Tree()->GetRootItem()));
+        Tree()->setCurrentIndex(Tree()->FindNextItem(Tree()->GetRootItem()));
         Text()->setFocus();
         Text()->moveCursor(QTextCursor::End);
         QTest::keyClicks(Text(), QStringLiteral(" and eggs"));

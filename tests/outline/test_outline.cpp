@@ -3,14 +3,15 @@
 // list must tell the same outline.
 
 #include "GuiTestMain.h"
-#include "ProgramWindow.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
+#include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/DateText.h"
+#include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
 #include "outline/CTallyView.h"
@@ -35,8 +36,8 @@ namespace {
 // A(A1(A1a) A2) B C(C1), positions 1 to 7.
 QList<Note> Fixture()
 {
-    return {{"A", "a", 1, 5},   {"A1", "a1", 2, 6}, {"A1a", "a1a", 3, 7}, {"A2", "a2", 2, 8},
-            {"B", "b", 1, 9},   {"C", "c", 1, 10},  {"C1", "c1", 2, 11}};
+    return {{"A", "a", 1, 5}, {"A1", "a1", 2, 6}, {"A1a", "a1a", 3, 7}, {"A2", "a2", 2, 8},
+            {"B", "b", 1, 9}, {"C", "c", 1, 10},  {"C1", "c1", 2, 11}};
 }
 
 // Answers the catalogue with one item.
@@ -65,19 +66,19 @@ class TestOutline : public QObject, ProgramWindow
         Tree()->OnExpandAll();
     }
 
-    QTreeWidgetItem* ItemAt(int pos) const
+    QModelIndex ItemAt(int pos) const
     {
-        QTreeWidgetItem* item = Tree()->GetRootItem();
-        for (int i = 0; i < pos && item; ++i)
+        QModelIndex item = Tree()->GetRootItem();
+        for (int i = 0; i < pos && item.isValid(); ++i)
             item = Tree()->FindNextItem(item);
         return item;
     }
 
     void Select(int pos)
     {
-        QTreeWidgetItem* item = ItemAt(pos);
-        QVERIFY(item);
-        Tree()->setCurrentItem(item);
+        const QModelIndex item = ItemAt(pos);
+        QVERIFY(item.isValid());
+        Tree()->setCurrentIndex(item);
     }
 
     QString Outline() const { return Shape(Tree()->GetRootItem()); }
@@ -86,14 +87,15 @@ class TestOutline : public QObject, ProgramWindow
     int DeepestExpandedLevel() const
     {
         int deepest = 0;
-        std::vector<std::pair<QTreeWidgetItem*, int>> pending{{Tree()->GetRootItem(), 0}};
+        const QAbstractItemModel* model = Tree()->model();
+        std::vector<std::pair<QModelIndex, int>> pending{{Tree()->GetRootItem(), 0}};
         while (!pending.empty()) {
             const auto [item, level] = pending.back();
             pending.pop_back();
-            if (item->isExpanded())
+            if (Tree()->isExpanded(item))
                 deepest = qMax(deepest, level);
-            for (int i = 0; i < item->childCount(); ++i)
-                pending.emplace_back(item->child(i), level + 1);
+            for (int i = 0; i < model->rowCount(item); ++i)
+                pending.emplace_back(model->index(i, 0, item), level + 1);
         }
         return deepest;
     }
@@ -114,18 +116,19 @@ class TestOutline : public QObject, ProgramWindow
     {
         const NodeList& list = Doc()->GetNodeList();
         QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), unsigned(list.GetCount()));
-        QTreeWidgetItem* item = Tree()->GetRootItem();
+        QModelIndex item = Tree()->GetRootItem();
         for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
             item = Tree()->FindNextItem(item);
-            QVERIFY(item);
-            QCOMPARE(Tree()->GetItemPosition(item), unsigned(pos));
+            QVERIFY(item.isValid());
+            QCOMPARE(Tree()->GetItemPosition(item), pos);
             const CTreeNode* node = list.GetAt(pos);
-            QCOMPARE(item->text(0), node->GetTitle());
+            QCOMPARE(item.data().toString(), node->GetTitle());
             quint32 depth = 0;
-            for (QTreeWidgetItem* up = item; up != Tree()->GetRootItem(); up = up->parent())
+            for (QModelIndex up = item; up != Tree()->GetRootItem(); up = up.parent())
                 ++depth;
             QCOMPARE(depth, node->GetLevel());
-            QCOMPARE(item->icon(0).cacheKey(), IconStripPicture(node->GetIcon()).cacheKey());
+            QCOMPARE(Tree()->PictureOf(item).cacheKey(),
+                     IconStripPicture(node->GetIcon()).cacheKey());
         }
     }
 
@@ -147,14 +150,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shape");
         QTest::addColumn<int>("newPos");
         QTest::addColumn<int>("level");
-        QTest::newRow("note, root selected")
-            << 0 << false << "New A(A1(A1a) A2) B C(C1)" << 1 << 1;
+        QTest::newRow("note, root selected") << 0 << false << "New A(A1(A1a) A2) B C(C1)" << 1 << 1;
         QTest::newRow("sub-note, root selected")
             << 0 << true << "New A(A1(A1a) A2) B C(C1)" << 1 << 1;
         QTest::newRow("note after a whole sub-tree")
             << 1 << false << "A(A1(A1a) A2) New B C(C1)" << 5 << 1;
-        QTest::newRow("note in the middle")
-            << 2 << false << "A(A1(A1a) New A2) B C(C1)" << 4 << 2;
+        QTest::newRow("note in the middle") << 2 << false << "A(A1(A1a) New A2) B C(C1)" << 4 << 2;
         QTest::newRow("sub-note first among children")
             << 2 << true << "A(A1(New A1a) A2) B C(C1)" << 3 << 3;
         QTest::newRow("sub-note of a leaf") << 3 << true << "A(A1(A1a(New)) A2) B C(C1)" << 4 << 4;
@@ -187,7 +188,7 @@ private Q_SLOTS:
         QCOMPARE(added->GetIcon(), 12u);
         QVERIFY(added->GetText().isEmpty());
         // The new note is selected and shown; the text typed into the old one was kept.
-        QCOMPARE(Tree()->currentItem(), ItemAt(newPos));
+        QCOMPARE(Tree()->currentIndex(), ItemAt(newPos));
         QCOMPARE(Tree()->GetCurrentPos(), unsigned(newPos));
         QVERIFY(Text()->toPlainText().isEmpty());
         QVERIFY(!Text()->isReadOnly());
@@ -219,8 +220,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("iconDialogs");
         QTest::newRow("named") << std::optional<QString>("Plans") << std::optional<int>(19)
                                << "Plans" << 1;
-        QTest::newRow("empty name") << std::optional<QString>("") << std::optional<int>(7)
-                                    << "<No Title>" << 1;
+        QTest::newRow("empty name")
+            << std::optional<QString>("") << std::optional<int>(7) << "<No Title>" << 1;
         QTest::newRow("with a backslash")
             << std::optional<QString>("Mon\\Fri") << std::optional<int>(7) << "Mon\\Fri" << 1;
         QTest::newRow("icon cancelled")
@@ -340,7 +341,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Select(selected);
-        QTreeWidgetItem* parent = ItemAt(selected)->parent();
+        const QPersistentModelIndex parent = ItemAt(selected).parent();
         // What is being typed goes onto the note clipboard with the note.
         Text()->setPlainText(QStringLiteral("typed"));
         QVERIFY(Frame()->IsCommandEnabled(ID::NOTE_DELETE));
@@ -355,14 +356,15 @@ private Q_SLOTS:
             titles << n.GetTitle();
         QCOMPARE(titles, clipped);
         QCOMPARE(Doc()->GetClipList().GetAt(1)->GetText(), QStringLiteral("typed"));
-        QCOMPARE(Tree()->currentItem()->text(0), selectedAfter);
-        QCOMPARE(Tree()->GetSelectedItem(), Tree()->currentItem());
-        QCOMPARE(Tree()->GetCurrentPos(), Tree()->GetItemPosition(Tree()->currentItem()));
+        QCOMPARE(Tree()->currentIndex().data().toString(), selectedAfter);
+        QCOMPARE(Tree()->GetSelectedItem(), Tree()->currentIndex());
+        QCOMPARE(qsizetype(Tree()->GetCurrentPos()),
+                 Tree()->GetItemPosition(Tree()->currentIndex()));
         const unsigned shownPos = Tree()->GetCurrentPos();
         QCOMPARE(Text()->GetText(), shownPos ? Doc()->GetNodeText(shownPos) : QString());
         QCOMPARE(Tree()->GetUndoState(), 4);
-        QCOMPARE(Tree()->GetDeletedParent(), parent);
-        QCOMPARE(Tree()->GetUndoAnchor(), Tree()->currentItem());
+        QCOMPARE(Tree()->GetDeletedParent(), QModelIndex(parent));
+        QCOMPARE(Tree()->GetUndoAnchor(), Tree()->currentIndex());
         QVERIFY(Doc()->IsModified());
     }
 
@@ -373,10 +375,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("left");
-        QTest::newRow("with children, No") << 1 << 1 << int(IDNO)
-                                           << "Delete note 'A' ?\n(including subordinates)" << 7;
-        QTest::newRow("with children, Yes") << 1 << 1 << int(IDYES)
-                                            << "Delete note 'A' ?\n(including subordinates)" << 3;
+        QTest::newRow("with children, No")
+            << 1 << 1 << int(IDNO) << "Delete note 'A' ?\n(including subordinates)" << 7;
+        QTest::newRow("with children, Yes")
+            << 1 << 1 << int(IDYES) << "Delete note 'A' ?\n(including subordinates)" << 3;
         QTest::newRow("a leaf, Yes") << 1 << 5 << int(IDYES) << "Delete note 'B' ?" << 6;
         QTest::newRow("option off") << 0 << 1 << 0 << "" << 3;
     }
@@ -427,7 +429,7 @@ private Q_SLOTS:
         Tree()->DeleteChildren(ItemAt(1));
         QCOMPARE(Outline(), QStringLiteral("A B C(C1)"));
         VerifyAgree();
-        QCOMPARE(Tree()->currentItem(), ItemAt(1));
+        QCOMPARE(Tree()->currentIndex(), ItemAt(1));
         QCOMPARE(Tree()->GetCurrentPos(), 1u);
         QCOMPARE(Text()->GetText(), QStringLiteral("a"));
     }
@@ -439,16 +441,22 @@ private Q_SLOTS:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("label");
-        QTest::newRow("a new name") << 2 << "Renamed" << "Renamed";
-        QTest::newRow("empty") << 2 << "" << "A1";
+        QTest::newRow("a new name") << 2 << "Renamed"
+                                    << "Renamed";
+        QTest::newRow("empty") << 2 << ""
+                               << "A1";
         // Backslashes join the labels of an item path, but a title keeps every one it is given.
         QTest::newRow("with a backslash") << 2 << "Mon\\Fri opening hours"
                                           << "Mon\\Fri opening hours";
-        QTest::newRow("ending in a backslash") << 2 << "one\\" << "one\\";
-        QTest::newRow("only a backslash") << 2 << "\\" << "\\";
-        QTest::newRow("the root") << 0 << "Renamed" << "outline.nte";
+        QTest::newRow("ending in a backslash") << 2 << "one\\"
+                                               << "one\\";
+        QTest::newRow("only a backslash") << 2 << "\\"
+                                          << "\\";
+        QTest::newRow("the root") << 0 << "Renamed"
+                                  << "outline.nte";
         // An edit closed without typing (a click on the selected note, then a menu) is no change.
-        QTest::newRow("the same name") << 2 << "A1" << "A1";
+        QTest::newRow("the same name") << 2 << "A1"
+                                       << "A1";
     }
     void rename()
     {
@@ -457,9 +465,9 @@ private Q_SLOTS:
         QFETCH(QString, label);
         Start();
         Select(selected);
-        const QString before = ItemAt(selected)->text(0);
+        const QString before = ItemAt(selected).data().toString();
         Tree()->RenameSelected(name);
-        QCOMPARE(ItemAt(selected)->text(0), label);
+        QCOMPARE(ItemAt(selected).data().toString(), label);
         VerifyAgree();
         const bool changed = label == name && selected != 0 && name != before;
         QCOMPARE(Doc()->IsModified(), changed);
@@ -482,7 +490,7 @@ private Q_SLOTS:
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Bee"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(ItemAt(5)->text(0), QStringLiteral("Bee"));
+        QTRY_COMPARE(ItemAt(5).data().toString(), QStringLiteral("Bee"));
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetTitle(), QStringLiteral("Bee"));
         QVERIFY(Doc()->IsModified());
 
@@ -492,9 +500,9 @@ private Q_SLOTS:
         QTest::keyClicks(editor, QStringLiteral("Wasp"));
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(!editor || !editor->isVisible());
-        QCOMPARE(ItemAt(5)->text(0), QStringLiteral("Bee"));
+        QCOMPARE(ItemAt(5).data().toString(), QStringLiteral("Bee"));
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetTitle(), QStringLiteral("Bee"));
-        QVERIFY(!(ItemAt(0)->flags() & Qt::ItemIsEditable));
+        QVERIFY(!(ItemAt(0).flags() & Qt::ItemIsEditable));
     }
 
     // While a title is being typed, the Edit commands offer and do what their keys do there: they
@@ -559,7 +567,7 @@ private Q_SLOTS:
         QCOMPARE(state(), QStringLiteral("1100"));
 
         // The note itself was neither cut nor moved, and no paste of notes waits.
-        QCOMPARE(Tree()->GetClipSource(), nullptr);
+        QVERIFY(!Tree()->GetClipSource().isValid());
         QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
     }
 
@@ -590,9 +598,9 @@ private Q_SLOTS:
     {
         Start({{"Neg", "", 1, 0xFFFFFFFFu}, {"Big", "", 1, 40}, {"Huge", "", 1, 100000}});
         VerifyAgree();
-        QVERIFY(ItemAt(1)->icon(0).isNull());
+        QVERIFY(Tree()->PictureOf(ItemAt(1)).isNull());
         Tree()->MarkItem(ItemAt(2), true);
-        QVERIFY(ItemAt(2)->icon(0).isNull());
+        QVERIFY(Tree()->PictureOf(ItemAt(2)).isNull());
         Doc()->SetModifiedFlag();
         Frame()->RouteCommand(ID::FILE_SAVE);
         QList<quint32> icons;
@@ -618,21 +626,21 @@ private Q_SLOTS:
         QFETCH(quint32, icon);
         QFETCH(int, grey);
         Start({{"Cut", "", 1, icon}, {"Other", "", 1, 2}});
-        QTreeWidgetItem* item = ItemAt(1);
+        const QModelIndex item = ItemAt(1);
         const auto picture = [](const QIcon& i, QIcon::Mode mode) {
             return i.pixmap(16, 16, mode).toImage();
         };
         Tree()->MarkItem(item, true);
         if (grey == int(icon)) {
-            QCOMPARE(item->icon(0).cacheKey(), IconStripPicture(icon).cacheKey());
+            QCOMPARE(Tree()->PictureOf(item).cacheKey(), IconStripPicture(icon).cacheKey());
         } else {
-            QCOMPARE(picture(item->icon(0), QIcon::Normal),
+            QCOMPARE(picture(Tree()->PictureOf(item), QIcon::Normal),
                      picture(IconStripPicture(grey), QIcon::Normal));
-            QCOMPARE(picture(item->icon(0), QIcon::Selected),
+            QCOMPARE(picture(Tree()->PictureOf(item), QIcon::Selected),
                      picture(IconStripPicture(icon), QIcon::Normal));
         }
         Tree()->MarkItem(item, false);
-        QCOMPARE(item->icon(0).cacheKey(), IconStripPicture(icon).cacheKey());
+        QCOMPARE(Tree()->PictureOf(item).cacheKey(), IconStripPicture(icon).cacheKey());
     }
 
     // --- expanding, the catalogue, dates in the text
@@ -640,17 +648,17 @@ private Q_SLOTS:
     void expand()
     {
         Start();
-        ItemAt(1)->setExpanded(false);
-        ItemAt(2)->setExpanded(false);
+        Tree()->setExpanded(ItemAt(1), false);
+        Tree()->setExpanded(ItemAt(2), false);
         Select(1);
         Frame()->RouteCommand(ID::NOTE_EXPAND);
-        QVERIFY(ItemAt(1)->isExpanded());
-        QVERIFY(!ItemAt(2)->isExpanded());
+        QVERIFY(Tree()->isExpanded(ItemAt(1)));
+        QVERIFY(!Tree()->isExpanded(ItemAt(2)));
         Frame()->RouteCommand(ID::NOTE_EXPAND);
-        QVERIFY(!ItemAt(1)->isExpanded());
+        QVERIFY(!Tree()->isExpanded(ItemAt(1)));
         Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
         for (int pos = 0; pos <= 7; ++pos)
-            QVERIFY(ItemAt(pos)->childCount() == 0 || ItemAt(pos)->isExpanded());
+            QVERIFY(Tree()->model()->rowCount(ItemAt(pos)) == 0 || Tree()->isExpanded(ItemAt(pos)));
     }
 
     // The tree view lays out expanded items recursively and runs out of stack some 26,000 levels
@@ -668,16 +676,17 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(Frame()));
         QCOMPARE(DeepestExpandedLevel(), limit - 1);
         QVERIFY(SaidExpandStopped());
-        QTreeWidgetItem* atLimit = ItemAt(limit);
-        QVERIFY(!Tree()->visualItemRect(atLimit).isEmpty());
+        const QPersistentModelIndex atLimit = ItemAt(limit);
+        // Laid out as a row (indented past the pane's width, so its rectangle has no width).
+        QVERIFY(Tree()->visualRect(atLimit).height() > 0);
 
         // Expand all, and the view's own '*' on a note.
-        ItemAt(1)->setExpanded(false);
+        Tree()->setExpanded(ItemAt(1), false);
         QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND_ALL));
         QCoreApplication::processEvents();
         QCOMPARE(DeepestExpandedLevel(), limit - 1);
         QVERIFY(SaidExpandStopped());
-        ItemAt(1)->setExpanded(false);
+        Tree()->setExpanded(ItemAt(1), false);
         Tree()->setFocus();
         Select(1);
         QTest::keyClick(Tree(), Qt::Key_Asterisk);
@@ -686,13 +695,13 @@ private Q_SLOTS:
         QVERIFY(SaidExpandStopped());
 
         // One note by hand, by the command, the keys and the item itself.
-        Tree()->setCurrentItem(atLimit);
+        Tree()->setCurrentIndex(atLimit);
         QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND));
         QTest::keyClick(Tree(), Qt::Key_Plus);
         QTest::keyClick(Tree(), Qt::Key_Right);
-        atLimit->setExpanded(true);
+        Tree()->expand(atLimit);
         QCoreApplication::processEvents();
-        QVERIFY(!atLimit->isExpanded());
+        QVERIFY(!Tree()->isExpanded(atLimit));
         QCOMPARE(DeepestExpandedLevel(), limit - 1);
         QVERIFY(SaidExpandStopped());
 
@@ -715,7 +724,7 @@ private Q_SLOTS:
         QCOMPARE(DeepestExpandedLevel(), limit - 1);
         Tree()->MoveByDrop(ItemAt(limit), Tree()->GetRootItem());
         QCoreApplication::processEvents();
-        QCOMPARE(Tree()->GetRootItem()->child(0)->text(0), QStringLiteral("d%1").arg(limit - 10));
+        QCOMPARE(Tree()->IndexAt(1).data().toString(), QStringLiteral("d%1").arg(limit - 10));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 2 * kDepth - limit + 11);
         QVERIFY(DeepestExpandedLevel() < limit);
         QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()),
@@ -796,46 +805,61 @@ private Q_SLOTS:
         return Frame()->IsCommandEnabled(id) && Frame()->RouteCommand(id);
     }
 
-    // Positions are remembered in the items between changes to the tree; whatever changes the
-    // tree, by the commands or directly, the next ask gives the position a walk gives.
+    // When the document drops its notes (a failed open, a revert, closing), the pane lets go of
+    // them first: drawing it afterwards reads no note that is gone.
+    void theDocumentDropsItsNotesAfterThePaneLetsGo()
+    {
+        Start();
+        QVERIFY(Tree()->GetModel()->GetCount() > 0);
+        Doc()->DeleteContents();
+        QCOMPARE(Tree()->GetModel()->GetCount(), 0);
+        QVERIFY(!Tree()->GetRootItem().isValid());
+        QCOMPARE(Tree()->GetCurrentPos(), 0u);
+        Tree()->grab();
+        // The next rebuild shows the document again.
+        Tree()->OnInitialUpdate();
+        QVERIFY(Tree()->GetRootItem().isValid());
+        QCOMPARE(Outline(), QString());
+    }
+
+    // Whatever changes the outline, the next ask gives the position a walk in outline order
+    // gives, also when asked from a slot of the model's own signal while the pane is changing.
     void positionsFollowTheTree()
     {
         Start();
         CTallyView* tree = Tree();
         const auto positionsAreWalked = [&] {
-            unsigned pos = 0;
-            for (QTreeWidgetItem* item = tree->GetRootItem(); item;
+            qsizetype pos = 0;
+            for (QModelIndex item = tree->GetRootItem(); item.isValid();
                  item = tree->FindNextItem(item)) {
                 QCOMPARE(tree->GetItemPosition(item), pos);
+                QCOMPARE(item.data().toString(), pos ? Doc()->GetNodeList().GetAt(pos)->GetTitle()
+                                                     : QStringLiteral("outline.nte"));
                 ++pos;
             }
+            QCOMPARE(pos, Doc()->GetNodeList().GetCount() + 1);
         };
         positionsAreWalked();
-        // A sub-tree taken out is no longer in the tree: its items count as past the end.
-        QTreeWidgetItem* a = tree->GetRootItem()->child(0);
-        QTreeWidgetItem* a1 = a->takeChild(0);
-        const unsigned all = tree->CountDescendants(tree->GetRootItem());
-        QCOMPARE(tree->GetItemPosition(a1), all);
-        QCOMPARE(tree->GetItemPosition(a1->child(0)), all);
-        positionsAreWalked();
-        // Put back elsewhere, it is numbered where it now stands.
-        tree->GetRootItem()->addChild(a1);
-        positionsAreWalked();
-        QCOMPARE(tree->GetItemPosition(a1), all + 1);
-        // Asked while the tree is changing, from a slot of the model's own signal.
-        QList<unsigned> asked;
-        const QMetaObject::Connection watch = connect(
-            tree->model(), &QAbstractItemModel::rowsInserted, this,
-            [&] { asked.append(tree->GetItemPosition(tree->GetRootItem()->child(1))); });
-        tree->GetRootItem()->insertChild(0, new COutlineItem({QStringLiteral("new")}));
-        disconnect(watch);
-        QCOMPARE(asked, QList<unsigned>{2});
-        positionsAreWalked();
-        // A selection asks for positions too; then an item is deleted outright.
+        QList<qsizetype> asked;
+        const QMetaObject::Connection watch =
+            connect(tree->model(), &QAbstractItemModel::rowsInserted, this,
+                    [&] { asked.append(tree->GetItemPosition(tree->FindNextItem(ItemAt(1)))); });
         Select(1);
+        QVERIFY(Edit(ID::EDIT_COPY));
+        Select(0);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        disconnect(watch);
+        QCOMPARE(asked, QList<qsizetype>{2});
         positionsAreWalked();
-        delete tree->GetRootItem()->takeChild(0);
+        // A move, a delete and its undo.
+        tree->MoveByDrop(ItemAt(2), ItemAt(7));
         positionsAreWalked();
+        Select(3);
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+        positionsAreWalked();
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        positionsAreWalked();
+        VerifyAgree();
     }
 
     void cutAndPaste_data()
@@ -856,8 +880,8 @@ private Q_SLOTS:
             << 6 << 0 << true << "C(C1) A(A1(A1a) A2) B" << 1 << 1;
         QTest::newRow("a deep note up to the top level")
             << 3 << 5 << false << "A(A1 A2) B A1a C(C1)" << 5 << 1;
-        QTest::newRow("onto the next sibling") << 2 << 4 << false << "A(A2 A1(A1a)) B C(C1)"
-                                              << 3 << 2;
+        QTest::newRow("onto the next sibling")
+            << 2 << 4 << false << "A(A2 A1(A1a)) B C(C1)" << 3 << 2;
     }
     void cutAndPaste()
     {
@@ -869,13 +893,13 @@ private Q_SLOTS:
         QFETCH(int, level);
         ScriptedPrompter prompter;
         Start();
-        const QString title = ItemAt(source)->text(0);
+        const QString title = ItemAt(source).data().toString();
         const QString text = Doc()->GetNodeText(source);
         Select(source);
         QVERIFY(Edit(ID::EDIT_CUT));
         QCOMPARE(Tree()->GetUndoState(), 2);
         QVERIFY(!Doc()->IsModified()); // nothing moves yet
-        ItemAt(target)->setExpanded(targetExpanded);
+        Tree()->setExpanded(ItemAt(target), targetExpanded);
         Select(target);
         QVERIFY(Edit(ID::EDIT_PASTE));
 
@@ -884,7 +908,7 @@ private Q_SLOTS:
         VerifyAgree();
         QCOMPARE(Doc()->GetNodeList().GetAt(movedTo)->GetTitle(), title);
         QCOMPARE(Doc()->GetNodeList().GetAt(movedTo)->GetLevel(), quint32(level));
-        QCOMPARE(Tree()->currentItem(), ItemAt(movedTo));
+        QCOMPARE(Tree()->currentIndex(), ItemAt(movedTo));
         QCOMPARE(Tree()->GetCurrentPos(), unsigned(movedTo));
         QCOMPARE(Text()->GetText(), text);
         QCOMPARE(Tree()->GetUndoState(), 3);
@@ -915,7 +939,7 @@ private Q_SLOTS:
         QFETCH(int, target);
         ScriptedPrompter prompter;
         Start();
-        ItemAt(2)->setExpanded(false);
+        Tree()->setExpanded(ItemAt(2), false);
         Select(source);
         QVERIFY(Edit(ID::EDIT_CUT));
         Select(target);
@@ -936,7 +960,7 @@ private Q_SLOTS:
         Doc()->SetModifiedFlag(false);
         // Right after Copy a copy may go onto the note itself: collapsed, it takes the copy
         // after its sub-tree.
-        ItemAt(1)->setExpanded(false);
+        Tree()->setExpanded(ItemAt(1), false);
         QVERIFY(Edit(ID::EDIT_PASTE));
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) A(A1(A1a) A2) B C(C1)"));
         VerifyAgree();
@@ -1071,20 +1095,20 @@ private Q_SLOTS:
         Start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}});
         Select(1);
         QVERIFY(Edit(ID::EDIT_CUT));
-        const auto normal = [](QTreeWidgetItem* item) {
-            return item->icon(0).pixmap(16, 16, QIcon::Normal).toImage();
+        const auto normal = [this](const QModelIndex& item) {
+            return Tree()->PictureOf(item).pixmap(16, 16, QIcon::Normal).toImage();
         };
         QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
         // Undo forgets the cut and gives the picture back.
         QVERIFY(Edit(ID::EDIT_UNDO));
-        QCOMPARE(ItemAt(1)->icon(0).cacheKey(), IconStripPicture(12).cacheKey());
+        QCOMPARE(Tree()->PictureOf(ItemAt(1)).cacheKey(), IconStripPicture(12).cacheKey());
         QCOMPARE(Tree()->GetUndoState(), 0);
         QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
     }
 
     // --- dragging
 
-    QPoint Centre(int pos) const { return Tree()->visualItemRect(ItemAt(pos)).center(); }
+    QPoint Centre(int pos) const { return Tree()->visualRect(ItemAt(pos)).center(); }
 
     void Drag(const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton)
     {
@@ -1103,14 +1127,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
         QTest::newRow("onto the next sibling") << 5 << QList<int>{6} << "A(A1(A1a) A2) C(C1) B"
                                                << "";
-        QTest::newRow("onto an expanded note") << 7 << QList<int>{4, 1}
-                                               << "A(C1 A1(A1a) A2) B C" << "";
+        QTest::newRow("onto an expanded note") << 7 << QList<int>{4, 1} << "A(C1 A1(A1a) A2) B C"
+                                               << "";
         QTest::newRow("onto the collapsed note before it")
-            << 6 << QList<int>{5} << "A(A1(A1a) A2) B C(C1)" << "Cannot drag a note on top of itself!";
-        QTest::newRow("released where it started")
-            << 5 << QList<int>{} << "A(A1(A1a) A2) B C(C1)" << "Cannot drag a note on top of itself!";
+            << 6 << QList<int>{5} << "A(A1(A1a) A2) B C(C1)"
+            << "Cannot drag a note on top of itself!";
+        QTest::newRow("released where it started") << 5 << QList<int>{} << "A(A1(A1a) A2) B C(C1)"
+                                                   << "Cannot drag a note on top of itself!";
         QTest::newRow("released over empty space: the last note passed")
-            << 2 << QList<int>{7, -1} << "A(A2) B C(C1 A1(A1a))" << "";
+            << 2 << QList<int>{7, -1} << "A(A2) B C(C1 A1(A1a))"
+            << "";
     }
     void dragging()
     {
@@ -1120,9 +1146,9 @@ private Q_SLOTS:
         QFETCH(QString, message);
         ScriptedPrompter prompter;
         Start();
-        ItemAt(5)->setExpanded(false);
-        ItemAt(6)->setExpanded(false);
-        ItemAt(6)->setExpanded(over != QList<int>{6}); // collapsed when dropped on
+        Tree()->setExpanded(ItemAt(5), false);
+        Tree()->setExpanded(ItemAt(6), false);
+        Tree()->setExpanded(ItemAt(6), over != QList<int>{6}); // collapsed when dropped on
         Frame()->resize(400, 600);
         Frame()->show();
         QVERIFY(QTest::qWaitForWindowExposed(Frame()));
@@ -1136,7 +1162,7 @@ private Q_SLOTS:
         QCOMPARE(Outline(), shape);
         VerifyAgree();
         QVERIFY(!g_bDragging);
-        QVERIFY(!Tree()->GetDropTarget());
+        QVERIFY(!Tree()->GetDropTarget().isValid());
         if (message.isEmpty()) {
             QCOMPARE(Tree()->GetUndoState(), 6);
             QVERIFY(Doc()->IsModified());
@@ -1172,7 +1198,7 @@ private Q_SLOTS:
         QTest::mousePress(viewport, Qt::LeftButton, {}, Centre(3));
         QTest::mouseMove(viewport, Centre(3) + QPoint(0, -40));
         QVERIFY(g_bDragging);
-        QCOMPARE(ItemAt(1)->icon(0).cacheKey(), IconStripPicture(12).cacheKey());
+        QCOMPARE(Tree()->PictureOf(ItemAt(1)).cacheKey(), IconStripPicture(12).cacheKey());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, Centre(3) + QPoint(0, -40));
         QCOMPARE(Outline(), QStringLiteral("Travel Third Other")); // dropped after Travel
         Select(3);

@@ -138,7 +138,7 @@ class TestFileChanges : public QObject
 
     QString SelectedTitle() const
     {
-        return Tree()->currentItem() ? Tree()->currentItem()->text(0) : QString();
+        return Tree()->currentIndex().data().toString();
     }
 
 private Q_SLOTS:

@@ -212,11 +212,9 @@ class TestRecovery : public QObject
 
     void Select(int pos)
     {
-        QTreeWidgetItem* item = m_window.Tree()->GetRootItem();
-        for (int i = 0; i < pos; ++i)
-            item = m_window.Tree()->FindNextItem(item);
-        QVERIFY(item);
-        m_window.Tree()->setCurrentItem(item);
+        const QModelIndex item = m_window.Tree()->IndexAt(pos);
+        QVERIFY(item.isValid());
+        m_window.Tree()->setCurrentIndex(item);
     }
 
     void Type(const QString& text)

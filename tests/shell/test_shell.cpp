@@ -171,11 +171,9 @@ class TestShell : public QObject
 
     void Select(int pos)
     {
-        QTreeWidgetItem* item = Tree()->GetRootItem();
-        for (int i = 0; i < pos; ++i)
-            item = Tree()->FindNextItem(item);
-        QVERIFY(item);
-        Tree()->setCurrentItem(item);
+        const QModelIndex item = Tree()->IndexAt(pos);
+        QVERIFY(item.isValid());
+        Tree()->setCurrentIndex(item);
     }
 
     void Type(const QString& text)
@@ -212,9 +210,9 @@ private Q_SLOTS:
         Start();
         QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
         QVERIFY(Doc()->IsDocumentOpen());
-        QCOMPARE(Tree()->topLevelItemCount(), 1);
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("Untitled"));
-        QCOMPARE(Tree()->currentItem(), Tree()->GetRootItem());
+        QCOMPARE(Tree()->model()->rowCount(), 1);
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
+        QCOMPARE(Tree()->currentIndex(), Tree()->GetRootItem());
         QVERIFY(Text()->toPlainText().isEmpty());
         QVERIFY(Text()->isReadOnly());
         QVERIFY(Frame()->isVisible());
@@ -232,12 +230,12 @@ private Q_SLOTS:
         Registry::LastDocument.Set(other);
 
         Start({file});
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("notes.nte"));
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("notes.nte"));
         QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
-        QCOMPARE(Tree()->currentItem()->text(0), QStringLiteral("Shopping"));
+        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Shopping"));
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk"));
         QVERIFY(!Text()->isReadOnly());
-        QVERIFY(Tree()->GetRootItem()->isExpanded());
+        QVERIFY(Tree()->isExpanded(Tree()->GetRootItem()));
     }
 
     // "--" ends the options: the argument after it is the document, whatever its name.
@@ -260,7 +258,7 @@ private Q_SLOTS:
         }
         Start(args);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Tree()->GetRootItem()->text(0), root);
+        QCOMPARE(Tree()->GetRootItem().data().toString(), root);
     }
 
     // However short the message, the box leaves its title bar room for the caption beside the
@@ -329,7 +327,7 @@ private Q_SLOTS:
         if (recorded)
             Registry::LastDocument.Set(last);
         Start();
-        QCOMPARE(Tree()->GetRootItem()->text(0), root);
+        QCOMPARE(Tree()->GetRootItem().data().toString(), root);
         QCOMPARE(Doc()->IsModified(), false);
     }
 
@@ -844,7 +842,7 @@ private Q_SLOTS:
         const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
         QCOMPARE(FileBytes(taken), before);
         QCOMPARE(Doc()->GetDocPath(), expected);
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("Untitled 2.nte"));
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled 2.nte"));
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("Untitled 2.nte[*] - Jotterwick"));
         QVERIFY(!Frame()->isWindowModified());
         QVERIFY(Frame()->statusBar()->currentMessage().contains(expected));
@@ -1444,7 +1442,7 @@ private Q_SLOTS:
         if (emptied) {
             // What was read is gone; the window shows a new, empty document.
             QCOMPARE(Doc()->GetNodeList().GetCount(), 0);
-            QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("Untitled"));
+            QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
         } else {
             QCOMPARE(Doc()->GetDocPath(), current);
             QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
@@ -1464,7 +1462,7 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::FILE_OPEN);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(ReadNotes(first).value(0).text, QStringLiteral("Milk!"));
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("second.nte"));
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("second.nte"));
         QCOMPARE(Text()->toPlainText(), QStringLiteral("two"));
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Jotterwick document"));
         QCOMPARE(prompter.fileRequests[0].filter,
@@ -1518,7 +1516,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(prompter.messages[1], QStringLiteral("Unexpected file format."));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 0);
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("Untitled"));
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
     }
 
     void saveAsRelabelsTheRoot()
@@ -1531,7 +1529,7 @@ private Q_SLOTS:
         const QString target = Path(QStringLiteral("renamed.nte"));
         prompter.fileAnswers << target;
         Frame()->RouteCommand(ID::FILE_SAVE);
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("renamed.nte"));
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("renamed.nte"));
         QCOMPARE(Doc()->GetDocPath(), target);
         QCOMPARE(ReadNotes(target).value(0).text, QStringLiteral("1st"));
         QCOMPARE(prompter.fileRequests[0].flags,
@@ -1580,7 +1578,7 @@ private Q_SLOTS:
         prompter.messageAnswers << IDNO;
         Frame()->RouteCommand(ID::FILE_OPEN);
         QCOMPARE(prompter.messages.size(), 2);
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("after-exit.nte"));
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("after-exit.nte"));
     }
 
     void newDocumentFromATemplate()
@@ -1644,8 +1642,8 @@ private Q_SLOTS:
         Start({file});
         Frame()->RouteCommand(ID::FILE_NEW);
         QVERIFY(!prompter.newDocumentRequests.value(0).templatesFound);
-        QCOMPARE(Tree()->GetRootItem()->text(0), QStringLiteral("Untitled"));
-        QCOMPARE(Tree()->GetRootItem()->childCount(), 0);
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
+        QCOMPARE(Tree()->model()->rowCount(Tree()->GetRootItem()), 0);
     }
 
     void newDocumentFromTemplateWithNoneChosenStartsEmpty()
@@ -1662,7 +1660,7 @@ private Q_SLOTS:
         Start();
         Frame()->RouteCommand(ID::FILE_NEW);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Tree()->GetRootItem()->childCount(), 0);
+        QCOMPARE(Tree()->model()->rowCount(Tree()->GetRootItem()), 0);
         QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
     }
 
@@ -1986,9 +1984,8 @@ private Q_SLOTS:
         Start({file});
         Frame()->resize(240, 400);
         QTRY_VERIFY(Tree()->viewport()->width() < 240);
-        QTreeWidgetItem* root = Tree()->GetRootItem();
-        QCOMPARE(Tree()->ToolTipAt(Tree()->visualItemRect(root->child(0)).center()), longTitle);
-        QCOMPARE(Tree()->ToolTipAt(Tree()->visualItemRect(root->child(1)).center()), QString());
+        QCOMPARE(Tree()->ToolTipAt(Tree()->visualRect(Tree()->IndexAt(1)).center()), longTitle);
+        QCOMPARE(Tree()->ToolTipAt(Tree()->visualRect(Tree()->IndexAt(2)).center()), QString());
         QCOMPARE(Tree()->ToolTipAt(QPoint(5, Tree()->viewport()->height() - 2)), QString());
     }
 
@@ -2061,14 +2058,14 @@ private Q_SLOTS:
         Start({file});
         QCOMPARE(Shape(Tree()->GetRootItem()), shape);
         // Positions follow the outline order whatever the shape.
-        QTreeWidgetItem* item = Tree()->GetRootItem();
+        QModelIndex item = Tree()->GetRootItem();
         for (int pos = 1; pos <= levels.size(); ++pos) {
             item = Tree()->FindNextItem(item);
-            QVERIFY(item);
-            QCOMPARE(item->text(0), QStringLiteral("n%1").arg(pos));
-            QCOMPARE(Tree()->GetItemPosition(item), unsigned(pos));
+            QVERIFY(item.isValid());
+            QCOMPARE(item.data().toString(), QStringLiteral("n%1").arg(pos));
+            QCOMPARE(Tree()->GetItemPosition(item), pos);
         }
-        QVERIFY(!Tree()->FindNextItem(item));
+        QVERIFY(!Tree()->FindNextItem(item).isValid());
         QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), unsigned(levels.size()));
         // Saving keeps the levels as they were, however the tree shows them.
         Frame()->RouteCommand(ID::FILE_SAVE);
@@ -2088,10 +2085,10 @@ private Q_SLOTS:
         const QString file = Path(QStringLiteral("deep.nte"));
         WriteNotes(file, notes);
         Start({file});
-        QTreeWidgetItem* last = Tree()->GetRootItem();
-        while (last->childCount())
-            last = last->child(0);
-        QCOMPARE(Tree()->GetItemPosition(last), 20000u);
+        QModelIndex last = Tree()->GetRootItem();
+        while (Tree()->model()->rowCount(last))
+            last = Tree()->model()->index(0, 0, last);
+        QCOMPARE(Tree()->GetItemPosition(last), 20000);
         QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), 20000u);
         QVERIFY(Tree()->GetItemPath(last).endsWith(QLatin1String("d19999\\d20000")));
         m_app.reset();
@@ -2102,17 +2099,17 @@ private Q_SLOTS:
         const QString file = Path(QStringLiteral("paths.nte"));
         WriteNotes(file, Shopping());
         Start({file});
-        QTreeWidgetItem* root = Tree()->GetRootItem();
-        QTreeWidgetItem* fruit = root->child(0)->child(0);
-        QCOMPARE(Tree()->GetItemPosition(root), 0u);
-        QCOMPARE(Tree()->GetItemPosition(fruit), 2u);
-        QCOMPARE(Tree()->GetItemPosition(root->child(1)), 3u);
+        const QAbstractItemModel* model = Tree()->model();
+        const QModelIndex root = Tree()->GetRootItem();
+        const QModelIndex fruit = model->index(0, 0, model->index(0, 0, root));
+        QCOMPARE(Tree()->GetItemPosition(root), 0);
+        QCOMPARE(Tree()->GetItemPosition(fruit), 2);
+        QCOMPARE(Tree()->GetItemPosition(model->index(1, 0, root)), 3);
         QCOMPARE(Tree()->GetItemPath(fruit), QStringLiteral("paths.nte\\Shopping\\Fruit"));
-        QCOMPARE(Tree()->CountDescendants(root->child(0)), 1u);
+        QCOMPARE(Tree()->CountDescendants(model->index(0, 0, root)), 1u);
         QCOMPARE(Tree()->CountDescendants(fruit), 0u);
-        // An item that is not in the tree counts every item.
-        QTreeWidgetItem stray;
-        QCOMPARE(Tree()->GetItemPosition(&stray), 3u);
+        // An index that is not a row of the pane has no position.
+        QCOMPARE(Tree()->GetItemPosition(QModelIndex()), -1);
     }
 
     void autoExpandOverview()
@@ -2121,15 +2118,15 @@ private Q_SLOTS:
         WriteNotes(file, {{"A", "", 1}, {"B", "", 2}, {"C", "", 3}});
         Registry::AutoExpandOverview.Set(1);
         Start({file});
-        QTreeWidgetItem* a = Tree()->GetRootItem()->child(0);
-        QVERIFY(a->isExpanded());
-        QVERIFY(a->child(0)->isExpanded());
+        const QModelIndex a = Tree()->IndexAt(1);
+        QVERIFY(Tree()->isExpanded(a));
+        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(2)));
         m_app.reset();
 
         Registry::AutoExpandOverview.Set(0);
         Start({file});
-        QVERIFY(Tree()->GetRootItem()->isExpanded());
-        QVERIFY(!Tree()->GetRootItem()->child(0)->isExpanded());
+        QVERIFY(Tree()->isExpanded(Tree()->GetRootItem()));
+        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
     }
 
     void selectionWritesTextBack()

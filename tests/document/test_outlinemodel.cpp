@@ -1,0 +1,401 @@
+// The outline model over a node list: the shape it reads from stored levels, its answers about
+// parents, children and sub-trees, and its operations, checked against a plain tree the test
+// keeps while a model tester watches every signal.
+
+#include "document/OutlineModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+// A plain outline: what the model should show.
+struct RefNode
+{
+    QString title;
+    quint32 icon = 0;
+    std::vector<std::unique_ptr<RefNode>> children;
+};
+
+// The reference in outline order: each note with its parent and depth; entry 0 is the root.
+struct Flat
+{
+    RefNode* node;
+    RefNode* parent;
+    quint32 depth;
+};
+
+std::vector<Flat> Flatten(RefNode& root)
+{
+    std::vector<Flat> out{{&root, nullptr, 0}};
+    std::function<void(RefNode&, quint32)> walk = [&](RefNode& node, quint32 depth) {
+        for (auto& child : node.children) {
+            out.push_back({child.get(), &node, depth + 1});
+            walk(*child, depth + 1);
+        }
+    };
+    walk(root, 0);
+    return out;
+}
+
+std::unique_ptr<CTreeNode> MakeNode(const QString& title, quint32 level, quint32 icon = 0)
+{
+    auto node = std::make_unique<CTreeNode>();
+    node->SetTitle(title);
+    node->SetLevel(level);
+    node->SetIcon(icon);
+    return node;
+}
+
+NodeList ListOfLevels(const std::vector<quint32>& levels)
+{
+    NodeList list;
+    int n = 0;
+    for (const quint32 level : levels)
+        list.AddTail(MakeNode(QString::number(++n), level));
+    return list;
+}
+
+// "title(children) title ..." as the model shows it, read only through index/parent/rowCount.
+QString Shown(const QAbstractItemModel& model, const QModelIndex& parent)
+{
+    QStringList parts;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (child.parent() != parent)
+            return QStringLiteral("<wrong parent at %1>").arg(child.data().toString());
+        QString part = child.data().toString();
+        if (model.rowCount(child) > 0)
+            part += QLatin1Char('(') + Shown(model, child) + QLatin1Char(')');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QString Shown(const OutlineModel& model)
+{
+    return Shown(model, model.IndexAt(0));
+}
+
+} // namespace
+
+class TestOutlineModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shapeFromStoredLevels_data()
+    {
+        QTest::addColumn<std::vector<quint32>>("levels");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << std::vector<quint32>{1, 2, 2, 1, 2} << "1(2 3) 4(5)";
+        QTest::newRow("a skipped level makes a child") << std::vector<quint32>{1, 3, 2} << "1(2) 3";
+        QTest::newRow("back to a level never met goes to the top")
+            << std::vector<quint32>{1, 2, 5, 3} << "1(2(3)) 4";
+        QTest::newRow("deeper than ten levels")
+            << std::vector<quint32>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 12, 1}
+            << "1(2(3(4(5(6(7(8(9(10(11(12 13))))))))))) 14";
+        QTest::newRow("first note below level 1") << std::vector<quint32>{3, 4, 3, 1} << "1(2) 3 4";
+        QTest::newRow("level 0") << std::vector<quint32>{0, 1, 0} << "1(2) 3";
+        QTest::newRow("huge levels")
+            << std::vector<quint32>{1, 0xFFFFFFFF, 0xFFFFFFFE, 1} << "1(2) 3 4";
+        // The parent remembered for level 4 belongs to a branch that has been left; the note
+        // stays in list order, below the deepest note it can reach.
+        QTest::newRow("a parent from a branch left behind")
+            << std::vector<quint32>{1, 2, 4, 1, 5, 3} << "1(2(3)) 4(5 6)";
+    }
+
+    void shapeFromStoredLevels()
+    {
+        QFETCH(std::vector<quint32>, levels);
+        QFETCH(QString, shown);
+        NodeList list = ListOfLevels(levels);
+        OutlineModel model;
+        model.SetNodeList(&list);
+        QCOMPARE(Shown(model), shown);
+        // Showing a file changes none of its levels.
+        qsizetype i = 0;
+        for (const CTreeNode& node : list)
+            QCOMPARE(node.GetLevel(), levels[size_t(i++)]);
+    }
+
+    void shapeOfACopiedRunStartsAtItsFirstLevel()
+    {
+        NodeList run = ListOfLevels({3, 4, 5, 3, 4});
+        QCOMPARE(OutlineModel::ShapeFromLevels(run, true), (std::vector<quint32>{1, 2, 3, 1, 2}));
+    }
+
+    void answersAboutTheShape()
+    {
+        // 1(2(3) 4) 5 6(7(8))
+        NodeList list = ListOfLevels({1, 2, 3, 2, 1, 1, 2, 3});
+        OutlineModel model;
+        model.SetNodeList(&list);
+        model.SetRootLabel(QStringLiteral("notes.nte"));
+        QCOMPARE(model.GetCount(), 8);
+        QCOMPARE(model.IndexAt(0).data().toString(), QStringLiteral("notes.nte"));
+        QCOMPARE(model.ChildCount(0), 3);
+        QCOMPARE(model.ChildAt(0, 2), 6);
+        QCOMPARE(model.ChildAt(0, 3), -1);
+        QCOMPARE(model.ParentOf(4), 1);
+        QCOMPARE(model.ParentOf(5), 0);
+        QCOMPARE(model.RowOf(4), 1);
+        QCOMPARE(model.RowOf(6), 2);
+        QCOMPARE(model.SubtreeEnd(1), 5);
+        QCOMPARE(model.DescendantCount(0), 8);
+        QCOMPARE(model.DescendantCount(5), 0);
+        QCOMPARE(model.SubtreeEnd(6), 9);
+        for (qsizetype pos = 0; pos <= 8; ++pos) {
+            const QModelIndex index = model.IndexAt(pos);
+            QCOMPARE(model.PositionOf(index), pos);
+            QCOMPARE(index.data(OutlineModel::PositionRole).toLongLong(), pos);
+        }
+        QCOMPARE(model.PositionOf(QModelIndex()), -1);
+        QCOMPARE(model.rowCount(), 1);
+        QVERIFY(!(model.flags(model.IndexAt(0)) & Qt::ItemIsEditable));
+        QVERIFY(model.flags(model.IndexAt(3)) & Qt::ItemIsEditable);
+    }
+
+    void refusesRunsThatBreakTheOutline()
+    {
+        // 1(2(3) 4) 5
+        NodeList list = ListOfLevels({1, 2, 3, 2, 1});
+        OutlineModel model;
+        model.SetNodeList(&list);
+        const QString before = Shown(model);
+        const auto run = [](std::vector<quint32> levels) {
+            std::vector<std::unique_ptr<CTreeNode>> nodes;
+            for (const quint32 level : levels)
+                nodes.push_back(MakeNode(QStringLiteral("x"), level));
+            return nodes;
+        };
+        QVERIFY(!model.InsertRun(0, 0, run({2}), {2}));       // does not start at 1
+        QVERIFY(!model.InsertRun(0, 0, run({1, 3}), {1, 3})); // skips a level
+        QVERIFY(!model.InsertRun(0, 3, run({1}), {1}));       // past the last row
+        QVERIFY(!model.InsertRun(9, 0, run({1}), {1}));       // no such parent
+        QVERIFY(!model.InsertRun(0, 0, run({1, 1}), {1}));    // depths do not match
+        QVERIFY(model.RemoveRun(2, 1).empty());               // half a sub-tree
+        QVERIFY(model.RemoveRun(3, 2).empty());               // runs out of its parent
+        QVERIFY(model.RemoveRun(0, 1).empty());               // the root
+        QVERIFY(!model.MoveRun(1, 4, 3, 0));                  // into itself
+        QVERIFY(!model.MoveRun(1, 4, 1, 0));                  // onto itself as parent
+        QVERIFY(!model.MoveRun(2, 1, 0, 0));                  // half a sub-tree
+        QVERIFY(!model.MoveRun(5, 1, 0, 3));                  // past the last row
+        QCOMPARE(Shown(model), before);
+        QCOMPARE(list.GetCount(), 5);
+        // Onto its own place nothing changes, and that is no failure.
+        QVERIFY(model.MoveRun(2, 2, 1, 0));
+        QVERIFY(model.MoveRun(2, 2, 1, 1));
+        QCOMPARE(Shown(model), before);
+    }
+
+    void moveKeepsNotesAndGivesThemTheirNewLevels()
+    {
+        // 1(2(3(4))) 5: the level-3 note with its child goes onto the top, after 5.
+        NodeList list = ListOfLevels({1, 2, 3, 4, 1});
+        const CTreeNode* moved = list.GetAt(3);
+        OutlineModel model;
+        model.SetNodeList(&list);
+        QPersistentModelIndex kept(model.IndexAt(4));
+        QVERIFY(model.MoveRun(3, 2, 0, 2));
+        QCOMPARE(Shown(model), QStringLiteral("1(2) 5 3(4)"));
+        QCOMPARE(list.GetAt(4), moved);
+        QCOMPARE(list.GetAt(4)->GetLevel(), 1u);
+        QCOMPARE(list.GetAt(5)->GetLevel(), 2u);
+        QCOMPARE(model.PositionOf(kept), 5);
+        QCOMPARE(kept.parent(), model.IndexAt(4));
+    }
+
+    void cutMarkFollowsItsNoteAndGoesWithIt()
+    {
+        NodeList list = ListOfLevels({1, 1, 1});
+        OutlineModel model;
+        model.SetNodeList(&list);
+        model.SetCutNote(3);
+        QVERIFY(model.IndexAt(3).data(OutlineModel::CutRole).toBool());
+        QVERIFY(model.MoveRun(3, 1, 0, 0));
+        QCOMPARE(model.GetCutNote(), 1);
+        QVERIFY(model.IndexAt(1).data(OutlineModel::CutRole).toBool());
+        QVERIFY(!model.IndexAt(2).data(OutlineModel::CutRole).toBool());
+        QCOMPARE(model.RemoveRun(1, 1).size(), size_t(1));
+        QCOMPARE(model.GetCutNote(), 0);
+    }
+
+    // A few thousand random inserts, removals, moves, renames and icon changes, each checked
+    // against a plain tree, with a model tester watching the signals.
+    void randomEditsKeepModelAndListInStep()
+    {
+        NodeList list;
+        OutlineModel model;
+        model.SetNodeList(&list);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        RefNode root;
+        QRandomGenerator random(20261217);
+        int made = 0;
+        const auto bounded = [&](qsizetype below) {
+            return below <= 0 ? qsizetype(0) : qsizetype(random.bounded(quint32(below)));
+        };
+
+        for (int step = 0; step < 3000; ++step) {
+            std::vector<Flat> flat = Flatten(root);
+            const qsizetype count = qsizetype(flat.size()) - 1;
+            const auto siblingsAfter = [&](qsizetype pos) {
+                // The positions of the note at `pos` and the siblings that follow it.
+                std::vector<qsizetype> runs{pos};
+                for (qsizetype q = pos + 1; q < qsizetype(flat.size()); ++q) {
+                    if (flat[size_t(q)].depth < flat[size_t(pos)].depth)
+                        break;
+                    if (flat[size_t(q)].depth == flat[size_t(pos)].depth)
+                        runs.push_back(q);
+                }
+                return runs;
+            };
+            const auto subtreeEnd = [&](qsizetype pos) {
+                qsizetype q = pos + 1;
+                while (q < qsizetype(flat.size()) &&
+                       flat[size_t(q)].depth > flat[size_t(pos)].depth)
+                    ++q;
+                return q;
+            };
+            const int kind = count < 20 ? 0 : int(random.bounded(count > 300 ? 6 : 7));
+            QString what;
+            if (kind == 0 || kind == 6) {
+                // A run of small sub-trees below a random parent.
+                const qsizetype parentPos = bounded(count + 1);
+                RefNode* parent = flat[size_t(parentPos)].node;
+                const int row = int(bounded(qsizetype(parent->children.size()) + 1));
+                std::vector<std::unique_ptr<CTreeNode>> nodes;
+                std::vector<quint32> depths;
+                std::vector<std::unique_ptr<RefNode>> refs;
+                std::vector<RefNode*> chain;
+                const int size = 1 + int(bounded(6));
+                for (int i = 0; i < size; ++i) {
+                    const quint32 depth =
+                        i == 0 ? 1 : 1 + quint32(bounded(qsizetype(depths.back()) + 1));
+                    auto ref = std::make_unique<RefNode>();
+                    ref->title = QStringLiteral("n%1").arg(++made);
+                    ref->icon = quint32(bounded(30));
+                    nodes.push_back(
+                        MakeNode(ref->title, flat[size_t(parentPos)].depth + depth, ref->icon));
+                    depths.push_back(depth);
+                    chain.resize(depth - 1);
+                    RefNode* raw = ref.get();
+                    if (depth == 1)
+                        refs.push_back(std::move(ref));
+                    else
+                        chain.back()->children.push_back(std::move(ref));
+                    chain.push_back(raw);
+                }
+                what = QStringLiteral("insert %1 below %2 at row %3")
+                           .arg(size)
+                           .arg(parentPos)
+                           .arg(row);
+                QVERIFY2(model.InsertRun(parentPos, row, std::move(nodes), depths),
+                         qPrintable(what));
+                parent->children.insert(parent->children.begin() + row,
+                                        std::make_move_iterator(refs.begin()),
+                                        std::make_move_iterator(refs.end()));
+            } else if (kind == 1 || kind == 2) {
+                // One or a few sibling sub-trees go.
+                const qsizetype pos = 1 + bounded(count);
+                const std::vector<qsizetype> runs = siblingsAfter(pos);
+                const size_t trees =
+                    1 + size_t(bounded(qsizetype(std::min<size_t>(runs.size(), 3))));
+                const qsizetype last = runs[trees - 1];
+                const qsizetype n = subtreeEnd(last) - pos;
+                what = QStringLiteral("remove %1 from %2").arg(n).arg(pos);
+                std::vector<std::unique_ptr<CTreeNode>> taken = model.RemoveRun(pos, n);
+                QVERIFY2(taken.size() == size_t(n), qPrintable(what));
+                QCOMPARE(taken.front()->GetTitle(), flat[size_t(pos)].node->title);
+                RefNode* parent = flat[size_t(pos)].parent;
+                auto first =
+                    std::find_if(parent->children.begin(), parent->children.end(),
+                                 [&](const auto& c) { return c.get() == flat[size_t(pos)].node; });
+                parent->children.erase(first, first + qsizetype(trees));
+            } else if (kind == 3 || kind == 4) {
+                // Sibling sub-trees move to a random place outside themselves.
+                const qsizetype pos = 1 + bounded(count);
+                const std::vector<qsizetype> runs = siblingsAfter(pos);
+                const size_t trees =
+                    1 + size_t(bounded(qsizetype(std::min<size_t>(runs.size(), 3))));
+                const qsizetype n = subtreeEnd(runs[trees - 1]) - pos;
+                qsizetype target = bounded(count + 1 - n);
+                if (target >= pos)
+                    target += n;
+                RefNode* newParent = flat[size_t(target)].node;
+                const int row = int(bounded(qsizetype(newParent->children.size()) + 1));
+                what = QStringLiteral("move %1 from %2 to %3 row %4")
+                           .arg(n)
+                           .arg(pos)
+                           .arg(target)
+                           .arg(row);
+                QVERIFY2(model.MoveRun(pos, n, target, row), qPrintable(what));
+                RefNode* oldParent = flat[size_t(pos)].parent;
+                auto first =
+                    std::find_if(oldParent->children.begin(), oldParent->children.end(),
+                                 [&](const auto& c) { return c.get() == flat[size_t(pos)].node; });
+                const int oldRow = int(first - oldParent->children.begin());
+                std::vector<std::unique_ptr<RefNode>> moving(
+                    std::make_move_iterator(first),
+                    std::make_move_iterator(first + qsizetype(trees)));
+                oldParent->children.erase(first, first + qsizetype(trees));
+                int newRow = row;
+                if (oldParent == newParent && row > oldRow)
+                    newRow = std::max(oldRow, row - int(trees));
+                newParent->children.insert(newParent->children.begin() + newRow,
+                                           std::make_move_iterator(moving.begin()),
+                                           std::make_move_iterator(moving.end()));
+            } else {
+                const qsizetype pos = 1 + bounded(count);
+                if (random.bounded(2)) {
+                    flat[size_t(pos)].node->title = QStringLiteral("r%1").arg(++made);
+                    QVERIFY(model.SetTitle(pos, flat[size_t(pos)].node->title));
+                } else {
+                    flat[size_t(pos)].node->icon = quint32(bounded(30));
+                    QVERIFY(model.SetIcon(pos, flat[size_t(pos)].node->icon));
+                }
+                what = QStringLiteral("data of %1").arg(pos);
+            }
+
+            // The model as walked through its indexes, the list and the position answers all
+            // agree with the reference.
+            flat = Flatten(root);
+            QCOMPARE(model.GetCount(), qsizetype(flat.size()) - 1);
+            QCOMPARE(list.GetCount(), model.GetCount());
+            QCOMPARE(Shown(model), Shown(model, model.IndexAt(0)));
+            std::function<void(const QModelIndex&, const RefNode&)> compare =
+                [&](const QModelIndex& index, const RefNode& ref) {
+                    QCOMPARE(model.rowCount(index), int(ref.children.size()));
+                    for (int row = 0; row < int(ref.children.size()); ++row) {
+                        const QModelIndex child = model.index(row, 0, index);
+                        QCOMPARE(child.parent(), index);
+                        QCOMPARE(child.data().toString(), ref.children[size_t(row)]->title);
+                        QCOMPARE(child.data(OutlineModel::IconRole).toUInt(),
+                                 ref.children[size_t(row)]->icon);
+                        compare(child, *ref.children[size_t(row)]);
+                    }
+                };
+            compare(model.IndexAt(0), root);
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(QStringLiteral("after step %1: %2").arg(step).arg(what)));
+            quint32 previousLevel = 0;
+            for (qsizetype pos = 1; pos < qsizetype(flat.size()); ++pos) {
+                const CTreeNode* node = list.GetAt(pos);
+                QCOMPARE(node->GetTitle(), flat[size_t(pos)].node->title);
+                QCOMPARE(node->GetLevel(), flat[size_t(pos)].depth);
+                QVERIFY(node->GetLevel() >= 1 && node->GetLevel() <= previousLevel + 1);
+                previousLevel = node->GetLevel();
+                QCOMPARE(model.PositionOfNode(node), pos);
+                QCOMPARE(model.Depth(pos), flat[size_t(pos)].depth);
+                QCOMPARE(model.SubtreeEnd(pos), subtreeEnd(pos));
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOutlineModel)
+#include "test_outlinemodel.moc"
