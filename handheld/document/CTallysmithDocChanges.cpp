@@ -250,7 +250,8 @@ int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
 {
     const QString path = WithoutTrailingSeparator(m_strDocPath);
     m_bAskingAboutChange = true;
-    int answer = CPrompter::Get().AskChangedOnDisk(QDir::toNativeSeparators(path));
+    int answer = CPrompter::Get().AskChangedOnDisk(
+        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     switch (answer) {
     case ID_RELOAD:
         if (look.change == FileOnDisk::Changed)
