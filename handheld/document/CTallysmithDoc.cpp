@@ -785,8 +785,14 @@ void CTallysmithDoc::SetNodeText(qsizetype pos, const QString& text)
 void CTallysmithDoc::StoreNoteText(qsizetype pos, const QString& text)
 {
     const CTreeNode* node = m_nodeList.GetAt(pos);
-    if (!node || node->GetText() == text)
+    if (!node)
         return;
+    if (node->GetText() == text) {
+        // Typed and typed back: when the history stands where the file does, nothing is changed.
+        if (m_history.isClean())
+            SetModifiedFlag(false);
+        return;
+    }
     if (!m_pModel || m_pModel->GetNodeList() != &m_nodeList) {
         SetNodeText(pos, text);
         return;

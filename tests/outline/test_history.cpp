@@ -450,6 +450,9 @@ private Q_SLOTS:
         QTest::newRow("typing then a change: the typing is undone last")
             << QStringList{"select 5", "type typed", "select 6", "delete", "undo"} << fixture << "c"
             << true << true;
+        QTest::newRow("typed and typed back is no change")
+            << QStringList{"select 5", "type typed", "type b", "select 6"} << fixture << "c"
+            << false << false;
         QTest::newRow("Replace All is one step")
             << QStringList{"select 1", "replaceall a z", "undo"} << fixture << "a" << false << true;
         QTest::newRow("a drop and its undo")
