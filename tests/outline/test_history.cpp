@@ -17,6 +17,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -544,6 +545,28 @@ private Q_SLOTS:
         QCOMPARE(Frame()->GetAction(ID::EDIT_REDO)->statusTip(),
                  QStringLiteral("Redo Delete Note"));
         QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
+    }
+
+    // Revert to Backup replaces the notes: the history starts again there, and stepping back to
+    // that start is still a change to save, since the file holds other notes.
+    void revertedNotesStartANewHistory()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        const QString backup = m_file + QLatin1Char('~');
+        QVERIFY(QFile::copy(m_file, backup));
+        Select(5);
+        Tree()->RenameSelected(QStringLiteral("X"));
+        prompter.fileAnswers << backup;
+        QVERIFY(Frame()->RouteCommand(ID::FILE_REVERT_TO_BACKUP));
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(Doc()->IsModified());
+        QVERIFY(!Tree()->CanUndoNoteChange());
+        Select(6);
+        Tree()->RenameSelected(QStringLiteral("Y"));
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(Doc()->IsModified());
     }
 
     // A move puts back the levels a file had, even where they skip, so undoing it saves the
