@@ -782,7 +782,7 @@ void CTallysmithDoc::SetNodeText(qsizetype pos, const QString& text)
         node->SetText(text);
 }
 
-void CTallysmithDoc::StoreNoteText(qsizetype pos, const QString& text)
+void CTallysmithDoc::StoreNoteText(qsizetype pos, const QString& text, const QString& what)
 {
     const CTreeNode* node = m_nodeList.GetAt(pos);
     if (!node)
@@ -797,9 +797,9 @@ void CTallysmithDoc::StoreNoteText(qsizetype pos, const QString& text)
         SetNodeText(pos, text);
         return;
     }
-    m_history.push(new NoteValueCommand(m_pModel,
-                                        QStringLiteral("Typing in %1").arg(node->GetTitle()), pos,
-                                        NoteValueCommand::Text, text));
+    m_history.push(new NoteValueCommand(
+        m_pModel, what.isEmpty() ? QStringLiteral("Typing in %1").arg(node->GetTitle()) : what, pos,
+        NoteValueCommand::Text, text));
 }
 
 void CTallysmithDoc::RenameNode(const QString& newItemPath, qsizetype pos)

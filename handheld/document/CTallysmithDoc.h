@@ -136,9 +136,9 @@ public:
     // The model the outline shows the notes through: history commands change the notes with it.
     void SetOutlineModel(OutlineModel* model) { m_pModel = model; }
     OutlineModel* GetOutlineModel() const { return m_pModel; }
-    // Writes a note's edited text back: a change enters the history as one step ("Typing in
-    // <title>"); the same text changes nothing.
-    void StoreNoteText(qsizetype pos, const QString& text);
+    // Writes a note's edited text back: a change enters the history as one step, named `what`
+    // or "Typing in <title>"; the same text changes nothing.
+    void StoreNoteText(qsizetype pos, const QString& text, const QString& what = QString());
 
     qsizetype GetShownNote() const { return m_nShownNote; }
     void SetShownNote(qsizetype pos) { m_nShownNote = pos; }

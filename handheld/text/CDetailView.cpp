@@ -235,8 +235,15 @@ bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const Q
         }
     }
     if (replaceIt) {
+        // A replacement answered on its own is a step of the history by itself, apart from what
+        // was typed before it; those of All are one step together (ReplaceInNotes).
+        CTallysmithDoc* doc = m_bReplaceAll ? nullptr : GetDocument();
+        if (doc && m_nShownPos != 0)
+            doc->StoreNoteText(m_nShownPos, GetWindowText());
         ReplaceSel(replace, false);
         m_nSearchPos = before + i + int(replace.size());
+        if (doc && m_nShownPos != 0)
+            doc->StoreNoteText(m_nShownPos, GetWindowText(), QStringLiteral("Replace"));
     }
     atEnd = m_strSearchRest.isEmpty();
     return true;

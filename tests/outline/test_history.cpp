@@ -454,6 +454,9 @@ private Q_SLOTS:
         QTest::newRow("typed and typed back is no change")
             << QStringList{"select 5", "type typed", "type b", "select 6"} << fixture << "c"
             << false << false;
+        QTest::newRow("a replacement is a step apart from typing after it")
+            << QStringList{"select 2", "replace a z", "type z1typed", "select 3", "undo"} << fixture
+            << "z1" << true << true;
         QTest::newRow("Replace All is one step")
             << QStringList{"select 1", "replaceall a z", "undo"} << fixture << "a" << false << true;
         QTest::newRow("a drop and its undo")
@@ -503,6 +506,11 @@ private Q_SLOTS:
                 QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
             } else if (verb == QLatin1String("drop")) {
                 Tree()->MoveByDrop(At(arg.toInt()), At(words.value(2).toInt()));
+            } else if (verb == QLatin1String("replace")) {
+                prompter.findText = ReplaceWith(arg, words.value(2));
+                prompter.replaceAnswers = {ID_REPLACE_YES};
+                QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+                QVERIFY(prompter.replaceAnswers.isEmpty());
             } else if (verb == QLatin1String("replaceall")) {
                 prompter.findText = ReplaceWith(arg, words.value(2));
                 prompter.replaceAnswers = {ID_REPLACE_ALL};
@@ -554,6 +562,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         const QString backup = m_file + QLatin1Char('~');
+        QFile::remove(backup);
         QVERIFY(QFile::copy(m_file, backup));
         Select(5);
         Tree()->RenameSelected(QStringLiteral("X"));
