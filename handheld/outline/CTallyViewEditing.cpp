@@ -13,6 +13,7 @@
 #include "framework/ui/InputPanel.h"
 
 #include <QLineEdit>
+#include <QUndoStack>
 
 namespace {
 
@@ -259,7 +260,12 @@ void CTallyView::DeleteChildren(const QModelIndex& index)
         m_nCurrentPos = 0;
         SelectAt(index);
     }
-    m_pModel->RemoveRun(pos + 1, m_pModel->DescendantCount(pos));
+    // One step for all of them, a sub-tree at a time.
+    QUndoStack& history = doc->GetHistory();
+    history.beginMacro(QStringLiteral("Delete Notes"));
+    while (m_pModel->ChildCount(pos) > 0)
+        history.push(new RemoveNotesCommand(m_pModel, QStringLiteral("Delete Note"), pos + 1));
+    history.endMacro();
 }
 
 // --- renaming

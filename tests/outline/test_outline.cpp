@@ -442,6 +442,10 @@ private Q_SLOTS:
         QCOMPARE(Tree()->currentIndex(), ItemAt(1));
         QCOMPARE(Tree()->GetCurrentPos(), 1u);
         QCOMPARE(Text()->GetText(), QStringLiteral("a"));
+        // One step, undone at once.
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        VerifyAgree();
     }
 
     // --- renaming
