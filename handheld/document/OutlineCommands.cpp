@@ -30,7 +30,8 @@ void InsertNotesCommand::redo()
     const qsizetype pos = m_row < m_pModel->ChildCount(m_parentPos)
                               ? m_pModel->ChildAt(m_parentPos, m_row)
                               : m_pModel->SubtreeEnd(m_parentPos);
-    // InsertRun takes the notes only when the place fits; otherwise they stay here.
+    // A place that does not fit drops the command, and the notes with it: there is nothing to
+    // take back.
     std::vector<std::unique_ptr<CTreeNode>> run = std::move(m_nodes);
     m_nodes.clear();
     if (!m_pModel->InsertRun(m_parentPos, m_row, std::move(run), m_depths)) {

@@ -15,7 +15,8 @@ class OutlineModel;
 //
 // Positions are outline positions (0 the root, 1..N the notes). The history is one line, so a
 // command is always undone in the state its redo left and redone in the state it first met: the
-// positions it took then are still right.
+// positions it took then are still right, as long as every change to the notes' order or number
+// goes through the history (the document clears it where the notes are replaced as a whole).
 class OutlineCommand : public QUndoCommand
 {
 public:
@@ -40,8 +41,6 @@ public:
                        std::vector<std::unique_ptr<CTreeNode>> nodes, std::vector<quint32> depths);
     void redo() override;
     void undo() override;
-    // False when the place did not fit: nothing was inserted.
-    bool Done() const { return m_nodes.empty(); }
 
 private:
     qsizetype m_parentPos;
