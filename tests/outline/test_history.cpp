@@ -463,6 +463,9 @@ private Q_SLOTS:
             << QStringList{"drop 7 1", "undo"} << fixture << "c1" << false << true;
         QTest::newRow("a new icon and its undo")
             << QStringList{"select 3", "icon 15", "undo"} << fixture << "a1a" << false << true;
+        QTest::newRow("a date put into a new note is a step after the insert")
+            << QStringList{"select 5", "insert Date", "undo"} << "A(A1(A1a) A2) B Date C(C1)"
+            << "" << true << true;
         QTest::newRow("a sub-note, redone")
             << QStringList{"select 5", "insertsub S", "undo", "redo"} << "A(A1(A1a) A2) B(S) C(C1)"
             << "" << true << false;
@@ -488,6 +491,7 @@ private Q_SLOTS:
                 QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
             } else if (verb == QLatin1String("insert") || verb == QLatin1String("insertsub")) {
                 prompter.catalogue = Choose(arg, 3);
+                prompter.dateAnswers << std::make_pair(QDate(2026, 12, 17), QDate(2026, 12, 17));
                 QVERIFY(Frame()->RouteCommand(
                     verb == QLatin1String("insert") ? ID::NOTE_INSERT : ID::NOTE_INSERT_SUB));
             } else if (verb == QLatin1String("icon")) {
