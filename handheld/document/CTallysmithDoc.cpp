@@ -4,6 +4,8 @@
 #include "document/DocumentRecovery.h"
 #include "document/FileWatch.h"
 #include "document/ItemPath.h"
+#include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
 #include "document/RecoveryStore.h"
 #include "document/RegistryValues.h"
 #include "document/SaveFilePrompt.h"
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QSysInfo>
 
@@ -37,6 +40,8 @@ CTallysmithDoc::CTallysmithDoc()
     : m_pOptions(std::make_unique<COptions>()), m_strDocPath(QLatin1String(kUntitled))
 {
     m_pOptions->Load();
+    QObject::connect(&m_history, &QUndoStack::cleanChanged, &m_history,
+                     [this](bool clean) { SetModifiedFlag(!clean); });
 
     OnCommand(ID::FILE_OPEN, [this] { OnFileOpen(); });
     const auto whileOpen = [this](CCmdUI& ui) { ui.Enable(m_bDocumentOpen); };
@@ -73,6 +78,9 @@ void CTallysmithDoc::UseRecovery(bool use)
 
 void CTallysmithDoc::OnModifiedChanged(bool modified)
 {
+    // Saved, opened or reloaded: this state of the history is the one the file holds.
+    if (!modified)
+        m_history.setClean();
     if (m_pRecovery)
         m_pRecovery->OnModifiedChanged(modified);
 }
@@ -116,6 +124,7 @@ bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
             m_pWatch->CheckSoon();
     }
     SetModifiedFlag(true);
+    m_history.resetClean();
     if (m_pRecovery)
         m_pRecovery->Adopt(std::move(entry));
     InitialUpdateAllViews();
@@ -322,10 +331,18 @@ void CTallysmithDoc::Serialize(CArchive& ar)
     m_nodeList.Serialize(ar);
 }
 
-void CTallysmithDoc::DeleteContents()
+void CTallysmithDoc::NotesReplacing()
 {
     if (m_onNotesReplacing)
         m_onNotesReplacing();
+    // Whoever replaces the notes says whether the document is modified afterwards.
+    const QSignalBlocker quiet(&m_history);
+    m_history.clear();
+}
+
+void CTallysmithDoc::DeleteContents()
+{
+    NotesReplacing();
     ClearNodeList(m_nodeList);
     ClearNodeList(m_clipList);
 }
@@ -620,11 +637,12 @@ void CTallysmithDoc::OnFileRevertToBackup()
         ReportSaveLoadException(outcome, path, true);
         return;
     }
-    if (m_onNotesReplacing)
-        m_onNotesReplacing();
+    NotesReplacing();
     ClearNodeList(m_nodeList);
     m_nodeList = std::move(loaded);
     SetModifiedFlag(true);
+    // No step back leads to the file's own notes any more.
+    m_history.resetClean();
     InitialUpdateAllViews();
     if (m_showStatus)
         m_showStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
@@ -762,6 +780,26 @@ void CTallysmithDoc::SetNodeText(qsizetype pos, const QString& text)
 {
     if (CTreeNode* node = m_nodeList.GetAt(pos))
         node->SetText(text);
+}
+
+void CTallysmithDoc::StoreNoteText(qsizetype pos, const QString& text, const QString& what)
+{
+    const CTreeNode* node = m_nodeList.GetAt(pos);
+    if (!node)
+        return;
+    if (node->GetText() == text) {
+        // Typed and typed back: when the history stands where the file does, nothing is changed.
+        if (m_history.isClean())
+            SetModifiedFlag(false);
+        return;
+    }
+    if (!m_pModel || m_pModel->GetNodeList() != &m_nodeList) {
+        SetNodeText(pos, text);
+        return;
+    }
+    m_history.push(new NoteValueCommand(
+        m_pModel, what.isEmpty() ? QStringLiteral("Typing in %1").arg(node->GetTitle()) : what, pos,
+        NoteValueCommand::Text, text));
 }
 
 void CTallysmithDoc::RenameNode(const QString& newItemPath, qsizetype pos)

@@ -6,6 +6,7 @@
 #include "framework/Document.h"
 
 #include <QString>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 class CArchive;
 class DocumentRecovery;
 class FileWatch;
+class OutlineModel;
 class QLockFile;
 class RecoveryEntry;
 
@@ -25,7 +27,9 @@ extern bool g_bExitRequested;
 // that cut, copy, drag and undo fill. Notes are addressed by outline position: 1..N in the node
 // list, 0 for the root item, which has no note.
 //
-// None of the note operations marks the document modified; the commands that call them do.
+// None of the note operations marks the document modified; the commands that call them do. Every
+// change a user makes goes on the history instead, as one command: the history's clean state is
+// "not modified", so undoing back to the state last saved or opened leaves nothing to save.
 class CTallysmithDoc : public CDocument
 {
 public:
@@ -126,6 +130,16 @@ public:
     void CopyRunToClipboard(qsizetype startPos, qsizetype count);
     static void ClearNodeList(NodeList& list) { list.RemoveAll(); }
 
+    // --- the history
+    QUndoStack& GetHistory() { return m_history; }
+    const QUndoStack& GetHistory() const { return m_history; }
+    // The model the outline shows the notes through: history commands change the notes with it.
+    void SetOutlineModel(OutlineModel* model) { m_pModel = model; }
+    OutlineModel* GetOutlineModel() const { return m_pModel; }
+    // Writes a note's edited text back: a change enters the history as one step, named `what`
+    // or "Typing in <title>"; the same text changes nothing.
+    void StoreNoteText(qsizetype pos, const QString& text, const QString& what = QString());
+
     qsizetype GetShownNote() const { return m_nShownNote; }
     void SetShownNote(qsizetype pos) { m_nShownNote = pos; }
 
@@ -184,6 +198,9 @@ protected:
 
 private:
     static QString WithoutTrailingSeparator(const QString& path);
+    // The notes are about to be replaced as a whole: the views let go of them and the history,
+    // which refers to them, is dropped.
+    void NotesReplacing();
     void SetDocPath(const QString& path);
     bool SaveToPathRecord();
     bool SaveUntitledQuietly();
@@ -253,6 +270,7 @@ private:
 
     std::unique_ptr<COptions> m_pOptions;
     NodeList m_nodeList;
+    OutlineModel* m_pModel = nullptr;
     NodeList m_clipList;
     bool m_bFromTemplate = false;
     bool m_bLoadSourceOnNew = false;
@@ -277,6 +295,8 @@ private:
     bool m_bAskingAboutChange = false;
     bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
     bool m_bDeletionNoted = false;
+    // Before the notes' owner goes: the commands may hold notes of their own.
+    QUndoStack m_history;
     // Last, so that it goes first: a write it still runs finishes before the notes go.
     std::unique_ptr<DocumentRecovery> m_pRecovery;
 };

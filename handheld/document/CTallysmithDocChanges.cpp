@@ -228,8 +228,7 @@ void CTallysmithDoc::CheckFileOnDisk()
 void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
 {
     const TitlePath where = TitlePathOf(m_nodeList, m_selectedNote ? m_selectedNote() : 0);
-    if (m_onNotesReplacing)
-        m_onNotesReplacing();
+    NotesReplacing();
     ClearNodeList(m_nodeList);
     m_nodeList = std::move(look.loaded);
     SetModifiedFlag(false);

@@ -14,8 +14,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QToolTip>
+#include <QUndoStack>
 
 #include <climits>
 
@@ -80,6 +82,12 @@ CTallyView::~CTallyView()
 {
     if (g_pTallyView == this)
         g_pTallyView = nullptr;
+    // The history's steps act through the model: none is taken without it.
+    if (CTallysmithDoc* doc = GetDocument(); doc && doc->GetOutlineModel() == m_pModel) {
+        doc->SetOutlineModel(nullptr);
+        const QSignalBlocker quiet(&doc->GetHistory());
+        doc->GetHistory().clear();
+    }
     // The model goes with the widget's children, after this part of the object is gone.
     disconnect(selectionModel(), nullptr, this, nullptr);
     disconnect(m_pModel, nullptr, this, nullptr);
@@ -157,6 +165,7 @@ void CTallyView::OnInitialUpdate()
 
     CTallysmithDoc* doc = GetDocument();
     if (doc) {
+        doc->SetOutlineModel(m_pModel);
         // Nothing that happens to the old rows may write text into the new document.
         m_nCurrentPos = 0;
         doc->SetShownNote(0);
@@ -174,15 +183,13 @@ void CTallyView::OnInitialUpdate()
         g_bDragging = false;
         m_nCurrentPos = 0;
         m_hClipSource = QModelIndex();
-        m_nUndoState = 0;
         m_hDeletedParent = QModelIndex();
-        m_hUndoAnchor = QModelIndex();
         m_hFirstPasted = QModelIndex();
         m_hDragItem = QModelIndex();
         m_hDropTarget = QModelIndex();
         m_hPressed = QModelIndex();
         m_nClipMode = 0;
-        m_bUndoRemovesRestored = false;
+        m_bFreshCopy = false;
         doc->SetShownNote(0);
 
         const QModelIndex root = GetRootItem();

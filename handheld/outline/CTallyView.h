@@ -121,18 +121,20 @@ public:
     // `kind` is the exporter's: 0 the clipboard, 1 a text file, 2 a note file, 3 an HTML file.
     bool ExportNotes(int kind);
 
-    int GetUndoState() const { return m_nUndoState; }
-    QModelIndex GetUndoAnchor() const { return m_hUndoAnchor; }
     QModelIndex GetDeletedParent() const { return m_hDeletedParent; }
 
-    // --- moving notes: the outline's own Cut, Copy, Paste and Undo, and dragging
+    // --- moving notes: the outline's own Cut, Copy, Paste, Undo and Redo, and dragging
     bool CutNote();
     bool CopyNote();
     bool PasteNote();
-    bool UndoNoteChange();
+    // Takes back the document's last change (Undo) or makes the next one again (Redo), after
+    // the text being typed entered the history, and selects the note the change touched.
+    bool UndoNoteChange() { return StepHistory(true); }
+    bool RedoNoteChange() { return StepHistory(false); }
     bool CanCutCopyNote() const;
     bool CanPasteNote() const;
     bool CanUndoNoteChange() const;
+    bool CanRedoNoteChange() const;
     // Whether `source` with its sub-tree may be moved onto `target`.
     bool IsValidMove(const QModelIndex& source, const QModelIndex& target) const;
     // Inserts the note clipboard at `target` by the placement rule: first below the root, first
@@ -179,20 +181,21 @@ protected:
 
 private:
     friend class CLabelEditDelegate;
+    bool StepHistory(bool back);
+    // Pushes `command` on the document's history, which carries it out.
+    void Push(class QUndoCommand* command);
     void RegisterEditingCommands();
     void RegisterMovingCommands();
     void RegisterExportCommands();
-    // Puts the notes a delete took away back exactly where they were; returns the position of
-    // the first.
-    qsizetype RestoreDeleted();
-    // Remembers where the sub-tree at `index` stands, for Undo: the row before it (or its
-    // parent) and its parent.
+    // Remembers the parent of the sub-tree at `index`, for the placement rule of a paste.
     void RememberPlaceOf(const QModelIndex& index);
-    // Removes the note at `pos` with its sub-tree, remembering where it stood for Undo.
+    // Removes the note at `pos` with its sub-tree, one step in the history.
     void RemoveSubtree(qsizetype pos);
     // Moves the sub-tree at `source` to where a paste onto `target` puts it (with the deleted
-    // parent rule of PasteAt), selects it and returns its new position.
-    qsizetype MoveSubtree(const QModelIndex& source, const QModelIndex& target);
+    // parent rule of PasteAt), as the history step `what`; selects it and returns its new
+    // position.
+    qsizetype MoveSubtree(const QModelIndex& source, const QModelIndex& target,
+                          const QString& what);
     // Selects `index`; when it is selected already, shows it again as a click would.
     void SelectAt(const QModelIndex& index);
     bool IsInSubtree(const QModelIndex& index, const QModelIndex& top) const;
@@ -219,18 +222,16 @@ private:
     bool m_bFirstUpdate = true;
     bool m_bBusy = false;
     QPersistentModelIndex m_hDeletedParent;
-    QPersistentModelIndex m_hUndoAnchor;
-    // Set when Undo has put deleted notes back: the next Undo takes them away again.
-    bool m_bUndoRemovesRestored = false;
     QPersistentModelIndex m_hDragItem;
     QPersistentModelIndex m_hDropTarget;
     QPersistentModelIndex m_hPressed;
     QPoint m_ptPress;
     QPoint m_ptLastDrag;
     QLabel* m_pDragPicture = nullptr;
-    int m_nUndoState = 0;
     QPersistentModelIndex m_hFirstPasted;
     int m_nClipMode = 0;
+    // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
+    bool m_bFreshCopy = false;
     QPersistentModelIndex m_hClipSource;
     QPersistentModelIndex m_hSelected;
     unsigned m_nCurrentPos = 0;

@@ -6,12 +6,14 @@
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/DateText.h"
+#include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
 
 #include <QLineEdit>
+#include <QUndoStack>
 
 namespace {
 
@@ -124,8 +126,11 @@ void CTallyView::InsertNote(bool sub)
     node->SetLevel(newPos <= 1 || !reference ? 1 : reference->GetLevel() + (sub ? 1 : 0));
     std::vector<std::unique_ptr<CTreeNode>> run;
     run.push_back(std::move(node));
-    doc->SetModifiedFlag(true);
-    if (!m_pModel->InsertRun(parentPos, row, std::move(run), {1}))
+    const qsizetype before = m_pModel->GetCount();
+    Push(new InsertNotesCommand(
+        m_pModel, sub ? QStringLiteral("Insert Sub-Note") : QStringLiteral("Insert Note"),
+        parentPos, row, std::move(run), {1}));
+    if (m_pModel->GetCount() == before)
         return;
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
     if (sub || selectedPos == 0)
@@ -164,10 +169,10 @@ void CTallyView::InsertDateForTitle(const QString& title)
     if (!CPrompter::Get().SelectDate(first, last))
         return;
     // The new note is shown and empty: its text becomes the date, and the pane shows it.
-    doc->SetNodeText(m_nCurrentPos, FormatDateRange(first, last));
     doc->SetShownNote(0);
+    Push(new NoteValueCommand(m_pModel, QStringLiteral("Insert Date"), m_nCurrentPos,
+                              NoteValueCommand::Text, FormatDateRange(first, last)));
     UpdateNoteView(m_nCurrentPos + 1);
-    doc->SetModifiedFlag(true);
 }
 
 // --- deleting
@@ -181,8 +186,12 @@ void CTallyView::OnDeleteNote()
         AfxMessageBox(QStringLiteral("You cannot the root item!"), MB::OK | MB::ICONEXCLAMATION);
         return;
     }
-    if (DeleteNote(m_hSelected, true))
-        m_nUndoState = 4;
+    // A deleted note is no source to paste from: the next Paste needs a new Cut or Copy.
+    if (DeleteNote(m_hSelected, true)) {
+        ClearCutMark();
+        m_nClipMode = 0;
+        m_bFreshCopy = false;
+    }
 }
 
 bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)
@@ -226,10 +235,7 @@ void CTallyView::RememberPlaceOf(const QModelIndex& index)
     const qsizetype pos = m_pModel->PositionOf(index);
     if (pos < 1)
         return;
-    const qsizetype parentPos = m_pModel->ParentOf(pos);
-    const int row = m_pModel->RowOf(pos);
-    m_hUndoAnchor = IndexAt(row > 0 ? m_pModel->ChildAt(parentPos, row - 1) : parentPos);
-    m_hDeletedParent = IndexAt(parentPos);
+    m_hDeletedParent = IndexAt(m_pModel->ParentOf(pos));
 }
 
 void CTallyView::RemoveSubtree(qsizetype pos)
@@ -239,8 +245,7 @@ void CTallyView::RemoveSubtree(qsizetype pos)
         return;
     RememberPlaceOf(IndexAt(pos));
     // The note and its sub-tree are one run in the node list: both leave in one step.
-    m_pModel->RemoveRun(pos, m_pModel->DescendantCount(pos) + 1);
-    doc->SetModifiedFlag(true);
+    Push(new RemoveNotesCommand(m_pModel, QStringLiteral("Delete Note"), pos));
 }
 
 void CTallyView::DeleteChildren(const QModelIndex& index)
@@ -255,7 +260,12 @@ void CTallyView::DeleteChildren(const QModelIndex& index)
         m_nCurrentPos = 0;
         SelectAt(index);
     }
-    m_pModel->RemoveRun(pos + 1, m_pModel->DescendantCount(pos));
+    // One step for all of them, a sub-tree at a time.
+    QUndoStack& history = doc->GetHistory();
+    history.beginMacro(QStringLiteral("Delete Notes"));
+    while (m_pModel->ChildCount(pos) > 0)
+        history.push(new RemoveNotesCommand(m_pModel, QStringLiteral("Delete Note"), pos + 1));
+    history.endMacro();
 }
 
 // --- renaming
@@ -286,8 +296,8 @@ void CTallyView::RenameSelected(const QString& newName)
     if (newName == item.data().toString())
         return;
     SaveCurrentNote();
-    m_pModel->SetTitle(m_nCurrentPos, newName);
-    doc->SetModifiedFlag(true);
+    Push(new NoteValueCommand(m_pModel, QStringLiteral("Rename Note"), m_nCurrentPos,
+                              NoteValueCommand::Title, newName));
 }
 
 // --- icons
@@ -303,8 +313,10 @@ void CTallyView::OnChangeIcon()
         if (!CPrompter::Get().ChangeNoteIcon(icon))
             return;
     }
-    m_pModel->SetIcon(m_nCurrentPos, static_cast<quint32>(icon));
-    doc->SetModifiedFlag(true);
+    if (m_pModel->NodeAt(m_nCurrentPos)->GetIcon() == static_cast<quint32>(icon))
+        return;
+    Push(new NoteValueCommand(m_pModel, QStringLiteral("Change Icon"), m_nCurrentPos,
+                              static_cast<quint32>(icon)));
 }
 
 void CTallyView::MarkItem(const QModelIndex& index, bool mark)

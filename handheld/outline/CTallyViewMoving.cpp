@@ -6,6 +6,7 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
+#include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
@@ -17,20 +18,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QUndoStack>
 
 namespace {
-
-// The undo states: what Undo does next.
-enum UndoState
-{
-    kNothing = 0,
-    kCopied = 1,
-    kCutPending = 2,
-    kPasted = 3,
-    kDeleted = 4,
-    kMoved = 6,
-};
 
 // The clip modes.
 constexpr int kClipCopy = 1;
@@ -92,6 +84,10 @@ void CTallyView::RegisterMovingCommands()
         ID::EDIT_UNDO, &CTallyView::UndoNoteChange, &CTallyView::CanUndoNoteChange,
         [](QLineEdit& box) { box.undo(); },
         [](const QLineEdit& box) { return box.isUndoAvailable(); });
+    edit(
+        ID::EDIT_REDO, &CTallyView::RedoNoteChange, &CTallyView::CanRedoNoteChange,
+        [](QLineEdit& box) { box.redo(); },
+        [](const QLineEdit& box) { return box.isRedoAvailable(); });
 }
 
 bool CTallyView::CanCutCopyNote() const
@@ -102,12 +98,27 @@ bool CTallyView::CanCutCopyNote() const
 bool CTallyView::CanPasteNote() const
 {
     // The source is forgotten when its note is deleted: Paste never reaches a deleted note.
-    return m_hClipSource.isValid() && m_nUndoState != kNothing && m_nUndoState != kDeleted;
+    return m_hClipSource.isValid() && m_nClipMode != 0;
 }
 
 bool CTallyView::CanUndoNoteChange() const
 {
-    return m_nUndoState != kNothing;
+    const CTallysmithDoc* doc = GetDocument();
+    return doc && doc->GetHistory().canUndo();
+}
+
+bool CTallyView::CanRedoNoteChange() const
+{
+    const CTallysmithDoc* doc = GetDocument();
+    return doc && doc->GetHistory().canRedo();
+}
+
+void CTallyView::Push(QUndoCommand* command)
+{
+    if (CTallysmithDoc* doc = GetDocument())
+        doc->GetHistory().push(command);
+    else
+        delete command;
 }
 
 // --- cut, copy, paste
@@ -118,9 +129,8 @@ bool CTallyView::CopyNote()
         return false;
     ClearCutMark();
     m_nClipMode = kClipCopy;
+    m_bFreshCopy = true;
     m_hClipSource = m_hSelected;
-    m_nUndoState = kCopied;
-    m_bUndoRemovesRestored = false;
     return true;
 }
 
@@ -130,16 +140,15 @@ bool CTallyView::CutNote()
         return false;
     ClearCutMark();
     m_nClipMode = kClipCut;
+    m_bFreshCopy = false;
     m_hClipSource = m_hSelected;
     MarkItem(m_hClipSource, true);
-    m_nUndoState = kCutPending;
-    m_bUndoRemovesRestored = false;
     return true;
 }
 
 void CTallyView::ClearCutMark()
 {
-    if (m_nUndoState == kCutPending && m_hClipSource.isValid())
+    if (m_nClipMode == kClipCut && m_hClipSource.isValid())
         MarkItem(m_hClipSource, false);
 }
 
@@ -181,7 +190,10 @@ qsizetype CTallyView::InsertClipboard(qsizetype parentPos, int row)
         copy->SetLevel(base + depths[size_t(i++)]);
         run.push_back(std::move(copy));
     }
-    if (m_pModel->InsertRun(parentPos, row, std::move(run), depths))
+    const qsizetype before = m_pModel->GetCount();
+    Push(new InsertNotesCommand(m_pModel, QStringLiteral("Paste"), parentPos, row, std::move(run),
+                                depths));
+    if (m_pModel->GetCount() != before)
         m_hFirstPasted = IndexAt(pos);
     return pos;
 }
@@ -199,7 +211,8 @@ qsizetype CTallyView::PasteAt(const QModelIndex& target)
     return InsertClipboard(m_pModel->ParentOf(pos), m_pModel->RowOf(pos) + 1);
 }
 
-qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& target)
+qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& target,
+                                  const QString& what)
 {
     CTallysmithDoc* doc = GetDocument();
     const QPersistentModelIndex moved(source);
@@ -219,14 +232,15 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
     const qsizetype cut = m_pModel->GetCutNote();
     if (cut >= sourcePos && cut < sourcePos + count)
         m_pModel->SetCutNote(0);
+    Q_UNUSED(count);
     RememberPlaceOf(source);
-    m_pModel->MoveRun(sourcePos, count, parentPos, row);
+    Push(new MoveNotesCommand(m_pModel, what, sourcePos, parentPos, row));
     const qsizetype movedPos = m_pModel->PositionOf(moved);
     m_hFirstPasted = moved;
     m_nCurrentPos = 0;
-    SelectAt(moved);
     if (doc)
-        doc->SetModifiedFlag(true);
+        doc->SetShownNote(0);
+    SelectAt(moved);
     return movedPos;
 }
 
@@ -237,7 +251,7 @@ bool CTallyView::PasteNote()
     if (!target.isValid() || !doc || !m_hClipSource.isValid())
         return false;
     m_bBusy = true;
-    if (m_nUndoState != kCopied && !IsValidMove(m_hClipSource, target)) {
+    if (!m_bFreshCopy && !IsValidMove(m_hClipSource, target)) {
         AfxMessageBox(QStringLiteral("Cannot cut and paste within one's self!"),
                       MB::OK | MB::ICONEXCLAMATION);
         m_bBusy = false;
@@ -251,7 +265,7 @@ bool CTallyView::PasteNote()
     const qsizetype sourcePos = m_pModel->PositionOf(source);
     doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     if (m_nClipMode == kClipCut) {
-        MoveSubtree(source, target);
+        MoveSubtree(source, target, QStringLiteral("Paste"));
         // The cut is used up: the notes have left the place they were cut from.
         m_hClipSource = QModelIndex();
     } else {
@@ -259,100 +273,46 @@ bool CTallyView::PasteNote()
         if (m_hFirstPasted.isValid())
             SelectAt(m_hFirstPasted);
     }
-    m_nUndoState = kPasted;
-    m_bUndoRemovesRestored = false;
-    doc->SetModifiedFlag(true);
+    m_bFreshCopy = false;
     m_bBusy = false;
     return true;
 }
 
-// --- undo
+// --- undo and redo
 
-bool CTallyView::UndoNoteChange()
+bool CTallyView::StepHistory(bool back)
 {
     CTallysmithDoc* doc = GetDocument();
-    if (!m_hSelected.isValid() || !doc)
+    if (!doc)
         return false;
-    // What is being typed is kept, whatever Undo then moves or deletes.
+    // What is being typed enters the history first: Undo then takes it back before anything else.
     SaveCurrentNote();
-    switch (m_nUndoState) {
-    case kCopied:
-    case kCutPending:
-        ClearCutMark();
-        m_nUndoState = kNothing;
-        break;
-    case kPasted:
-        if (m_nClipMode == kClipCopy || m_bUndoRemovesRestored) {
-            // The pasted (or restored) notes go again; a further Undo brings them back.
-            if (m_hFirstPasted.isValid() && DeleteNote(m_hFirstPasted, true))
-                m_nUndoState = kDeleted;
-            break;
-        }
-        m_nUndoState = kMoved;
-        [[fallthrough]];
-    case kMoved: {
-        // Moves the notes back to exactly where they came from; Undo again moves them once more.
-        const QPersistentModelIndex moved = m_hFirstPasted;
-        if (!moved.isValid() || !m_hUndoAnchor.isValid() || IsInSubtree(m_hUndoAnchor, moved)) {
-            m_nUndoState = kNothing;
-            break;
-        }
-        m_bBusy = true;
-        const qsizetype movedPos = m_pModel->PositionOf(moved);
-        m_nCurrentPos = 0;
-        doc->CopyRunToClipboard(movedPos, m_pModel->DescendantCount(movedPos) + 1);
-        // The anchor is the note that stood right before the moved ones, or their parent when
-        // they were its first children: the place is found before this move remembers its own.
-        const qsizetype anchorPos = m_pModel->PositionOf(m_hUndoAnchor);
-        const bool firstChild = m_hUndoAnchor == m_hDeletedParent || anchorPos == 0;
-        const qsizetype parentPos = firstChild ? anchorPos : m_pModel->ParentOf(anchorPos);
-        const int row = firstChild ? 0 : m_pModel->RowOf(anchorPos) + 1;
-        RememberPlaceOf(moved);
-        m_pModel->MoveRun(movedPos, m_pModel->DescendantCount(movedPos) + 1, parentPos, row);
-        m_hFirstPasted = moved;
-        SelectAt(moved);
-        doc->SetModifiedFlag(true);
-        m_nClipMode = kClipCut;
-        m_hClipSource = QModelIndex();
-        m_nUndoState = kPasted;
-        m_bUndoRemovesRestored = false;
-        m_bBusy = false;
-        break;
+    QUndoStack& history = doc->GetHistory();
+    if (back ? !history.canUndo() : !history.canRedo())
+        return false;
+    const WaitCursor wait;
+    m_bBusy = true;
+    // Positions shift: nothing is written back until the touched note is shown.
+    m_nCurrentPos = 0;
+    doc->SetShownNote(0);
+    {
+        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        if (back)
+            history.undo();
+        else
+            history.redo();
     }
-    case kDeleted: {
-        if (!m_hUndoAnchor.isValid()) {
-            m_nUndoState = kNothing;
-            break;
-        }
-        m_nCurrentPos = 0;
-        RestoreDeleted();
-        if (m_hFirstPasted.isValid())
-            SelectAt(m_hFirstPasted);
-        m_nUndoState = kPasted;
-        m_bUndoRemovesRestored = true;
-        break;
-    }
-    default:
-        break;
-    }
+    // A group of steps (Replace All) shows the note its first step touched.
+    const QUndoCommand* command = history.command(history.index() - (back ? 0 : 1));
+    while (command && !dynamic_cast<const OutlineCommand*>(command) && command->childCount() > 0)
+        command = command->child(0);
+    const auto* step = dynamic_cast<const OutlineCommand*>(command);
+    m_bBusy = false;
+    const QModelIndex touched = IndexAt(step ? step->Touched() : 0);
+    SelectAt(touched.isValid() ? touched : GetRootItem());
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
     return true;
-}
-
-qsizetype CTallyView::RestoreDeleted()
-{
-    CTallysmithDoc* doc = GetDocument();
-    const qsizetype anchorPos = m_pModel->PositionOf(m_hUndoAnchor);
-    if (!doc || anchorPos < 0)
-        return 0;
-    // The anchor is the note that stood right before the deleted ones, or their parent when
-    // they were its first children.
-    qsizetype firstPos = 0;
-    if (m_hUndoAnchor == m_hDeletedParent || anchorPos == 0)
-        firstPos = InsertClipboard(anchorPos, 0);
-    else
-        firstPos = InsertClipboard(m_pModel->ParentOf(anchorPos), m_pModel->RowOf(anchorPos) + 1);
-    doc->SetModifiedFlag(true);
-    return firstPos;
 }
 
 // --- dragging
@@ -472,7 +432,6 @@ void CTallyView::MoveByDrop(const QModelIndex& source, const QModelIndex& target
     const qsizetype sourcePos = m_pModel->PositionOf(moved);
     m_nCurrentPos = 0;
     doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
-    MoveSubtree(moved, target);
-    m_nUndoState = kMoved;
-    m_bUndoRemovesRestored = false;
+    MoveSubtree(moved, target, QStringLiteral("Move Note"));
+    m_bFreshCopy = false;
 }

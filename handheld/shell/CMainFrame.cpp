@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace {
@@ -67,6 +68,12 @@ QList<QKeySequence> ShortcutsFor(int id)
         return with("Ctrl+Q", QKeySequence::Quit);
     case ID::EDIT_UNDO:
         return with("Ctrl+Z", QKeySequence::Undo);
+    case ID::EDIT_REDO: {
+        QList<QKeySequence> keys = with("Ctrl+Y", QKeySequence::Redo);
+        if (!keys.contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))))
+            keys << QKeySequence(QStringLiteral("Ctrl+Shift+Z"));
+        return keys;
+    }
     case ID::EDIT_CUT:
         return with("Ctrl+X", QKeySequence::Cut);
     case ID::EDIT_COPY:
@@ -149,7 +156,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     m_pDoc->m_storePendingText = [this] {
         const unsigned pos = m_pTallyView->GetCurrentPos();
         if (pos != 0)
-            m_pDoc->SetNodeText(pos, m_pDetailView->GetText());
+            m_pDoc->StoreNoteText(pos, m_pDetailView->GetText());
     };
     m_pDoc->m_peekPendingText = [this] {
         const unsigned pos = m_pTallyView->GetCurrentPos();
@@ -200,6 +207,8 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     connect(m_pDetailView, &QPlainTextEdit::modificationChanged, this,
             [this] { ScheduleCommandUIUpdate(); });
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { ScheduleCommandUIUpdate(); });
+    connect(&m_pDoc->GetHistory(), &QUndoStack::indexChanged, this,
             [this] { ScheduleCommandUIUpdate(); });
 
     // F10 opens the menu bar, as on other desktops; Alt with a title's letter opens that menu.
@@ -399,6 +408,20 @@ void CMainFrame::UpdateCommandUI()
 {
     for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
         it.value()->setEnabled(IsCommandEnabled(it.key(), it.value()->isEnabled()));
+    // From the outline, Undo and Redo name the change they act on.
+    const bool outline = m_pTallyView->HasKeyboardFocus();
+    const QUndoStack& history = m_pDoc->GetHistory();
+    const auto name = [&](int id, const char* verb, const QString& change) {
+        QAction* action = m_actions.value(id);
+        if (!action)
+            return;
+        const CommandInfo* info = FindCommand(id);
+        action->setStatusTip(outline && !change.isEmpty()
+                                 ? QStringLiteral("%1 %2").arg(QLatin1String(verb), change)
+                                 : Text(info ? info->statusText : nullptr));
+    };
+    name(ID::EDIT_UNDO, "Undo", history.undoText());
+    name(ID::EDIT_REDO, "Redo", history.redoText());
 }
 
 void CMainFrame::ShowButtonMenu(const MenuLayout& layout)

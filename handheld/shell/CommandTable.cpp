@@ -32,6 +32,7 @@ const QList<CommandInfo>& CommandTable()
          "Save As"},
         {ID::APP_EXIT, "appExit", "E&xit", "Exits the application", nullptr},
         {ID::EDIT_UNDO, "editUndo", "&Undo", "Undo the last action", "Undo"},
+        {ID::EDIT_REDO, "editRedo", "Re&do", "Redo the action undone last", "Redo"},
         {ID::EDIT_CUT, "editCut", "Cu&t", "Cut the selection and put it on the Clipboard", "Cut"},
         {ID::EDIT_COPY, "editCopy", "&Copy", "Copy the selection and put it on the Clipboard",
          "Copy"},
@@ -90,8 +91,8 @@ const QList<MenuLayout>& MainMenus()
          {Cmd(ID::FILE_NEW), Cmd(ID::FILE_OPEN), Cmd(ID::FILE_SAVE), Cmd(ID::FILE_SAVE_AS),
           Cmd(ID::FILE_REVERT_TO_BACKUP), Sep(), Cmd(ID::APP_EXIT)}},
         {"&Edit",
-         {Cmd(ID::EDIT_UNDO), Sep(), Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY), Cmd(ID::EDIT_PASTE),
-          Sep(),
+         {Cmd(ID::EDIT_UNDO), Cmd(ID::EDIT_REDO), Sep(), Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY),
+          Cmd(ID::EDIT_PASTE), Sep(),
           Sub("&Note", {Cmd(ID::NOTE_CATALOGUE), Sep(), Cmd(ID::NOTE_CHANGE_ICON), Sep(),
                         Cmd(ID::NOTE_EXPAND), Cmd(ID::NOTE_EXPAND_ALL), Sep(), Cmd(ID::NOTE_INSERT),
                         Cmd(ID::NOTE_INSERT_SUB), Sep(), Cmd(ID::NOTE_DELETE)}),
@@ -106,9 +107,9 @@ const QList<MenuLayout>& MainMenus()
 
 const MenuLayout& EditPopup()
 {
-    static const MenuLayout menu = {
-        "Not Used",
-        {Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY), Cmd(ID::EDIT_PASTE), Sep(), Cmd(ID::EDIT_UNDO)}};
+    static const MenuLayout menu = {"Not Used",
+                                    {Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY), Cmd(ID::EDIT_PASTE),
+                                     Sep(), Cmd(ID::EDIT_UNDO), Cmd(ID::EDIT_REDO)}};
     return menu;
 }
 

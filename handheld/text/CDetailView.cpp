@@ -33,6 +33,9 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
         ID::EDIT_PASTE, [this] { OnEditPaste(); }, [this](CCmdUI& ui) { OnUpdateEditPaste(ui); });
     OnCommand(
         ID::EDIT_UNDO, [this] { OnEditUndo(); }, [this](CCmdUI& ui) { OnUpdateEditUndo(ui); });
+    OnCommand(
+        ID::EDIT_REDO, [this] { redo(); },
+        [this](CCmdUI& ui) { EnableForText(ui, document()->isRedoAvailable()); });
     // Specify... puts the date into the note shown; with the root selected there is none.
     OnCommand(
         ID::DATES_SPECIFY, [this] { OnDatesSpecify(); },
@@ -40,8 +43,10 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
     // Find and Replace need a note shown to start from; Find next and Replace next go from the
     // first note when there is none.
     const auto noteShown = [this](CCmdUI& ui) { ui.Enable(m_nShownPos != 0); };
-    OnCommand(ID::EDIT_FIND, [this] { OnEditFind(); }, noteShown);
-    OnCommand(ID::EDIT_REPLACE, [this] { OnEditReplace(); }, noteShown);
+    OnCommand(
+        ID::EDIT_FIND, [this] { OnEditFind(); }, noteShown);
+    OnCommand(
+        ID::EDIT_REPLACE, [this] { OnEditReplace(); }, noteShown);
     OnCommand(ID::FIND_NEXT, [this] { OnEditFindNext(); });
     OnCommand(ID::REPLACE_NEXT, [this] { OnEditReplaceNext(); });
     m_recentFinds.Load();
@@ -160,10 +165,10 @@ void CDetailView::OnUpdate(CView*, qintptr hint)
         return;
     }
 
-    // Written back whether changed or not; typing has already marked the document.
+    // A changed text enters the history as one step.
     const QString text = GetWindowText();
     if (const qsizetype shown = doc->GetShownNote(); shown != 0)
-        doc->SetNodeText(shown, text);
+        doc->StoreNoteText(shown, text);
 
     m_nShownPos = hint - 1;
     if (hint == 1) {
@@ -230,8 +235,15 @@ bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const Q
         }
     }
     if (replaceIt) {
+        // A replacement answered on its own is a step of the history by itself, apart from what
+        // was typed before it; those of All are one step together (ReplaceInNotes).
+        CTallysmithDoc* doc = m_bReplaceAll ? nullptr : GetDocument();
+        if (doc && m_nShownPos != 0)
+            doc->StoreNoteText(m_nShownPos, GetWindowText());
         ReplaceSel(replace, false);
         m_nSearchPos = before + i + int(replace.size());
+        if (doc && m_nShownPos != 0)
+            doc->StoreNoteText(m_nShownPos, GetWindowText(), QStringLiteral("Replace"));
     }
     atEnd = m_strSearchRest.isEmpty();
     return true;

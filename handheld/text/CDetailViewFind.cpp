@@ -10,6 +10,8 @@
 #include "document/TextSearch.h"
 #include "framework/Prompter.h"
 
+#include <QUndoStack>
+
 void CDetailView::OnEditFind()
 {
     RunFindDialog(false);
@@ -115,25 +117,25 @@ bool CDetailView::ReplaceInNotes(const QString& find, bool matchCase, const QStr
         return true;
     for (;;) {
         bool atEnd = false;
-        const bool found =
-            m_nShownPos != 0 && ReplaceNextInText(find, matchCase, replace, atEnd);
+        const bool found = m_nShownPos != 0 && ReplaceNextInText(find, matchCase, replace, atEnd);
         if (found && !atEnd)
             return false;
         if (m_bReplaceAll) {
             // Every later match, straight in the node list; then the first note, as at the end
             // of any run.
+            // The whole run, with what was replaced in the note shown, is one step of the history.
             const NodeList& notes = doc->GetNodeList();
             const TextMatcher matcher(find, matchCase);
-            bool changed = false;
+            QUndoStack& history = doc->GetHistory();
+            history.beginMacro(QStringLiteral("Replace All"));
+            if (m_nShownPos != 0)
+                doc->StoreNoteText(m_nShownPos, GetWindowText());
             for (qsizetype pos = m_nShownPos + 1; pos <= notes.GetCount(); ++pos) {
                 QString text = notes.GetAt(pos)->GetText();
-                if (ReplaceAllInText(text, matcher, replace) > 0) {
-                    doc->SetNodeText(pos, text);
-                    changed = true;
-                }
+                if (ReplaceAllInText(text, matcher, replace) > 0)
+                    doc->StoreNoteText(pos, text);
             }
-            if (changed)
-                doc->SetModifiedFlag(true);
+            history.endMacro();
             if (!notes.IsEmpty())
                 ShowNote(1);
             return true;

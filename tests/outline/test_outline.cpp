@@ -343,6 +343,7 @@ private Q_SLOTS:
         Select(selected);
         const QPersistentModelIndex parent = ItemAt(selected).parent();
         // What is being typed goes onto the note clipboard with the note.
+        const QString original = Doc()->GetNodeText(selected);
         Text()->setPlainText(QStringLiteral("typed"));
         QVERIFY(Frame()->IsCommandEnabled(ID::NOTE_DELETE));
         QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
@@ -362,10 +363,19 @@ private Q_SLOTS:
                  Tree()->GetItemPosition(Tree()->currentIndex()));
         const unsigned shownPos = Tree()->GetCurrentPos();
         QCOMPARE(Text()->GetText(), shownPos ? Doc()->GetNodeText(shownPos) : QString());
-        QCOMPARE(Tree()->GetUndoState(), 4);
         QCOMPARE(Tree()->GetDeletedParent(), QModelIndex(parent));
-        QCOMPARE(Tree()->GetUndoAnchor(), Tree()->currentIndex());
         QVERIFY(Doc()->IsModified());
+        // Undo puts the notes back where they stood, the typed text with them, and shows it.
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        VerifyAgree();
+        QCOMPARE(Tree()->GetCurrentPos(), unsigned(selected));
+        QCOMPARE(Text()->GetText(), QStringLiteral("typed"));
+        // The typing was a step of its own, before the delete.
+        QVERIFY(Doc()->IsModified());
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(Text()->GetText(), original);
+        QVERIFY(!Doc()->IsModified());
     }
 
     void deleteAsksWhenTheOptionSaysSo_data()
@@ -401,10 +411,10 @@ private Q_SLOTS:
             QCOMPARE(prompter.messageTypes[0], unsigned(MB::YESNO | MB::ICONQUESTION));
         QCOMPARE(Doc()->GetNodeList().GetCount(), left);
         VerifyAgree();
-        // Declined: nothing changed, not even the note clipboard or the undo state.
+        // Declined: nothing changed, not even the note clipboard or the history.
         if (left == 7) {
             QVERIFY(Doc()->GetClipList().IsEmpty());
-            QCOMPARE(Tree()->GetUndoState(), 0);
+            QVERIFY(!Tree()->CanUndoNoteChange());
             QVERIFY(!Doc()->IsModified());
         }
     }
@@ -432,6 +442,10 @@ private Q_SLOTS:
         QCOMPARE(Tree()->currentIndex(), ItemAt(1));
         QCOMPARE(Tree()->GetCurrentPos(), 1u);
         QCOMPARE(Text()->GetText(), QStringLiteral("a"));
+        // One step, undone at once.
+        QVERIFY(Edit(ID::EDIT_UNDO));
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        VerifyAgree();
     }
 
     // --- renaming
@@ -897,8 +911,8 @@ private Q_SLOTS:
         const QString text = Doc()->GetNodeText(source);
         Select(source);
         QVERIFY(Edit(ID::EDIT_CUT));
-        QCOMPARE(Tree()->GetUndoState(), 2);
         QVERIFY(!Doc()->IsModified()); // nothing moves yet
+        QVERIFY(!Tree()->CanUndoNoteChange());
         Tree()->setExpanded(ItemAt(target), targetExpanded);
         Select(target);
         QVERIFY(Edit(ID::EDIT_PASTE));
@@ -911,7 +925,6 @@ private Q_SLOTS:
         QCOMPARE(Tree()->currentIndex(), ItemAt(movedTo));
         QCOMPARE(Tree()->GetCurrentPos(), unsigned(movedTo));
         QCOMPARE(Text()->GetText(), text);
-        QCOMPARE(Tree()->GetUndoState(), 3);
         QVERIFY(Doc()->IsModified());
         // The cut note is gone: there is nothing left to paste.
         QVERIFY(!Tree()->CanPasteNote());
@@ -946,7 +959,7 @@ private Q_SLOTS:
         QVERIFY(Edit(ID::EDIT_PASTE));
         QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QCOMPARE(Tree()->GetUndoState(), 2); // the cut stays pending
+        QVERIFY(Tree()->CanPasteNote()); // the cut stays pending
         QVERIFY(!Doc()->IsModified());
     }
 
@@ -974,23 +987,25 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeList().GetCount(), 11);
     }
 
-    // Undo takes the last change back and, repeated, does it again: the outline alternates
-    // between the two shapes, notes are never inserted twice, and they come back exactly where
-    // they were even where the placement rule of a paste would put them elsewhere.
-    void undoAlternates_data()
+    // Undo takes the last change back, Redo makes it again, as often as asked: notes are never
+    // inserted twice, they come back exactly where they were even where the placement rule of a
+    // paste would put them elsewhere, and back at the opened state nothing is left to save.
+    void undoAndRedoAlternate_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<int>("source");
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("after");
         QTest::newRow("cut and paste") << "cut" << 4 << 5 << "A(A1(A1a)) B A2 C(C1)";
+        QTest::newRow("cut and paste a first child down")
+            << "cut" << 2 << 4 << "A(A2 A1(A1a)) B C(C1)";
         QTest::newRow("copy and paste") << "copy" << 5 << 7 << "A(A1(A1a) A2) B C(C1 B)";
         QTest::newRow("delete a first child") << "delete" << 2 << 0 << "A(A2) B C(C1)";
         QTest::newRow("delete after an expanded sibling")
             << "delete" << 4 << 0 << "A(A1(A1a)) B C(C1)";
         QTest::newRow("delete a top-level note") << "delete" << 6 << 0 << "A(A1(A1a) A2) B";
     }
-    void undoAlternates()
+    void undoAndRedoAlternate()
     {
         QFETCH(QString, action);
         QFETCH(int, source);
@@ -1009,34 +1024,32 @@ private Q_SLOTS:
         }
         QCOMPARE(Outline(), after);
         for (int round = 0; round < 3; ++round) {
-            Doc()->SetModifiedFlag(false);
             QVERIFY(Edit(ID::EDIT_UNDO));
             QCOMPARE(Outline(), before);
             VerifyAgree();
-            QVERIFY(Doc()->IsModified());
-            Doc()->SetModifiedFlag(false);
-            QVERIFY(Edit(ID::EDIT_UNDO));
+            QVERIFY(!Doc()->IsModified());
+            QVERIFY(!Tree()->CanUndoNoteChange());
+            QVERIFY(Edit(ID::EDIT_REDO));
             QCOMPARE(Outline(), after);
             VerifyAgree();
             QVERIFY(Doc()->IsModified());
+            QVERIFY(!Tree()->CanRedoNoteChange());
         }
         QVERIFY(prompter.messages.isEmpty());
     }
 
-    // Undo of a pasted copy asks as Delete Note does when the option says so.
-    void undoOfACopyAsks()
+    // Undo of a pasted copy takes it away without the question Delete Note asks.
+    void undoOfACopyDoesNotAsk()
     {
         Registry::WarningOnDelete.Set(1);
         ScriptedPrompter prompter;
-        prompter.messageAnswers << IDNO << IDYES;
         Start();
         Select(5);
         QVERIFY(Edit(ID::EDIT_COPY));
         QVERIFY(Edit(ID::EDIT_PASTE));
-        QVERIFY(Edit(ID::EDIT_UNDO));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 8);
         QVERIFY(Edit(ID::EDIT_UNDO));
-        QCOMPARE(prompter.messages, QStringList({"Delete note 'B' ?", "Delete note 'B' ?"}));
+        QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
     }
 
@@ -1071,17 +1084,24 @@ private Q_SLOTS:
         VerifyAgree();
     }
 
-    // What is being typed survives a delete and its undo, and the undo of a paste.
-    void typingSurvivesUndo()
+    // What is being typed is a step of its own: Undo from the outline takes it back before the
+    // change made before it, and Redo brings it again.
+    void typingIsAStep()
     {
         Start();
         Select(5);
         QVERIFY(Edit(ID::EDIT_COPY));
         QVERIFY(Edit(ID::EDIT_PASTE));
         Text()->setPlainText(QStringLiteral("typed into the copy"));
-        QVERIFY(Edit(ID::EDIT_UNDO)); // the copy goes, with what was typed
-        QVERIFY(Edit(ID::EDIT_UNDO)); // and comes back
+        QVERIFY(Edit(ID::EDIT_UNDO)); // the typing
+        QCOMPARE(Doc()->GetNodeText(6), QStringLiteral("b"));
+        QCOMPARE(Text()->GetText(), QStringLiteral("b"));
+        QVERIFY(Edit(ID::EDIT_UNDO)); // the copy
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
+        QVERIFY(Edit(ID::EDIT_REDO));
+        QVERIFY(Edit(ID::EDIT_REDO));
         QCOMPARE(Doc()->GetNodeText(6), QStringLiteral("typed into the copy"));
+        QCOMPARE(Tree()->GetCurrentPos(), 6u);
         QCOMPARE(Text()->GetText(), QStringLiteral("typed into the copy"));
         Select(7);
         Text()->setPlainText(QStringLiteral("typed into C"));
@@ -1099,11 +1119,12 @@ private Q_SLOTS:
             return Tree()->PictureOf(item).pixmap(16, 16, QIcon::Normal).toImage();
         };
         QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
-        // Undo forgets the cut and gives the picture back.
-        QVERIFY(Edit(ID::EDIT_UNDO));
-        QCOMPARE(Tree()->PictureOf(ItemAt(1)).cacheKey(), IconStripPicture(12).cacheKey());
-        QCOMPARE(Tree()->GetUndoState(), 0);
+        // A cut changes nothing: there is nothing to undo, and the note stays grey until the paste.
         QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
+        QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
+        Select(2);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(Tree()->PictureOf(ItemAt(2)).cacheKey(), IconStripPicture(12).cacheKey());
     }
 
     // --- dragging
@@ -1164,7 +1185,6 @@ private Q_SLOTS:
         QVERIFY(!g_bDragging);
         QVERIFY(!Tree()->GetDropTarget().isValid());
         if (message.isEmpty()) {
-            QCOMPARE(Tree()->GetUndoState(), 6);
             QVERIFY(Doc()->IsModified());
             // Undo moves it back where it was.
             QVERIFY(Edit(ID::EDIT_UNDO));

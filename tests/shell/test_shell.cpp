@@ -898,6 +898,9 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::FILE_SAVE);
         QCOMPARE(FileBytes(file), original);
         QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one two"));
+        // The backup's notes are no state the history can step back to: the notes as they were
+        // before the revert are gone from it, and whatever follows stays a change to save.
+        QVERIFY(!Tree()->CanUndoNoteChange());
     }
 
     // A backups folder that is missing is noted in the status bar; the save itself is made.
@@ -1473,6 +1476,7 @@ private Q_SLOTS:
     {
         const QString file = Path(QStringLiteral("revert.nte"));
         WriteNotes(file, Shopping());
+        const QByteArray before = FileBytes(file);
         ScriptedPrompter prompter;
         Start({file});
         Type(QStringLiteral(" typed"));
@@ -1493,7 +1497,10 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk"));
         QVERIFY(!Doc()->IsModified());
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk"));
-        QCOMPARE(FileBytes(file), FileBytes(file)); // untouched on disk
+        QCOMPARE(FileBytes(file), before); // untouched on disk
+        // The reverted notes start a history of their own: nothing before them to undo.
+        Tree()->setFocus();
+        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk"));
     }
 
@@ -1859,6 +1866,7 @@ private Q_SLOTS:
         QTest::newRow("Save As") << int(ID::FILE_SAVE_AS) << "Ctrl+Shift+S" << false;
         QTest::newRow("Exit") << int(ID::APP_EXIT) << "Ctrl+Q" << false;
         QTest::newRow("Undo") << int(ID::EDIT_UNDO) << "Ctrl+Z" << false;
+        QTest::newRow("Redo") << int(ID::EDIT_REDO) << "Ctrl+Y" << false;
         QTest::newRow("Cut") << int(ID::EDIT_CUT) << "Ctrl+X" << false;
         QTest::newRow("Copy") << int(ID::EDIT_COPY) << "Ctrl+C" << false;
         QTest::newRow("Paste") << int(ID::EDIT_PASTE) << "Ctrl+V" << false;
@@ -1882,6 +1890,9 @@ private Q_SLOTS:
         QVERIFY(action);
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), key);
         QCOMPARE(action->shortcutContext(), outlineOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
+        // Redo answers the other desktop habit too.
+        if (id == ID::EDIT_REDO)
+            QVERIFY(action->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
         QCOMPARE(Tree()->actions().contains(action), outlineOnly);
         QCOMPARE(Frame()->actions().contains(action), !outlineOnly);
     }
@@ -2188,6 +2199,7 @@ private Q_SLOTS:
                                                           "Revert to Backup...", "-", "Exit"}));
         QCOMPARE(Shown(menus[1]->text()), QStringLiteral("Edit"));
         QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
+                                                          "Redo",
                                                           "-",
                                                           "Cut",
                                                           "Copy",
@@ -2236,7 +2248,7 @@ private Q_SLOTS:
         QStringList items;
         for (QAction* a : menu->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
-        QCOMPARE(items, QStringList({"Cut", "Copy", "Paste", "-", "Undo"}));
+        QCOMPARE(items, QStringList({"Cut", "Copy", "Paste", "-", "Undo", "Redo"}));
         menu->close();
         Frame()->RouteCommand(ID::BUTTON_MENU_NOTE);
         items.clear();
@@ -2287,7 +2299,7 @@ private Q_SLOTS:
                 if (!item->isSeparator())
                     state += item->isEnabled() ? u'1' : u'0';
             }
-            return state; // Cut, Copy, Paste, Undo, as the pop-up lists them
+            return state; // Cut, Copy, Paste, Undo, Redo, as the pop-up lists them
         };
         const auto buttonItem = [&](const char* text) -> QAction* {
             for (QAction* item : Frame()->LastButtonMenu()->actions()) {
@@ -2307,7 +2319,8 @@ private Q_SLOTS:
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
         Select(3); // Work
-        QCOMPARE(openButtonMenu(), QStringLiteral("1111"));
+        // A cut changes nothing yet: nothing to undo or redo.
+        QCOMPARE(openButtonMenu(), QStringLiteral("11100"));
         QVERIFY(buttonItem("Paste"));
         buttonItem("Paste")->trigger();
         Frame()->LastButtonMenu()->close();
@@ -2328,7 +2341,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Call "));
         Text()->setFocus();
         QTRY_VERIFY(Text()->hasFocus());
-        QCOMPARE(openButtonMenu(), QStringLiteral("0011"));
+        QCOMPARE(openButtonMenu(), QStringLiteral("00110"));
         buttonItem("Undo")->trigger();
         Frame()->LastButtonMenu()->close();
         QCOMPARE(Text()->GetText(), QStringLiteral("Call Bob\r\nEmail"));

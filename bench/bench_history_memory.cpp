@@ -1,0 +1,63 @@
+// What the history keeps: the whole outline deleted, one top-level sub-tree a step, then every
+// step undone. The peak memory of both is compared with the deleted notes' own size (each note
+// with its title and text), which a history that moves the notes out of the list, rather than
+// copying them, stays within.
+
+#include "GeneratedOutline.h"
+#include "ProcessMemory.h"
+
+#include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
+
+#include <QUndoStack>
+
+#include <cstdio>
+
+namespace {
+
+qint64 OwnSize(const NodeList& list)
+{
+    qint64 bytes = 0;
+    for (const CTreeNode& node : list) {
+        bytes += qint64(sizeof(CTreeNode));
+        bytes += node.GetTitle().capacity() * qint64(sizeof(QChar));
+        bytes += node.GetText().capacity() * qint64(sizeof(QChar));
+    }
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const qsizetype count = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
+    NodeList list = MakeOutline(count);
+    OutlineModel model;
+    model.SetNodeList(&list);
+    model.ChildCount(0);
+    const qint64 own = OwnSize(list);
+    const bool reset = ResetPeak();
+    const qint64 before = ReadMemory().rss;
+
+    QUndoStack history;
+    int steps = 0;
+    while (model.GetCount() > 0) {
+        history.push(new RemoveNotesCommand(&model, QStringLiteral("Delete Note"), 1));
+        ++steps;
+    }
+    model.ChildCount(0);
+    const Memory deleted = ReadMemory();
+    while (history.canUndo())
+        history.undo();
+    model.ChildCount(0);
+    const Memory undone = ReadMemory();
+
+    std::printf("notes %lld in %d steps, their own size %.1f MB\n", static_cast<long long>(count),
+                steps, Megabytes(own));
+    std::printf("all deleted: peak +%.1f MB; all undone: peak +%.1f MB (%.2f x their size)\n",
+                Megabytes(deleted.peak - before), Megabytes(undone.peak - before),
+                double(undone.peak - before) / double(own));
+    if (!reset)
+        std::printf("warning: could not reset the peak; the figures include earlier peaks\n");
+    return model.GetCount() == count ? 0 : 1;
+}
