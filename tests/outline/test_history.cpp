@@ -5,6 +5,7 @@
 #include "GuiTestMain.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
+#include "OutlineFixture.h"
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
@@ -25,22 +26,6 @@
 #include <vector>
 
 namespace {
-
-// A(A1(A1a) A2) B C(C1), positions 1 to 7.
-QList<Note> Fixture()
-{
-    return {{"A", "a", 1, 5}, {"A1", "a1", 2, 6}, {"A1a", "a1a", 3, 7}, {"A2", "a2", 2, 8},
-            {"B", "b", 1, 9}, {"C", "c", 1, 10},  {"C1", "c1", 2, 11}};
-}
-
-std::function<bool(CatalogueRequest&)> Choose(const QString& name, int image)
-{
-    return [name, image](CatalogueRequest& request) {
-        request.chosenName = name;
-        request.chosenImage = image;
-        return true;
-    };
-}
 
 std::function<bool(FindRequest&)> ReplaceWith(const QString& find, const QString& replace)
 {
