@@ -2,6 +2,7 @@
 
 #include "document/CommandIds.h"
 #include "document/DocumentRecovery.h"
+#include "document/DocumentWindow.h"
 #include "document/FileWatch.h"
 #include "document/ItemPath.h"
 #include "document/OutlineCommands.h"
@@ -25,8 +26,6 @@
 #include <cerrno>
 #include <utility>
 
-bool g_bExitRequested = false;
-
 namespace {
 
 bool IsSeparator(QChar c)
@@ -40,8 +39,8 @@ CTallysmithDoc::CTallysmithDoc()
     : m_pOptions(std::make_unique<COptions>()), m_strDocPath(QLatin1String(kUntitled))
 {
     m_pOptions->Load();
-    QObject::connect(&m_history, &QUndoStack::cleanChanged, &m_history,
-                     [this](bool clean) { SetModifiedFlag(!clean); });
+    connect(&m_history, &QUndoStack::cleanChanged, this,
+            [this](bool clean) { SetModifiedFlag(!clean); });
 
     OnCommand(ID::FILE_OPEN, [this] { OnFileOpen(); });
     const auto whileOpen = [this](CCmdUI& ui) { ui.Enable(m_bDocumentOpen); };
@@ -128,9 +127,7 @@ bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
     if (m_pRecovery)
         m_pRecovery->Adopt(std::move(entry));
     InitialUpdateAllViews();
-    if (m_showStatus)
-        m_showStatus(
-            QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
+    ShowStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
     return true;
 }
 
@@ -219,8 +216,7 @@ void CTallysmithDoc::TakeLock(LockAttempt attempt, const QString& path)
     m_bReadOnly = attempt.heldElsewhere;
     m_strLockHolder = attempt.holder;
     m_strLockNote = attempt.note;
-    if (m_onTitleChanged)
-        m_onTitleChanged();
+    Q_EMIT titleChanged();
 }
 
 void CTallysmithDoc::ReleaseLock()
@@ -231,8 +227,8 @@ void CTallysmithDoc::ReleaseLock()
     m_bReadOnly = false;
     m_strLockHolder.clear();
     m_strLockNote.clear();
-    if (changed && m_onTitleChanged)
-        m_onTitleChanged();
+    if (changed)
+        Q_EMIT titleChanged();
 }
 
 QString CTallysmithDoc::ReadOnlyReason() const
@@ -315,8 +311,7 @@ void CTallysmithDoc::SetDocPath(const QString& path)
     }
     m_strDocPath = path;
     WatchDocPath();
-    if (m_onTitleChanged)
-        m_onTitleChanged();
+    Q_EMIT titleChanged();
 }
 
 QString CTallysmithDoc::WithoutTrailingSeparator(const QString& path)
@@ -333,8 +328,9 @@ void CTallysmithDoc::Serialize(CArchive& ar)
 
 void CTallysmithDoc::NotesReplacing()
 {
-    if (m_onNotesReplacing)
-        m_onNotesReplacing();
+    // Nothing typed into a note that goes may be written into the notes that replace it.
+    m_nShownNote = 0;
+    Q_EMIT notesReplacing();
     // Whoever replaces the notes says whether the document is modified afterwards.
     const QSignalBlocker quiet(&m_history);
     m_history.clear();
@@ -410,15 +406,14 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
         m_bSavedElsewhere = true;
         return true;
     }
-    if (m_storePendingText)
-        m_storePendingText();
+    StorePendingText();
     if (!CDocument::OnSaveDocument(WithoutTrailingSeparator(path)))
         return false;
     if (IsOwnFile(path))
         MarkInSync();
-    if (check == SaveCheck::WriteAgain && m_showStatus)
-        m_showStatus(QStringLiteral("Saved %1 again: another program had deleted it.")
-                         .arg(QFileInfo(WithoutTrailingSeparator(path)).fileName()));
+    if (check == SaveCheck::WriteAgain)
+        ShowStatus(QStringLiteral("Saved %1 again: another program had deleted it.")
+                       .arg(QFileInfo(WithoutTrailingSeparator(path)).fileName()));
     return true;
 }
 
@@ -436,8 +431,7 @@ NativeBackups CTallysmithDoc::BackupsForSave() const
 
 void CTallysmithDoc::ShowSaveNote(const QString& note)
 {
-    if (m_showStatus)
-        m_showStatus(note);
+    ShowStatus(note);
 }
 
 void CTallysmithDoc::OnCloseDocument()
@@ -479,8 +473,7 @@ bool CTallysmithDoc::SaveUntitledQuietly()
         return false;
     }
     AdoptSavedPath(path, std::move(lock));
-    if (m_showStatus)
-        m_showStatus(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(path)));
+    ShowStatus(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -493,8 +486,7 @@ void CTallysmithDoc::AdoptSavedPath(const QString& path, LockAttempt lock)
     m_strSourcePath = path;
     m_bFromTemplate = false;
     SetPathName(WithoutTrailingSeparator(path));
-    if (m_onDocPathChanged)
-        m_onDocPathChanged();
+    Q_EMIT docPathChanged();
 }
 
 bool CTallysmithDoc::SaveModifiedOnClose()
@@ -515,7 +507,7 @@ bool CTallysmithDoc::SaveModified()
 {
     // Replacing or closing the document without an explicit request saves it without asking.
     // A save that fails keeps the document, changes and all, so the user can save it elsewhere.
-    if (!m_bSwitching && !g_bExitRequested)
+    if (!m_bSwitching && !m_bExitRequested)
         return !IsModified() || SaveToPathRecord();
 
     if (!IsModified())
@@ -644,9 +636,8 @@ void CTallysmithDoc::OnFileRevertToBackup()
     // No step back leads to the file's own notes any more.
     m_history.resetClean();
     InitialUpdateAllViews();
-    if (m_showStatus)
-        m_showStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
-                         .arg(QDir::toNativeSeparators(path)));
+    ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
+                   .arg(QDir::toNativeSeparators(path)));
 }
 
 bool CTallysmithDoc::OnFileSaveAs()
@@ -780,6 +771,19 @@ void CTallysmithDoc::SetNodeText(qsizetype pos, const QString& text)
 {
     if (CTreeNode* node = m_nodeList.GetAt(pos))
         node->SetText(text);
+}
+
+void CTallysmithDoc::StorePendingText()
+{
+    if (m_pWindow && m_nShownNote != 0)
+        StoreNoteText(m_nShownNote, m_pWindow->EditedText());
+}
+
+std::pair<qsizetype, QString> CTallysmithDoc::PeekPendingText() const
+{
+    if (!m_pWindow || m_nShownNote == 0)
+        return {0, QString()};
+    return {m_nShownNote, m_pWindow->EditedText()};
 }
 
 void CTallysmithDoc::StoreNoteText(qsizetype pos, const QString& text, const QString& what)

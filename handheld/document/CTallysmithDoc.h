@@ -8,20 +8,16 @@
 #include <QString>
 #include <QUndoStack>
 
-#include <functional>
 #include <memory>
 #include <utility>
 
 class CArchive;
 class DocumentRecovery;
+class DocumentWindow;
 class FileWatch;
 class OutlineModel;
 class QLockFile;
 class RecoveryEntry;
-
-// Set by the Exit command and never cleared: from then on closing the document asks about
-// changes instead of saving them quietly.
-extern bool g_bExitRequested;
 
 // The outline document: owns every note, in the outline (the node list) and in the note clipboard
 // that cut, copy, drag and undo fill. Notes are addressed by outline position: 1..N in the node
@@ -30,8 +26,13 @@ extern bool g_bExitRequested;
 // None of the note operations marks the document modified; the commands that call them do. Every
 // change a user makes goes on the history instead, as one command: the history's clean state is
 // "not modified", so undoing back to the state last saved or opened leaves nothing to save.
+//
+// The panes meet here: the document holds the note the text pane shows, tells the panes what
+// happens through its signals, and asks the window (DocumentWindow) for what only it knows.
 class CTallysmithDoc : public CDocument
 {
+    Q_OBJECT
+
 public:
     static constexpr const char* kUntitled = "Untitled";
 
@@ -49,6 +50,10 @@ public:
     // SaveModified for closing the window. When the save fails, asks whether to save elsewhere,
     // discard the changes or keep the window; true when the window may close.
     bool SaveModifiedOnClose();
+    // Set by the Exit command and never cleared: from then on replacing or closing the document
+    // asks about changes instead of saving them quietly.
+    void SetExitRequested(bool requested = true) { m_bExitRequested = requested; }
+    bool IsExitRequested() const { return m_bExitRequested; }
 
     // --- the document lock
     // While a document file is open, a lock file beside it keeps other copies of the program from
@@ -74,11 +79,6 @@ public:
     // the digest of its bytes then; none without a file.
     const NativeFileIdentity& GetKnownIdentity() const { return m_knownIdentity; }
     const QByteArray& GetKnownDigest() const { return m_knownDigest; }
-    // The outline position of the selected note, so that a reload can select it again.
-    std::function<qsizetype()> m_selectedNote;
-    // False while the document must not change under the user nor ask anything (a dialog, a
-    // menu or a drag is open): a change found then is looked at again a moment later.
-    std::function<bool()> m_mayInterrupt;
     // --- recovery after a crash
     // While the document has unsaved changes, a copy of it is kept for recovery after a crash
     // (see DocumentRecovery). The program turns this on; tools and tests of the document alone
@@ -140,8 +140,25 @@ public:
     // or "Typing in <title>"; the same text changes nothing.
     void StoreNoteText(qsizetype pos, const QString& text, const QString& what = QString());
 
+    // The outline position of the note whose text the text pane shows (0: none, or the root).
+    // The text pane sets it as it shows a note; the outline sets it to 0 when positions shift
+    // under it, so nothing typed is written into whatever note takes its place.
     qsizetype GetShownNote() const { return m_nShownNote; }
     void SetShownNote(qsizetype pos) { m_nShownNote = pos; }
+    // Asks the outline to select the note at `pos` (0: the root), so it is shown the way a click
+    // shows it.
+    void ShowNote(qsizetype pos) { Q_EMIT showNoteRequested(pos); }
+    // The window the document asks for the text being typed and for a moment to change; none
+    // for a document without a window.
+    void SetWindow(DocumentWindow* window) { m_pWindow = window; }
+    // Stores the text being typed into the shown note (one step in the history when it changed),
+    // before the document is written, so a save never misses the last keystrokes.
+    void StorePendingText();
+    // The shown note's position and the text being typed in it, read without storing it (0 and
+    // nothing when no note is shown).
+    std::pair<qsizetype, QString> PeekPendingText() const;
+    // A short note for the status bar, such as where a quiet save put an untitled document.
+    void ShowStatus(const QString& text) { Q_EMIT statusMessage(text); }
 
     NodeList& GetNodeList() { return m_nodeList; }
     const NodeList& GetNodeList() const { return m_nodeList; }
@@ -159,26 +176,6 @@ public:
     // document may reopen the last one.
     void SetFirstDisplayDone() { m_bFirstDisplay = false; }
 
-    // The document was saved under a new name (Save As, or the first quiet save of an untitled
-    // document): the outline pane relabels its root.
-    std::function<void()> m_onDocPathChanged;
-    // The path record changed in any way (new, open, revert, save): the window retitles itself.
-    std::function<void()> m_onTitleChanged;
-    // Selects the note at an outline position in the outline pane (0: the root), so it is shown
-    // the way a click shows it. Set by the window.
-    std::function<void(qsizetype)> m_showNote;
-    // The notes are about to be dropped or replaced as a whole (new, open, revert, close): the
-    // outline pane lets go of them first, so nothing it shows refers to a note that is gone.
-    std::function<void()> m_onNotesReplacing;
-    // A short note for the status bar, such as where a quiet save put an untitled document.
-    std::function<void(const QString&)> m_showStatus;
-    // Stores the text being edited into its note before the document is written, so a save
-    // never misses the last keystrokes.
-    std::function<void()> m_storePendingText;
-    // The text being edited and its note's position (0: none), read without storing it, so a
-    // recovery copy has the last keystrokes while the text pane keeps its undo and selection.
-    std::function<std::pair<qsizetype, QString>()> m_peekPendingText;
-
     // The folder an untitled document is saved to without asking, and where the file dialogs
     // start for it.
     static QString UntitledFolder();
@@ -190,6 +187,22 @@ public:
     QString DocumentFolder() const;
     // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
     QString ProposedFileName() const;
+
+Q_SIGNALS:
+    // The document was saved under a new name (Save As, or the first quiet save of an untitled
+    // document): the outline pane relabels its root.
+    void docPathChanged();
+    // The path record or the lock changed in any way (new, open, revert, save): the window
+    // retitles itself.
+    void titleChanged();
+    // See ShowNote.
+    void showNoteRequested(qsizetype pos);
+    // The notes are about to be dropped or replaced as a whole (new, open, revert, reload,
+    // close): the outline pane lets go of them first, so nothing it shows refers to a note that
+    // is gone.
+    void notesReplacing();
+    // See ShowStatus.
+    void statusMessage(const QString& text);
 
 protected:
     void OnModifiedChanged(bool modified) override;
@@ -279,6 +292,8 @@ private:
     QString m_strDocPath;
     bool m_bDocumentOpen = false;
     qsizetype m_nShownNote = 0;
+    DocumentWindow* m_pWindow = nullptr;
+    bool m_bExitRequested = false;
     bool m_bFirstDisplay = true;
     bool m_bUseLocks = false;
     std::unique_ptr<QLockFile> m_pLock;

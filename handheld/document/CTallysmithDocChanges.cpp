@@ -3,6 +3,7 @@
 
 #include "document/CTallysmithDoc.h"
 
+#include "document/DocumentWindow.h"
 #include "document/FileWatch.h"
 #include "framework/Archive.h"
 #include "framework/Prompter.h"
@@ -177,7 +178,7 @@ void CTallysmithDoc::CheckFileOnDisk()
     if (!m_knownIdentity.exists || now == m_knownIdentity)
         return;
     // Nothing changes under an open dialog or menu, and no question pops up over it.
-    if (m_mayInterrupt && !m_mayInterrupt()) {
+    if (m_pWindow && !m_pWindow->MayInterrupt()) {
         if (m_pWatch)
             m_pWatch->CheckSoon();
         return;
@@ -192,19 +193,18 @@ void CTallysmithDoc::CheckFileOnDisk()
             m_knownIdentity = look.identity;
         return;
     case FileOnDisk::Deleted:
-        if (!std::exchange(m_bDeletionNoted, true) && m_showStatus)
-            m_showStatus(QStringLiteral("%1 was deleted by another program; Save writes it again.")
-                             .arg(name));
+        if (!std::exchange(m_bDeletionNoted, true))
+            ShowStatus(QStringLiteral("%1 was deleted by another program; Save writes it again.")
+                           .arg(name));
         return;
     case FileOnDisk::Unreadable:
         // Most likely still being written: the next change tries again.
         if (look.identity == m_unreadableIdentity)
             return;
         m_unreadableIdentity = look.identity;
-        if (m_showStatus)
-            m_showStatus(QStringLiteral("%1 was changed by another program but cannot be read "
-                                        "now (%2); the document is as it was.")
-                             .arg(name, look.failure.GetMessage(name, true).simplified()));
+        ShowStatus(QStringLiteral("%1 was changed by another program but cannot be read now (%2); "
+                                  "the document is as it was.")
+                       .arg(name, look.failure.GetMessage(name, true).simplified()));
         return;
     case FileOnDisk::Changed:
         m_unreadableIdentity = {};
@@ -227,7 +227,7 @@ void CTallysmithDoc::CheckFileOnDisk()
 
 void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
 {
-    const TitlePath where = TitlePathOf(m_nodeList, m_selectedNote ? m_selectedNote() : 0);
+    const TitlePath where = TitlePathOf(m_nodeList, m_nShownNote);
     NotesReplacing();
     ClearNodeList(m_nodeList);
     m_nodeList = std::move(look.loaded);
@@ -238,11 +238,10 @@ void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
     m_declinedDigest.clear();
     m_unreadableIdentity = {};
     InitialUpdateAllViews();
-    if (const qsizetype pos = FindTitlePath(m_nodeList, where); pos > 0 && m_showNote)
-        m_showNote(pos);
-    if (m_showStatus)
-        m_showStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
-                         .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
+    if (const qsizetype pos = FindTitlePath(m_nodeList, where); pos > 0)
+        ShowNote(pos);
+    ShowStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
+                   .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
 }
 
 int CTallysmithDoc::AskAboutChange(FileOnDisk& look)

@@ -165,16 +165,14 @@ void DocumentRecovery::Tick()
             {node.GetTitle(), node.GetText(), node.GetLevel(), node.GetIcon(), node.GetReserved()});
     // The last keystrokes matter most: the text pane's text is taken as it stands, without
     // storing it into its note, which would disturb the pane's undo and selection.
-    if (m_doc.m_peekPendingText) {
-        const auto [pos, text] = m_doc.m_peekPendingText();
-        if (pos >= 1 && pos <= static_cast<qsizetype>(job->notes.size())) {
-            const auto index = static_cast<size_t>(pos - 1);
-            // The pane's text is a new string at every tick: what was written already is kept.
-            if (index < m_lastWritten.size() && m_lastWritten[index].text == text)
-                job->notes[index].text = m_lastWritten[index].text;
-            else
-                job->notes[index].text = text;
-        }
+    if (const auto [pos, text] = m_doc.PeekPendingText();
+        pos >= 1 && pos <= static_cast<qsizetype>(job->notes.size())) {
+        const auto index = static_cast<size_t>(pos - 1);
+        // The pane's text is a new string at every tick: what was written already is kept.
+        if (index < m_lastWritten.size() && m_lastWritten[index].text == text)
+            job->notes[index].text = m_lastWritten[index].text;
+        else
+            job->notes[index].text = text;
     }
     // A document left alone with its changes is not written again every few minutes.
     if (SameNotes(job->notes, m_lastWritten))
@@ -225,10 +223,9 @@ void DocumentRecovery::ReportFailure(const QString& reason)
     if (m_bFailureShown)
         return;
     m_bFailureShown = true;
-    if (m_doc.m_showStatus)
-        m_doc.m_showStatus(QStringLiteral("Recovery data could not be written to %1 (%2). The "
-                                          "document and its file are not affected.")
-                               .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), reason));
+    m_doc.ShowStatus(QStringLiteral("Recovery data could not be written to %1 (%2). The document "
+                                    "and its file are not affected.")
+                         .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), reason));
 }
 
 void DocumentRecovery::Discard()

@@ -55,8 +55,7 @@ void CDocument::SetModifiedFlag(bool modified)
         return;
     m_bModified = modified;
     OnModifiedChanged(modified);
-    if (m_onModifiedChanged)
-        m_onModifiedChanged(modified);
+    Q_EMIT modifiedChanged(modified);
 }
 
 bool CDocument::OnNewDocument()
@@ -133,8 +132,7 @@ bool CDocument::OnFileNew()
 bool CDocument::OpenDocumentFile(const QString& path)
 {
     if (!m_strPathName.isEmpty() && path == m_strPathName) {
-        if (m_activateFrame)
-            m_activateFrame();
+        Q_EMIT activateRequested();
         return true;
     }
     if (!SaveModified())

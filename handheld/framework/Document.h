@@ -4,10 +4,9 @@
 #include "framework/NativeFile.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
-
-#include <functional>
 
 class CArchive;
 class CDocument;
@@ -33,8 +32,10 @@ private:
 
 // The document of a single-document program: contents, the modified flag, the file it came from,
 // and the new, open, save and close steps the program's own document builds on.
-class CDocument : public CCmdTarget
+class CDocument : public QObject, public CCmdTarget
 {
+    Q_OBJECT
+
 public:
     CDocument() = default;
     ~CDocument() override;
@@ -47,8 +48,6 @@ public:
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true);
-    // Called whenever the modified flag changes, e.g. to show it in the window title.
-    std::function<void(bool)> m_onModifiedChanged;
 
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path) { m_strPathName = path; }
@@ -86,15 +85,18 @@ public:
     // While held, a failed save is recorded but not shown: the caller asks the user itself.
     void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
 
-    // Brings the window showing the document forward; set by the window.
-    std::function<void()> m_activateFrame;
-
     // Shows a load or save failure the way every such failure is shown.
     static void ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
                                         bool loading);
 
     // Offers a command that the active view's route did not take to every other view.
     bool OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui);
+
+Q_SIGNALS:
+    // The modified flag changed, e.g. for the window title.
+    void modifiedChanged(bool modified);
+    // The document's file was opened again: the window showing it comes forward.
+    void activateRequested();
 
 protected:
     // The modified flag changed; called before the window hears of it.

@@ -21,9 +21,6 @@
 
 #include <climits>
 
-CTallyView* g_pTallyView = nullptr;
-bool g_bDragging = false;
-
 namespace {
 
 // A file path's last part: the document's name as the root item shows it.
@@ -38,7 +35,6 @@ QString FileNamePart(const QString& path)
 
 CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new OutlineModel(this))
 {
-    g_pTallyView = this;
     setObjectName(QStringLiteral("outline"));
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -80,8 +76,6 @@ CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new Outlin
 
 CTallyView::~CTallyView()
 {
-    if (g_pTallyView == this)
-        g_pTallyView = nullptr;
     // The history's steps act through the model: none is taken without it.
     if (CTallysmithDoc* doc = GetDocument(); doc && doc->GetOutlineModel() == m_pModel) {
         doc->SetOutlineModel(nullptr);
@@ -180,7 +174,7 @@ void CTallyView::OnInitialUpdate()
         }
 
         doc->SetSwitching(false);
-        g_bDragging = false;
+        m_bDragging = false;
         m_nCurrentPos = 0;
         m_hClipSource = QModelIndex();
         m_hDeletedParent = QModelIndex();
@@ -402,10 +396,9 @@ void CTallyView::OnItemExpanded(const QModelIndex& index)
 
 void CTallyView::ReportExpandLimit()
 {
-    CTallysmithDoc* doc = GetDocument();
-    if (doc && doc->m_showStatus)
-        doc->m_showStatus(QStringLiteral("Notes more than %1 levels deep are not expanded.")
-                              .arg(kMaxExpandLevel));
+    if (CTallysmithDoc* doc = GetDocument())
+        doc->ShowStatus(QStringLiteral("Notes more than %1 levels deep are not expanded.")
+                            .arg(kMaxExpandLevel));
 }
 
 void CTallyView::scrollTo(const QModelIndex& index, ScrollHint hint)

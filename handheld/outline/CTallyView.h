@@ -86,6 +86,8 @@ public:
     QModelIndex GetSelectedItem() const { return m_hSelected; }
     unsigned GetCurrentPos() const { return m_nCurrentPos; }
     bool IsBusy() const { return m_bBusy; }
+    // A note is being dragged: the button is down and the pointer moved off it.
+    bool IsDragging() const { return m_bDragging; }
     bool IsFirstUpdate() const { return m_bFirstUpdate; }
 
     // --- note editing commands
@@ -221,6 +223,7 @@ private:
     bool m_bQuietSelection = false;
     bool m_bFirstUpdate = true;
     bool m_bBusy = false;
+    bool m_bDragging = false;
     QPersistentModelIndex m_hDeletedParent;
     QPersistentModelIndex m_hDragItem;
     QPersistentModelIndex m_hDropTarget;
@@ -237,6 +240,3 @@ private:
     unsigned m_nCurrentPos = 0;
     QString m_strRootPath;
 };
-
-extern CTallyView* g_pTallyView;
-extern bool g_bDragging;

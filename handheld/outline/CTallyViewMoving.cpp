@@ -320,7 +320,7 @@ bool CTallyView::StepHistory(bool back)
 void CTallyView::mousePressEvent(QMouseEvent* event)
 {
     m_hPressed = QModelIndex();
-    if (event->button() == Qt::LeftButton && !g_bDragging) {
+    if (event->button() == Qt::LeftButton && !m_bDragging) {
         m_hPressed = indexAt(event->position().toPoint());
         m_ptPress = event->position().toPoint();
     }
@@ -330,7 +330,7 @@ void CTallyView::mousePressEvent(QMouseEvent* event)
 void CTallyView::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (g_bDragging) {
+    if (m_bDragging) {
         DragTo(at);
         return;
     }
@@ -348,7 +348,7 @@ void CTallyView::mouseMoveEvent(QMouseEvent* event)
 void CTallyView::mouseReleaseEvent(QMouseEvent* event)
 {
     m_hPressed = QModelIndex();
-    if (g_bDragging && event->button() == Qt::LeftButton) {
+    if (m_bDragging && event->button() == Qt::LeftButton) {
         Drop();
         return;
     }
@@ -374,7 +374,7 @@ void CTallyView::BeginDrag(const QPoint& at)
     m_pDragPicture->resize(iconSize());
     m_pDragPicture->move(at);
     m_pDragPicture->show();
-    g_bDragging = true;
+    m_bDragging = true;
     m_bBusy = true;
 }
 
@@ -406,7 +406,7 @@ void CTallyView::SetDropTarget(const QModelIndex& index)
 
 void CTallyView::Drop()
 {
-    g_bDragging = false;
+    m_bDragging = false;
     if (m_pDragPicture)
         m_pDragPicture->hide();
     const QPersistentModelIndex source = m_hDragItem;

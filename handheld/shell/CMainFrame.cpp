@@ -42,77 +42,6 @@ QString Text(const char* text)
     return text ? QString::fromLatin1(text) : QString();
 }
 
-// The keys a desktop user expects. Each command's own key comes first (it is the one the menu
-// shows), then what the platform adds for the same job: some standard keys resolve to nothing on
-// some platforms, so none is left to them alone.
-QList<QKeySequence> ShortcutsFor(int id)
-{
-    const auto with = [](const char* own, QKeySequence::StandardKey standard) {
-        QList<QKeySequence> keys{QKeySequence(QLatin1String(own))};
-        for (const QKeySequence& key : QKeySequence::keyBindings(standard)) {
-            if (!keys.contains(key))
-                keys << key;
-        }
-        return keys;
-    };
-    switch (id) {
-    case ID::FILE_NEW:
-        return with("Ctrl+N", QKeySequence::New);
-    case ID::FILE_OPEN:
-        return with("Ctrl+O", QKeySequence::Open);
-    case ID::FILE_SAVE:
-        return with("Ctrl+S", QKeySequence::Save);
-    case ID::FILE_SAVE_AS:
-        return with("Ctrl+Shift+S", QKeySequence::SaveAs);
-    case ID::APP_EXIT:
-        return with("Ctrl+Q", QKeySequence::Quit);
-    case ID::EDIT_UNDO:
-        return with("Ctrl+Z", QKeySequence::Undo);
-    case ID::EDIT_REDO: {
-        QList<QKeySequence> keys = with("Ctrl+Y", QKeySequence::Redo);
-        if (!keys.contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))))
-            keys << QKeySequence(QStringLiteral("Ctrl+Shift+Z"));
-        return keys;
-    }
-    case ID::EDIT_CUT:
-        return with("Ctrl+X", QKeySequence::Cut);
-    case ID::EDIT_COPY:
-        return with("Ctrl+C", QKeySequence::Copy);
-    case ID::EDIT_PASTE:
-        return with("Ctrl+V", QKeySequence::Paste);
-    case ID::EDIT_FIND:
-        return with("Ctrl+F", QKeySequence::Find);
-    case ID::EDIT_REPLACE:
-        return with("Ctrl+H", QKeySequence::Replace);
-    case ID::FIND_NEXT:
-        return with("F3", QKeySequence::FindNext);
-    case ID::HELP:
-        return with("F1", QKeySequence::HelpContents);
-    // Keys of the outline alone (see OutlineOnlyCommands).
-    case ID::NOTE_INSERT:
-        return {QKeySequence(Qt::Key_Insert)};
-    case ID::NOTE_INSERT_SUB:
-        // Ctrl+Insert and Shift+Insert are Copy and Paste on many desktops.
-        return {QKeySequence(Qt::ALT | Qt::Key_Insert)};
-    case ID::NOTE_DELETE:
-        return {QKeySequence(Qt::Key_Delete)};
-    case ID::NOTE_RENAME:
-        return {QKeySequence(Qt::Key_F2)};
-    case ID::NOTE_EXPAND_ALL:
-        return {QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk)};
-    default:
-        return {};
-    }
-}
-
-// Commands whose keys mean something else in the text pane (Delete deletes text there, Insert
-// switches overwrite, * types a star): their keys work only while the outline has the focus.
-bool IsOutlineOnlyKey(int id)
-{
-    return id == ID::NOTE_INSERT || id == ID::NOTE_INSERT_SUB || id == ID::NOTE_DELETE ||
-           id == ID::NOTE_RENAME || id == ID::NOTE_EXPAND_ALL;
-}
-
 } // namespace
 
 QSize CMainFrame::InitialWindowSize(const QRect& available)
@@ -140,38 +69,24 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     m_pLockNote->hide();
     statusBar()->addPermanentWidget(m_pLockNote, 1);
 
-    m_pDoc->m_activateFrame = [this] {
+    // The panes and the window hear of the document through its signals.
+    m_pDoc->SetWindow(this);
+    connect(m_pDoc, &CDocument::activateRequested, this, [this] {
         raise();
         activateWindow();
-    };
-    m_pDoc->m_onModifiedChanged = [this](bool) {
+    });
+    connect(m_pDoc, &CDocument::modifiedChanged, this, [this] {
         UpdateTitle();
         ScheduleCommandUIUpdate();
-    };
-    m_pDoc->m_onTitleChanged = [this] { UpdateTitle(); };
-    m_pDoc->m_onDocPathChanged = [this] {
-        m_pTallyView->OnDocumentPathChanged();
-        UpdateTitle();
-    };
-    m_pDoc->m_storePendingText = [this] {
-        const unsigned pos = m_pTallyView->GetCurrentPos();
-        if (pos != 0)
-            m_pDoc->StoreNoteText(pos, m_pDetailView->GetText());
-    };
-    m_pDoc->m_peekPendingText = [this] {
-        const unsigned pos = m_pTallyView->GetCurrentPos();
-        return std::make_pair(qsizetype(pos), pos != 0 ? m_pDetailView->GetText() : QString());
-    };
-    m_pDoc->m_showStatus = [this](const QString& text) { statusBar()->showMessage(text, 10000); };
-    m_pDoc->m_showNote = [this](qsizetype pos) { m_pTallyView->SelectPosition(pos); };
-    m_pDoc->m_selectedNote = [this] { return qsizetype(m_pTallyView->GetCurrentPos()); };
-    // A change to the file by another program waits while the user is in a dialog, a menu, a
-    // drag or a title being edited: the document must not change under them.
-    m_pDoc->m_mayInterrupt = [this] {
-        return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
-               !g_bDragging && !m_pTallyView->RenameBoxWithFocus();
-    };
-    m_pDoc->m_onNotesReplacing = [this] { m_pTallyView->ReleaseNotes(); };
+    });
+    connect(m_pDoc, &CTallysmithDoc::titleChanged, this, &CMainFrame::UpdateTitle);
+    connect(m_pDoc, &CTallysmithDoc::docPathChanged, m_pTallyView,
+            &CTallyView::OnDocumentPathChanged);
+    connect(m_pDoc, &CTallysmithDoc::docPathChanged, this, &CMainFrame::UpdateTitle);
+    connect(m_pDoc, &CTallysmithDoc::statusMessage, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 10000); });
+    connect(m_pDoc, &CTallysmithDoc::showNoteRequested, m_pTallyView, &CTallyView::SelectPosition);
+    connect(m_pDoc, &CTallysmithDoc::notesReplacing, m_pTallyView, &CTallyView::ReleaseNotes);
 
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -236,17 +151,24 @@ CMainFrame::~CMainFrame()
     disconnect(m_pTallyView, nullptr, this, nullptr);
     disconnect(m_pDetailView, nullptr, this, nullptr);
     m_pCommandUITimer->stop();
-    m_pDoc->m_activateFrame = nullptr;
-    m_pDoc->m_onModifiedChanged = nullptr;
-    m_pDoc->m_onTitleChanged = nullptr;
-    m_pDoc->m_onDocPathChanged = nullptr;
-    m_pDoc->m_storePendingText = nullptr;
-    m_pDoc->m_peekPendingText = nullptr;
-    m_pDoc->m_showStatus = nullptr;
-    m_pDoc->m_showNote = nullptr;
-    m_pDoc->m_selectedNote = nullptr;
-    m_pDoc->m_mayInterrupt = nullptr;
-    m_pDoc->m_onNotesReplacing = nullptr;
+    // Nor may the document reach the window or its panes.
+    disconnect(m_pDoc, nullptr, this, nullptr);
+    disconnect(m_pDoc, nullptr, m_pTallyView, nullptr);
+    disconnect(m_pDoc, nullptr, m_pDetailView, nullptr);
+    m_pDoc->SetWindow(nullptr);
+}
+
+QString CMainFrame::EditedText() const
+{
+    return m_pDetailView->GetText();
+}
+
+bool CMainFrame::MayInterrupt() const
+{
+    // A change to the file by another program waits while the user is in a dialog, a menu, a
+    // drag or a title being edited: the document must not change under them.
+    return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
+           !m_pTallyView->IsDragging() && !m_pTallyView->RenameBoxWithFocus();
 }
 
 void CMainFrame::CreateActions()
@@ -257,11 +179,11 @@ void CMainFrame::CreateActions()
         action->setData(info.id);
         action->setStatusTip(Text(info.statusText));
         action->setToolTip(Text(info.toolTip));
-        action->setShortcuts(ShortcutsFor(info.id));
+        action->setShortcuts(ShortcutsOf(info));
         const int id = info.id;
         connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
         // Keys of the outline alone are bound to the outline pane once it exists.
-        if (IsOutlineOnlyKey(id))
+        if (info.keys.outlineOnly)
             action->setShortcutContext(Qt::WidgetShortcut);
         else
             addAction(action);
@@ -351,9 +273,9 @@ void CMainFrame::CreateClient()
     m_pSplitter->addWidget(m_pTallyView);
     m_pSplitter->addWidget(m_pDetailView);
     m_pSplitter->setSizes({top, bottom});
-    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it) {
-        if (IsOutlineOnlyKey(it.key()))
-            m_pTallyView->addAction(it.value());
+    for (const CommandInfo& info : CommandTable()) {
+        if (info.keys.outlineOnly)
+            m_pTallyView->addAction(m_actions.value(info.id));
     }
     m_pDoc->AddView(m_pTallyView);
     m_pDoc->AddView(m_pDetailView);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/DocumentWindow.h"
 #include "framework/CmdTarget.h"
 
 #include <QHash>
@@ -18,7 +19,7 @@ struct MenuLayout;
 // The main window: the File, Edit and Tools menus, the picture buttons, and the outline pane above
 // the note text pane. It routes every command to whoever handles it: the active pane, the
 // document, the window, the application, and then the other pane.
-class CMainFrame : public QMainWindow, public CCmdTarget
+class CMainFrame : public QMainWindow, public CCmdTarget, public DocumentWindow
 {
     Q_OBJECT
 
@@ -55,6 +56,10 @@ public:
 
     void OnHelp();
     void UpdateTitle();
+
+    // --- what the document asks of its window
+    QString EditedText() const override;
+    bool MayInterrupt() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

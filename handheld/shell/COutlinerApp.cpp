@@ -5,7 +5,6 @@
 #include "document/CommandIds.h"
 #include "document/DocumentRecovery.h"
 #include "document/RegistryValues.h"
-#include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
 #include "shell/SingleInstance.h"
 
@@ -31,8 +30,6 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     if (!m_pInstance->Claim(file))
         return false;
 
-    g_bExitRequested = false;
-    g_bDragging = false;
     m_pDoc = std::make_unique<CTallysmithDoc>();
     m_pDoc->UseDocumentLocks(true);
     m_pDoc->WatchForChanges(true);
@@ -77,7 +74,8 @@ void COutlinerApp::OnAppAbout()
 
 void COutlinerApp::OnAppExit()
 {
-    g_bExitRequested = true;
+    if (m_pDoc)
+        m_pDoc->SetExitRequested();
     if (m_pFrame)
         m_pFrame->close();
 }

@@ -17,39 +17,63 @@ MenuEntry Sub(const char* title, QList<MenuEntry> entries)
     return {MenuEntry::SubMenu, 0, title, std::move(entries)};
 }
 
+CommandKeys Keys(const char* own, QKeySequence::StandardKey standard = QKeySequence::UnknownKey,
+                 const char* also = nullptr)
+{
+    return {own, standard, also, false};
+}
+// Keys of the outline alone (see CommandKeys::outlineOnly).
+CommandKeys OutlineKeys(const char* own)
+{
+    return {own, QKeySequence::UnknownKey, nullptr, true};
+}
+
 } // namespace
 
 const QList<CommandInfo>& CommandTable()
 {
     // Menu texts carry their keyboard mnemonics; the letters are unique within each menu.
     static const QList<CommandInfo> table = {
-        {ID::FILE_NEW, "fileNew", "&New", "Create a new document", "New"},
-        {ID::FILE_OPEN, "fileOpen", "&Open...", "Open an existing document", "Open"},
-        {ID::FILE_SAVE, "fileSave", "&Save", "Save the active document", "Save"},
+        {ID::FILE_NEW, "fileNew", "&New", "Create a new document", "New",
+         Keys("Ctrl+N", QKeySequence::New)},
+        {ID::FILE_OPEN, "fileOpen", "&Open...", "Open an existing document", "Open",
+         Keys("Ctrl+O", QKeySequence::Open)},
+        {ID::FILE_SAVE, "fileSave", "&Save", "Save the active document", "Save",
+         Keys("Ctrl+S", QKeySequence::Save)},
         {ID::FILE_REVERT_TO_BACKUP, "fileRevertToBackup", "Revert to &Backup...",
          "Replace the notes with those of a backup of the document", "Revert to Backup"},
         {ID::FILE_SAVE_AS, "fileSaveAs", "Save &As...", "Save the active document with a new name",
-         "Save As"},
-        {ID::APP_EXIT, "appExit", "E&xit", "Exits the application", nullptr},
-        {ID::EDIT_UNDO, "editUndo", "&Undo", "Undo the last action", "Undo"},
-        {ID::EDIT_REDO, "editRedo", "Re&do", "Redo the action undone last", "Redo"},
-        {ID::EDIT_CUT, "editCut", "Cu&t", "Cut the selection and put it on the Clipboard", "Cut"},
+         "Save As", Keys("Ctrl+Shift+S", QKeySequence::SaveAs)},
+        {ID::APP_EXIT, "appExit", "E&xit", "Exits the application", nullptr,
+         Keys("Ctrl+Q", QKeySequence::Quit)},
+        {ID::EDIT_UNDO, "editUndo", "&Undo", "Undo the last action", "Undo",
+         Keys("Ctrl+Z", QKeySequence::Undo)},
+        {ID::EDIT_REDO, "editRedo", "Re&do", "Redo the action undone last", "Redo",
+         Keys("Ctrl+Y", QKeySequence::Redo, "Ctrl+Shift+Z")},
+        {ID::EDIT_CUT, "editCut", "Cu&t", "Cut the selection and put it on the Clipboard", "Cut",
+         Keys("Ctrl+X", QKeySequence::Cut)},
         {ID::EDIT_COPY, "editCopy", "&Copy", "Copy the selection and put it on the Clipboard",
-         "Copy"},
-        {ID::EDIT_PASTE, "editPaste", "&Paste", "Insert Clipboard contents", "Paste"},
+         "Copy", Keys("Ctrl+C", QKeySequence::Copy)},
+        {ID::EDIT_PASTE, "editPaste", "&Paste", "Insert Clipboard contents", "Paste",
+         Keys("Ctrl+V", QKeySequence::Paste)},
         {ID::NOTE_CATALOGUE, "noteCatalogue", "Item &Catalogue...",
          "Display the note item catalogue", "Display note catalogue"},
         {ID::NOTE_CHANGE_ICON, "noteChangeIcon", "Change &Icon...", "Change Icon", "Change Icon"},
         {ID::NOTE_EXPAND, "noteExpand", "&Expand", "Expand note", "Expand note"},
         {ID::NOTE_EXPAND_ALL, "noteExpandAll", "Expand &all", "Expand whole note document",
-         "Expand document"},
-        {ID::NOTE_INSERT, "noteInsert", "Insert &Note...", "Insert a new note", "Insert note"},
+         "Expand document", OutlineKeys("Num+*")},
+        {ID::NOTE_INSERT, "noteInsert", "Insert &Note...", "Insert a new note", "Insert note",
+         OutlineKeys("Ins")},
+        // Ctrl+Insert and Shift+Insert are Copy and Paste on many desktops.
         {ID::NOTE_INSERT_SUB, "noteInsertSub", "Insert &Sub-Note...", "Insert a sub-note",
-         "Insert sub-note"},
-        {ID::NOTE_DELETE, "noteDelete", "&Delete Note", "Delete the selected note", "Delete note"},
+         "Insert sub-note", OutlineKeys("Alt+Ins")},
+        {ID::NOTE_DELETE, "noteDelete", "&Delete Note", "Delete the selected note", "Delete note",
+         OutlineKeys("Del")},
         {ID::EDIT_REPLACE, "editReplace", "&Replace...",
-         "Replace specific text with different text", "Replace"},
-        {ID::EDIT_FIND, "editFind", "&Find...", "Find the specified text", "Find"},
+         "Replace specific text with different text", "Replace",
+         Keys("Ctrl+H", QKeySequence::Replace)},
+        {ID::EDIT_FIND, "editFind", "&Find...", "Find the specified text", "Find",
+         Keys("Ctrl+F", QKeySequence::Find)},
         {ID::EXPORT_NOTE, "exportNote", "As &Note...", "Export as note", "Export as note"},
         {ID::EXPORT_TEXT, "exportText", "&Text File...", "Export the notes to a text file",
          "Export to text file"},
@@ -63,14 +87,16 @@ const QList<CommandInfo>& CommandTable()
          "View/change configuration for this application", "Configuration"},
         {ID::APP_ABOUT, "appAbout", "&About...",
          "Display program information, version number and copyright", "About"},
-        {ID::FIND_NEXT, "findNext", "Find next", "Find next occurence", "Find next occurence"},
+        {ID::FIND_NEXT, "findNext", "Find next", "Find next occurence", "Find next occurence",
+         Keys("F3", QKeySequence::FindNext)},
         {ID::REPLACE_NEXT, "replaceNext", "Replace next", "Replace next occurence",
          "Replace next occurence"},
         {ID::BUTTON_MENU_EDIT, "editMenuButton", nullptr, nullptr, nullptr},
         {ID::BUTTON_MENU_NOTE, "noteMenuButton", nullptr, nullptr, nullptr},
         {ID::BUTTON_MENU_FIND, "findMenuButton", nullptr, nullptr, nullptr},
-        {ID::NOTE_RENAME, "noteRename", nullptr, nullptr, nullptr},
-        {ID::HELP, "help", nullptr, "Display help for current task or command", "Help"},
+        {ID::NOTE_RENAME, "noteRename", nullptr, nullptr, nullptr, OutlineKeys("F2")},
+        {ID::HELP, "help", nullptr, "Display help for current task or command", "Help",
+         Keys("F1", QKeySequence::HelpContents)},
     };
     return table;
 }
@@ -82,6 +108,25 @@ const CommandInfo* FindCommand(int id)
             return &info;
     }
     return nullptr;
+}
+
+QList<QKeySequence> ShortcutsOf(const CommandInfo& info)
+{
+    QList<QKeySequence> keys;
+    const auto add = [&keys](const QKeySequence& key) {
+        if (!key.isEmpty() && !keys.contains(key))
+            keys << key;
+    };
+    if (!info.keys.own)
+        return keys;
+    add(QKeySequence(QLatin1String(info.keys.own), QKeySequence::PortableText));
+    if (info.keys.standard != QKeySequence::UnknownKey) {
+        for (const QKeySequence& key : QKeySequence::keyBindings(info.keys.standard))
+            add(key);
+    }
+    if (info.keys.also)
+        add(QKeySequence(QLatin1String(info.keys.also), QKeySequence::PortableText));
+    return keys;
 }
 
 const QList<MenuLayout>& MainMenus()

@@ -1,9 +1,23 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QString>
 
-// What the user sees of a command: its menu text, the status bar text and the tool tip.
+// The keys of a command. Its own key comes first (it is the one the menu shows), then what the
+// platform adds for the same job: some standard keys resolve to nothing on some platforms, so none
+// is left to them alone.
+struct CommandKeys
+{
+    const char* own = nullptr; // in portable text, such as "Ctrl+N"; nullptr: no keys
+    QKeySequence::StandardKey standard = QKeySequence::UnknownKey;
+    const char* also = nullptr; // one more key desktop users know for the job
+    // The keys mean something else in the text pane (Delete deletes text there, Insert switches
+    // overwrite, * types a star): they work only while the outline has the focus.
+    bool outlineOnly = false;
+};
+
+// What the user sees of a command: its menu text, the status bar text, the tool tip and its keys.
 struct CommandInfo
 {
     int id;
@@ -11,10 +25,13 @@ struct CommandInfo
     const char* menuText;   // nullptr: not in a menu; '&' marks the mnemonic
     const char* statusText; // nullptr: none
     const char* toolTip;    // nullptr: none
+    CommandKeys keys = {};
 };
 
 const QList<CommandInfo>& CommandTable();
 const CommandInfo* FindCommand(int id);
+// A command's keys, its own first, each once.
+QList<QKeySequence> ShortcutsOf(const CommandInfo& info);
 
 // The layout of a menu: commands, separators and sub-menus.
 struct MenuEntry

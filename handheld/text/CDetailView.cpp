@@ -7,16 +7,13 @@
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/CommandFocus.h"
-#include "outline/CTallyView.h"
 
+#include <QAbstractScrollArea>
 #include <QEvent>
 #include <QTextDocument>
 
-CDetailView* g_pDetailView = nullptr;
-
 CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
 {
-    g_pDetailView = this;
     setObjectName(QStringLiteral("text"));
 
     // Lines wrap at the pane's width, so there is nothing to scroll across.
@@ -42,7 +39,7 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
         [this](CCmdUI& ui) { ui.Enable(!IsReadOnly()); });
     // Find and Replace need a note shown to start from; Find next and Replace next go from the
     // first note when there is none.
-    const auto noteShown = [this](CCmdUI& ui) { ui.Enable(m_nShownPos != 0); };
+    const auto noteShown = [this](CCmdUI& ui) { ui.Enable(ShownPosition() != 0); };
     OnCommand(
         ID::EDIT_FIND, [this] { OnEditFind(); }, noteShown);
     OnCommand(
@@ -114,15 +111,17 @@ void CDetailView::InsertIntoNoteText(const QString& text)
     ReplaceSel(text, true);
 }
 
-CDetailView::~CDetailView()
-{
-    if (g_pDetailView == this)
-        g_pDetailView = nullptr;
-}
+CDetailView::~CDetailView() = default;
 
 CTallysmithDoc* CDetailView::GetDocument() const
 {
     return static_cast<CTallysmithDoc*>(CView::GetDocument());
+}
+
+qsizetype CDetailView::ShownPosition() const
+{
+    const CTallysmithDoc* doc = GetDocument();
+    return doc ? doc->GetShownNote() : 0;
 }
 
 void CDetailView::KeepSelectionVisibleUnfocused()
@@ -159,9 +158,7 @@ void CDetailView::OnUpdate(CView*, qintptr hint)
     if (!doc)
         return;
     if (hint == 0) {
-        // Not while the outline is in the middle of a paste or drag.
-        if (!g_pTallyView || !g_pTallyView->IsBusy())
-            viewport()->update();
+        viewport()->update();
         return;
     }
 
@@ -170,7 +167,7 @@ void CDetailView::OnUpdate(CView*, qintptr hint)
     if (const qsizetype shown = doc->GetShownNote(); shown != 0)
         doc->StoreNoteText(shown, text);
 
-    m_nShownPos = hint - 1;
+    doc->SetShownNote(hint - 1);
     if (hint == 1) {
         SetWindowText(QString());
         SetReadOnly(true);
@@ -238,12 +235,13 @@ bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const Q
         // A replacement answered on its own is a step of the history by itself, apart from what
         // was typed before it; those of All are one step together (ReplaceInNotes).
         CTallysmithDoc* doc = m_bReplaceAll ? nullptr : GetDocument();
-        if (doc && m_nShownPos != 0)
-            doc->StoreNoteText(m_nShownPos, GetWindowText());
+        const qsizetype shown = ShownPosition();
+        if (doc && shown != 0)
+            doc->StoreNoteText(shown, GetWindowText());
         ReplaceSel(replace, false);
         m_nSearchPos = before + i + int(replace.size());
-        if (doc && m_nShownPos != 0)
-            doc->StoreNoteText(m_nShownPos, GetWindowText(), QStringLiteral("Replace"));
+        if (doc && shown != 0)
+            doc->StoreNoteText(shown, GetWindowText(), QStringLiteral("Replace"));
     }
     atEnd = m_strSearchRest.isEmpty();
     return true;
@@ -260,11 +258,13 @@ CDetailView::Pane CDetailView::PaneWithFocus() const
         return Pane::Neither;
     if (focus == this || focus == viewport())
         return Pane::Text;
-    // The outline pane itself, or its viewport.
+    // Another pane of the window (the outline) itself, or its viewport.
     for (const QWidget* w : {focus, static_cast<const QWidget*>(focus->parentWidget())}) {
-        const auto* outline = qobject_cast<const CTallyView*>(w);
-        if (outline && (focus == outline || focus == outline->viewport()))
-            return Pane::Outline;
+        if (!dynamic_cast<const CView*>(w) || w == this)
+            continue;
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
+        if (focus == w || (area && focus == area->viewport()))
+            return Pane::Other;
     }
     return Pane::Neither;
 }
@@ -277,7 +277,7 @@ void CDetailView::EnableForText(CCmdUI& ui, bool textCan) const
     case Pane::Text:
         ui.Enable(textCan);
         break;
-    case Pane::Outline:
+    case Pane::Other:
         ui.Enable(false);
         break;
     case Pane::Neither:

@@ -9,10 +9,10 @@
 class CCmdUI;
 class CTallysmithDoc;
 
-// The lower pane: the text of the note selected in the outline. It keeps no note of its own: the
-// outline tells it (through the document's update hints) when to write the text it shows back
-// into the note and which note to show next. It also carries the Edit commands for its text and
-// the search primitives that find and replace drive note by note.
+// The lower pane: the text of the note selected in the outline. The note it shows is the
+// document's shown note: the outline tells it (through the document's update hints) when to write
+// the text it shows back into that note and which note to show next. It also carries the Edit
+// commands for its text and the search primitives that find and replace drive note by note.
 class CDetailView : public CEditControl, public CView
 {
     Q_OBJECT
@@ -25,7 +25,8 @@ public:
 
     // --- framework
     // Hint 0: a refresh. Hint 1: the root is selected. Hint k + 1: note k is selected. Every hint
-    // but 0 first writes the pane's text into the document's shown note.
+    // but 0 first writes the pane's text into the document's shown note, then makes the note it
+    // shows the shown note.
     void OnUpdate(CView* sender, qintptr hint) override;
     // A search in this pane found nothing: offers to start again from the top.
     virtual void OnTextNotFound(const QString& find);
@@ -91,21 +92,20 @@ private:
     {
         Neither,
         Text,
-        Outline
+        Other // another pane of the window: the outline
     };
     Pane PaneWithFocus() const;
     void EnableForText(CCmdUI& ui, bool textCan) const;
     void KeepSelectionVisibleUnfocused();
 
     // The outline position of the note shown (0: the root, or none).
-    qsizetype ShownPosition() const { return m_nShownPos; }
+    qsizetype ShownPosition() const;
     // Shows the note at `pos` by selecting it in the outline.
     void ShowNote(qsizetype pos);
     // The first note after the shown one whose text holds `find`, or 0.
     qsizetype NextNoteWith(const QString& find, bool matchCase) const;
 
     bool m_bReplaceAll = false;
-    qsizetype m_nShownPos = 0;
     // What the find dialog keeps from run to run.
     QString m_strFind;
     QString m_strReplace;
@@ -116,5 +116,3 @@ private:
     int m_nSearchPos = 0;    // where m_strSearchRest starts in the pane's text
     QString m_strSearchRest; // the text still to search, as it was when the search was reset
 };
-
-extern CDetailView* g_pDetailView;

@@ -77,8 +77,8 @@ void CDetailView::OnEditReplaceNext()
 
 void CDetailView::ShowNote(qsizetype pos)
 {
-    if (CTallysmithDoc* doc = GetDocument(); doc && doc->m_showNote)
-        doc->m_showNote(pos);
+    if (CTallysmithDoc* doc = GetDocument())
+        doc->ShowNote(pos);
 }
 
 qsizetype CDetailView::NextNoteWith(const QString& find, bool matchCase) const
@@ -88,7 +88,7 @@ qsizetype CDetailView::NextNoteWith(const QString& find, bool matchCase) const
         return 0;
     const NodeList& notes = doc->GetNodeList();
     const TextMatcher matcher(find, matchCase);
-    for (qsizetype pos = m_nShownPos + 1; pos <= notes.GetCount(); ++pos) {
+    for (qsizetype pos = ShownPosition() + 1; pos <= notes.GetCount(); ++pos) {
         if (matcher.IndexIn(notes.GetAt(pos)->GetText()) >= 0)
             return pos;
     }
@@ -97,7 +97,7 @@ qsizetype CDetailView::NextNoteWith(const QString& find, bool matchCase) const
 
 bool CDetailView::FindInNotes(const QString& find, bool matchCase)
 {
-    if (m_nShownPos != 0 && FindNextInText(find, matchCase))
+    if (ShownPosition() != 0 && FindNextInText(find, matchCase))
         return true;
     if (const qsizetype pos = NextNoteWith(find, matchCase)) {
         ShowNote(pos);
@@ -117,7 +117,8 @@ bool CDetailView::ReplaceInNotes(const QString& find, bool matchCase, const QStr
         return true;
     for (;;) {
         bool atEnd = false;
-        const bool found = m_nShownPos != 0 && ReplaceNextInText(find, matchCase, replace, atEnd);
+        const bool found =
+            ShownPosition() != 0 && ReplaceNextInText(find, matchCase, replace, atEnd);
         if (found && !atEnd)
             return false;
         if (m_bReplaceAll) {
@@ -128,9 +129,10 @@ bool CDetailView::ReplaceInNotes(const QString& find, bool matchCase, const QStr
             const TextMatcher matcher(find, matchCase);
             QUndoStack& history = doc->GetHistory();
             history.beginMacro(QStringLiteral("Replace All"));
-            if (m_nShownPos != 0)
-                doc->StoreNoteText(m_nShownPos, GetWindowText());
-            for (qsizetype pos = m_nShownPos + 1; pos <= notes.GetCount(); ++pos) {
+            const qsizetype shown = ShownPosition();
+            if (shown != 0)
+                doc->StoreNoteText(shown, GetWindowText());
+            for (qsizetype pos = shown + 1; pos <= notes.GetCount(); ++pos) {
                 QString text = notes.GetAt(pos)->GetText();
                 if (ReplaceAllInText(text, matcher, replace) > 0)
                     doc->StoreNoteText(pos, text);

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -115,11 +116,7 @@ class TestOutline : public QObject, ProgramWindow
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { ClearSettings(); }
-    void cleanup()
-    {
-        app.reset();
-        g_bExitRequested = false;
-    }
+    void cleanup() { app.reset(); }
 
     // --- inserting
 
@@ -1111,6 +1108,13 @@ private Q_SLOTS:
 
     QPoint Centre(int pos) const { return Tree()->visualRect(ItemAt(pos)).center(); }
 
+    // Whether the dragged note's picture follows the pointer.
+    bool DragPictureShown() const
+    {
+        const auto* picture = Tree()->viewport()->findChild<QLabel*>(QStringLiteral("dragPicture"));
+        return picture && picture->isVisible();
+    }
+
     void Drag(const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton)
     {
         QWidget* viewport = Tree()->viewport();
@@ -1162,7 +1166,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(Outline(), shape);
         VerifyAgree();
-        QVERIFY(!g_bDragging);
+        QVERIFY(!DragPictureShown());
         QVERIFY(!Tree()->GetDropTarget().isValid());
         if (message.isEmpty()) {
             QVERIFY(Doc()->IsModified());
@@ -1183,7 +1187,7 @@ private Q_SLOTS:
         Drag({Centre(5), Centre(5) + QPoint(0, 40), Centre(7)}, Qt::RightButton);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QVERIFY(!g_bDragging);
+        QVERIFY(!DragPictureShown());
     }
 
     // Starting a drag gives a pending cut its picture back; the cut stays and still pastes.
@@ -1197,7 +1201,7 @@ private Q_SLOTS:
         QWidget* viewport = Tree()->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, Centre(3));
         QTest::mouseMove(viewport, Centre(3) + QPoint(0, -40));
-        QVERIFY(g_bDragging);
+        QVERIFY(DragPictureShown());
         QCOMPARE(Tree()->PictureOf(ItemAt(1)).cacheKey(), IconStripPicture(12).cacheKey());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, Centre(3) + QPoint(0, -40));
         QCOMPARE(Outline(), QStringLiteral("Travel Third Other")); // dropped after Travel

@@ -127,7 +127,7 @@ class TestFileChanges : public QObject
         return file;
     }
 
-    void Select(int pos) { Doc()->m_showNote(pos); }
+    void Select(int pos) { Doc()->ShowNote(pos); }
 
     void Type(const QString& text)
     {
@@ -146,11 +146,7 @@ private Q_SLOTS:
 
     void init() { ClearSettings(); }
 
-    void cleanup()
-    {
-        m_window.app.reset();
-        g_bExitRequested = false;
-    }
+    void cleanup() { m_window.app.reset(); }
 
     // A change while the document is open: one without changes of its own follows the file, one
     // with changes asks, and a file touched or rewritten with the same notes is no change at all.
@@ -391,7 +387,7 @@ private Q_SLOTS:
         if (exitRequested)
             prompter.messageAnswers << IDYES;
 
-        g_bExitRequested = exitRequested;
+        Doc()->SetExitRequested(exitRequested);
         QCOMPARE(Frame()->close(), closes);
         QCOMPARE(prompter.changedFiles, QStringList{file});
         QCOMPARE(prompter.messages.size(), exitRequested ? 1 : 0);

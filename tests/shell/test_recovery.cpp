@@ -255,11 +255,7 @@ private Q_SLOTS:
         QDir(RecoveryEntry::Folder()).removeRecursively();
     }
 
-    void cleanup()
-    {
-        m_window.app.reset();
-        g_bExitRequested = false;
-    }
+    void cleanup() { m_window.app.reset(); }
 
     // --- the copy while the document is modified
 
@@ -349,7 +345,7 @@ private Q_SLOTS:
             QVERIFY(Frame()->close());
         } else if (how == QLatin1String("exit discard")) {
             prompter.messageAnswers << IDNO;
-            g_bExitRequested = true;
+            Doc()->SetExitRequested();
             QVERIFY(Frame()->close());
         } else if (how == QLatin1String("new")) {
             QVERIFY(Doc()->OnFileNew());

@@ -197,11 +197,7 @@ private Q_SLOTS:
 
     void init() { ClearSettings(); }
 
-    void cleanup()
-    {
-        m_app.reset();
-        g_bExitRequested = false;
-    }
+    void cleanup() { m_app.reset(); }
 
     // --- start-up
 
@@ -755,7 +751,7 @@ private Q_SLOTS:
             Type(QStringLiteral(" and eggs"));
             QVERIFY(Doc()->IsModified());
         }
-        g_bExitRequested = exitRequested;
+        Doc()->SetExitRequested(exitRequested);
         if (answer)
             prompter.messageAnswers << answer;
 
@@ -778,7 +774,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Doc()->SetModifiedFlag();
-        g_bExitRequested = true;
+        Doc()->SetExitRequested();
         const QString target = Path(QStringLiteral("named.nte"));
         prompter.messageAnswers << IDYES;
         prompter.fileAnswers << target;
@@ -790,7 +786,7 @@ private Q_SLOTS:
         // No name given: nothing is lost, the document stays.
         m_app.reset();
         Start();
-        g_bExitRequested = true;
+        Doc()->SetExitRequested();
         Doc()->SetModifiedFlag();
         prompter.messageAnswers << IDYES;
         prompter.fileAnswers << std::nullopt;
@@ -1023,7 +1019,7 @@ private Q_SLOTS:
         bool closed = false;
         {
             WithoutFilePrivileges restricted;
-            g_bExitRequested = exitRequested;
+            Doc()->SetExitRequested(exitRequested);
             closed = Frame()->close();
         }
         QFile::setPermissions(folder.path(),
@@ -1184,7 +1180,7 @@ private Q_SLOTS:
         else
             prompter.failedSaveAnswers << answer;
         prompter.fileAnswers << elsewhere;
-        g_bExitRequested = exitRequested;
+        Doc()->SetExitRequested(exitRequested);
         QCOMPARE(Frame()->close(), closes);
         QCOMPARE(FileBytes(file), before);
         if (!exitRequested) {
@@ -1576,7 +1572,7 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::APP_EXIT);
         QCOMPARE(prompter.messages, QStringList{"Save changes to this untitled document?"});
         QVERIFY(Frame()->isVisible());
-        QVERIFY(g_bExitRequested);
+        QVERIFY(Doc()->IsExitRequested());
 
         // From now on opening another file asks instead of saving quietly.
         const QString other = Path(QStringLiteral("after-exit.nte"));
@@ -1897,20 +1893,57 @@ private Q_SLOTS:
         QCOMPARE(Frame()->actions().contains(action), !outlineOnly);
     }
 
-    // In the text pane Delete and Insert are the text's own keys.
+    // A key given to two commands would run neither; the outline's own keys are heard in the
+    // outline together with the window's, so no key may repeat anywhere in the table.
+    void everyKeyBelongsToOneCommand()
+    {
+        QHash<QString, QString> owner;
+        for (const CommandInfo& info : CommandTable()) {
+            for (const QKeySequence& key : ShortcutsOf(info)) {
+                const QString text = key.toString(QKeySequence::PortableText);
+                QVERIFY2(!owner.contains(text),
+                         qPrintable(QStringLiteral("%1: %2 and %3")
+                                        .arg(text, owner.value(text), QLatin1String(info.name))));
+                owner.insert(text, QLatin1String(info.name));
+            }
+        }
+        QVERIFY(owner.contains(QStringLiteral("Ctrl+Shift+Z")));
+    }
+
+    // In the text pane the outline's keys are the text's own (Delete deletes a character there):
+    // none of them reaches its outline command.
+    void outlineKeysLeaveTheTextPaneAlone_data()
+    {
+        QTest::addColumn<int>("id");
+        for (const CommandInfo& info : CommandTable()) {
+            if (info.keys.outlineOnly)
+                QTest::newRow(info.name) << info.id;
+        }
+    }
     void outlineKeysLeaveTheTextPaneAlone()
     {
+        QFETCH(int, id);
+        ScriptedPrompter prompter;
         const QString file = Path(QStringLiteral("keys.nte"));
         WriteNotes(file, Shopping());
         Start({file});
         Frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Tree()->collapse(Tree()->IndexAt(1));
         Text()->setFocus();
         QTRY_VERIFY(Text()->hasFocus());
         Text()->moveCursor(QTextCursor::Start);
-        QTest::keyClick(Text(), Qt::Key_Delete);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("ilk"));
+        const QList<QKeySequence> keys = Frame()->GetAction(id)->shortcuts();
+        QVERIFY(!keys.isEmpty());
+        for (const QKeySequence& key : keys)
+            QTest::keySequence(Text(), key);
+        if (id == ID::NOTE_DELETE)
+            QCOMPARE(Text()->toPlainText(), QStringLiteral("ilk"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+        QVERIFY(prompter.catalogueRequests.isEmpty());
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
+        QVERIFY(Text()->hasFocus());
     }
 
     // Every menu opens from the keyboard: F10 and Alt with the title's letter; within each menu

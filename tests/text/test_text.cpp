@@ -327,15 +327,6 @@ private Q_SLOTS:
         QVERIFY(!view.isReadOnly());
     }
 
-    void globalPointsAtThePane()
-    {
-        {
-            CDetailView view;
-            QCOMPARE(g_pDetailView, &view);
-        }
-        QCOMPARE(g_pDetailView, nullptr);
-    }
-
     // --- the modified flag
 
     void userEditsMarkTheDocument_data()
