@@ -775,15 +775,18 @@ void CTallysmithDoc::SetNodeText(qsizetype pos, const QString& text)
 
 void CTallysmithDoc::StorePendingText()
 {
-    if (m_pWindow && m_nShownNote != 0)
-        StoreNoteText(m_nShownNote, m_pWindow->EditedText());
+    if (const auto [pos, text] = PeekPendingText(); pos != 0)
+        StoreNoteText(pos, text);
 }
 
 std::pair<qsizetype, QString> CTallysmithDoc::PeekPendingText() const
 {
     if (!m_pWindow || m_nShownNote == 0)
         return {0, QString()};
-    return {m_nShownNote, m_pWindow->EditedText()};
+    std::optional<QString> text = m_pWindow->EditedText();
+    if (!text)
+        return {0, QString()};
+    return {m_nShownNote, std::move(*text)};
 }
 
 void CTallysmithDoc::StoreNoteText(qsizetype pos, const QString& text, const QString& what)

@@ -158,7 +158,7 @@ CMainFrame::~CMainFrame()
     m_pDoc->SetWindow(nullptr);
 }
 
-QString CMainFrame::EditedText() const
+std::optional<QString> CMainFrame::EditedText() const
 {
     return m_pDetailView->GetText();
 }

@@ -58,7 +58,7 @@ public:
     void UpdateTitle();
 
     // --- what the document asks of its window
-    QString EditedText() const override;
+    std::optional<QString> EditedText() const override;
     bool MayInterrupt() const override;
 
 protected:

@@ -101,7 +101,7 @@ private:
     // The outline position of the note shown (0: the root, or none).
     qsizetype ShownPosition() const;
     // Shows the note at `pos` by selecting it in the outline.
-    void ShowNote(qsizetype pos);
+    void ShowNoteAt(qsizetype pos);
     // The first note after the shown one whose text holds `find`, or 0.
     qsizetype NextNoteWith(const QString& find, bool matchCase) const;
 

@@ -75,7 +75,7 @@ void CDetailView::OnEditReplaceNext()
     m_bReplaceAll = false;
 }
 
-void CDetailView::ShowNote(qsizetype pos)
+void CDetailView::ShowNoteAt(qsizetype pos)
 {
     if (CTallysmithDoc* doc = GetDocument())
         doc->ShowNote(pos);
@@ -100,13 +100,13 @@ bool CDetailView::FindInNotes(const QString& find, bool matchCase)
     if (ShownPosition() != 0 && FindNextInText(find, matchCase))
         return true;
     if (const qsizetype pos = NextNoteWith(find, matchCase)) {
-        ShowNote(pos);
+        ShowNoteAt(pos);
         return FindNextInText(find, matchCase);
     }
     // Nothing up to the end: back to the first note, without a message.
     const CTallysmithDoc* doc = GetDocument();
     if (doc && !doc->GetNodeList().IsEmpty())
-        ShowNote(1);
+        ShowNoteAt(1);
     return false;
 }
 
@@ -139,16 +139,16 @@ bool CDetailView::ReplaceInNotes(const QString& find, bool matchCase, const QStr
             }
             history.endMacro();
             if (!notes.IsEmpty())
-                ShowNote(1);
+                ShowNoteAt(1);
             return true;
         }
         const qsizetype next = NextNoteWith(find, matchCase);
         if (next == 0) {
             if (!doc->GetNodeList().IsEmpty())
-                ShowNote(1);
+                ShowNoteAt(1);
             return true;
         }
-        ShowNote(next);
+        ShowNoteAt(next);
         if (found)
             return false;
     }

@@ -1,0 +1,13 @@
+#include "document/DocumentWindow.h"
+
+DocumentWindow::~DocumentWindow() = default;
+
+std::optional<QString> DocumentWindow::EditedText() const
+{
+    return std::nullopt;
+}
+
+bool DocumentWindow::MayInterrupt() const
+{
+    return true;
+}
