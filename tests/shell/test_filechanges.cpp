@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QLockFile>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -562,6 +563,48 @@ private Q_SLOTS:
         QVERIFY(prompter.changedFiles.isEmpty());
         dialog.close();
         QTRY_COMPARE(prompter.changedFiles.size(), 1);
+    }
+
+    // Nor do the notes change under a note being dragged or a title being typed: the reload
+    // waits until the drag or the title is done.
+    void aReloadWaitsForADragOrATitle_data()
+    {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("drag") << true;
+        QTest::newRow("title") << false;
+    }
+    void aReloadWaitsForADragOrATitle()
+    {
+        QFETCH(bool, drag);
+        ScriptedPrompter prompter;
+        const QString file = StartOn(QStringLiteral("busy.nte"));
+        Frame()->show();
+        Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Select(3);
+        QWidget* viewport = Tree()->viewport();
+        const QPoint work = Tree()->visualRect(Tree()->IndexAt(3)).center();
+        if (drag) {
+            QTest::mousePress(viewport, Qt::LeftButton, {}, work);
+            QTest::mouseMove(viewport, work + QPoint(0, 40));
+        } else {
+            Tree()->setFocus();
+            QVERIFY(Frame()->RouteCommand(ID::NOTE_RENAME));
+            QTRY_VERIFY(Tree()->RenameBoxWithFocus());
+        }
+        ChangeFile(file, Renamed, Theirs());
+        LetTheWatchSettle();
+        LetTheWatchSettle();
+        QVERIFY(!Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), Mine().size());
+
+        if (drag) // back onto the note itself: nothing moves
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, work);
+        else
+            QTest::keyClick(Tree()->RenameBoxWithFocus(), Qt::Key_Escape);
+        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), Theirs().size());
+        QCOMPARE(SelectedTitle(), QStringLiteral("Work"));
     }
 };
 
