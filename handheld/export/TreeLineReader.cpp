@@ -1,0 +1,790 @@
+#include "export/TreeLineReader.h"
+
+#include "document/NodeList.h"
+#include "export/ImportedText.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// The bytes an encrypted TreeLine file starts with.
+constexpr char kEncryptedPrefix[] = ">>TL+enc";
+constexpr qsizetype kBlockSize = 1 << 20;
+// A node shown under several parents repeats its sub-tree under each; a file whose shared nodes
+// nest inside each other can ask for more rows than any outline holds.
+constexpr qsizetype kMostNotes = 20'000'000;
+
+// The file's bytes a block at a time: as they are, or unpacked when the file is gzip-compressed.
+class ByteSource
+{
+public:
+    explicit ByteSource(QIODevice& in) : m_in(in), m_raw(new char[kBlockSize]) {}
+    ~ByteSource()
+    {
+        if (m_gzip)
+            inflateEnd(&m_zip);
+    }
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+
+    bool StartGzip()
+    {
+        std::memset(&m_zip, 0, sizeof m_zip);
+        // 16: a gzip wrapper, nothing else.
+        m_gzip = inflateInit2(&m_zip, 15 + 16) == Z_OK;
+        return m_gzip;
+    }
+
+    // Up to `size` bytes into `buffer`; 0 at the end, -1 on an error (said in Error()).
+    qint64 Read(char* buffer, qint64 size)
+    {
+        if (!m_gzip) {
+            const qint64 got = m_in.read(buffer, size);
+            if (got < 0)
+                m_error = QStringLiteral("The file could not be read: %1").arg(m_in.errorString());
+            return got;
+        }
+        m_zip.next_out = reinterpret_cast<Bytef*>(buffer);
+        m_zip.avail_out = static_cast<uInt>(size);
+        while (m_zip.avail_out == static_cast<uInt>(size)) {
+            if (m_zip.avail_in == 0) {
+                const qint64 got = m_in.read(m_raw.get(), kBlockSize);
+                if (got < 0) {
+                    m_error =
+                        QStringLiteral("The file could not be read: %1").arg(m_in.errorString());
+                    return -1;
+                }
+                if (got == 0) {
+                    if (!m_streamEnded)
+                        m_error = QStringLiteral("The compressed file is cut short.");
+                    return m_streamEnded ? 0 : -1;
+                }
+                m_zip.next_in = reinterpret_cast<Bytef*>(m_raw.get());
+                m_zip.avail_in = static_cast<uInt>(got);
+            }
+            if (m_streamEnded) {
+                // Another gzip member follows: gzip tools read members one after another.
+                inflateReset(&m_zip);
+                m_streamEnded = false;
+            }
+            const int status = inflate(&m_zip, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                m_streamEnded = true;
+            } else if (status != Z_OK && status != Z_BUF_ERROR) {
+                m_error = QStringLiteral("The compressed file is damaged (%1).")
+                              .arg(QString::fromUtf8(m_zip.msg ? m_zip.msg : "inflate"));
+                return -1;
+            }
+        }
+        return size - m_zip.avail_out;
+    }
+
+    const QString& Error() const { return m_error; }
+
+private:
+    QIODevice& m_in;
+    std::unique_ptr<char[]> m_raw;
+    z_stream m_zip{};
+    bool m_gzip = false;
+    bool m_streamEnded = false;
+    QString m_error;
+};
+
+// The JSON a block at a time, with the lines counted as blocks are dropped, so that a syntax
+// error can be placed by line and column.
+class JsonBlocks
+{
+public:
+    explicit JsonBlocks(ByteSource& source)
+        : m_source(source), m_buffer(new char[kBlockSize])
+    {
+        m_at = m_end = m_buffer.get();
+    }
+
+    bool Refill()
+    {
+        if (m_failed)
+            return false;
+        CountLines(m_buffer.get(), m_end);
+        m_bufferStart += m_end - m_buffer.get();
+        const qint64 got = m_source.Read(m_buffer.get(), kBlockSize);
+        if (got <= 0) {
+            m_failed = got < 0;
+            m_at = m_end = m_buffer.get();
+            return false;
+        }
+        m_at = m_buffer.get();
+        m_end = m_buffer.get() + got;
+        return true;
+    }
+
+    bool Failed() const { return m_failed; }
+
+    // Line and column (in bytes), both from 1, of the byte at `offset` from the start, which
+    // lies in the block at hand or before it.
+    void Locate(qint64 offset, qint64& line, qint64& column) const
+    {
+        qint64 lines = m_linesBefore;
+        qint64 lineStart = m_lineStartBefore;
+        const qint64 inBuffer = qBound<qint64>(0, offset - m_bufferStart, qint64(m_end - m_buffer.get()));
+        for (qint64 i = 0; i < inBuffer; ++i) {
+            if (m_buffer[static_cast<size_t>(i)] == '\n') {
+                ++lines;
+                lineStart = m_bufferStart + i + 1;
+            }
+        }
+        line = lines + 1;
+        column = qMax<qint64>(1, offset - lineStart + 1);
+    }
+
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+
+private:
+    void CountLines(const char* from, const char* to)
+    {
+        for (const char* p = from; (p = static_cast<const char*>(std::memchr(p, '\n', to - p)));
+             ++p) {
+            ++m_linesBefore;
+            m_lineStartBefore = m_bufferStart + (p - m_buffer.get()) + 1;
+        }
+    }
+
+    ByteSource& m_source;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_bufferStart = 0;
+    qint64 m_linesBefore = 0;
+    qint64 m_lineStartBefore = 0;
+    bool m_failed = false;
+};
+
+// One byte after another of the JSON, as the parser's input; only ever compared with the end.
+class JsonBlockIterator
+{
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    explicit JsonBlockIterator(JsonBlocks* blocks) : m_blocks(blocks) {}
+    char operator*() const { return *m_blocks->m_at; }
+    JsonBlockIterator& operator++()
+    {
+        ++m_blocks->m_at;
+        return *this;
+    }
+    bool operator==(const JsonBlockIterator&) const
+    {
+        return m_blocks->m_at == m_blocks->m_end && !m_blocks->Refill();
+    }
+
+private:
+    JsonBlocks* m_blocks;
+};
+
+using TreeLineJsonAdapter =
+    nlohmann::detail::iterator_input_adapter_factory<JsonBlockIterator>::adapter_type;
+
+} // namespace
+
+// The parser quotes the whole token it stopped in; a broken string of a gigabyte would make a
+// message of a gigabyte. Only the token's last few bytes are quoted, control bytes escaped.
+template <>
+std::string nlohmann::detail::lexer<nlohmann::json, TreeLineJsonAdapter>::get_token_string() const
+{
+    constexpr size_t kQuoted = 40;
+    const size_t from = token_string.size() > kQuoted ? token_string.size() - kQuoted : 0;
+    std::string quoted = from > 0 ? "..." : "";
+    for (size_t i = from; i < token_string.size(); ++i) {
+        const auto c = static_cast<unsigned char>(token_string[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[16];
+            std::snprintf(escaped, sizeof escaped, "<U+%04X>", c);
+            quoted += escaped;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    return quoted;
+}
+
+namespace {
+
+QString FromUtf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+struct TreeLineField
+{
+    QString name;
+    QString type;
+    QString prefix;
+    QString suffix;
+};
+
+struct TreeLineFormat
+{
+    QString name;
+    QString titleLine;
+    std::vector<TreeLineField> fields;
+};
+
+struct TreeLineNode
+{
+    std::string uid;
+    QString format;
+    std::vector<std::pair<QString, QString>> data;
+    std::vector<std::string> children;
+};
+
+// Collects the formats, nodes and top nodes as the parser reports them, without a document tree
+// in between. Values the import does not use are passed over.
+class TreeLineSax : public nlohmann::json_sax<nlohmann::json>
+{
+public:
+    explicit TreeLineSax(JsonBlocks& blocks) : m_blocks(blocks) {}
+
+    std::vector<TreeLineFormat> formats;
+    std::vector<TreeLineNode> nodes;
+    std::vector<std::string> topNodes;
+    bool sawFormats = false;
+    bool sawNodes = false;
+    bool sawTopNodes = false;
+    OutlineReadError error;
+
+    bool null() override { return Scalar(QString()); }
+    bool boolean(bool val) override
+    {
+        return Scalar(val ? QStringLiteral("true") : QStringLiteral("false"));
+    }
+    bool number_integer(number_integer_t val) override { return Scalar(QString::number(val)); }
+    bool number_unsigned(number_unsigned_t val) override { return Scalar(QString::number(val)); }
+    bool number_float(number_float_t, const string_t& s) override { return Scalar(FromUtf8(s)); }
+    bool string(string_t& val) override;
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override;
+    bool key(string_t& val) override
+    {
+        m_key = val;
+        return true;
+    }
+    bool end_object() override;
+    bool start_array(std::size_t) override;
+    bool end_array() override;
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override;
+
+private:
+    enum class Where
+    {
+        Root,
+        Top,
+        Formats,
+        Format,
+        Fields,
+        Field,
+        Nodes,
+        Node,
+        Data,
+        Children,
+        Properties,
+        TopNodes,
+        Skipped,
+    };
+
+    Where Here() const { return m_stack.empty() ? Where::Root : m_stack.back(); }
+    bool Scalar(const QString& value);
+    bool Refuse(const QString& message)
+    {
+        error.message = message;
+        return false;
+    }
+    bool Open(bool isArray);
+
+    JsonBlocks& m_blocks;
+    std::vector<Where> m_stack;
+    std::string m_key;
+};
+
+bool TreeLineSax::string(string_t& val)
+{
+    switch (Here()) {
+    case Where::Format:
+        if (m_key == "formatname")
+            formats.back().name = FromUtf8(val);
+        else if (m_key == "titleline")
+            formats.back().titleLine = FromUtf8(val);
+        return true;
+    case Where::Field: {
+        TreeLineField& field = formats.back().fields.back();
+        if (m_key == "fieldname")
+            field.name = FromUtf8(val);
+        else if (m_key == "fieldtype")
+            field.type = FromUtf8(val);
+        else if (m_key == "prefix")
+            field.prefix = FromUtf8(val);
+        else if (m_key == "suffix")
+            field.suffix = FromUtf8(val);
+        return true;
+    }
+    case Where::Node:
+        if (m_key == "uid")
+            nodes.back().uid = std::move(val);
+        else if (m_key == "format")
+            nodes.back().format = FromUtf8(val);
+        return true;
+    case Where::Children:
+        nodes.back().children.push_back(std::move(val));
+        return true;
+    case Where::TopNodes:
+        topNodes.push_back(std::move(val));
+        return true;
+    default:
+        return Scalar(FromUtf8(val));
+    }
+}
+
+bool TreeLineSax::Scalar(const QString& value)
+{
+    switch (Here()) {
+    case Where::Root:
+        return Refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
+    case Where::Data:
+        nodes.back().data.emplace_back(FromUtf8(m_key), value);
+        return true;
+    case Where::Children:
+    case Where::TopNodes:
+        return Refuse(QStringLiteral("A node is named by something other than its id."));
+    default:
+        return true;
+    }
+}
+
+bool TreeLineSax::Open(bool isArray)
+{
+    Where next = Where::Skipped;
+    const Where here = Here();
+    if (here == Where::Skipped) {
+        next = Where::Skipped;
+    } else if (here == Where::Root) {
+        if (isArray)
+            return Refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
+        next = Where::Top;
+    } else if (here == Where::Top && isArray && m_key == "formats") {
+        next = Where::Formats;
+        sawFormats = true;
+    } else if (here == Where::Top && isArray && m_key == "nodes") {
+        next = Where::Nodes;
+        sawNodes = true;
+    } else if (here == Where::Top && !isArray && m_key == "properties") {
+        next = Where::Properties;
+    } else if (here == Where::Formats && !isArray) {
+        formats.emplace_back();
+        next = Where::Format;
+    } else if (here == Where::Format && isArray && m_key == "fields") {
+        next = Where::Fields;
+    } else if (here == Where::Fields && !isArray) {
+        formats.back().fields.emplace_back();
+        next = Where::Field;
+    } else if (here == Where::Nodes && !isArray) {
+        nodes.emplace_back();
+        next = Where::Node;
+    } else if (here == Where::Node && !isArray && m_key == "data") {
+        next = Where::Data;
+    } else if (here == Where::Node && isArray && m_key == "children") {
+        next = Where::Children;
+    } else if (here == Where::Properties && isArray && m_key == "topnodes") {
+        next = Where::TopNodes;
+        sawTopNodes = true;
+    } else if (here == Where::Children || here == Where::TopNodes) {
+        return Refuse(QStringLiteral("A node is named by something other than its id."));
+    }
+    m_stack.push_back(next);
+    return true;
+}
+
+bool TreeLineSax::start_object(std::size_t)
+{
+    return Open(false);
+}
+
+bool TreeLineSax::start_array(std::size_t)
+{
+    return Open(true);
+}
+
+bool TreeLineSax::end_object()
+{
+    m_stack.pop_back();
+    return true;
+}
+
+bool TreeLineSax::end_array()
+{
+    m_stack.pop_back();
+    return true;
+}
+
+bool TreeLineSax::parse_error(std::size_t position, const std::string&,
+                              const nlohmann::detail::exception& ex)
+{
+    // The parser counts the bytes it read, the offending one included.
+    m_blocks.Locate(static_cast<qint64>(position) - 1, error.line, error.column);
+    QString what = QString::fromUtf8(ex.what());
+    // "[json.exception.parse_error.101] parse error at line 1, column 7: syntax error while
+    // parsing value - ..." : the place is given apart, the parser's own words are kept.
+    const qsizetype colon = what.indexOf(QLatin1String(": "));
+    if (colon >= 0)
+        what = what.mid(colon + 2);
+    error.message =
+        QStringLiteral("This is not a TreeLine file: the JSON is not well-formed (%1).").arg(what);
+    return false;
+}
+
+// HTML as TreeLine stores it in a field, as plain text: <br /> a line break, tags dropped,
+// entities decoded. Paragraph-like tags of rich-text fields end a line too.
+QString PlainFromHtml(const QString& html)
+{
+    if (!html.contains(u'<') && !html.contains(u'&'))
+        return html;
+    static const QRegularExpression lineEnd(QStringLiteral("^/?(br|p|div|li|tr|h[1-6]|hr)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QHash<QString, QChar> named = {
+        {QStringLiteral("amp"), u'&'},
+        {QStringLiteral("lt"), u'<'},
+        {QStringLiteral("gt"), u'>'},
+        {QStringLiteral("quot"), u'"'},
+        {QStringLiteral("apos"), u'\''},
+        {QStringLiteral("nbsp"), QChar(0xA0)},
+        {QStringLiteral("copy"), QChar(0xA9)},
+        {QStringLiteral("reg"), QChar(0xAE)},
+        {QStringLiteral("mdash"), QChar(0x2014)},
+        {QStringLiteral("ndash"), QChar(0x2013)},
+        {QStringLiteral("hellip"), QChar(0x2026)},
+    };
+    QString out;
+    out.reserve(html.size());
+    bool pendingBreak = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (c == u'<') {
+            const qsizetype close = html.indexOf(u'>', i + 1);
+            if (close < 0) {
+                out += html.mid(i);
+                break;
+            }
+            const QString tag = html.mid(i + 1, close - i - 1).trimmed();
+            if (lineEnd.match(tag).hasMatch()) {
+                const bool opening = !tag.startsWith(u'/');
+                const bool isBreak = tag.startsWith(QLatin1String("br"), Qt::CaseInsensitive) ||
+                                     tag.startsWith(QLatin1String("hr"), Qt::CaseInsensitive);
+                if (isBreak)
+                    out += u'\n';
+                else if (!opening)
+                    pendingBreak = true;
+                else if (!out.isEmpty() && !out.endsWith(u'\n'))
+                    out += u'\n';
+            }
+            i = close;
+            continue;
+        }
+        if (pendingBreak) {
+            if (!out.endsWith(u'\n'))
+                out += u'\n';
+            pendingBreak = false;
+        }
+        if (c == u'&') {
+            const qsizetype semi = html.indexOf(u';', i + 1);
+            if (semi > i + 1 && semi - i <= 12) {
+                const QString name = html.mid(i + 1, semi - i - 1);
+                if (name.startsWith(u'#')) {
+                    bool ok = false;
+                    const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
+                                          ? name.mid(2).toUInt(&ok, 16)
+                                          : name.mid(1).toUInt(&ok, 10);
+                    if (ok && code > 0 && code <= 0x10FFFF) {
+                        const char32_t code32 = code;
+                        out += QString::fromUcs4(&code32, 1);
+                        i = semi;
+                        continue;
+                    }
+                } else if (const auto it = named.constFind(name); it != named.constEnd()) {
+                    out += *it;
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The part of a stored value up to its first line break, as a title shows it.
+QString FirstLine(const QString& stored)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("<br[ /]*?>|\\n"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = lineBreak.match(stored);
+    return m.hasMatch() ? stored.left(m.capturedStart()) : stored;
+}
+
+// A format ready for use: its title line split into text and field references, and the fields
+// that make up the text.
+struct PreparedFormat
+{
+    struct Part
+    {
+        QString text;
+        int field = -1; // index into fields, -1 for plain text
+    };
+    std::vector<Part> titleParts;
+    std::vector<TreeLineField> fields;
+    std::vector<bool> inTitle;
+    // The format's only field besides its title, holding long text: shown without its name.
+    bool loneLongText = false;
+};
+
+PreparedFormat Prepare(const TreeLineFormat& format)
+{
+    PreparedFormat prepared;
+    prepared.fields = format.fields;
+    prepared.inTitle.assign(format.fields.size(), false);
+    // As TreeLine splits title lines: {*Field*}, with a marker for references to other nodes.
+    static const QRegularExpression reference(
+        QStringLiteral("\\{\\*(\\**|\\?|!|&|#)([\\w_\\-.]+)\\*\\}"));
+    qsizetype at = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(format.titleLine);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() > at)
+            prepared.titleParts.push_back({format.titleLine.mid(at, m.capturedStart() - at), -1});
+        at = m.capturedEnd();
+        if (!m.captured(1).isEmpty())
+            continue; // a field of another node (parent, child, file): not carried over
+        int index = -1;
+        for (size_t f = 0; f < format.fields.size(); ++f) {
+            if (format.fields[f].name == m.captured(2))
+                index = static_cast<int>(f);
+        }
+        if (index < 0) {
+            prepared.titleParts.push_back({m.captured(0), -1});
+        } else {
+            prepared.titleParts.push_back({QString(), index});
+            prepared.inTitle[static_cast<size_t>(index)] = true;
+        }
+    }
+    if (at < format.titleLine.size())
+        prepared.titleParts.push_back({format.titleLine.mid(at), -1});
+
+    int others = 0;
+    int lastOther = -1;
+    for (size_t f = 0; f < prepared.fields.size(); ++f) {
+        if (!prepared.inTitle[f]) {
+            ++others;
+            lastOther = static_cast<int>(f);
+        }
+    }
+    if (others == 1) {
+        const QString& type = prepared.fields[static_cast<size_t>(lastOther)].type;
+        prepared.loneLongText = type == QLatin1String("Text") ||
+                                type == QLatin1String("HtmlText") ||
+                                type == QLatin1String("SpacedText");
+    }
+    return prepared;
+}
+
+const QString* ValueOf(const TreeLineNode& node, const QString& field)
+{
+    for (const auto& [name, value] : node.data) {
+        if (name == field)
+            return &value;
+    }
+    return nullptr;
+}
+
+void FillNote(const PreparedFormat& format, const TreeLineNode& node, CTreeNode& note)
+{
+    QString title;
+    for (const PreparedFormat::Part& part : format.titleParts) {
+        if (part.field < 0) {
+            title += part.text;
+            continue;
+        }
+        const TreeLineField& field = format.fields[static_cast<size_t>(part.field)];
+        const QString* stored = ValueOf(node, field.name);
+        if (stored && !stored->isEmpty())
+            title += PlainFromHtml(field.prefix) + PlainFromHtml(FirstLine(*stored)) +
+                     PlainFromHtml(field.suffix);
+    }
+    note.SetTitle(title.trimmed());
+
+    QString text;
+    for (size_t f = 0; f < format.fields.size(); ++f) {
+        if (format.inTitle[f])
+            continue;
+        const TreeLineField& field = format.fields[f];
+        const QString* stored = ValueOf(node, field.name);
+        if (!stored || stored->isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += u'\n';
+        if (!format.loneLongText)
+            text += field.name + QLatin1String(": ");
+        text += PlainFromHtml(*stored);
+    }
+    note.SetText(ImportedNoteText(text));
+}
+
+QString QuotedId(const std::string& uid)
+{
+    return QStringLiteral("\u201C%1\u201D").arg(FromUtf8(uid.substr(0, 80)));
+}
+
+// Lays the nodes out as TreeLine shows them, depth first without recursion. A node met again
+// below itself is a cycle and refused.
+bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
+{
+    std::vector<PreparedFormat> formats;
+    QHash<QString, int> formatIndex;
+    for (const TreeLineFormat& format : sax.formats) {
+        formatIndex.insert(format.name, static_cast<int>(formats.size()));
+        formats.push_back(Prepare(format));
+    }
+    std::unordered_map<std::string, int> nodeIndex;
+    nodeIndex.reserve(sax.nodes.size());
+    std::vector<int> nodeFormat(sax.nodes.size());
+    for (size_t n = 0; n < sax.nodes.size(); ++n) {
+        const TreeLineNode& node = sax.nodes[n];
+        const auto format = formatIndex.constFind(node.format);
+        if (format == formatIndex.constEnd()) {
+            error.message = QStringLiteral("The node %1 has the format \u201C%2\u201D, which the "
+                                           "file does not define.")
+                                .arg(QuotedId(node.uid), node.format.left(80));
+            return false;
+        }
+        nodeFormat[n] = *format;
+        nodeIndex.emplace(node.uid, static_cast<int>(n));
+    }
+    auto find = [&](const std::string& uid, const std::string* parent, int& found) {
+        const auto it = nodeIndex.find(uid);
+        if (it != nodeIndex.end()) {
+            found = it->second;
+            return true;
+        }
+        error.message =
+            parent ? QStringLiteral("The node %1 lists a child %2 that is not in the file.")
+                         .arg(QuotedId(*parent), QuotedId(uid))
+                   : QStringLiteral("The top node %1 is not in the file.").arg(QuotedId(uid));
+        return false;
+    };
+
+    // Each entry is a node whose children are still to be laid out, with the next one to take.
+    struct Open
+    {
+        int node;
+        size_t nextChild;
+    };
+    std::vector<Open> path;
+    std::vector<bool> onPath(sax.nodes.size(), false);
+    auto enter = [&](int n) {
+        if (onPath[static_cast<size_t>(n)]) {
+            error.message = QStringLiteral("The node %1 is listed among its own descendants.")
+                                .arg(QuotedId(sax.nodes[static_cast<size_t>(n)].uid));
+            return false;
+        }
+        if (nodes.GetCount() >= kMostNotes) {
+            error.message = QStringLiteral("The outline would hold more than %L1 notes: nodes "
+                                           "shown under several parents repeat too often.")
+                                .arg(kMostNotes);
+            return false;
+        }
+        auto note = std::make_unique<CTreeNode>();
+        FillNote(formats[static_cast<size_t>(nodeFormat[static_cast<size_t>(n)])],
+                 sax.nodes[static_cast<size_t>(n)], *note);
+        note->SetLevel(static_cast<quint32>(path.size() + 1));
+        note->SetIcon(kImportedNoteIcon);
+        nodes.AddTail(std::move(note));
+        onPath[static_cast<size_t>(n)] = true;
+        path.push_back({n, 0});
+        return true;
+    };
+
+    for (const std::string& top : sax.topNodes) {
+        int n = -1;
+        if (!find(top, nullptr, n) || !enter(n))
+            return false;
+        while (!path.empty()) {
+            Open& open = path.back();
+            const TreeLineNode& node = sax.nodes[static_cast<size_t>(open.node)];
+            if (open.nextChild == node.children.size()) {
+                onPath[static_cast<size_t>(open.node)] = false;
+                path.pop_back();
+                continue;
+            }
+            int child = -1;
+            if (!find(node.children[open.nextChild++], &node.uid, child) || !enter(child))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadTreeLine(QIODevice& in, const QString& sourceName, NodeList& nodes,
+                  OutlineReadError& error)
+{
+    Q_UNUSED(sourceName);
+    error = {};
+    const QByteArray head = in.peek(static_cast<qint64>(sizeof kEncryptedPrefix - 1));
+    if (head == QByteArray(kEncryptedPrefix)) {
+        error.message = QStringLiteral("This TreeLine file is encrypted. Open it in TreeLine, "
+                                       "save a copy without encryption (File > Properties), and "
+                                       "import that copy.");
+        return false;
+    }
+    ByteSource source(in);
+    if (head.startsWith("\x1f\x8b") && !source.StartGzip()) {
+        error.message = QStringLiteral("The compressed file could not be unpacked.");
+        return false;
+    }
+    JsonBlocks blocks(source);
+    TreeLineSax sax(blocks);
+    bool parsed = false;
+    try {
+        parsed =
+            nlohmann::json::sax_parse(JsonBlockIterator(&blocks), JsonBlockIterator(&blocks), &sax);
+    } catch (const nlohmann::json::exception& ex) {
+        sax.error.message =
+            QStringLiteral("This is not a TreeLine file: %1").arg(QString::fromUtf8(ex.what()));
+    }
+    if (blocks.Failed()) {
+        error.message = source.Error();
+        return false;
+    }
+    if (!parsed) {
+        error = sax.error;
+        return false;
+    }
+    if (!sax.sawNodes || !sax.sawTopNodes) {
+        error.message = QStringLiteral("This is not a TreeLine file: it has no list of %1.")
+                            .arg(!sax.sawNodes ? QStringLiteral("\u201Cnodes\u201D")
+                                               : QStringLiteral("\u201Ctopnodes\u201D"));
+        return false;
+    }
+    return BuildOutline(sax, nodes, error);
+}
