@@ -349,11 +349,32 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
             query.value(1).toLongLong(), query.value(2).toString(), query.value(3).toString()));
     }
 
-    QSqlQuery content(db);
-    content.setForwardOnly(true);
-    if (!content.prepare(
-            QStringLiteral("SELECT name, txt, syntax, is_richtxt FROM node WHERE node_id = ?")))
-        return refuse(content);
+    // Each node's note in one pass over the node table; a lookup per node costs far more.
+    std::vector<std::unique_ptr<CTreeNode>> notes(table.size());
+    if (!query.exec(QStringLiteral("SELECT node_id, name, txt, syntax, is_richtxt FROM node")))
+        return refuse(query);
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        const auto index = byId.constFind(id);
+        if (index == byId.constEnd() || notes[static_cast<size_t>(*index)])
+            continue; // shown nowhere, or given twice
+        auto note = std::make_unique<CTreeNode>();
+        note->SetIcon(kImportedNoteIcon);
+        note->SetTitle(query.value(1).toString());
+        const QString stored = query.value(2).toString();
+        const bool rich = query.value(3).toString() == QLatin1String("custom-colors") ||
+                          (query.value(4).toLongLong() & 1) != 0;
+        QString runs = rich ? QString() : stored;
+        QString why;
+        if (rich && !RichTextRuns(stored, runs, why)) {
+            error.message = QStringLiteral("The text of the node \u201C%1\u201D is damaged: %2.")
+                                .arg(note->GetTitle().left(80), why);
+            return false;
+        }
+        std::vector<Embedded> embedded = embeddedByNode.take(id);
+        note->SetText(ComposeText(runs, embedded));
+        notes[static_cast<size_t>(*index)] = std::move(note);
+    }
 
     // Depth first without recursion; each entry is a node with the next child to take.
     std::vector<std::pair<qsizetype, size_t>> path;
@@ -362,30 +383,12 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
         if (placed[static_cast<size_t>(index)])
             return true;
         placed[static_cast<size_t>(index)] = true;
-        const qint64 id = table[static_cast<size_t>(index)].id;
-        content.bindValue(0, id);
-        if (!content.exec())
-            return refuse(content);
-        auto note = std::make_unique<CTreeNode>();
-        note->SetLevel(static_cast<quint32>(path.size() + 1));
-        note->SetIcon(kImportedNoteIcon);
-        if (content.next()) {
-            note->SetTitle(content.value(0).toString());
-            const QString stored = content.value(1).toString();
-            const bool rich = content.value(2).toString() == QLatin1String("custom-colors") ||
-                              (content.value(3).toLongLong() & 1) != 0;
-            QString runs = rich ? QString() : stored;
-            QString why;
-            if (rich && !RichTextRuns(stored, runs, why)) {
-                error.message =
-                    QStringLiteral("The text of the node \u201C%1\u201D is damaged: %2.")
-                        .arg(note->GetTitle().left(80), why);
-                return false;
-            }
-            std::vector<Embedded> embedded = embeddedByNode.take(id);
-            note->SetText(ComposeText(runs, embedded));
+        std::unique_ptr<CTreeNode> note = std::move(notes[static_cast<size_t>(index)]);
+        if (!note) {
+            note = std::make_unique<CTreeNode>(); // listed as a child, missing from the nodes
+            note->SetIcon(kImportedNoteIcon);
         }
-        content.finish();
+        note->SetLevel(static_cast<quint32>(path.size() + 1));
         nodes.AddTail(std::move(note));
         path.emplace_back(index, 0);
         return true;

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,8 +22,10 @@ namespace {
 constexpr char kEncryptedPrefix[] = ">>TL+enc";
 constexpr qsizetype kBlockSize = 1 << 20;
 // A node shown under several parents repeats its sub-tree under each; a file whose shared nodes
-// nest inside each other can ask for more rows than any outline holds.
-constexpr qsizetype kMostNotes = 20'000'000;
+// nest inside each other can ask for more rows than any outline holds. Past this many notes for
+// each node of the file (and a million in all) the import stops.
+constexpr qsizetype kMostNotesPerNode = 10;
+constexpr qsizetype kMostNotesAnyway = 1'000'000;
 
 // The file's bytes a block at a time: as they are, or unpacked when the file is gzip-compressed.
 class ByteSource
@@ -105,8 +108,7 @@ private:
 class JsonBlocks
 {
 public:
-    explicit JsonBlocks(ByteSource& source)
-        : m_source(source), m_buffer(new char[kBlockSize])
+    explicit JsonBlocks(ByteSource& source) : m_source(source), m_buffer(new char[kBlockSize])
     {
         m_at = m_end = m_buffer.get();
     }
@@ -136,7 +138,8 @@ public:
     {
         qint64 lines = m_linesBefore;
         qint64 lineStart = m_lineStartBefore;
-        const qint64 inBuffer = qBound<qint64>(0, offset - m_bufferStart, qint64(m_end - m_buffer.get()));
+        const qint64 inBuffer =
+            qBound<qint64>(0, offset - m_bufferStart, qint64(m_end - m_buffer.get()));
         for (qint64 i = 0; i < inBuffer; ++i) {
             if (m_buffer[static_cast<size_t>(i)] == '\n') {
                 ++lines;
@@ -227,31 +230,248 @@ QString FromUtf8(const std::string& s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// HTML as TreeLine stores it in a field, as plain text: <br /> a line break, tags dropped,
+// entities decoded. Paragraph-like tags of rich-text fields end a line too.
+QString PlainFromHtml(const QString& html)
+{
+    if (!html.contains(u'<') && !html.contains(u'&'))
+        return html;
+    static const QHash<QString, QChar> named = {
+        {QStringLiteral("amp"), u'&'},
+        {QStringLiteral("lt"), u'<'},
+        {QStringLiteral("gt"), u'>'},
+        {QStringLiteral("quot"), u'"'},
+        {QStringLiteral("apos"), u'\''},
+        {QStringLiteral("nbsp"), QChar(0xA0)},
+        {QStringLiteral("copy"), QChar(0xA9)},
+        {QStringLiteral("reg"), QChar(0xAE)},
+        {QStringLiteral("mdash"), QChar(0x2014)},
+        {QStringLiteral("ndash"), QChar(0x2013)},
+        {QStringLiteral("hellip"), QChar(0x2026)},
+    };
+    // Tags after which a line ends; br and hr are line breaks of their own.
+    static const QStringList blocks = {
+        QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("li"), QStringLiteral("tr"),
+        QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"), QStringLiteral("h4"),
+        QStringLiteral("h5"), QStringLiteral("h6"),  QStringLiteral("ul"), QStringLiteral("ol"),
+    };
+    QString out;
+    out.reserve(html.size());
+    bool pendingBreak = false;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html[i];
+        if (c == u'<') {
+            const qsizetype close = html.indexOf(u'>', i + 1);
+            if (close < 0) {
+                out += QStringView(html).mid(i);
+                break;
+            }
+            QStringView tag = QStringView(html).mid(i + 1, close - i - 1).trimmed();
+            const bool closing = tag.startsWith(u'/');
+            if (closing)
+                tag = tag.mid(1);
+            qsizetype nameEnd = 0;
+            while (nameEnd < tag.size() && tag[nameEnd].isLetterOrNumber())
+                ++nameEnd;
+            const QString name = tag.left(nameEnd).toString().toLower();
+            if (name == QLatin1String("br") || name == QLatin1String("hr")) {
+                out += u'\n';
+                pendingBreak = false;
+            } else if (blocks.contains(name)) {
+                if (closing)
+                    pendingBreak = true;
+                else if (!out.isEmpty() && !out.endsWith(u'\n'))
+                    out += u'\n';
+            }
+            i = close;
+            continue;
+        }
+        if (pendingBreak) {
+            if (!out.endsWith(u'\n'))
+                out += u'\n';
+            pendingBreak = false;
+        }
+        if (c == u'&') {
+            const qsizetype semi = html.indexOf(u';', i + 1);
+            if (semi > i + 1 && semi - i <= 12) {
+                const QStringView name = QStringView(html).mid(i + 1, semi - i - 1);
+                if (name.startsWith(u'#')) {
+                    bool ok = false;
+                    const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
+                                          ? name.mid(2).toUInt(&ok, 16)
+                                          : name.mid(1).toUInt(&ok, 10);
+                    if (ok && code > 0 && code <= 0x10FFFF) {
+                        const char32_t code32 = code;
+                        out += QString::fromUcs4(&code32, 1);
+                        i = semi;
+                        continue;
+                    }
+                } else if (const auto it = named.constFind(name.toString());
+                           it != named.constEnd()) {
+                    out += *it;
+                    i = semi;
+                    continue;
+                }
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The part of a stored value up to its first line break, as a title shows it.
+std::string_view FirstLine(std::string_view stored)
+{
+    size_t end = stored.find('\n');
+    for (size_t at = stored.find('<'); at < end; at = stored.find('<', at + 1)) {
+        if (at + 3 <= stored.size() && (stored[at + 1] == 'b' || stored[at + 1] == 'B') &&
+            (stored[at + 2] == 'r' || stored[at + 2] == 'R') &&
+            (at + 3 == stored.size() || stored[at + 3] == ' ' || stored[at + 3] == '/' ||
+             stored[at + 3] == '>')) {
+            end = at;
+            break;
+        }
+    }
+    return stored.substr(0, end);
+}
+
 struct TreeLineField
 {
-    QString name;
+    std::string name;
     QString type;
     QString prefix;
     QString suffix;
 };
 
+// A format as the file gives it, then made ready for use: its title line split into text and
+// field references, and which fields make up the text.
 struct TreeLineFormat
 {
     QString name;
     QString titleLine;
     std::vector<TreeLineField> fields;
+
+    struct Part
+    {
+        QString text;
+        int field = -1; // index into fields, -1 for plain text
+    };
+    std::vector<Part> titleParts;
+    std::vector<bool> inTitle;
+    // The format's only field besides its title, holding long text: shown without its name.
+    bool loneLongText = false;
+
+    void Prepare();
 };
+
+void TreeLineFormat::Prepare()
+{
+    inTitle.assign(fields.size(), false);
+    // As TreeLine splits title lines: {*Field*}, with a marker for references to other nodes.
+    static const QRegularExpression reference(
+        QStringLiteral("\\{\\*(\\**|\\?|!|&|#)([\\w_\\-.]+)\\*\\}"));
+    qsizetype at = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(titleLine);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() > at)
+            titleParts.push_back({titleLine.mid(at, m.capturedStart() - at), -1});
+        at = m.capturedEnd();
+        if (!m.captured(1).isEmpty())
+            continue; // a field of another node (parent, child, file): not carried over
+        const std::string wanted = m.captured(2).toStdString();
+        int index = -1;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (fields[f].name == wanted)
+                index = static_cast<int>(f);
+        }
+        if (index < 0) {
+            titleParts.push_back({m.captured(0), -1});
+        } else {
+            titleParts.push_back({QString(), index});
+            inTitle[static_cast<size_t>(index)] = true;
+        }
+    }
+    if (at < titleLine.size())
+        titleParts.push_back({titleLine.mid(at), -1});
+
+    int others = 0;
+    int lastOther = -1;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (!inTitle[f]) {
+            ++others;
+            lastOther = static_cast<int>(f);
+        }
+    }
+    if (others == 1) {
+        const QString& type = fields[static_cast<size_t>(lastOther)].type;
+        loneLongText = type == QLatin1String("Text") || type == QLatin1String("HtmlText") ||
+                       type == QLatin1String("SpacedText");
+    }
+}
 
 struct TreeLineNode
 {
-    std::string uid;
-    QString format;
-    std::vector<std::pair<QString, QString>> data;
-    std::vector<std::string> children;
+    int uid = -1; // an index into the ids met
+    std::string format;
+    // The node's fields as the file gives them, until the note is made from them.
+    std::vector<std::pair<std::string, std::string>> data;
+    std::vector<int> children;
+    std::unique_ptr<CTreeNode> note;
 };
 
+const std::string* ValueOf(const TreeLineNode& node, const std::string& field)
+{
+    for (const auto& [name, value] : node.data) {
+        if (name == field)
+            return &value;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLineNode& node)
+{
+    QString title;
+    for (const TreeLineFormat::Part& part : format.titleParts) {
+        if (part.field < 0) {
+            title += part.text;
+            continue;
+        }
+        const TreeLineField& field = format.fields[static_cast<size_t>(part.field)];
+        const std::string* stored = ValueOf(node, field.name);
+        if (stored && !stored->empty()) {
+            const std::string_view line = FirstLine(*stored);
+            title += PlainFromHtml(field.prefix) +
+                     PlainFromHtml(QString::fromUtf8(line.data(), qsizetype(line.size()))) +
+                     PlainFromHtml(field.suffix);
+        }
+    }
+
+    QString text;
+    for (size_t f = 0; f < format.fields.size(); ++f) {
+        if (format.inTitle[f])
+            continue;
+        const TreeLineField& field = format.fields[f];
+        const std::string* stored = ValueOf(node, field.name);
+        if (!stored || stored->empty())
+            continue;
+        if (!text.isEmpty())
+            text += u'\n';
+        if (!format.loneLongText)
+            text += FromUtf8(field.name) + QLatin1String(": ");
+        text += PlainFromHtml(FromUtf8(*stored));
+    }
+    auto note = std::make_unique<CTreeNode>();
+    note->SetTitle(title.trimmed());
+    note->SetText(ImportedNoteText(text));
+    note->SetIcon(kImportedNoteIcon);
+    return note;
+}
+
 // Collects the formats, nodes and top nodes as the parser reports them, without a document tree
-// in between. Values the import does not use are passed over.
+// in between; values the import does not use are passed over. Once the formats are known (TreeLine
+// writes them first) each node becomes its note as soon as it is read, so the file's fields are
+// never all held at once.
 class TreeLineSax : public nlohmann::json_sax<nlohmann::json>
 {
 public:
@@ -259,33 +479,36 @@ public:
 
     std::vector<TreeLineFormat> formats;
     std::vector<TreeLineNode> nodes;
-    std::vector<std::string> topNodes;
-    bool sawFormats = false;
+    std::vector<int> topNodes;
     bool sawNodes = false;
     bool sawTopNodes = false;
     OutlineReadError error;
 
-    bool null() override { return Scalar(QString()); }
-    bool boolean(bool val) override
-    {
-        return Scalar(val ? QStringLiteral("true") : QStringLiteral("false"));
-    }
-    bool number_integer(number_integer_t val) override { return Scalar(QString::number(val)); }
-    bool number_unsigned(number_unsigned_t val) override { return Scalar(QString::number(val)); }
-    bool number_float(number_float_t, const string_t& s) override { return Scalar(FromUtf8(s)); }
+    // The ids met, as nodes or as children, in the order met.
+    std::unordered_map<std::string, int> uids;
+    std::vector<const std::string*> uidNames;
+
+    bool null() override { return Scalar(std::string()); }
+    bool boolean(bool val) override { return Scalar(val ? "true" : "false"); }
+    bool number_integer(number_integer_t val) override { return Scalar(std::to_string(val)); }
+    bool number_unsigned(number_unsigned_t val) override { return Scalar(std::to_string(val)); }
+    bool number_float(number_float_t, const string_t& s) override { return Scalar(s); }
     bool string(string_t& val) override;
     bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override;
+    bool start_object(std::size_t) override { return Open(false); }
     bool key(string_t& val) override
     {
         m_key = val;
         return true;
     }
     bool end_object() override;
-    bool start_array(std::size_t) override;
+    bool start_array(std::size_t) override { return Open(true); }
     bool end_array() override;
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& ex) override;
+
+    // Makes the notes of the nodes read before their formats were known.
+    bool MakeRemainingNotes();
 
 private:
     enum class Where
@@ -306,18 +529,30 @@ private:
     };
 
     Where Here() const { return m_stack.empty() ? Where::Root : m_stack.back(); }
-    bool Scalar(const QString& value);
+    bool Scalar(std::string value);
     bool Refuse(const QString& message)
     {
         error.message = message;
         return false;
     }
     bool Open(bool isArray);
+    int Intern(std::string&& uid);
+    bool MakeNoteOf(TreeLineNode& node);
 
     JsonBlocks& m_blocks;
     std::vector<Where> m_stack;
     std::string m_key;
+    bool m_formatsReady = false;
+    QHash<QString, int> m_formatIndex;
 };
+
+int TreeLineSax::Intern(std::string&& uid)
+{
+    const auto [it, added] = uids.try_emplace(std::move(uid), static_cast<int>(uids.size()));
+    if (added)
+        uidNames.push_back(&it->first);
+    return it->second;
+}
 
 bool TreeLineSax::string(string_t& val)
 {
@@ -331,7 +566,7 @@ bool TreeLineSax::string(string_t& val)
     case Where::Field: {
         TreeLineField& field = formats.back().fields.back();
         if (m_key == "fieldname")
-            field.name = FromUtf8(val);
+            field.name = val;
         else if (m_key == "fieldtype")
             field.type = FromUtf8(val);
         else if (m_key == "prefix")
@@ -342,28 +577,28 @@ bool TreeLineSax::string(string_t& val)
     }
     case Where::Node:
         if (m_key == "uid")
-            nodes.back().uid = std::move(val);
+            nodes.back().uid = Intern(std::move(val));
         else if (m_key == "format")
-            nodes.back().format = FromUtf8(val);
+            nodes.back().format = std::move(val);
         return true;
     case Where::Children:
-        nodes.back().children.push_back(std::move(val));
+        nodes.back().children.push_back(Intern(std::move(val)));
         return true;
     case Where::TopNodes:
-        topNodes.push_back(std::move(val));
+        topNodes.push_back(Intern(std::move(val)));
         return true;
     default:
-        return Scalar(FromUtf8(val));
+        return Scalar(std::move(val));
     }
 }
 
-bool TreeLineSax::Scalar(const QString& value)
+bool TreeLineSax::Scalar(std::string value)
 {
     switch (Here()) {
     case Where::Root:
         return Refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
     case Where::Data:
-        nodes.back().data.emplace_back(FromUtf8(m_key), value);
+        nodes.back().data.emplace_back(m_key, std::move(value));
         return true;
     case Where::Children:
     case Where::TopNodes:
@@ -385,7 +620,6 @@ bool TreeLineSax::Open(bool isArray)
         next = Where::Top;
     } else if (here == Where::Top && isArray && m_key == "formats") {
         next = Where::Formats;
-        sawFormats = true;
     } else if (here == Where::Top && isArray && m_key == "nodes") {
         next = Where::Nodes;
         sawNodes = true;
@@ -416,25 +650,57 @@ bool TreeLineSax::Open(bool isArray)
     return true;
 }
 
-bool TreeLineSax::start_object(std::size_t)
-{
-    return Open(false);
-}
-
-bool TreeLineSax::start_array(std::size_t)
-{
-    return Open(true);
-}
-
 bool TreeLineSax::end_object()
 {
+    const Where closed = Here();
     m_stack.pop_back();
+    if (closed == Where::Node && m_formatsReady)
+        return MakeNoteOf(nodes.back());
     return true;
 }
 
 bool TreeLineSax::end_array()
 {
+    if (Here() == Where::Formats) {
+        for (TreeLineFormat& format : formats) {
+            format.Prepare();
+            m_formatIndex.insert(format.name, static_cast<int>(&format - formats.data()));
+        }
+        m_formatsReady = true;
+    }
     m_stack.pop_back();
+    return true;
+}
+
+bool TreeLineSax::MakeNoteOf(TreeLineNode& node)
+{
+    const QString name = FromUtf8(node.format);
+    const auto format = m_formatIndex.constFind(name);
+    if (format == m_formatIndex.constEnd()) {
+        const QString uid =
+            node.uid >= 0 ? FromUtf8(*uidNames[static_cast<size_t>(node.uid)]) : QString();
+        return Refuse(QStringLiteral("The node \u201C%1\u201D has the format \u201C%2\u201D, which "
+                                     "the file does not define.")
+                          .arg(uid.left(80), name.left(80)));
+    }
+    node.note = MakeNote(formats[static_cast<size_t>(*format)], node);
+    std::vector<std::pair<std::string, std::string>>().swap(node.data);
+    return true;
+}
+
+bool TreeLineSax::MakeRemainingNotes()
+{
+    if (!m_formatsReady) {
+        m_formatsReady = true;
+        for (TreeLineFormat& format : formats) {
+            format.Prepare();
+            m_formatIndex.insert(format.name, static_cast<int>(&format - formats.data()));
+        }
+    }
+    for (TreeLineNode& node : nodes) {
+        if (!node.note && !MakeNoteOf(node))
+            return false;
+    }
     return true;
 }
 
@@ -454,241 +720,28 @@ bool TreeLineSax::parse_error(std::size_t position, const std::string&,
     return false;
 }
 
-// HTML as TreeLine stores it in a field, as plain text: <br /> a line break, tags dropped,
-// entities decoded. Paragraph-like tags of rich-text fields end a line too.
-QString PlainFromHtml(const QString& html)
-{
-    if (!html.contains(u'<') && !html.contains(u'&'))
-        return html;
-    static const QRegularExpression lineEnd(QStringLiteral("^/?(br|p|div|li|tr|h[1-6]|hr)\\b"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    static const QHash<QString, QChar> named = {
-        {QStringLiteral("amp"), u'&'},
-        {QStringLiteral("lt"), u'<'},
-        {QStringLiteral("gt"), u'>'},
-        {QStringLiteral("quot"), u'"'},
-        {QStringLiteral("apos"), u'\''},
-        {QStringLiteral("nbsp"), QChar(0xA0)},
-        {QStringLiteral("copy"), QChar(0xA9)},
-        {QStringLiteral("reg"), QChar(0xAE)},
-        {QStringLiteral("mdash"), QChar(0x2014)},
-        {QStringLiteral("ndash"), QChar(0x2013)},
-        {QStringLiteral("hellip"), QChar(0x2026)},
-    };
-    QString out;
-    out.reserve(html.size());
-    bool pendingBreak = false;
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        const QChar c = html[i];
-        if (c == u'<') {
-            const qsizetype close = html.indexOf(u'>', i + 1);
-            if (close < 0) {
-                out += html.mid(i);
-                break;
-            }
-            const QString tag = html.mid(i + 1, close - i - 1).trimmed();
-            if (lineEnd.match(tag).hasMatch()) {
-                const bool opening = !tag.startsWith(u'/');
-                const bool isBreak = tag.startsWith(QLatin1String("br"), Qt::CaseInsensitive) ||
-                                     tag.startsWith(QLatin1String("hr"), Qt::CaseInsensitive);
-                if (isBreak)
-                    out += u'\n';
-                else if (!opening)
-                    pendingBreak = true;
-                else if (!out.isEmpty() && !out.endsWith(u'\n'))
-                    out += u'\n';
-            }
-            i = close;
-            continue;
-        }
-        if (pendingBreak) {
-            if (!out.endsWith(u'\n'))
-                out += u'\n';
-            pendingBreak = false;
-        }
-        if (c == u'&') {
-            const qsizetype semi = html.indexOf(u';', i + 1);
-            if (semi > i + 1 && semi - i <= 12) {
-                const QString name = html.mid(i + 1, semi - i - 1);
-                if (name.startsWith(u'#')) {
-                    bool ok = false;
-                    const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
-                                          ? name.mid(2).toUInt(&ok, 16)
-                                          : name.mid(1).toUInt(&ok, 10);
-                    if (ok && code > 0 && code <= 0x10FFFF) {
-                        const char32_t code32 = code;
-                        out += QString::fromUcs4(&code32, 1);
-                        i = semi;
-                        continue;
-                    }
-                } else if (const auto it = named.constFind(name); it != named.constEnd()) {
-                    out += *it;
-                    i = semi;
-                    continue;
-                }
-            }
-        }
-        out += c;
-    }
-    return out;
-}
-
-// The part of a stored value up to its first line break, as a title shows it.
-QString FirstLine(const QString& stored)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("<br[ /]*?>|\\n"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = lineBreak.match(stored);
-    return m.hasMatch() ? stored.left(m.capturedStart()) : stored;
-}
-
-// A format ready for use: its title line split into text and field references, and the fields
-// that make up the text.
-struct PreparedFormat
-{
-    struct Part
-    {
-        QString text;
-        int field = -1; // index into fields, -1 for plain text
-    };
-    std::vector<Part> titleParts;
-    std::vector<TreeLineField> fields;
-    std::vector<bool> inTitle;
-    // The format's only field besides its title, holding long text: shown without its name.
-    bool loneLongText = false;
-};
-
-PreparedFormat Prepare(const TreeLineFormat& format)
-{
-    PreparedFormat prepared;
-    prepared.fields = format.fields;
-    prepared.inTitle.assign(format.fields.size(), false);
-    // As TreeLine splits title lines: {*Field*}, with a marker for references to other nodes.
-    static const QRegularExpression reference(
-        QStringLiteral("\\{\\*(\\**|\\?|!|&|#)([\\w_\\-.]+)\\*\\}"));
-    qsizetype at = 0;
-    QRegularExpressionMatchIterator it = reference.globalMatch(format.titleLine);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.capturedStart() > at)
-            prepared.titleParts.push_back({format.titleLine.mid(at, m.capturedStart() - at), -1});
-        at = m.capturedEnd();
-        if (!m.captured(1).isEmpty())
-            continue; // a field of another node (parent, child, file): not carried over
-        int index = -1;
-        for (size_t f = 0; f < format.fields.size(); ++f) {
-            if (format.fields[f].name == m.captured(2))
-                index = static_cast<int>(f);
-        }
-        if (index < 0) {
-            prepared.titleParts.push_back({m.captured(0), -1});
-        } else {
-            prepared.titleParts.push_back({QString(), index});
-            prepared.inTitle[static_cast<size_t>(index)] = true;
-        }
-    }
-    if (at < format.titleLine.size())
-        prepared.titleParts.push_back({format.titleLine.mid(at), -1});
-
-    int others = 0;
-    int lastOther = -1;
-    for (size_t f = 0; f < prepared.fields.size(); ++f) {
-        if (!prepared.inTitle[f]) {
-            ++others;
-            lastOther = static_cast<int>(f);
-        }
-    }
-    if (others == 1) {
-        const QString& type = prepared.fields[static_cast<size_t>(lastOther)].type;
-        prepared.loneLongText = type == QLatin1String("Text") ||
-                                type == QLatin1String("HtmlText") ||
-                                type == QLatin1String("SpacedText");
-    }
-    return prepared;
-}
-
-const QString* ValueOf(const TreeLineNode& node, const QString& field)
-{
-    for (const auto& [name, value] : node.data) {
-        if (name == field)
-            return &value;
-    }
-    return nullptr;
-}
-
-void FillNote(const PreparedFormat& format, const TreeLineNode& node, CTreeNode& note)
-{
-    QString title;
-    for (const PreparedFormat::Part& part : format.titleParts) {
-        if (part.field < 0) {
-            title += part.text;
-            continue;
-        }
-        const TreeLineField& field = format.fields[static_cast<size_t>(part.field)];
-        const QString* stored = ValueOf(node, field.name);
-        if (stored && !stored->isEmpty())
-            title += PlainFromHtml(field.prefix) + PlainFromHtml(FirstLine(*stored)) +
-                     PlainFromHtml(field.suffix);
-    }
-    note.SetTitle(title.trimmed());
-
-    QString text;
-    for (size_t f = 0; f < format.fields.size(); ++f) {
-        if (format.inTitle[f])
-            continue;
-        const TreeLineField& field = format.fields[f];
-        const QString* stored = ValueOf(node, field.name);
-        if (!stored || stored->isEmpty())
-            continue;
-        if (!text.isEmpty())
-            text += u'\n';
-        if (!format.loneLongText)
-            text += field.name + QLatin1String(": ");
-        text += PlainFromHtml(*stored);
-    }
-    note.SetText(ImportedNoteText(text));
-}
-
-QString QuotedId(const std::string& uid)
-{
-    return QStringLiteral("\u201C%1\u201D").arg(FromUtf8(uid.substr(0, 80)));
-}
-
-// Lays the nodes out as TreeLine shows them, depth first without recursion. A node met again
-// below itself is a cycle and refused.
+// Lays the notes out as TreeLine shows the nodes, depth first without recursion. A node shown
+// again elsewhere gets a copy of its note; a node met again below itself is a cycle and refused.
 bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
 {
-    std::vector<PreparedFormat> formats;
-    QHash<QString, int> formatIndex;
-    for (const TreeLineFormat& format : sax.formats) {
-        formatIndex.insert(format.name, static_cast<int>(formats.size()));
-        formats.push_back(Prepare(format));
-    }
-    std::unordered_map<std::string, int> nodeIndex;
-    nodeIndex.reserve(sax.nodes.size());
-    std::vector<int> nodeFormat(sax.nodes.size());
+    std::vector<int> nodeOfUid(sax.uidNames.size(), -1);
     for (size_t n = 0; n < sax.nodes.size(); ++n) {
-        const TreeLineNode& node = sax.nodes[n];
-        const auto format = formatIndex.constFind(node.format);
-        if (format == formatIndex.constEnd()) {
-            error.message = QStringLiteral("The node %1 has the format \u201C%2\u201D, which the "
-                                           "file does not define.")
-                                .arg(QuotedId(node.uid), node.format.left(80));
-            return false;
-        }
-        nodeFormat[n] = *format;
-        nodeIndex.emplace(node.uid, static_cast<int>(n));
+        const int uid = sax.nodes[n].uid;
+        if (uid >= 0 && nodeOfUid[static_cast<size_t>(uid)] < 0)
+            nodeOfUid[static_cast<size_t>(uid)] = static_cast<int>(n);
     }
-    auto find = [&](const std::string& uid, const std::string* parent, int& found) {
-        const auto it = nodeIndex.find(uid);
-        if (it != nodeIndex.end()) {
-            found = it->second;
+    auto quoted = [&](int uid) {
+        return QStringLiteral("\u201C%1\u201D")
+            .arg(FromUtf8(sax.uidNames[static_cast<size_t>(uid)]->substr(0, 80)));
+    };
+    auto find = [&](int uid, const TreeLineNode* parent, int& found) {
+        found = nodeOfUid[static_cast<size_t>(uid)];
+        if (found >= 0)
             return true;
-        }
         error.message =
             parent ? QStringLiteral("The node %1 lists a child %2 that is not in the file.")
-                         .arg(QuotedId(*parent), QuotedId(uid))
-                   : QStringLiteral("The top node %1 is not in the file.").arg(QuotedId(uid));
+                         .arg(quoted(parent->uid), quoted(uid))
+                   : QStringLiteral("The top node %1 is not in the file.").arg(quoted(uid));
         return false;
     };
 
@@ -700,30 +753,37 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
     };
     std::vector<Open> path;
     std::vector<bool> onPath(sax.nodes.size(), false);
+    std::vector<const CTreeNode*> placed(sax.nodes.size(), nullptr);
+    const qsizetype notesBefore = nodes.GetCount();
+    const qsizetype mostNotes =
+        qMax(kMostNotesAnyway, kMostNotesPerNode * static_cast<qsizetype>(sax.nodes.size()));
     auto enter = [&](int n) {
-        if (onPath[static_cast<size_t>(n)]) {
+        const auto at = static_cast<size_t>(n);
+        if (onPath[at]) {
             error.message = QStringLiteral("The node %1 is listed among its own descendants.")
-                                .arg(QuotedId(sax.nodes[static_cast<size_t>(n)].uid));
+                                .arg(quoted(sax.nodes[at].uid));
             return false;
         }
-        if (nodes.GetCount() >= kMostNotes) {
+        if (nodes.GetCount() - notesBefore >= mostNotes) {
             error.message = QStringLiteral("The outline would hold more than %L1 notes: nodes "
                                            "shown under several parents repeat too often.")
-                                .arg(kMostNotes);
+                                .arg(mostNotes);
             return false;
         }
-        auto note = std::make_unique<CTreeNode>();
-        FillNote(formats[static_cast<size_t>(nodeFormat[static_cast<size_t>(n)])],
-                 sax.nodes[static_cast<size_t>(n)], *note);
+        std::unique_ptr<CTreeNode> note = std::move(sax.nodes[at].note);
+        if (!note) {
+            note = std::make_unique<CTreeNode>();
+            note->CopyFrom(*placed[at]);
+        }
         note->SetLevel(static_cast<quint32>(path.size() + 1));
-        note->SetIcon(kImportedNoteIcon);
+        placed[at] = note.get();
         nodes.AddTail(std::move(note));
-        onPath[static_cast<size_t>(n)] = true;
+        onPath[at] = true;
         path.push_back({n, 0});
         return true;
     };
 
-    for (const std::string& top : sax.topNodes) {
+    for (const int top : sax.topNodes) {
         int n = -1;
         if (!find(top, nullptr, n) || !enter(n))
             return false;
@@ -736,7 +796,7 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
                 continue;
             }
             int child = -1;
-            if (!find(node.children[open.nextChild++], &node.uid, child) || !enter(child))
+            if (!find(node.children[open.nextChild++], &node, child) || !enter(child))
                 return false;
         }
     }
@@ -784,6 +844,10 @@ bool ReadTreeLine(QIODevice& in, const QString& sourceName, NodeList& nodes,
         error.message = QStringLiteral("This is not a TreeLine file: it has no list of %1.")
                             .arg(!sax.sawNodes ? QStringLiteral("\u201Cnodes\u201D")
                                                : QStringLiteral("\u201Ctopnodes\u201D"));
+        return false;
+    }
+    if (!sax.MakeRemainingNotes()) {
+        error = sax.error;
         return false;
     }
     return BuildOutline(sax, nodes, error);

@@ -269,6 +269,10 @@ void TestImporters::treeLine_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("plain") << kTreeLine;
+    // TreeLine writes the formats first; a file written otherwise reads the same.
+    const qsizetype nodesAt = kTreeLine.indexOf("\"nodes\"");
+    QTest::newRow("formats last") << "{" + kTreeLine.mid(nodesAt).chopped(2) + ",\n " +
+                                         kTreeLine.mid(3, nodesAt - 3).trimmed().chopped(1) + "}";
     QTest::newRow("gzip") << Gzip(kTreeLine);
     // gzip tools read a file of several members as their contents one after another.
     QTest::newRow("gzip, two members") << Gzip(kTreeLine.left(100)) + Gzip(kTreeLine.mid(100));
