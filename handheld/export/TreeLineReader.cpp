@@ -1,7 +1,6 @@
 #include "export/TreeLineReader.h"
 
 #include "document/NodeList.h"
-#include "export/ImportedText.h"
 
 #include <QHash>
 #include <QIODevice>
@@ -10,10 +9,11 @@
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -156,11 +156,11 @@ public:
 private:
     void CountLines(const char* from, const char* to)
     {
-        for (const char* p = from; (p = static_cast<const char*>(std::memchr(p, '\n', to - p)));
-             ++p) {
-            ++m_linesBefore;
-            m_lineStartBefore = m_bufferStart + (p - m_buffer.get()) + 1;
-        }
+        const auto* last = static_cast<const char*>(memrchr(from, '\n', to - from));
+        if (!last)
+            return;
+        m_linesBefore += std::count(from, last + 1, '\n');
+        m_lineStartBefore = m_bufferStart + (last - m_buffer.get()) + 1;
     }
 
     ByteSource& m_source;
@@ -230,93 +230,132 @@ QString FromUtf8(const std::string& s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// HTML as TreeLine stores it in a field, as plain text: <br /> a line break, tags dropped,
-// entities decoded. Paragraph-like tags of rich-text fields end a line too.
-QString PlainFromHtml(const QString& html)
+void AppendUtf8(std::string& out, char32_t code)
 {
-    if (!html.contains(u'<') && !html.contains(u'&'))
-        return html;
-    static const QHash<QString, QChar> named = {
-        {QStringLiteral("amp"), u'&'},
-        {QStringLiteral("lt"), u'<'},
-        {QStringLiteral("gt"), u'>'},
-        {QStringLiteral("quot"), u'"'},
-        {QStringLiteral("apos"), u'\''},
-        {QStringLiteral("nbsp"), QChar(0xA0)},
-        {QStringLiteral("copy"), QChar(0xA9)},
-        {QStringLiteral("reg"), QChar(0xAE)},
-        {QStringLiteral("mdash"), QChar(0x2014)},
-        {QStringLiteral("ndash"), QChar(0x2013)},
-        {QStringLiteral("hellip"), QChar(0x2026)},
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character an entity's name (between & and ;) stands for, or 0.
+char32_t EntityValue(std::string_view name)
+{
+    if (name.size() > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 8)
+            return 0;
+        char32_t code = 0;
+        for (const char c : digits) {
+            const int digit = c >= '0' && c <= '9'          ? c - '0'
+                              : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1;
+            if (digit < 0)
+                return 0;
+            code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+        }
+        const bool valid = code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        return valid ? code : 0;
+    }
+    static constexpr std::pair<std::string_view, char32_t> named[] = {
+        {"amp", U'&'},     {"lt", U'<'},      {"gt", U'>'},       {"quot", U'"'},
+        {"apos", U'\''},   {"nbsp", 0xA0},    {"copy", 0xA9},     {"reg", 0xAE},
+        {"mdash", 0x2014}, {"ndash", 0x2013}, {"hellip", 0x2026}, {"laquo", 0xAB},
+        {"raquo", 0xBB},   {"euro", 0x20AC},  {"trade", 0x2122},  {"deg", 0xB0},
     };
-    // Tags after which a line ends; br and hr are line breaks of their own.
-    static const QStringList blocks = {
-        QStringLiteral("p"),  QStringLiteral("div"), QStringLiteral("li"), QStringLiteral("tr"),
-        QStringLiteral("h1"), QStringLiteral("h2"),  QStringLiteral("h3"), QStringLiteral("h4"),
-        QStringLiteral("h5"), QStringLiteral("h6"),  QStringLiteral("ul"), QStringLiteral("ol"),
-    };
-    QString out;
-    out.reserve(html.size());
+    for (const auto& [entity, code] : named) {
+        if (entity == name)
+            return code;
+    }
+    return 0;
+}
+
+// Appends HTML as TreeLine stores it in a field as plain text: <br /> a line break, tags dropped,
+// entities decoded, line breaks written CR LF. Paragraph-like tags of rich-text fields end a line
+// too. Works on the UTF-8 bytes, which markup never splits.
+void AppendPlain(std::string& out, std::string_view html)
+{
+    const size_t start = out.size();
+    auto atLineStart = [&] { return out.size() == start || out.back() == '\n'; };
     bool pendingBreak = false;
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        const QChar c = html[i];
-        if (c == u'<') {
-            const qsizetype close = html.indexOf(u'>', i + 1);
-            if (close < 0) {
-                out += QStringView(html).mid(i);
+    auto content = [&] {
+        if (pendingBreak && !atLineStart())
+            out += "\r\n";
+        pendingBreak = false;
+    };
+    size_t i = 0;
+    while (i < html.size()) {
+        const size_t special = html.find_first_of("<&\r\n", i);
+        const size_t runEnd = special == std::string_view::npos ? html.size() : special;
+        if (runEnd > i) {
+            content();
+            out.append(html.substr(i, runEnd - i));
+        }
+        if (runEnd == html.size())
+            break;
+        i = runEnd;
+        const char c = html[i];
+        if (c == '\r' || c == '\n') {
+            pendingBreak = false;
+            out += "\r\n";
+            i += c == '\r' && i + 1 < html.size() && html[i + 1] == '\n' ? 2 : 1;
+        } else if (c == '<') {
+            const size_t close = html.find('>', i + 1);
+            if (close == std::string_view::npos) {
+                content();
+                out.append(html.substr(i));
                 break;
             }
-            QStringView tag = QStringView(html).mid(i + 1, close - i - 1).trimmed();
-            const bool closing = tag.startsWith(u'/');
+            std::string_view tag = html.substr(i + 1, close - i - 1);
+            const bool closing = !tag.empty() && tag[0] == '/';
             if (closing)
-                tag = tag.mid(1);
-            qsizetype nameEnd = 0;
-            while (nameEnd < tag.size() && tag[nameEnd].isLetterOrNumber())
-                ++nameEnd;
-            const QString name = tag.left(nameEnd).toString().toLower();
-            if (name == QLatin1String("br") || name == QLatin1String("hr")) {
-                out += u'\n';
+                tag.remove_prefix(1);
+            std::string name;
+            for (const char t : tag) {
+                if (!std::isalnum(static_cast<unsigned char>(t)))
+                    break;
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(t)));
+            }
+            if (name == "br" || name == "hr") {
                 pendingBreak = false;
-            } else if (blocks.contains(name)) {
+                out += "\r\n";
+            } else if (name == "p" || name == "div" || name == "li" || name == "tr" ||
+                       name == "ul" || name == "ol" ||
+                       (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')) {
                 if (closing)
                     pendingBreak = true;
-                else if (!out.isEmpty() && !out.endsWith(u'\n'))
-                    out += u'\n';
+                else if (!atLineStart())
+                    out += "\r\n";
             }
-            i = close;
-            continue;
-        }
-        if (pendingBreak) {
-            if (!out.endsWith(u'\n'))
-                out += u'\n';
-            pendingBreak = false;
-        }
-        if (c == u'&') {
-            const qsizetype semi = html.indexOf(u';', i + 1);
-            if (semi > i + 1 && semi - i <= 12) {
-                const QStringView name = QStringView(html).mid(i + 1, semi - i - 1);
-                if (name.startsWith(u'#')) {
-                    bool ok = false;
-                    const uint code = name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
-                                          ? name.mid(2).toUInt(&ok, 16)
-                                          : name.mid(1).toUInt(&ok, 10);
-                    if (ok && code > 0 && code <= 0x10FFFF) {
-                        const char32_t code32 = code;
-                        out += QString::fromUcs4(&code32, 1);
-                        i = semi;
-                        continue;
-                    }
-                } else if (const auto it = named.constFind(name.toString());
-                           it != named.constEnd()) {
-                    out += *it;
-                    i = semi;
-                    continue;
-                }
+            i = close + 1;
+        } else {
+            content();
+            const size_t semi = html.find(';', i + 1);
+            const char32_t code = semi != std::string_view::npos && semi - i <= 12
+                                      ? EntityValue(html.substr(i + 1, semi - i - 1))
+                                      : 0;
+            if (code != 0) {
+                AppendUtf8(out, code);
+                i = semi + 1;
+            } else {
+                out += '&';
+                ++i;
             }
         }
-        out += c;
     }
-    return out;
 }
 
 // The part of a stored value up to its first line break, as a title shows it.
@@ -339,8 +378,8 @@ struct TreeLineField
 {
     std::string name;
     QString type;
-    QString prefix;
-    QString suffix;
+    std::string prefix;
+    std::string suffix;
 };
 
 // A format as the file gives it, then made ready for use: its title line split into text and
@@ -353,8 +392,8 @@ struct TreeLineFormat
 
     struct Part
     {
-        QString text;
-        int field = -1; // index into fields, -1 for plain text
+        std::string text; // UTF-8
+        int field = -1;   // index into fields, -1 for plain text
     };
     std::vector<Part> titleParts;
     std::vector<bool> inTitle;
@@ -375,7 +414,7 @@ void TreeLineFormat::Prepare()
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
         if (m.capturedStart() > at)
-            titleParts.push_back({titleLine.mid(at, m.capturedStart() - at), -1});
+            titleParts.push_back({titleLine.mid(at, m.capturedStart() - at).toStdString(), -1});
         at = m.capturedEnd();
         if (!m.captured(1).isEmpty())
             continue; // a field of another node (parent, child, file): not carried over
@@ -386,14 +425,14 @@ void TreeLineFormat::Prepare()
                 index = static_cast<int>(f);
         }
         if (index < 0) {
-            titleParts.push_back({m.captured(0), -1});
+            titleParts.push_back({m.captured(0).toStdString(), -1});
         } else {
-            titleParts.push_back({QString(), index});
+            titleParts.push_back({std::string(), index});
             inTitle[static_cast<size_t>(index)] = true;
         }
     }
     if (at < titleLine.size())
-        titleParts.push_back({titleLine.mid(at), -1});
+        titleParts.push_back({titleLine.mid(at).toStdString(), -1});
 
     int others = 0;
     int lastOther = -1;
@@ -431,7 +470,7 @@ const std::string* ValueOf(const TreeLineNode& node, const std::string& field)
 
 std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLineNode& node)
 {
-    QString title;
+    std::string title;
     for (const TreeLineFormat::Part& part : format.titleParts) {
         if (part.field < 0) {
             title += part.text;
@@ -440,14 +479,22 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
         const TreeLineField& field = format.fields[static_cast<size_t>(part.field)];
         const std::string* stored = ValueOf(node, field.name);
         if (stored && !stored->empty()) {
-            const std::string_view line = FirstLine(*stored);
-            title += PlainFromHtml(field.prefix) +
-                     PlainFromHtml(QString::fromUtf8(line.data(), qsizetype(line.size()))) +
-                     PlainFromHtml(field.suffix);
+            AppendPlain(title, field.prefix);
+            AppendPlain(title, FirstLine(*stored));
+            AppendPlain(title, field.suffix);
         }
     }
+    // A title is one line, as the outline shows it.
+    const size_t lineBreak = title.find_first_of("\r\n");
+    if (lineBreak != std::string::npos)
+        title.resize(lineBreak);
 
-    QString text;
+    // Plain text is never longer than its HTML, line breaks aside: one allocation, not a dozen.
+    size_t room = 0;
+    for (const auto& [name, value] : node.data)
+        room += name.size() + value.size() + value.size() / 8 + 4;
+    std::string text;
+    text.reserve(room);
     for (size_t f = 0; f < format.fields.size(); ++f) {
         if (format.inTitle[f])
             continue;
@@ -455,15 +502,15 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
         const std::string* stored = ValueOf(node, field.name);
         if (!stored || stored->empty())
             continue;
-        if (!text.isEmpty())
-            text += u'\n';
+        if (!text.empty())
+            text += "\r\n";
         if (!format.loneLongText)
-            text += FromUtf8(field.name) + QLatin1String(": ");
-        text += PlainFromHtml(FromUtf8(*stored));
+            text += field.name + ": ";
+        AppendPlain(text, *stored);
     }
     auto note = std::make_unique<CTreeNode>();
-    note->SetTitle(title.trimmed());
-    note->SetText(ImportedNoteText(text));
+    note->SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
+    note->SetText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     note->SetIcon(kImportedNoteIcon);
     return note;
 }
@@ -484,9 +531,15 @@ public:
     bool sawTopNodes = false;
     OutlineReadError error;
 
-    // The ids met, as nodes or as children, in the order met.
-    std::unordered_map<std::string, int> uids;
-    std::vector<const std::string*> uidNames;
+    // The ids met, as nodes or as children, in the order met. They live in blocks of their own:
+    // a hundred thousand ids are not a hundred thousand allocations.
+    QHash<QByteArrayView, int> uids;
+    std::vector<QByteArrayView> uidNames;
+    QString UidName(int uid) const
+    {
+        const QByteArrayView name = uidNames[static_cast<size_t>(uid)];
+        return QString::fromUtf8(name.first(qMin<qsizetype>(name.size(), 80)));
+    }
 
     bool null() override { return Scalar(std::string()); }
     bool boolean(bool val) override { return Scalar(val ? "true" : "false"); }
@@ -536,22 +589,39 @@ private:
         return false;
     }
     bool Open(bool isArray);
-    int Intern(std::string&& uid);
+    int Intern(const std::string& uid);
     bool MakeNoteOf(TreeLineNode& node);
 
     JsonBlocks& m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_uidBlocks;
+    qsizetype m_uidRoom = 0;
+    char* m_uidFree = nullptr;
     std::vector<Where> m_stack;
     std::string m_key;
     bool m_formatsReady = false;
     QHash<QString, int> m_formatIndex;
 };
 
-int TreeLineSax::Intern(std::string&& uid)
+int TreeLineSax::Intern(const std::string& uid)
 {
-    const auto [it, added] = uids.try_emplace(std::move(uid), static_cast<int>(uids.size()));
-    if (added)
-        uidNames.push_back(&it->first);
-    return it->second;
+    const QByteArrayView key(uid.data(), static_cast<qsizetype>(uid.size()));
+    if (const auto it = uids.constFind(key); it != uids.constEnd())
+        return *it;
+    constexpr qsizetype kUidBlock = 1 << 16;
+    if (key.size() > m_uidRoom) {
+        const qsizetype size = qMax(kUidBlock, key.size());
+        m_uidBlocks.emplace_back(new char[static_cast<size_t>(size)]);
+        m_uidFree = m_uidBlocks.back().get();
+        m_uidRoom = size;
+    }
+    std::memcpy(m_uidFree, key.data(), static_cast<size_t>(key.size()));
+    const QByteArrayView kept(m_uidFree, key.size());
+    m_uidFree += key.size();
+    m_uidRoom -= key.size();
+    const int index = static_cast<int>(uidNames.size());
+    uids.insert(kept, index);
+    uidNames.push_back(kept);
+    return index;
 }
 
 bool TreeLineSax::string(string_t& val)
@@ -570,25 +640,26 @@ bool TreeLineSax::string(string_t& val)
         else if (m_key == "fieldtype")
             field.type = FromUtf8(val);
         else if (m_key == "prefix")
-            field.prefix = FromUtf8(val);
+            field.prefix = val;
         else if (m_key == "suffix")
-            field.suffix = FromUtf8(val);
+            field.suffix = val;
         return true;
     }
     case Where::Node:
         if (m_key == "uid")
-            nodes.back().uid = Intern(std::move(val));
+            nodes.back().uid = Intern(val);
         else if (m_key == "format")
-            nodes.back().format = std::move(val);
+            nodes.back().format = val; // a copy: taking the parser's buffer would keep its size
         return true;
     case Where::Children:
-        nodes.back().children.push_back(Intern(std::move(val)));
+        nodes.back().children.push_back(Intern(val));
         return true;
     case Where::TopNodes:
-        topNodes.push_back(Intern(std::move(val)));
+        topNodes.push_back(Intern(val));
         return true;
     default:
-        return Scalar(std::move(val));
+        // A copy of exactly its size; the parser keeps its own buffer for the next string.
+        return Scalar(val);
     }
 }
 
@@ -677,8 +748,7 @@ bool TreeLineSax::MakeNoteOf(TreeLineNode& node)
     const QString name = FromUtf8(node.format);
     const auto format = m_formatIndex.constFind(name);
     if (format == m_formatIndex.constEnd()) {
-        const QString uid =
-            node.uid >= 0 ? FromUtf8(*uidNames[static_cast<size_t>(node.uid)]) : QString();
+        const QString uid = node.uid >= 0 ? UidName(node.uid) : QString();
         return Refuse(QStringLiteral("The node \u201C%1\u201D has the format \u201C%2\u201D, which "
                                      "the file does not define.")
                           .arg(uid.left(80), name.left(80)));
@@ -730,10 +800,7 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
         if (uid >= 0 && nodeOfUid[static_cast<size_t>(uid)] < 0)
             nodeOfUid[static_cast<size_t>(uid)] = static_cast<int>(n);
     }
-    auto quoted = [&](int uid) {
-        return QStringLiteral("\u201C%1\u201D")
-            .arg(FromUtf8(sax.uidNames[static_cast<size_t>(uid)]->substr(0, 80)));
-    };
+    auto quoted = [&](int uid) { return QStringLiteral("\u201C%1\u201D").arg(sax.UidName(uid)); };
     auto find = [&](int uid, const TreeLineNode* parent, int& found) {
         found = nodeOfUid[static_cast<size_t>(uid)];
         if (found >= 0)
