@@ -26,6 +26,9 @@ constexpr qsizetype kBlockSize = 1 << 20;
 // each node of the file (and a million in all) the import stops.
 constexpr qsizetype kMostNotesPerNode = 10;
 constexpr qsizetype kMostNotesAnyway = 1'000'000;
+// No note holds a field longer than this (in UTF-8 bytes as stored): a value of a gigabyte is
+// refused as soon as it is read, before copies of it fill the memory.
+constexpr size_t kLongestValue = size_t(64) << 20;
 
 // The file's bytes a block at a time: as they are, or unpacked when the file is gzip-compressed.
 class ByteSource
@@ -131,6 +134,8 @@ public:
     }
 
     bool Failed() const { return m_failed; }
+    // How far the parser has read.
+    qint64 Offset() const { return m_bufferStart + (m_at - m_buffer.get()); }
 
     // Line and column (in bytes), both from 1, of the byte at `offset` from the start, which
     // lies in the block at hand or before it.
@@ -551,6 +556,8 @@ public:
     bool start_object(std::size_t) override { return Open(false); }
     bool key(string_t& val) override
     {
+        if (val.size() > kLongestValue)
+            return TooLong();
         m_key = val;
         return true;
     }
@@ -589,6 +596,13 @@ private:
         return false;
     }
     bool Open(bool isArray);
+    bool TooLong()
+    {
+        m_blocks.Locate(m_blocks.Offset(), error.line, error.column);
+        return Refuse(QStringLiteral("The file holds a value of more than %1 MB, longer than any "
+                                     "note can be.")
+                          .arg(kLongestValue >> 20));
+    }
     int Intern(const std::string& uid);
     bool MakeNoteOf(TreeLineNode& node);
 
@@ -626,6 +640,8 @@ int TreeLineSax::Intern(const std::string& uid)
 
 bool TreeLineSax::string(string_t& val)
 {
+    if (val.size() > kLongestValue)
+        return TooLong();
     switch (Here()) {
     case Where::Format:
         if (m_key == "formatname")

@@ -341,6 +341,10 @@ void TestImporters::treeLineBadInput_data()
     QByteArray damaged = Gzip(kTreeLine);
     damaged.replace(30, 40, QByteArray(40, '\xff'));
     QTest::newRow("gzip damaged") << damaged << QStringLiteral("damaged") << qint64(0) << qint64(0);
+    // A value longer than any note is refused when read, not copied around first.
+    QTest::newRow("value too long")
+        << "{\"nodes\": [{\"data\": {\"Text\": \"" + QByteArray((64 << 20) + 1, 'x') + "\"}}]}"
+        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64((64 << 20) + 33);
     // The parser's message quotes only the end of a huge broken string.
     QTest::newRow("long broken string")
         << QByteArray("{\"nodes\": \"") + QByteArray(1 << 20, 'x') + QByteArray("\x01\"}")
