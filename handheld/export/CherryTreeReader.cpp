@@ -160,6 +160,9 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
     CTreeNode* gathering = nullptr;
     QString runs;
     std::vector<Embedded> embedded;
+    // A shared node shows the content of its master node, which may come later in the file.
+    QHash<qint64, const CTreeNode*> byId;
+    std::vector<std::pair<CTreeNode*, qint64>> shared;
     auto finish = [&] {
         if (gathering)
             gathering->SetText(ComposeText(runs, embedded));
@@ -183,7 +186,14 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
             } else if (name == QLatin1String("node")) {
                 finish();
                 auto note = std::make_unique<CTreeNode>();
-                note->SetTitle(xml.attributes().value(QLatin1String("name")).toString());
+                const QXmlStreamAttributes attributes = xml.attributes();
+                note->SetTitle(attributes.value(QLatin1String("name")).toString());
+                const qint64 master = attributes.value(QLatin1String("master_id")).toLongLong();
+                if (master > 0)
+                    shared.emplace_back(note.get(), master);
+                else
+                    byId.insert(attributes.value(QLatin1String("unique_id")).toLongLong(),
+                                note.get());
                 note->SetLevel(++depth);
                 note->SetIcon(kImportedNoteIcon);
                 gathering = note.get();
@@ -217,6 +227,13 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
         } else if (xml.isEndElement() && xml.name() == QLatin1String("node")) {
             finish();
             --depth;
+        }
+    }
+    for (const auto& [note, master] : shared) {
+        if (const CTreeNode* content = byId.value(master); content && note->GetText().isEmpty()) {
+            note->SetText(content->GetText());
+            if (note->GetTitle().isEmpty())
+                note->SetTitle(content->GetTitle());
         }
     }
     const bool cutShort = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;

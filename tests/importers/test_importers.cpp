@@ -160,6 +160,7 @@ return 0;</codebox>
     </node>
   </node>
   <node name="Gamma" unique_id="3" prog_lang="plain-text"><rich_text></rich_text></node>
+  <node name="" unique_id="4" master_id="2" prog_lang="python"/>
 </cherrytree>
 )";
 
@@ -171,6 +172,10 @@ const QList<Note> kCherryTreeNotes = {
     {QStringLiteral("Beta & <x>"), QStringLiteral("def f():\r\n    return 1"), 2},
     {QStringLiteral("Gamma"), QString(), 1},
 };
+// A shared node shows its master's content.
+const QList<Note> kCherryTreeXmlNotes =
+    kCherryTreeNotes +
+    QList<Note>{{QStringLiteral("Beta & <x>"), QStringLiteral("def f():\r\n    return 1"), 1}};
 
 // The same document as CherryTree's database keeps it, made through Qt's SQL module with the
 // tables CherryTree creates.
@@ -474,7 +479,7 @@ void TestImporters::cherryTreeXml()
     NodeList nodes;
     OutlineReadError error;
     QVERIFY2(Read(ReadCherryTreeXml, kCherryTree, nodes, error), qPrintable(error.message));
-    CompareNotes(nodes, kCherryTreeNotes);
+    CompareNotes(nodes, kCherryTreeXmlNotes);
 }
 
 void TestImporters::cherryTreeDb()
