@@ -383,7 +383,7 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
                           (query.value(4).toLongLong() & 1) != 0;
         QString runs = rich ? QString() : stored;
         QString why;
-        if (rich && !RichTextRuns(stored, runs, why)) {
+        if (rich && !stored.trimmed().isEmpty() && !RichTextRuns(stored, runs, why)) {
             error.message = QStringLiteral("The text of the node \u201C%1\u201D is damaged: %2.")
                                 .arg(note->GetTitle().left(80), why);
             return false;

@@ -2,8 +2,10 @@
 
 #include "document/NodeList.h"
 
+#include <QDate>
 #include <QHash>
 #include <QIODevice>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
@@ -385,7 +387,69 @@ struct TreeLineField
     QString type;
     std::string prefix;
     std::string suffix;
+    QString format; // how TreeLine shows a date: strftime codes
 };
+
+// A date field's value as TreeLine shows it: stored as an ISO date, shown through the field's
+// strftime format ("%B %-d, %Y"). Anything else is kept as stored.
+std::string ShownDate(const std::string& stored, const QString& format)
+{
+    const QDate date = QDate::fromString(QString::fromStdString(stored), Qt::ISODate);
+    if (!date.isValid() || format.isEmpty())
+        return stored;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString shown;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%' || i + 1 == format.size()) {
+            shown += format[i];
+            continue;
+        }
+        // %-d: without the leading zero (the Linux spelling; %#d on Windows).
+        const bool bare = (format[i + 1] == u'-' || format[i + 1] == u'#') && i + 2 < format.size();
+        const QChar code = format[i + (bare ? 2 : 1)];
+        i += bare ? 2 : 1;
+        auto number = [&](int value, int width) {
+            return bare ? QString::number(value)
+                        : QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        };
+        switch (code.unicode()) {
+        case 'Y':
+            shown += QString::number(date.year());
+            break;
+        case 'y':
+            shown += number(date.year() % 100, 2);
+            break;
+        case 'm':
+            shown += number(date.month(), 2);
+            break;
+        case 'd':
+            shown += number(date.day(), 2);
+            break;
+        case 'j':
+            shown += number(date.dayOfYear(), 3);
+            break;
+        case 'B':
+            shown += english.monthName(date.month());
+            break;
+        case 'b':
+            shown += english.monthName(date.month(), QLocale::ShortFormat);
+            break;
+        case 'A':
+            shown += english.dayName(date.dayOfWeek());
+            break;
+        case 'a':
+            shown += english.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            break;
+        case '%':
+            shown += u'%';
+            break;
+        default:
+            shown += format.mid(i - (bare ? 2 : 1), bare ? 3 : 2);
+            break;
+        }
+    }
+    return shown.toStdString();
+}
 
 // A format as the file gives it, then made ready for use: its title line split into text and
 // field references, and which fields make up the text.
@@ -511,7 +575,10 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
             text += "\r\n";
         if (!format.loneLongText)
             text += field.name + ": ";
-        AppendPlain(text, *stored);
+        if (field.type == QLatin1String("Date"))
+            AppendPlain(text, ShownDate(*stored, field.format));
+        else
+            AppendPlain(text, *stored);
     }
     auto note = std::make_unique<CTreeNode>();
     note->SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
@@ -655,6 +722,8 @@ bool TreeLineSax::string(string_t& val)
             field.name = val;
         else if (m_key == "fieldtype")
             field.type = FromUtf8(val);
+        else if (m_key == "format")
+            field.format = FromUtf8(val);
         else if (m_key == "prefix")
             field.prefix = val;
         else if (m_key == "suffix")

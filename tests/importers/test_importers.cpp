@@ -99,7 +99,8 @@ const QByteArray kTreeLine = R"({
 
 const QList<Note> kTreeLineNotes = {
     {QStringLiteral("People & places"), QString(), 1},
-    {QStringLiteral("Ada Lovelace"), QStringLiteral("Phone: 555\r\n556\r\nBorn: 1815-12-10"), 2},
+    {QStringLiteral("Ada Lovelace"), QStringLiteral("Phone: 555\r\n556\r\nBorn: December 10, 1815"),
+     2},
     {QStringLiteral("Solo"), QString(), 3},
     {QStringLiteral("#Line one!!"), QStringLiteral("First <para>\r\nSecond\u00A0one \u263A &c"), 2},
     {QStringLiteral("Solo"), QString(), 3},
@@ -229,7 +230,8 @@ bool WriteCherryTreeDb(const QString& path)
             {1, QStringLiteral("Alpha"), rich, QStringLiteral("custom-colors"), 1},
             {2, QStringLiteral("Beta & <x>"), QStringLiteral("def f():\n    return 1"),
              QStringLiteral("python"), 0},
-            {3, QStringLiteral("Gamma"), QString(), QStringLiteral("plain-text"), 0},
+            // A rich-text node left empty.
+            {3, QStringLiteral("Gamma"), QString(), QStringLiteral("custom-colors"), 1},
             {9, QStringLiteral("Orphan"), QString(), QStringLiteral("plain-text"), 0},
         };
         for (const QVariantList& row : rows) {
