@@ -146,6 +146,46 @@ QString TableTextFromXml(const QString& fragment)
     return QString();
 }
 
+// No tag of a CherryTree document, attributes and all, is longer than this: a name of a gigabyte
+// is refused as it comes in, before the XML reader has built copies of it.
+constexpr qint64 kLongestTag = qint64(64) << 20;
+
+// The document's bytes as the XML reader takes them, watched for a tag that never ends.
+class TagGuard : public QIODevice
+{
+public:
+    explicit TagGuard(QIODevice& in) : m_in(in) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool TagTooLong() const { return m_tooLong; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_tooLong)
+            return -1;
+        const qint64 got = m_in.read(data, maxSize);
+        for (qint64 i = 0; i < got; ++i) {
+            if (data[i] == '<') {
+                m_inTag = true;
+                m_tagLength = 0;
+            } else if (data[i] == '>') {
+                m_inTag = false;
+            } else if (m_inTag && ++m_tagLength > kLongestTag) {
+                m_tooLong = true;
+                return -1;
+            }
+        }
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QIODevice& m_in;
+    bool m_inTag = false;
+    qint64 m_tagLength = 0;
+    bool m_tooLong = false;
+};
+
 } // namespace
 
 bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes,
@@ -153,7 +193,8 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
 {
     Q_UNUSED(sourceName);
     error = {};
-    QXmlStreamReader xml(&in);
+    TagGuard guarded(in);
+    QXmlStreamReader xml(&guarded);
     bool inDocument = false;
     quint32 depth = 0;
     // The note whose text is being gathered: the innermost open node until its first child.
@@ -236,6 +277,12 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
                 note->SetTitle(content->GetTitle());
         }
     }
+    if (guarded.TagTooLong())
+        return RefuseXml(xml,
+                         QStringLiteral("The CherryTree document holds a tag of more than %1 MB, "
+                                        "longer than any note can be.")
+                             .arg(kLongestTag >> 20),
+                         error);
     const bool cutShort = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
     if (!inDocument && (cutShort || !xml.hasError())) {
         error.message = QStringLiteral("This is not a CherryTree document: it holds no XML.");

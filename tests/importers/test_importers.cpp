@@ -540,6 +540,11 @@ void TestImporters::cherryTreeBadInput_data()
                            << qint64(0);
     QTest::newRow("binary") << int(Xml) << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16)
                             << QStringLiteral("not a") << qint64(1);
+    // A name of a gigabyte is refused as it is read (here just past the limit).
+    QTest::newRow("tag too long") << int(Xml)
+                                  << "<cherrytree>\n<node name=\"" +
+                                         QByteArray((64 << 20) + 1, 'x') + "\"></node></cherrytree>"
+                                  << QStringLiteral("a tag of more than 64 MB") << qint64(2);
     QTest::newRow("no database") << int(Db) << kCherryTree
                                  << QStringLiteral("the file is no SQLite database") << qint64(0);
     QTest::newRow("damaged database")
