@@ -21,10 +21,10 @@ are moved, indented, searched, dated and exported as text.
 The package also holds nte, a command-line tool that dumps a document as
 JSON, builds one from JSON and exports it, and jotterwick-setup, the
 installer for handheld devices.")
-# The libraries come from the binaries (dpkg-shlibdeps); the Qt platform plugins the window loads
-# at run time do not show there.
+# The libraries come from the binaries (dpkg-shlibdeps); the Qt plugins loaded at run time do not
+# show there: the platform plugins for the window, the SQLite driver for CherryTree's .ctb files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6sql6-sqlite")
 # F1 opens the help page through the desktop's opener.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # No maintainer scripts: the desktop, MIME, icon and manual page caches are refreshed by the

@@ -16,6 +16,9 @@ packages+=(fonts-dejavu-core)
 packages+=(nlohmann-json3-dev)
 # Files are told apart by a digest of their bytes, taken as they are read and written.
 packages+=(libxxhash-dev)
+# TreeLine files may be gzip-compressed; CherryTree keeps its .ctb documents in SQLite, read
+# through Qt's SQL module and its SQLite driver.
+packages+=(zlib1g-dev libqt6sql6-sqlite)
 # The install test checks the desktop entry, the MIME package and the metainfo with the desktop's
 # own tools.
 packages+=(desktop-file-utils shared-mime-info appstream)

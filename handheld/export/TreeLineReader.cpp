@@ -1,0 +1,1006 @@
+#include "export/TreeLineReader.h"
+
+#include "document/NodeList.h"
+
+#include <QDate>
+#include <QHash>
+#include <QIODevice>
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <nlohmann/json.hpp>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The bytes an encrypted TreeLine file starts with.
+constexpr char kEncryptedPrefix[] = ">>TL+enc";
+constexpr qsizetype kBlockSize = 1 << 20;
+// A node shown under several parents repeats its sub-tree under each; a file whose shared nodes
+// nest inside each other can ask for more rows than any outline holds. Past this many notes for
+// each node of the file (and a million in all) the import stops.
+constexpr qsizetype kMostNotesPerNode = 10;
+constexpr qsizetype kMostNotesAnyway = 1'000'000;
+// No note holds a field longer than this (in UTF-8 bytes as stored): a value of a gigabyte is
+// refused as soon as it is read, before copies of it fill the memory.
+constexpr size_t kLongestValue = size_t(64) << 20;
+
+// The file's bytes a block at a time: as they are, or unpacked when the file is gzip-compressed.
+class ByteSource
+{
+public:
+    explicit ByteSource(QIODevice& in) : m_in(in), m_raw(new char[kBlockSize]) {}
+    ~ByteSource()
+    {
+        if (m_gzip)
+            inflateEnd(&m_zip);
+    }
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+
+    bool StartGzip()
+    {
+        std::memset(&m_zip, 0, sizeof m_zip);
+        // 16: a gzip wrapper, nothing else.
+        m_gzip = inflateInit2(&m_zip, 15 + 16) == Z_OK;
+        return m_gzip;
+    }
+
+    // Up to `size` bytes into `buffer`; 0 at the end, -1 on an error (said in Error()).
+    qint64 Read(char* buffer, qint64 size)
+    {
+        if (!m_gzip) {
+            const qint64 got = m_in.read(buffer, size);
+            if (got < 0)
+                m_error = QStringLiteral("The file could not be read: %1").arg(m_in.errorString());
+            return got;
+        }
+        m_zip.next_out = reinterpret_cast<Bytef*>(buffer);
+        m_zip.avail_out = static_cast<uInt>(size);
+        while (m_zip.avail_out == static_cast<uInt>(size)) {
+            if (m_zip.avail_in == 0) {
+                const qint64 got = m_in.read(m_raw.get(), kBlockSize);
+                if (got < 0) {
+                    m_error =
+                        QStringLiteral("The file could not be read: %1").arg(m_in.errorString());
+                    return -1;
+                }
+                if (got == 0) {
+                    if (!m_streamEnded)
+                        m_error = QStringLiteral("The compressed file is cut short.");
+                    return m_streamEnded ? 0 : -1;
+                }
+                m_zip.next_in = reinterpret_cast<Bytef*>(m_raw.get());
+                m_zip.avail_in = static_cast<uInt>(got);
+            }
+            if (m_streamEnded) {
+                // Another gzip member follows: gzip tools read members one after another.
+                inflateReset(&m_zip);
+                m_streamEnded = false;
+            }
+            const int status = inflate(&m_zip, Z_NO_FLUSH);
+            if (status == Z_STREAM_END) {
+                m_streamEnded = true;
+            } else if (status != Z_OK && status != Z_BUF_ERROR) {
+                m_error = QStringLiteral("The compressed file is damaged (%1).")
+                              .arg(QString::fromUtf8(m_zip.msg ? m_zip.msg : "inflate"));
+                return -1;
+            }
+        }
+        return size - m_zip.avail_out;
+    }
+
+    const QString& Error() const { return m_error; }
+
+private:
+    QIODevice& m_in;
+    std::unique_ptr<char[]> m_raw;
+    z_stream m_zip{};
+    bool m_gzip = false;
+    bool m_streamEnded = false;
+    QString m_error;
+};
+
+// The JSON a block at a time, with the lines counted as blocks are dropped, so that a syntax
+// error can be placed by line and column.
+class JsonBlocks
+{
+public:
+    explicit JsonBlocks(ByteSource& source) : m_source(source), m_buffer(new char[kBlockSize])
+    {
+        m_at = m_end = m_buffer.get();
+    }
+
+    bool Refill()
+    {
+        if (m_failed)
+            return false;
+        CountLines(m_buffer.get(), m_end);
+        m_bufferStart += m_end - m_buffer.get();
+        const qint64 got = m_source.Read(m_buffer.get(), kBlockSize);
+        if (got <= 0) {
+            m_failed = got < 0;
+            m_at = m_end = m_buffer.get();
+            return false;
+        }
+        m_at = m_buffer.get();
+        m_end = m_buffer.get() + got;
+        return true;
+    }
+
+    bool Failed() const { return m_failed; }
+    // How far the parser has read.
+    qint64 Offset() const { return m_bufferStart + (m_at - m_buffer.get()); }
+
+    // Line and column (in bytes), both from 1, of the byte at `offset` from the start, which
+    // lies in the block at hand or before it.
+    void Locate(qint64 offset, qint64& line, qint64& column) const
+    {
+        qint64 lines = m_linesBefore;
+        qint64 lineStart = m_lineStartBefore;
+        const qint64 inBuffer =
+            qBound<qint64>(0, offset - m_bufferStart, qint64(m_end - m_buffer.get()));
+        for (qint64 i = 0; i < inBuffer; ++i) {
+            if (m_buffer[static_cast<size_t>(i)] == '\n') {
+                ++lines;
+                lineStart = m_bufferStart + i + 1;
+            }
+        }
+        line = lines + 1;
+        column = qMax<qint64>(1, offset - lineStart + 1);
+    }
+
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+
+private:
+    void CountLines(const char* from, const char* to)
+    {
+        const auto* last = static_cast<const char*>(memrchr(from, '\n', to - from));
+        if (!last)
+            return;
+        m_linesBefore += std::count(from, last + 1, '\n');
+        m_lineStartBefore = m_bufferStart + (last - m_buffer.get()) + 1;
+    }
+
+    ByteSource& m_source;
+    std::unique_ptr<char[]> m_buffer;
+    qint64 m_bufferStart = 0;
+    qint64 m_linesBefore = 0;
+    qint64 m_lineStartBefore = 0;
+    bool m_failed = false;
+};
+
+// One byte after another of the JSON, as the parser's input; only ever compared with the end.
+class JsonBlockIterator
+{
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    explicit JsonBlockIterator(JsonBlocks* blocks) : m_blocks(blocks) {}
+    char operator*() const { return *m_blocks->m_at; }
+    JsonBlockIterator& operator++()
+    {
+        ++m_blocks->m_at;
+        return *this;
+    }
+    bool operator==(const JsonBlockIterator&) const
+    {
+        return m_blocks->m_at == m_blocks->m_end && !m_blocks->Refill();
+    }
+
+private:
+    JsonBlocks* m_blocks;
+};
+
+using TreeLineJsonAdapter =
+    nlohmann::detail::iterator_input_adapter_factory<JsonBlockIterator>::adapter_type;
+
+} // namespace
+
+// The parser quotes the whole token it stopped in; a broken string of a gigabyte would make a
+// message of a gigabyte. Only the token's last few bytes are quoted, control bytes escaped.
+template <>
+std::string nlohmann::detail::lexer<nlohmann::json, TreeLineJsonAdapter>::get_token_string() const
+{
+    constexpr size_t kQuoted = 40;
+    const size_t from = token_string.size() > kQuoted ? token_string.size() - kQuoted : 0;
+    std::string quoted = from > 0 ? "..." : "";
+    for (size_t i = from; i < token_string.size(); ++i) {
+        const auto c = static_cast<unsigned char>(token_string[i]);
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[16];
+            std::snprintf(escaped, sizeof escaped, "<U+%04X>", c);
+            quoted += escaped;
+        } else {
+            quoted += static_cast<char>(c);
+        }
+    }
+    return quoted;
+}
+
+namespace {
+
+QString FromUtf8(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+void AppendUtf8(std::string& out, char32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (code >> 18));
+        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The character an entity's name (between & and ;) stands for, or 0.
+char32_t EntityValue(std::string_view name)
+{
+    if (name.size() > 1 && name[0] == '#') {
+        const bool hex = name[1] == 'x' || name[1] == 'X';
+        const std::string_view digits = name.substr(hex ? 2 : 1);
+        if (digits.empty() || digits.size() > 8)
+            return 0;
+        char32_t code = 0;
+        for (const char c : digits) {
+            const int digit = c >= '0' && c <= '9'          ? c - '0'
+                              : hex && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : hex && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                            : -1;
+            if (digit < 0)
+                return 0;
+            code = code * (hex ? 16 : 10) + static_cast<char32_t>(digit);
+        }
+        const bool valid = code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+        return valid ? code : 0;
+    }
+    static constexpr std::pair<std::string_view, char32_t> named[] = {
+        {"amp", U'&'},     {"lt", U'<'},      {"gt", U'>'},       {"quot", U'"'},
+        {"apos", U'\''},   {"nbsp", 0xA0},    {"copy", 0xA9},     {"reg", 0xAE},
+        {"mdash", 0x2014}, {"ndash", 0x2013}, {"hellip", 0x2026}, {"laquo", 0xAB},
+        {"raquo", 0xBB},   {"euro", 0x20AC},  {"trade", 0x2122},  {"deg", 0xB0},
+    };
+    for (const auto& [entity, code] : named) {
+        if (entity == name)
+            return code;
+    }
+    return 0;
+}
+
+// Appends HTML as TreeLine stores it in a field as plain text: <br /> a line break, tags dropped,
+// entities decoded, line breaks written CR LF. Paragraph-like tags of rich-text fields end a line
+// too. Works on the UTF-8 bytes, which markup never splits.
+void AppendPlain(std::string& out, std::string_view html)
+{
+    const size_t start = out.size();
+    auto atLineStart = [&] { return out.size() == start || out.back() == '\n'; };
+    bool pendingBreak = false;
+    auto content = [&] {
+        if (pendingBreak && !atLineStart())
+            out += "\r\n";
+        pendingBreak = false;
+    };
+    size_t i = 0;
+    while (i < html.size()) {
+        const size_t special = html.find_first_of("<&\r\n", i);
+        const size_t runEnd = special == std::string_view::npos ? html.size() : special;
+        if (runEnd > i) {
+            content();
+            out.append(html.substr(i, runEnd - i));
+        }
+        if (runEnd == html.size())
+            break;
+        i = runEnd;
+        const char c = html[i];
+        if (c == '\r' || c == '\n') {
+            pendingBreak = false;
+            out += "\r\n";
+            i += c == '\r' && i + 1 < html.size() && html[i + 1] == '\n' ? 2 : 1;
+        } else if (c == '<') {
+            const size_t close = html.find('>', i + 1);
+            if (close == std::string_view::npos) {
+                content();
+                out.append(html.substr(i));
+                break;
+            }
+            std::string_view tag = html.substr(i + 1, close - i - 1);
+            const bool closing = !tag.empty() && tag[0] == '/';
+            if (closing)
+                tag.remove_prefix(1);
+            std::string name;
+            for (const char t : tag) {
+                if (!std::isalnum(static_cast<unsigned char>(t)))
+                    break;
+                name += static_cast<char>(std::tolower(static_cast<unsigned char>(t)));
+            }
+            if (name == "br" || name == "hr") {
+                pendingBreak = false;
+                out += "\r\n";
+            } else if (name == "p" || name == "div" || name == "li" || name == "tr" ||
+                       name == "ul" || name == "ol" ||
+                       (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6')) {
+                if (closing)
+                    pendingBreak = true;
+                else if (!atLineStart())
+                    out += "\r\n";
+            }
+            i = close + 1;
+        } else {
+            content();
+            const size_t semi = html.find(';', i + 1);
+            const char32_t code = semi != std::string_view::npos && semi - i <= 12
+                                      ? EntityValue(html.substr(i + 1, semi - i - 1))
+                                      : 0;
+            if (code != 0) {
+                AppendUtf8(out, code);
+                i = semi + 1;
+            } else {
+                out += '&';
+                ++i;
+            }
+        }
+    }
+}
+
+// The part of a stored value up to its first line break, as a title shows it.
+std::string_view FirstLine(std::string_view stored)
+{
+    size_t end = stored.find('\n');
+    for (size_t at = stored.find('<'); at < end; at = stored.find('<', at + 1)) {
+        if (at + 3 <= stored.size() && (stored[at + 1] == 'b' || stored[at + 1] == 'B') &&
+            (stored[at + 2] == 'r' || stored[at + 2] == 'R') &&
+            (at + 3 == stored.size() || stored[at + 3] == ' ' || stored[at + 3] == '/' ||
+             stored[at + 3] == '>')) {
+            end = at;
+            break;
+        }
+    }
+    return stored.substr(0, end);
+}
+
+struct TreeLineField
+{
+    std::string name;
+    QString type;
+    std::string prefix;
+    std::string suffix;
+    QString format; // how TreeLine shows a date: strftime codes
+};
+
+// A date field's value as TreeLine shows it: stored as an ISO date, shown through the field's
+// strftime format ("%B %-d, %Y"). Anything else is kept as stored.
+std::string ShownDate(const std::string& stored, const QString& format)
+{
+    const QDate date = QDate::fromString(QString::fromStdString(stored), Qt::ISODate);
+    if (!date.isValid() || format.isEmpty())
+        return stored;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QString shown;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != u'%' || i + 1 == format.size()) {
+            shown += format[i];
+            continue;
+        }
+        // %-d: without the leading zero (the Linux spelling; %#d on Windows).
+        const bool bare = (format[i + 1] == u'-' || format[i + 1] == u'#') && i + 2 < format.size();
+        const QChar code = format[i + (bare ? 2 : 1)];
+        i += bare ? 2 : 1;
+        auto number = [&](int value, int width) {
+            return bare ? QString::number(value)
+                        : QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+        };
+        switch (code.unicode()) {
+        case 'Y':
+            shown += QString::number(date.year());
+            break;
+        case 'y':
+            shown += number(date.year() % 100, 2);
+            break;
+        case 'm':
+            shown += number(date.month(), 2);
+            break;
+        case 'd':
+            shown += number(date.day(), 2);
+            break;
+        case 'j':
+            shown += number(date.dayOfYear(), 3);
+            break;
+        case 'B':
+            shown += english.monthName(date.month());
+            break;
+        case 'b':
+            shown += english.monthName(date.month(), QLocale::ShortFormat);
+            break;
+        case 'A':
+            shown += english.dayName(date.dayOfWeek());
+            break;
+        case 'a':
+            shown += english.dayName(date.dayOfWeek(), QLocale::ShortFormat);
+            break;
+        case '%':
+            shown += u'%';
+            break;
+        default:
+            shown += format.mid(i - (bare ? 2 : 1), bare ? 3 : 2);
+            break;
+        }
+    }
+    return shown.toStdString();
+}
+
+// A format as the file gives it, then made ready for use: its title line split into text and
+// field references, and which fields make up the text.
+struct TreeLineFormat
+{
+    QString name;
+    QString titleLine;
+    std::vector<TreeLineField> fields;
+
+    struct Part
+    {
+        std::string text; // UTF-8
+        int field = -1;   // index into fields, -1 for plain text
+    };
+    std::vector<Part> titleParts;
+    std::vector<bool> inTitle;
+    // The format's only field besides its title, holding long text: shown without its name.
+    bool loneLongText = false;
+
+    void Prepare();
+};
+
+void TreeLineFormat::Prepare()
+{
+    inTitle.assign(fields.size(), false);
+    // As TreeLine splits title lines: {*Field*}, with a marker for references to other nodes.
+    static const QRegularExpression reference(
+        QStringLiteral("\\{\\*(\\**|\\?|!|&|#)([\\w_\\-.]+)\\*\\}"));
+    qsizetype at = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(titleLine);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedStart() > at)
+            titleParts.push_back({titleLine.mid(at, m.capturedStart() - at).toStdString(), -1});
+        at = m.capturedEnd();
+        if (!m.captured(1).isEmpty())
+            continue; // a field of another node (parent, child, file): not carried over
+        const std::string wanted = m.captured(2).toStdString();
+        int index = -1;
+        for (size_t f = 0; f < fields.size(); ++f) {
+            if (fields[f].name == wanted)
+                index = static_cast<int>(f);
+        }
+        if (index < 0) {
+            titleParts.push_back({m.captured(0).toStdString(), -1});
+        } else {
+            titleParts.push_back({std::string(), index});
+            inTitle[static_cast<size_t>(index)] = true;
+        }
+    }
+    if (at < titleLine.size())
+        titleParts.push_back({titleLine.mid(at).toStdString(), -1});
+
+    int others = 0;
+    int lastOther = -1;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        if (!inTitle[f]) {
+            ++others;
+            lastOther = static_cast<int>(f);
+        }
+    }
+    if (others == 1) {
+        const QString& type = fields[static_cast<size_t>(lastOther)].type;
+        loneLongText = type == QLatin1String("Text") || type == QLatin1String("HtmlText") ||
+                       type == QLatin1String("SpacedText");
+    }
+}
+
+struct TreeLineNode
+{
+    int uid = -1; // an index into the ids met
+    std::string format;
+    // The node's fields as the file gives them, until the note is made from them.
+    std::vector<std::pair<std::string, std::string>> data;
+    std::vector<int> children;
+    std::unique_ptr<CTreeNode> note;
+};
+
+const std::string* ValueOf(const TreeLineNode& node, const std::string& field)
+{
+    for (const auto& [name, value] : node.data) {
+        if (name == field)
+            return &value;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLineNode& node)
+{
+    std::string title;
+    for (const TreeLineFormat::Part& part : format.titleParts) {
+        if (part.field < 0) {
+            title += part.text;
+            continue;
+        }
+        const TreeLineField& field = format.fields[static_cast<size_t>(part.field)];
+        const std::string* stored = ValueOf(node, field.name);
+        if (stored && !stored->empty()) {
+            AppendPlain(title, field.prefix);
+            AppendPlain(title, FirstLine(*stored));
+            AppendPlain(title, field.suffix);
+        }
+    }
+    // A title is one line, as the outline shows it.
+    const size_t lineBreak = title.find_first_of("\r\n");
+    if (lineBreak != std::string::npos)
+        title.resize(lineBreak);
+
+    // Plain text is never longer than its HTML, line breaks aside: one allocation, not a dozen.
+    size_t room = 0;
+    for (const auto& [name, value] : node.data)
+        room += name.size() + value.size() + value.size() / 8 + 4;
+    std::string text;
+    text.reserve(room);
+    for (size_t f = 0; f < format.fields.size(); ++f) {
+        if (format.inTitle[f])
+            continue;
+        const TreeLineField& field = format.fields[f];
+        const std::string* stored = ValueOf(node, field.name);
+        if (!stored || stored->empty())
+            continue;
+        if (!text.empty())
+            text += "\r\n";
+        if (!format.loneLongText)
+            text += field.name + ": ";
+        if (field.type == QLatin1String("Date"))
+            AppendPlain(text, ShownDate(*stored, field.format));
+        else
+            AppendPlain(text, *stored);
+    }
+    auto note = std::make_unique<CTreeNode>();
+    note->SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
+    note->SetText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    note->SetIcon(kImportedNoteIcon);
+    return note;
+}
+
+// Collects the formats, nodes and top nodes as the parser reports them, without a document tree
+// in between; values the import does not use are passed over. Once the formats are known (TreeLine
+// writes them first) each node becomes its note as soon as it is read, so the file's fields are
+// never all held at once.
+class TreeLineSax : public nlohmann::json_sax<nlohmann::json>
+{
+public:
+    explicit TreeLineSax(JsonBlocks& blocks) : m_blocks(blocks) {}
+
+    std::vector<TreeLineFormat> formats;
+    std::vector<TreeLineNode> nodes;
+    std::vector<int> topNodes;
+    bool sawNodes = false;
+    bool sawTopNodes = false;
+    OutlineReadError error;
+
+    // The ids met, as nodes or as children, in the order met. They live in blocks of their own:
+    // a hundred thousand ids are not a hundred thousand allocations.
+    QHash<QByteArrayView, int> uids;
+    std::vector<QByteArrayView> uidNames;
+    QString UidName(int uid) const
+    {
+        const QByteArrayView name = uidNames[static_cast<size_t>(uid)];
+        return QString::fromUtf8(name.first(qMin<qsizetype>(name.size(), 80)));
+    }
+
+    bool null() override { return Scalar(std::string()); }
+    bool boolean(bool val) override { return Scalar(val ? "true" : "false"); }
+    bool number_integer(number_integer_t val) override { return Scalar(std::to_string(val)); }
+    bool number_unsigned(number_unsigned_t val) override { return Scalar(std::to_string(val)); }
+    bool number_float(number_float_t, const string_t& s) override { return Scalar(s); }
+    bool string(string_t& val) override;
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(false); }
+    bool key(string_t& val) override
+    {
+        if (val.size() > kLongestValue)
+            return TooLong();
+        m_key = val;
+        return true;
+    }
+    bool end_object() override;
+    bool start_array(std::size_t) override { return Open(true); }
+    bool end_array() override;
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& ex) override;
+
+    // Makes the notes of the nodes read before their formats were known.
+    bool MakeRemainingNotes();
+
+private:
+    enum class Where
+    {
+        Root,
+        Top,
+        Formats,
+        Format,
+        Fields,
+        Field,
+        Nodes,
+        Node,
+        Data,
+        Children,
+        Properties,
+        TopNodes,
+        Skipped,
+    };
+
+    Where Here() const { return m_stack.empty() ? Where::Root : m_stack.back(); }
+    bool Scalar(std::string value);
+    bool Refuse(const QString& message)
+    {
+        error.message = message;
+        return false;
+    }
+    bool Open(bool isArray);
+    bool TooLong()
+    {
+        m_blocks.Locate(m_blocks.Offset(), error.line, error.column);
+        return Refuse(QStringLiteral("The file holds a value of more than %1 MB, longer than any "
+                                     "note can be.")
+                          .arg(kLongestValue >> 20));
+    }
+    int Intern(const std::string& uid);
+    bool MakeNoteOf(TreeLineNode& node);
+
+    JsonBlocks& m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_uidBlocks;
+    qsizetype m_uidRoom = 0;
+    char* m_uidFree = nullptr;
+    std::vector<Where> m_stack;
+    std::string m_key;
+    bool m_formatsReady = false;
+    QHash<QString, int> m_formatIndex;
+};
+
+int TreeLineSax::Intern(const std::string& uid)
+{
+    const QByteArrayView key(uid.data(), static_cast<qsizetype>(uid.size()));
+    if (const auto it = uids.constFind(key); it != uids.constEnd())
+        return *it;
+    constexpr qsizetype kUidBlock = 1 << 16;
+    if (key.size() > m_uidRoom) {
+        const qsizetype size = qMax(kUidBlock, key.size());
+        m_uidBlocks.emplace_back(new char[static_cast<size_t>(size)]);
+        m_uidFree = m_uidBlocks.back().get();
+        m_uidRoom = size;
+    }
+    std::memcpy(m_uidFree, key.data(), static_cast<size_t>(key.size()));
+    const QByteArrayView kept(m_uidFree, key.size());
+    m_uidFree += key.size();
+    m_uidRoom -= key.size();
+    const int index = static_cast<int>(uidNames.size());
+    uids.insert(kept, index);
+    uidNames.push_back(kept);
+    return index;
+}
+
+bool TreeLineSax::string(string_t& val)
+{
+    if (val.size() > kLongestValue)
+        return TooLong();
+    switch (Here()) {
+    case Where::Format:
+        if (m_key == "formatname")
+            formats.back().name = FromUtf8(val);
+        else if (m_key == "titleline")
+            formats.back().titleLine = FromUtf8(val);
+        return true;
+    case Where::Field: {
+        TreeLineField& field = formats.back().fields.back();
+        if (m_key == "fieldname")
+            field.name = val;
+        else if (m_key == "fieldtype")
+            field.type = FromUtf8(val);
+        else if (m_key == "format")
+            field.format = FromUtf8(val);
+        else if (m_key == "prefix")
+            field.prefix = val;
+        else if (m_key == "suffix")
+            field.suffix = val;
+        return true;
+    }
+    case Where::Node:
+        if (m_key == "uid")
+            nodes.back().uid = Intern(val);
+        else if (m_key == "format")
+            nodes.back().format = val; // a copy: taking the parser's buffer would keep its size
+        return true;
+    case Where::Children:
+        nodes.back().children.push_back(Intern(val));
+        return true;
+    case Where::TopNodes:
+        topNodes.push_back(Intern(val));
+        return true;
+    default:
+        // A copy of exactly its size; the parser keeps its own buffer for the next string.
+        return Scalar(val);
+    }
+}
+
+bool TreeLineSax::Scalar(std::string value)
+{
+    switch (Here()) {
+    case Where::Root:
+        return Refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
+    case Where::Data:
+        nodes.back().data.emplace_back(m_key, std::move(value));
+        return true;
+    case Where::Children:
+    case Where::TopNodes:
+        return Refuse(QStringLiteral("A node is named by something other than its id."));
+    default:
+        return true;
+    }
+}
+
+bool TreeLineSax::Open(bool isArray)
+{
+    Where next = Where::Skipped;
+    const Where here = Here();
+    if (here == Where::Skipped) {
+        next = Where::Skipped;
+    } else if (here == Where::Root) {
+        if (isArray)
+            return Refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
+        next = Where::Top;
+    } else if (here == Where::Top && isArray && m_key == "formats") {
+        next = Where::Formats;
+    } else if (here == Where::Top && isArray && m_key == "nodes") {
+        next = Where::Nodes;
+        sawNodes = true;
+    } else if (here == Where::Top && !isArray && m_key == "properties") {
+        next = Where::Properties;
+    } else if (here == Where::Formats && !isArray) {
+        formats.emplace_back();
+        next = Where::Format;
+    } else if (here == Where::Format && isArray && m_key == "fields") {
+        next = Where::Fields;
+    } else if (here == Where::Fields && !isArray) {
+        formats.back().fields.emplace_back();
+        next = Where::Field;
+    } else if (here == Where::Nodes && !isArray) {
+        nodes.emplace_back();
+        next = Where::Node;
+    } else if (here == Where::Node && !isArray && m_key == "data") {
+        next = Where::Data;
+    } else if (here == Where::Node && isArray && m_key == "children") {
+        next = Where::Children;
+    } else if (here == Where::Properties && isArray && m_key == "topnodes") {
+        next = Where::TopNodes;
+        sawTopNodes = true;
+    } else if (here == Where::Children || here == Where::TopNodes) {
+        return Refuse(QStringLiteral("A node is named by something other than its id."));
+    }
+    m_stack.push_back(next);
+    return true;
+}
+
+bool TreeLineSax::end_object()
+{
+    const Where closed = Here();
+    m_stack.pop_back();
+    if (closed == Where::Node && m_formatsReady)
+        return MakeNoteOf(nodes.back());
+    return true;
+}
+
+bool TreeLineSax::end_array()
+{
+    if (Here() == Where::Formats) {
+        for (TreeLineFormat& format : formats) {
+            format.Prepare();
+            m_formatIndex.insert(format.name, static_cast<int>(&format - formats.data()));
+        }
+        m_formatsReady = true;
+    }
+    m_stack.pop_back();
+    return true;
+}
+
+bool TreeLineSax::MakeNoteOf(TreeLineNode& node)
+{
+    const QString name = FromUtf8(node.format);
+    const auto format = m_formatIndex.constFind(name);
+    if (format == m_formatIndex.constEnd()) {
+        const QString uid = node.uid >= 0 ? UidName(node.uid) : QString();
+        return Refuse(QStringLiteral("The node \u201C%1\u201D has the format \u201C%2\u201D, which "
+                                     "the file does not define.")
+                          .arg(uid.left(80), name.left(80)));
+    }
+    node.note = MakeNote(formats[static_cast<size_t>(*format)], node);
+    std::vector<std::pair<std::string, std::string>>().swap(node.data);
+    return true;
+}
+
+bool TreeLineSax::MakeRemainingNotes()
+{
+    if (!m_formatsReady) {
+        m_formatsReady = true;
+        for (TreeLineFormat& format : formats) {
+            format.Prepare();
+            m_formatIndex.insert(format.name, static_cast<int>(&format - formats.data()));
+        }
+    }
+    for (TreeLineNode& node : nodes) {
+        if (!node.note && !MakeNoteOf(node))
+            return false;
+    }
+    return true;
+}
+
+bool TreeLineSax::parse_error(std::size_t position, const std::string&,
+                              const nlohmann::detail::exception& ex)
+{
+    // The parser counts the bytes it read, the offending one included.
+    m_blocks.Locate(static_cast<qint64>(position) - 1, error.line, error.column);
+    QString what = QString::fromUtf8(ex.what());
+    // "[json.exception.parse_error.101] parse error at line 1, column 7: syntax error while
+    // parsing value - ..." : the place is given apart, the parser's own words are kept.
+    const qsizetype colon = what.indexOf(QLatin1String(": "));
+    if (colon >= 0)
+        what = what.mid(colon + 2);
+    error.message =
+        QStringLiteral("This is not a TreeLine file: the JSON is not well-formed (%1).").arg(what);
+    return false;
+}
+
+// Lays the notes out as TreeLine shows the nodes, depth first without recursion. A node shown
+// again elsewhere gets a copy of its note; a node met again below itself is a cycle and refused.
+bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
+{
+    std::vector<int> nodeOfUid(sax.uidNames.size(), -1);
+    for (size_t n = 0; n < sax.nodes.size(); ++n) {
+        const int uid = sax.nodes[n].uid;
+        if (uid >= 0 && nodeOfUid[static_cast<size_t>(uid)] < 0)
+            nodeOfUid[static_cast<size_t>(uid)] = static_cast<int>(n);
+    }
+    auto quoted = [&](int uid) { return QStringLiteral("\u201C%1\u201D").arg(sax.UidName(uid)); };
+    auto find = [&](int uid, const TreeLineNode* parent, int& found) {
+        found = nodeOfUid[static_cast<size_t>(uid)];
+        if (found >= 0)
+            return true;
+        error.message =
+            parent ? QStringLiteral("The node %1 lists a child %2 that is not in the file.")
+                         .arg(quoted(parent->uid), quoted(uid))
+                   : QStringLiteral("The top node %1 is not in the file.").arg(quoted(uid));
+        return false;
+    };
+
+    // Each entry is a node whose children are still to be laid out, with the next one to take.
+    struct Open
+    {
+        int node;
+        size_t nextChild;
+    };
+    std::vector<Open> path;
+    std::vector<bool> onPath(sax.nodes.size(), false);
+    std::vector<const CTreeNode*> placed(sax.nodes.size(), nullptr);
+    const qsizetype notesBefore = nodes.GetCount();
+    const qsizetype mostNotes =
+        qMax(kMostNotesAnyway, kMostNotesPerNode * static_cast<qsizetype>(sax.nodes.size()));
+    auto enter = [&](int n) {
+        const auto at = static_cast<size_t>(n);
+        if (onPath[at]) {
+            error.message = QStringLiteral("The node %1 is listed among its own descendants.")
+                                .arg(quoted(sax.nodes[at].uid));
+            return false;
+        }
+        if (nodes.GetCount() - notesBefore >= mostNotes) {
+            error.message = QStringLiteral("The outline would hold more than %L1 notes: nodes "
+                                           "shown under several parents repeat too often.")
+                                .arg(mostNotes);
+            return false;
+        }
+        std::unique_ptr<CTreeNode> note = std::move(sax.nodes[at].note);
+        if (!note) {
+            note = std::make_unique<CTreeNode>();
+            note->CopyFrom(*placed[at]);
+        }
+        note->SetLevel(static_cast<quint32>(path.size() + 1));
+        placed[at] = note.get();
+        nodes.AddTail(std::move(note));
+        onPath[at] = true;
+        path.push_back({n, 0});
+        return true;
+    };
+
+    for (const int top : sax.topNodes) {
+        int n = -1;
+        if (!find(top, nullptr, n) || !enter(n))
+            return false;
+        while (!path.empty()) {
+            Open& open = path.back();
+            const TreeLineNode& node = sax.nodes[static_cast<size_t>(open.node)];
+            if (open.nextChild == node.children.size()) {
+                onPath[static_cast<size_t>(open.node)] = false;
+                path.pop_back();
+                continue;
+            }
+            int child = -1;
+            if (!find(node.children[open.nextChild++], &node, child) || !enter(child))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool ReadTreeLine(QIODevice& in, const QString& sourceName, NodeList& nodes,
+                  OutlineReadError& error)
+{
+    Q_UNUSED(sourceName);
+    error = {};
+    const QByteArray head = in.peek(static_cast<qint64>(sizeof kEncryptedPrefix - 1));
+    if (head == QByteArray(kEncryptedPrefix)) {
+        error.message = QStringLiteral("This TreeLine file is encrypted. Open it in TreeLine, "
+                                       "save a copy without encryption (File > Properties), and "
+                                       "import that copy.");
+        return false;
+    }
+    ByteSource source(in);
+    if (head.startsWith("\x1f\x8b") && !source.StartGzip()) {
+        error.message = QStringLiteral("The compressed file could not be unpacked.");
+        return false;
+    }
+    JsonBlocks blocks(source);
+    TreeLineSax sax(blocks);
+    bool parsed = false;
+    try {
+        parsed =
+            nlohmann::json::sax_parse(JsonBlockIterator(&blocks), JsonBlockIterator(&blocks), &sax);
+    } catch (const nlohmann::json::exception& ex) {
+        sax.error.message =
+            QStringLiteral("This is not a TreeLine file: %1").arg(QString::fromUtf8(ex.what()));
+    }
+    if (blocks.Failed()) {
+        error.message = source.Error();
+        return false;
+    }
+    if (!parsed) {
+        error = sax.error;
+        return false;
+    }
+    if (!sax.sawNodes || !sax.sawTopNodes) {
+        error.message = QStringLiteral("This is not a TreeLine file: it has no list of %1.")
+                            .arg(!sax.sawNodes ? QStringLiteral("\u201Cnodes\u201D")
+                                               : QStringLiteral("\u201Ctopnodes\u201D"));
+        return false;
+    }
+    if (!sax.MakeRemainingNotes()) {
+        error = sax.error;
+        return false;
+    }
+    return BuildOutline(sax, nodes, error);
+}

@@ -1,0 +1,611 @@
+#include "document/NodeList.h"
+#include "export/CherryTreeReader.h"
+#include "export/TreeLineReader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+namespace {
+
+struct Note
+{
+    QString title;
+    QString text;
+    quint32 level;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Note)
+
+namespace {
+
+// Compares the notes one by one, so a failure names the first note that differs.
+void CompareNotes(const NodeList& nodes, const QList<Note>& expected)
+{
+    for (qsizetype i = 0; i < qMin(nodes.GetCount(), expected.size()); ++i) {
+        const CTreeNode* node = nodes.GetAt(i + 1);
+        const Note& want = expected[i];
+        QVERIFY2(node->GetTitle() == want.title && node->GetText() == want.text &&
+                     node->GetLevel() == want.level,
+                 qPrintable(QStringLiteral("note %1: got [%2] [%3] level %4, want [%5] [%6] "
+                                           "level %7")
+                                .arg(i + 1)
+                                .arg(node->GetTitle(), node->GetText())
+                                .arg(node->GetLevel())
+                                .arg(want.title, want.text)
+                                .arg(want.level)));
+        QCOMPARE(node->GetIcon(), kImportedNoteIcon);
+        QCOMPARE(node->GetReserved(), 0);
+    }
+    QCOMPARE(nodes.GetCount(), expected.size());
+}
+
+bool Read(OutlineReaderFn reader, const QByteArray& bytes, NodeList& nodes, OutlineReadError& error,
+          const QString& name = QStringLiteral("in"))
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return reader(buffer, name, nodes, error);
+}
+
+QByteArray Gzip(const QByteArray& bytes)
+{
+    z_stream zip{};
+    deflateInit2(&zip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&zip, static_cast<uLong>(bytes.size()))),
+                   Qt::Uninitialized);
+    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zip.avail_in = static_cast<uInt>(bytes.size());
+    zip.next_out = reinterpret_cast<Bytef*>(out.data());
+    zip.avail_out = static_cast<uInt>(out.size());
+    deflate(&zip, Z_FINISH);
+    out.truncate(static_cast<qsizetype>(zip.total_out));
+    deflateEnd(&zip);
+    return out;
+}
+
+// Two formats with fields of several kinds, HTML in the values, a node shown under two parents.
+const QByteArray kTreeLine = R"({
+ "formats": [
+  {"formatname": "PERSON", "titleline": "{*First*} {*Last*}", "outputlines": ["{*Phone*}"],
+   "fields": [{"fieldname": "First", "fieldtype": "Text"}, {"fieldname": "Last", "fieldtype": "Text"},
+              {"fieldname": "Phone", "fieldtype": "Text", "lines": 2},
+              {"fieldname": "Born", "fieldtype": "Date", "format": "%B %-d, %Y"}]},
+  {"formatname": "ENTRY", "titleline": "{*Name*}!! {*!Name*}",
+   "fields": [{"fieldname": "Name", "fieldtype": "Text", "prefix": "#"},
+              {"fieldname": "Body", "fieldtype": "HtmlText"}]},
+  {"formatname": "ROOT", "titleline": "{*Name*}", "fields": [{"fieldname": "Name", "fieldtype": "Text"}]}
+ ],
+ "nodes": [
+  {"uid": "e1", "format": "ENTRY", "data": {"Name": "Line one<br />line two",
+   "Body": "<p>First &lt;para&gt;</p><p>Second&#160;one &#x263A; &amp;c</p>"}, "children": ["shared"]},
+  {"uid": "r", "format": "ROOT", "data": {"Name": "People &amp; places"}, "children": ["p1", "e1"]},
+  {"uid": "p1", "format": "PERSON", "data": {"First": "Ada", "Last": "Lovelace",
+   "Phone": "555<br />556", "Born": "1815-12-10", "Stale": "gone"}, "children": ["shared"]},
+  {"uid": "shared", "format": "PERSON", "data": {"First": "Solo", "Last": ""}, "children": []},
+  {"uid": "second", "format": "ENTRY", "data": {}, "children": []}
+ ],
+ "properties": {"tlversion": "3.1.5", "topnodes": ["r", "second"]}
+})";
+
+const QList<Note> kTreeLineNotes = {
+    {QStringLiteral("People & places"), QString(), 1},
+    {QStringLiteral("Ada Lovelace"), QStringLiteral("Phone: 555\r\n556\r\nBorn: December 10, 1815"),
+     2},
+    {QStringLiteral("Solo"), QString(), 3},
+    {QStringLiteral("#Line one!!"), QStringLiteral("First <para>\r\nSecond\u00A0one \u263A &c"), 2},
+    {QStringLiteral("Solo"), QString(), 3},
+    {QStringLiteral("!!"), QString(), 1},
+};
+
+QByteArray TreeLineChain(int depth, bool closeCycle)
+{
+    QByteArray json = R"({"formats": [{"formatname": "F", "titleline": "{*N*}",
+                          "fields": [{"fieldname": "N"}]}], "nodes": [)";
+    for (int i = 0; i < depth; ++i) {
+        json += "{\"uid\": \"n" + QByteArray::number(i) +
+                "\", \"format\": \"F\", \"data\": " + "{\"N\": \"" + QByteArray::number(i) +
+                "\"}, \"children\": [";
+        if (i + 1 < depth)
+            json += "\"n" + QByteArray::number(i + 1) + "\"";
+        else if (closeCycle)
+            json += "\"n0\"";
+        json += i + 1 < depth ? "]}," : "]}";
+    }
+    return json + R"(], "properties": {"topnodes": ["n0"]}})";
+}
+
+// A real document's layout: formatting runs, a code box, a table with its header row stored
+// last, an image, an embedded file and an anchor, each counting one character of the text.
+const QByteArray kCherryTree = R"(<?xml version="1.0" encoding="UTF-8"?>
+<cherrytree>
+  <bookmarks list="2"/>
+  <node name="Alpha" unique_id="1" prog_lang="custom-colors" tags="" readonly="0">
+    <rich_text>Hello </rich_text>
+    <rich_text weight="heavy" foreground="#ff0000">bold</rich_text>
+    <rich_text>
+before </rich_text>
+    <rich_text justification="left"></rich_text>
+    <rich_text> after
+T:</rich_text>
+    <rich_text justification="left"></rich_text>
+    <rich_text> end
+img:</rich_text>
+    <rich_text justification="left"></rich_text>
+    <rich_text> tail </rich_text>
+    <rich_text justification="left"></rich_text>
+    <rich_text justification="left"></rich_text>
+    <rich_text link="webs http://x">.</rich_text>
+    <codebox char_offset="18" justification="left" frame_width="500" syntax_highlighting="c">int x;
+return 0;</codebox>
+    <table char_offset="28" justification="left" col_min="60" col_max="60">
+      <row><cell>c1</cell><cell>c2
+</cell></row>
+      <row><cell>h1</cell><cell>h2</cell></row>
+    </table>
+    <encoded_png char_offset="38" justification="left" link="">iVBORw0KGgoAAAANSUhEUg==</encoded_png>
+    <encoded_png char_offset="45" justification="left" filename="notes.txt" time="1">aGk=</encoded_png>
+    <encoded_png char_offset="46" justification="left" anchor="here"></encoded_png>
+    <node name="Beta &amp; &lt;x&gt;" unique_id="2" prog_lang="python">
+      <rich_text>def f():
+    return 1</rich_text>
+    </node>
+  </node>
+  <node name="Gamma" unique_id="3" prog_lang="plain-text"><rich_text></rich_text></node>
+  <node name="" unique_id="4" master_id="2" prog_lang="python"/>
+</cherrytree>
+)";
+
+const QList<Note> kCherryTreeNotes = {
+    {QStringLiteral("Alpha"),
+     QStringLiteral("Hello bold\r\nbefore \r\nint x;\r\nreturn 0;\r\n after\r\nT:\r\nh1\th2\r\n"
+                    "c1\tc2\r\n end\r\nimg:[image] tail [file: notes.txt]."),
+     1},
+    {QStringLiteral("Beta & <x>"), QStringLiteral("def f():\r\n    return 1"), 2},
+    {QStringLiteral("Gamma"), QString(), 1},
+};
+// A shared node shows its master's content.
+const QList<Note> kCherryTreeXmlNotes =
+    kCherryTreeNotes +
+    QList<Note>{{QStringLiteral("Beta & <x>"), QStringLiteral("def f():\r\n    return 1"), 1}};
+
+// The same document as CherryTree's database keeps it, made through Qt's SQL module with the
+// tables CherryTree creates.
+bool WriteCherryTreeDb(const QString& path)
+{
+    const QString connection = QStringLiteral("fixture");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        const char* statements[] = {
+            "CREATE TABLE node (node_id INTEGER UNIQUE,name TEXT,txt TEXT,syntax TEXT,tags "
+            "TEXT,is_ro INTEGER,is_richtxt INTEGER,has_codebox INTEGER,has_table INTEGER,"
+            "has_image INTEGER,level INTEGER,ts_creation INTEGER,ts_lastsave INTEGER)",
+            "CREATE TABLE codebox (node_id INTEGER,offset INTEGER,justification TEXT,txt "
+            "TEXT,syntax TEXT,width INTEGER,height INTEGER,is_width_pix INTEGER,do_highl_bra "
+            "INTEGER,do_show_linenum INTEGER)",
+            "CREATE TABLE grid (node_id INTEGER,offset INTEGER,justification TEXT,txt "
+            "TEXT,col_min INTEGER,col_max INTEGER)",
+            "CREATE TABLE image (node_id INTEGER,offset INTEGER,justification TEXT,anchor "
+            "TEXT,png BLOB,filename TEXT,link TEXT,time INTEGER)",
+            "CREATE TABLE children (node_id INTEGER UNIQUE,father_id INTEGER,sequence INTEGER)",
+            "CREATE TABLE bookmark (node_id INTEGER UNIQUE,sequence INTEGER)",
+            // Listed out of order: the sequence decides.
+            "INSERT INTO children VALUES (3, 0, 2)",
+            "INSERT INTO children VALUES (1, 0, 1)",
+            "INSERT INTO children VALUES (2, 1, 1)",
+            // A node whose parent is gone is shown nowhere.
+            "INSERT INTO children VALUES (9, 77, 1)",
+            "INSERT INTO codebox VALUES (1, 18, 'left', 'int x;\nreturn 0;', 'c', 500, 100, "
+            "1, 1, 0)",
+            "INSERT INTO grid VALUES (1, 28, 'left', '<?xml version=\"1.0\" "
+            "encoding=\"UTF-8\"?>\n<table col_widths=\"0,0\"><row><cell>c1</cell><cell>c2\n"
+            "</cell></row><row><cell>h1</cell><cell>h2</cell></row></table>', 60, 60)",
+            "INSERT INTO image VALUES (1, 45, 'left', '', X'00', 'notes.txt', '', 1)",
+            "INSERT INTO image VALUES (1, 38, 'left', '', X'89504E47', '', '', 0)",
+            "INSERT INTO image VALUES (1, 46, 'left', 'here', X'', '', '', 0)",
+        };
+        for (const char* statement : statements)
+            ok = ok && q.exec(QString::fromUtf8(statement));
+        q.prepare(QStringLiteral("INSERT INTO node (node_id, name, txt, syntax, is_richtxt) "
+                                 "VALUES (?, ?, ?, ?, ?)"));
+        const QString rich = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<node><rich_text>Hello </rich_text>"
+            "<rich_text weight=\"heavy\">bold</rich_text><rich_text>\nbefore </rich_text>"
+            "<rich_text> after\nT:</rich_text><rich_text> end\nimg:</rich_text>"
+            "<rich_text> tail .</rich_text></node>");
+        const QVariantList rows[] = {
+            {1, QStringLiteral("Alpha"), rich, QStringLiteral("custom-colors"), 1},
+            {2, QStringLiteral("Beta & <x>"), QStringLiteral("def f():\n    return 1"),
+             QStringLiteral("python"), 0},
+            // A rich-text node left empty.
+            {3, QStringLiteral("Gamma"), QString(), QStringLiteral("custom-colors"), 1},
+            {9, QStringLiteral("Orphan"), QString(), QStringLiteral("plain-text"), 0},
+        };
+        for (const QVariantList& row : rows) {
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, row[i]);
+            ok = ok && q.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestImporters : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void treeLine_data();
+    void treeLine();
+    void treeLineBadInput_data();
+    void treeLineBadInput();
+    void treeLineDeepAndRepeated();
+    void treeLineSamples_data();
+    void treeLineSamples();
+    void cherryTreeXml();
+    void cherryTreeDb();
+    void cherryTreeBadInput_data();
+    void cherryTreeBadInput();
+    void cherryTreeDeep();
+};
+
+void TestImporters::treeLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << kTreeLine;
+    // TreeLine writes the formats first; a file written otherwise reads the same.
+    const qsizetype nodesAt = kTreeLine.indexOf("\"nodes\"");
+    QTest::newRow("formats last") << "{" + kTreeLine.mid(nodesAt).chopped(2) + ",\n " +
+                                         kTreeLine.mid(3, nodesAt - 3).trimmed().chopped(1) + "}";
+    QTest::newRow("gzip") << Gzip(kTreeLine);
+    // gzip tools read a file of several members as their contents one after another.
+    QTest::newRow("gzip, two members") << Gzip(kTreeLine.left(100)) + Gzip(kTreeLine.mid(100));
+}
+
+void TestImporters::treeLine()
+{
+    QFETCH(QByteArray, bytes);
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY2(Read(ReadTreeLine, bytes, nodes, error), qPrintable(error.message));
+    CompareNotes(nodes, kTreeLineNotes);
+}
+
+void TestImporters::treeLineBadInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<qint64>("column");
+
+    auto replaced = [](const char* from, const char* to) {
+        // Nothing replaced leaves a document that reads: the row then fails.
+        QByteArray json = kTreeLine;
+        return json.replace(from, to);
+    };
+    QTest::newRow("malformed") << QByteArray("{\n \"nodes\": [\n   x]}")
+                               << QStringLiteral("not well-formed") << qint64(3) << qint64(4);
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("not well-formed") << qint64(1)
+                           << qint64(1);
+    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe binary", 13)
+                            << QStringLiteral("not a TreeLine file") << qint64(1) << qint64(1);
+    QTest::newRow("array") << QByteArray("[1, 2]") << QStringLiteral("holds no JSON object")
+                           << qint64(0) << qint64(0);
+    QTest::newRow("no nodes") << QByteArray(R"({"formats": [], "properties": {"topnodes": []}})")
+                              << QStringLiteral("no list of \u201Cnodes\u201D") << qint64(0)
+                              << qint64(0);
+    QTest::newRow("no topnodes") << QByteArray(R"({"formats": [], "nodes": []})")
+                                 << QStringLiteral("no list of \u201Ctopnodes\u201D") << qint64(0)
+                                 << qint64(0);
+    QTest::newRow("missing child")
+        << replaced(R"("children": ["p1", "e1"])", R"("children": ["p1", "nowhere"])")
+        << QStringLiteral("The node \u201Cr\u201D lists a child \u201Cnowhere\u201D that is not "
+                          "in the file.")
+        << qint64(0) << qint64(0);
+    QTest::newRow("missing top node")
+        << replaced(R"("topnodes": ["r", "second"])", R"("topnodes": ["r", "lost"])")
+        << QStringLiteral("The top node \u201Clost\u201D is not in the file.") << qint64(0)
+        << qint64(0);
+    QTest::newRow("cycle") << replaced(R"(&amp;c</p>"}, "children": ["shared"])",
+                                       R"(&amp;c</p>"}, "children": ["r"])")
+                           << QStringLiteral("The node \u201Cr\u201D is listed among its own "
+                                             "descendants.")
+                           << qint64(0) << qint64(0);
+    QTest::newRow("unknown format")
+        << replaced(R"("format": "ROOT")", R"("format": "GONE")")
+        << QStringLiteral("format \u201CGONE\u201D, which the file does not define") << qint64(0)
+        << qint64(0);
+    QTest::newRow("child named by a number")
+        << replaced(R"("children": ["p1", "e1"])", R"("children": [1])")
+        << QStringLiteral("named by something other than its id") << qint64(0) << qint64(0);
+    QTest::newRow("encrypted") << QByteArray(">>TL+enc\x12\x34 rest of the file")
+                               << QStringLiteral("encrypted") << qint64(0) << qint64(0);
+    QTest::newRow("gzip cut short")
+        << Gzip(kTreeLine).left(60) << QStringLiteral("cut short") << qint64(0) << qint64(0);
+    QByteArray damaged = Gzip(kTreeLine);
+    damaged.replace(30, 40, QByteArray(40, '\xff'));
+    QTest::newRow("gzip damaged") << damaged << QStringLiteral("damaged") << qint64(0) << qint64(0);
+    // A value longer than any note is refused when read, not copied around first.
+    QTest::newRow("value too long")
+        << "{\"nodes\": [{\"data\": {\"Text\": \"" + QByteArray((64 << 20) + 1, 'x') + "\"}}]}"
+        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64((64 << 20) + 33);
+    // The parser's message quotes only the end of a huge broken string.
+    QTest::newRow("long broken string")
+        << QByteArray("{\"nodes\": \"") + QByteArray(1 << 20, 'x') + QByteArray("\x01\"}")
+        << QStringLiteral("...xxx") << qint64(1) << qint64((1 << 20) + 12);
+}
+
+void TestImporters::treeLineBadInput()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(qint64, line);
+    QFETCH(qint64, column);
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY(!Read(ReadTreeLine, bytes, nodes, error));
+    QVERIFY2(error.message.contains(message), qPrintable(error.message));
+    QVERIFY2(error.message.size() < 400, qPrintable(error.message.left(400)));
+    QCOMPARE(error.line, line);
+    QCOMPARE(error.column, column);
+}
+
+void TestImporters::treeLineDeepAndRepeated()
+{
+    // 100,000 levels are read without recursion.
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY2(Read(ReadTreeLine, TreeLineChain(100000, false), nodes, error),
+             qPrintable(error.message));
+    QCOMPARE(nodes.GetCount(), 100000);
+    QCOMPARE(nodes.GetAt(100000)->GetLevel(), 100000u);
+    QCOMPARE(nodes.GetAt(100000)->GetTitle(), QStringLiteral("99999"));
+
+    NodeList cycle;
+    QVERIFY(!Read(ReadTreeLine, TreeLineChain(100000, true), cycle, error));
+    QVERIFY2(error.message.contains(QStringLiteral("\u201Cn0\u201D is listed among its own")),
+             qPrintable(error.message));
+
+    // Shared nodes that share nodes: every level doubles the rows. The import stops with a
+    // message instead of filling the memory.
+    QByteArray json = R"({"formats": [{"formatname": "F", "titleline": "x", "fields": []}],
+                        "nodes": [)";
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray next = "\"d" + QByteArray::number(i + 1) + "\"";
+        json += "{\"uid\": \"d" + QByteArray::number(i) + "\", \"format\": \"F\", \"children\": [" +
+                (i < 39 ? next + ", " + next : QByteArray()) + "]},";
+    }
+    json.chop(1);
+    json += R"(], "properties": {"topnodes": ["d0"]}})";
+    NodeList repeated;
+    QVERIFY(!Read(ReadTreeLine, json, repeated, error));
+    QVERIFY2(error.message.contains(QStringLiteral("repeat too often")), qPrintable(error.message));
+}
+
+void TestImporters::treeLineSamples_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<Note>>("first");
+    // Rows and titles as TreeLine shows them; a node under two parents is two rows.
+    QTest::newRow("long text") << QStringLiteral("110en_sample_basic_longtext.trln") << 5
+                               << QList<Note>{{QStringLiteral("Text Fields"), {}, 1},
+                                              {QStringLiteral("Similar to Treepad"), {}, 2}};
+    QTest::newRow("contacts") << QStringLiteral("120en_sample_basic_contacts.trln") << 10
+                              << QList<Note>{{QStringLiteral("Main"), {}, 1},
+                                             {QStringLiteral("Friends"), {}, 2},
+                                             {QStringLiteral("Bill Smith"), {}, 3},
+                                             {QStringLiteral("John Johnson"), {}, 3}};
+    QTest::newRow("book list") << QStringLiteral("130en_sample_basic_booklist.trln") << 8
+                               << QList<Note>{{QStringLiteral("SF Books"), {}, 1},
+                                              {QStringLiteral("Greg Bear"), {}, 2},
+                                              {QStringLiteral("\"Darwin's Radio\""), {}, 3}};
+    QTest::newRow("genealogy") << QStringLiteral("140en_sample_genealogy.trln") << 40
+                               << QList<Note>{{QStringLiteral("Grandpa Smith"), {}, 1},
+                                              {QStringLiteral("Papa"), {}, 2},
+                                              {QStringLiteral("Me"), {}, 3}};
+    QTest::newRow("character format") << QStringLiteral("210en_sample_char_format.trln") << 6
+                                      << QList<Note>{{QStringLiteral("Character Format "
+                                                                     "Examples"),
+                                                      {},
+                                                      1}};
+    QTest::newRow("bookmarks") << QStringLiteral("220en_sample_bookmarks.trln") << 37
+                               << QList<Note>{{QStringLiteral("Bookmarks Menu"), {}, 1},
+                                              {QStringLiteral("Information"), {}, 2},
+                                              {QStringLiteral("News"), {}, 3},
+                                              {QStringLiteral("ABC News"), {}, 4}};
+    QTest::newRow("internal links") << QStringLiteral("230en_sample_intern_links.trln") << 4
+                                    << QList<Note>{{QStringLiteral("Main"), {}, 1}};
+    QTest::newRow("table book list") << QStringLiteral("240en_sample_table_booklist.trln") << 8
+                                     << QList<Note>{{QStringLiteral("SF Books"), {}, 1}};
+    QTest::newRow("conditional") << QStringLiteral("310en_sample_conditional_todo.trln") << 12
+                                 << QList<Note>{{QStringLiteral("Conditional Task List"), {}, 1},
+                                                {QStringLiteral("Home Tasks"), {}, 2},
+                                                {QStringLiteral("Mow lawn"), {}, 3},
+                                                {QStringLiteral("Patch wall"), {}, 3},
+                                                {QStringLiteral("Vacuum"), {}, 3},
+                                                {QStringLiteral("Walk dog!!!"), {}, 3}};
+    QTest::newRow("other fields") << QStringLiteral("320en_sample_other_fields.trln") << 7
+                                  << QList<Note>{{QStringLiteral("Other Field References"), {}, 1}};
+    QTest::newRow("math fields") << QStringLiteral("330en_sample_math_fields.trln") << 7
+                                 << QList<Note>{
+                                        {QStringLiteral("123456 Widget Top Assembly"), {}, 1},
+                                        {QStringLiteral("456789 Lever Assembly"), {}, 2}};
+}
+
+void TestImporters::treeLineSamples()
+{
+    QFETCH(QString, file);
+    QFETCH(int, rows);
+    QFETCH(QList<Note>, first);
+    const QString path = QStringLiteral("/usr/share/doc/treeline/samples/") + file;
+    if (!QFile::exists(path))
+        QSKIP("TreeLine's sample documents are not installed (Debian package treeline)");
+    QFile in(path);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY2(ReadTreeLine(in, path, nodes, error), qPrintable(error.message));
+    QCOMPARE(nodes.GetCount(), rows);
+    for (qsizetype i = 0; i < first.size(); ++i) {
+        QCOMPARE(nodes.GetAt(i + 1)->GetTitle(), first[i].title);
+        QCOMPARE(nodes.GetAt(i + 1)->GetLevel(), first[i].level);
+    }
+}
+
+void TestImporters::cherryTreeXml()
+{
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY2(Read(ReadCherryTreeXml, kCherryTree, nodes, error), qPrintable(error.message));
+    CompareNotes(nodes, kCherryTreeXmlNotes);
+}
+
+void TestImporters::cherryTreeDb()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("notes.ctb"));
+    QVERIFY(WriteCherryTreeDb(path));
+    const QByteArray before = FileBytes(path);
+
+    // From the file where it lies, and from a device that is no file (through a copy).
+    for (const bool fromFile : {true, false}) {
+        NodeList nodes;
+        OutlineReadError error;
+        bool read = false;
+        if (fromFile) {
+            QFile in(path);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            read = ReadCherryTreeDb(in, path, nodes, error);
+        } else {
+            read = Read(ReadCherryTreeDb, before, nodes, error);
+        }
+        QVERIFY2(read, qPrintable(error.message));
+        CompareNotes(nodes, kCherryTreeNotes);
+    }
+    // Read only, and no connection left behind.
+    QCOMPARE(FileBytes(path), before);
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1);
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestImporters::cherryTreeBadInput_data()
+{
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("line");
+
+    enum
+    {
+        Xml,
+        Db,
+        Protected
+    };
+    QTest::newRow("malformed") << int(Xml)
+                               << QByteArray("<cherrytree>\n<node name=\"a\">\n<rich_text>x"
+                                             "</node></cherrytree>")
+                               << QStringLiteral("not a well-formed CherryTree document")
+                               << qint64(3);
+    QTest::newRow("other root") << int(Xml) << QByteArray("<?xml version=\"1.0\"?>\n<opml/>")
+                                << QStringLiteral("starts with <opml>, not <cherrytree>")
+                                << qint64(2);
+    QTest::newRow("cut short") << int(Xml)
+                               << QByteArray("<cherrytree><node name=\"a\"><rich_text>x")
+                               << QStringLiteral("cut short") << qint64(1);
+    QTest::newRow("empty") << int(Xml) << QByteArray() << QStringLiteral("holds no XML")
+                           << qint64(0);
+    QTest::newRow("binary") << int(Xml) << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16)
+                            << QStringLiteral("not a") << qint64(1);
+    // A name of a gigabyte is refused as it is read (here just past the limit).
+    QTest::newRow("tag too long") << int(Xml)
+                                  << "<cherrytree>\n<node name=\"" +
+                                         QByteArray((64 << 20) + 1, 'x') + "\"></node></cherrytree>"
+                                  << QStringLiteral("a tag of more than 64 MB") << qint64(2);
+    QTest::newRow("no database") << int(Db) << kCherryTree
+                                 << QStringLiteral("the file is no SQLite database") << qint64(0);
+    QTest::newRow("damaged database")
+        << int(Db) << QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\xee')
+        << QStringLiteral("CherryTree database") << qint64(0);
+    QTest::newRow("protected") << int(Protected) << QByteArray("7z\xbc\xaf\x27\x1c")
+                               << QStringLiteral("in.ctz is a password-protected CherryTree "
+                                                 "document")
+                               << qint64(0);
+}
+
+void TestImporters::cherryTreeBadInput()
+{
+    QFETCH(int, reader);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(qint64, line);
+    const OutlineReaderFn readers[] = {ReadCherryTreeXml, ReadCherryTreeDb,
+                                       ReadCherryTreeProtected};
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY(!Read(readers[reader], bytes, nodes, error, QStringLiteral("/tmp/in.ctz")));
+    QVERIFY2(error.message.contains(message), qPrintable(error.message));
+    QCOMPARE(error.line, line);
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestImporters::cherryTreeDeep()
+{
+    // A database with no tables of CherryTree's.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("empty.ctb"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE other (x INTEGER)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("e"));
+    NodeList none;
+    OutlineReadError error;
+    QFile db(path);
+    QVERIFY(db.open(QIODevice::ReadOnly));
+    QVERIFY(!ReadCherryTreeDb(db, path, none, error));
+    QVERIFY2(error.message.contains(QStringLiteral("not a CherryTree database")),
+             qPrintable(error.message));
+
+    // 100,000 levels of nesting are read without recursion.
+    const int depth = 100000;
+    QByteArray xml = "<cherrytree>";
+    for (int i = 0; i < depth; ++i)
+        xml += "<node name=\"" + QByteArray::number(i) + "\"><rich_text>t</rich_text>";
+    xml += QByteArray("</node>").repeated(depth) + "</cherrytree>";
+    NodeList nodes;
+    QVERIFY2(Read(ReadCherryTreeXml, xml, nodes, error), qPrintable(error.message));
+    QCOMPARE(nodes.GetCount(), depth);
+    QCOMPARE(nodes.GetAt(depth)->GetLevel(), quint32(depth));
+    QCOMPARE(nodes.GetAt(depth)->GetTitle(), QString::number(depth - 1));
+    QCOMPARE(nodes.GetAt(depth)->GetText(), QStringLiteral("t"));
+}
+
+QTEST_GUILESS_MAIN(TestImporters)
+#include "test_importers.moc"
