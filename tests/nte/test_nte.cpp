@@ -4,6 +4,7 @@
 #include "NoteBytes.h"
 #include "NteCommand.h"
 #include "export/CNoteExporter.h"
+#include "export/OutlineFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -929,10 +930,15 @@ private Q_SLOTS:
         }
         for (const NteOption& option : NteCommonOptions())
             missing << says(QLatin1String(option.help));
-        // The formats come from the exporter's list, whatever the table holds.
-        for (const CNoteExporter::KindName& kind : CNoteExporter::kKindNames)
-            missing << says(QLatin1String(kind.name) + QLatin1Char(' ') +
-                            QLatin1String(kind.description));
+        // The formats come from the table of formats, whatever the command table holds.
+        for (const OutlineFormat& format : OutlineFormats()) {
+            if (format.CanWrite())
+                missing << says(QLatin1String(format.name) + QLatin1Char(' ') +
+                                QLatin1String(format.writeHelp));
+            if (format.CanRead())
+                missing << says(QLatin1String(format.name) + QLatin1Char(' ') +
+                                QLatin1String(format.readHelp));
+        }
         missing.removeAll(QString());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("\n"))));
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "export/OutlineReader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+class QIODevice;
+
+// A text file read whole for the line-based readers: its bytes as UTF-8 (a file that is not
+// valid UTF-8 is taken as ISO-8859-1 and converted), its text, and its lines without their line
+// breaks (CR LF, CR or LF, as Markdown counts them).
+struct TextFileInput
+{
+    QByteArray utf8;
+    QString text;
+    std::vector<QStringView> lines;
+
+    // False, with the reason in `error`, when the device fails or the file holds a zero byte
+    // (a binary file, whatever its name says).
+    bool Read(QIODevice& in, OutlineReadError& error);
+};
+
+// The file's name without folder and extension, for a note titled after it.
+QString TitleFromFileName(const QString& sourceName);
