@@ -130,6 +130,19 @@ SaveFileType OutlineFormat::SaveType() const
             this == &DocumentFormat()};
 }
 
+QString OutlineFormat::LeftOutNote(qint64 count) const
+{
+    const QString kind = QLatin1String(label).chopped(6);
+    if (count == 1)
+        return QStringLiteral("1 character that %1 cannot carry (a control character) was left "
+                              "out.")
+            .arg(kind);
+    return QStringLiteral("%1 characters that %2 cannot carry (control characters) were left "
+                          "out.")
+        .arg(count)
+        .arg(kind);
+}
+
 QString ImportDialogFilter()
 {
     QStringList all;

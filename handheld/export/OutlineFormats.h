@@ -44,6 +44,8 @@ struct OutlineFormat
     QString DialogFilter() const;
     // What the save prompt asks for when the format is exported.
     SaveFileType SaveType() const;
+    // What the user is told when an export had to leave out `count` characters.
+    QString LeftOutNote(qint64 count) const;
 };
 
 // Every format, the document's own first.

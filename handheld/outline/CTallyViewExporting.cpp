@@ -104,10 +104,7 @@ bool CTallyView::ExportNotes(CNoteExporter::Kind kind)
     }
     QString message = QStringLiteral("Exported Notes");
     if (leftOut > 0)
-        message += QStringLiteral("\n%1 characters that %2 cannot carry (control characters) were "
-                                  "left out.")
-                       .arg(leftOut)
-                       .arg(QLatin1String(FormatWriting(kind)->label).chopped(6));
+        message += QLatin1Char('\n') + FormatWriting(kind)->LeftOutNote(leftOut);
     prompter.MessageBox(message, QStringLiteral("Jotterwick"), MB::OK | MB::SETFOREGROUND);
     return true;
 }

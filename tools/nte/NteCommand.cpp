@@ -214,9 +214,9 @@ int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kin
     if (!message.isEmpty())
         return Fail(err, message);
     if (exporter.LeftOut() > 0)
-        Print(err, QStringLiteral("nte: %1 characters that %2 cannot carry were left out.\n")
-                       .arg(exporter.LeftOut())
-                       .arg(QLatin1String(FormatWriting(kind)->label).chopped(6)));
+        Print(
+            err,
+            QStringLiteral("nte: %1\n").arg(FormatWriting(kind)->LeftOutNote(exporter.LeftOut())));
     KeepUntilExit(std::move(nodes));
     return 0;
 }
