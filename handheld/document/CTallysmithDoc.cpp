@@ -530,9 +530,12 @@ bool CTallysmithDoc::SaveModified()
     if (!IsModified())
         return true;
 
-    const QString question = m_strDocPath == QLatin1String(kUntitled)
+    const QString question = m_strDocPath != QLatin1String(kUntitled)
+                                 ? QStringLiteral("Save changes to %1?").arg(m_strDocPath)
+                             : m_strImportSource.isEmpty()
                                  ? QStringLiteral("Save changes to this untitled document?")
-                                 : QStringLiteral("Save changes to %1?").arg(m_strDocPath);
+                                 : QStringLiteral("Save the outline imported from %1?")
+                                       .arg(QDir::toNativeSeparators(m_strImportSource));
     switch (
         CPrompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
     case IDYES: {

@@ -146,6 +146,15 @@ private Q_SLOTS:
         QVERIFY(Tree()->OnFileImport());
         QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
         QCOMPARE(ReadNotes(m_file), Fixture());
+
+        // Leaving the imported outline asks about it by its source's name.
+        g_bExitRequested = true;
+        prompter.messageAnswers = {IDCANCEL};
+        QVERIFY(!Doc()->SaveModifiedOnClose());
+        g_bExitRequested = false;
+        QCOMPARE(prompter.messages.last(),
+                 QStringLiteral("Save the outline imported from %1?")
+                     .arg(QDir::toNativeSeparators(source)));
     }
 
     // A file that cannot be read says why and where, and opens nothing; so does a name that
