@@ -53,3 +53,28 @@ QString TitleFromFileName(const QString& sourceName)
     const QString base = QFileInfo(sourceName).completeBaseName();
     return base.isEmpty() ? QFileInfo(sourceName).fileName() : base;
 }
+
+QString WithCrLf(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+        ++i;
+    if (i == text.size())
+        return text.toString();
+    QString out;
+    out.reserve(text.size() + 16);
+    out += text.first(i);
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            out += u"\r\n";
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else if (c == u'\n') {
+            out += u"\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}

@@ -26,3 +26,6 @@ struct TextFileInput
 
 // The file's name without folder and extension, for a note titled after it.
 QString TitleFromFileName(const QString& sourceName);
+
+// Line breaks as the text pane stores them: every CR LF, lone CR and lone LF becomes CR LF.
+QString WithCrLf(QStringView text);
