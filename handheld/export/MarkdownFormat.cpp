@@ -124,12 +124,18 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
                   OutlineReadError& error)
 {
     TextFileInput input;
-    if (!input.Read(in, error))
+    if (!input.ReadBytes(in, error))
         return false;
-    const std::vector<QStringView>& lines = input.lines;
-    const qsizetype lineCount = qsizetype(lines.size());
 
-    std::vector<Heading> headings;
+    // The parser's tree goes before the text is made, so the two are never held at once. Its
+    // line numbers hold for the text, whatever the encoding turns out to be.
+    struct Found
+    {
+        qsizetype first; // lines, 0-based
+        qsizetype last;  // as the parser says
+        int level;
+    };
+    std::vector<Found> found;
     {
         std::unique_ptr<cmark_node, void (*)(cmark_node*)> document(
             cmark_parse_document(input.utf8.constData(), size_t(input.utf8.size()),
@@ -142,24 +148,33 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
         // Headings in lists and quotes belong to the text around them.
         for (cmark_node* block = cmark_node_first_child(document.get()); block;
              block = cmark_node_next(block)) {
-            if (cmark_node_get_type(block) != CMARK_NODE_HEADING)
-                continue;
-            const qsizetype first = cmark_node_get_start_line(block) - 1;
-            qsizetype last = cmark_node_get_end_line(block) - 1;
-            if (first < 0 || last < first || first >= lineCount)
-                continue;
-            if (last > first) {
-                // A Setext heading ends at its underline: the parser may count the line after
-                // it too.
-                qsizetype underline = first + 1;
-                while (underline < last && underline < lineCount &&
-                       !(LeadingSpaces(lines[size_t(underline)]) <= kMostHeadingIndent &&
-                         IsUnderline(lines[size_t(underline)])))
-                    ++underline;
-                last = qMin(underline, lineCount - 1);
-            }
-            headings.push_back({first, last, cmark_node_get_heading_level(block)});
+            if (cmark_node_get_type(block) == CMARK_NODE_HEADING)
+                found.push_back({cmark_node_get_start_line(block) - 1,
+                                 cmark_node_get_end_line(block) - 1,
+                                 cmark_node_get_heading_level(block)});
         }
+    }
+    input.Decode();
+    const std::vector<QStringView>& lines = input.lines;
+    const qsizetype lineCount = qsizetype(lines.size());
+
+    std::vector<Heading> headings;
+    for (const Found& f : found) {
+        const qsizetype first = f.first;
+        qsizetype last = f.last;
+        if (first < 0 || last < first || first >= lineCount)
+            continue;
+        if (last > first) {
+            // A Setext heading ends at its underline: the parser may count the line after it
+            // too.
+            qsizetype underline = first + 1;
+            while (underline < last && underline < lineCount &&
+                   !(LeadingSpaces(lines[size_t(underline)]) <= kMostHeadingIndent &&
+                     IsUnderline(lines[size_t(underline)])))
+                ++underline;
+            last = qMin(underline, lineCount - 1);
+        }
+        headings.push_back({first, last, f.level});
     }
 
     // Text before the first heading, blank lines around it left out.

@@ -6,6 +6,14 @@
 
 bool TextFileInput::Read(QIODevice& in, OutlineReadError& error)
 {
+    if (!ReadBytes(in, error))
+        return false;
+    Decode();
+    return true;
+}
+
+bool TextFileInput::ReadBytes(QIODevice& in, OutlineReadError& error)
+{
     utf8.clear();
     char block[64 * 1024];
     for (;;) {
@@ -23,12 +31,17 @@ bool TextFileInput::Read(QIODevice& in, OutlineReadError& error)
         error.line = utf8.first(zero).count('\n') + 1;
         return false;
     }
+    return true;
+}
+
+void TextFileInput::Decode()
+{
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     text = decoder(utf8);
-    if (decoder.hasError()) {
+    if (decoder.hasError())
         text = QString::fromLatin1(utf8);
-        utf8 = text.toUtf8();
-    }
+    // The text holds it all from here on.
+    utf8 = QByteArray();
     if (text.startsWith(QChar::ByteOrderMark))
         text.remove(0, 1);
     lines.clear();
@@ -45,7 +58,6 @@ bool TextFileInput::Read(QIODevice& in, OutlineReadError& error)
     }
     if (start < all.size())
         lines.push_back(all.sliced(start));
-    return true;
 }
 
 QString TitleFromFileName(const QString& sourceName)

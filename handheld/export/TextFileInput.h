@@ -10,18 +10,21 @@
 
 class QIODevice;
 
-// A text file read whole for the line-based readers: its bytes as UTF-8 (a file that is not
-// valid UTF-8 is taken as ISO-8859-1 and converted), its text, and its lines without their line
-// breaks (CR LF, CR or LF, as Markdown counts them).
+// A text file read whole for the line-based readers: first its bytes, then its text (a file that
+// is not valid UTF-8 is taken as ISO-8859-1) and its lines without their line breaks (CR LF, CR
+// or LF, as Markdown counts them).
 struct TextFileInput
 {
-    QByteArray utf8;
+    QByteArray utf8; // until Decode
     QString text;
     std::vector<QStringView> lines;
 
-    // False, with the reason in `error`, when the device fails or the file holds a zero byte
-    // (a binary file, whatever its name says).
+    // Both steps. False, with the reason in `error`, when the device fails or the file holds a
+    // zero byte (a binary file, whatever its name says).
     bool Read(QIODevice& in, OutlineReadError& error);
+    bool ReadBytes(QIODevice& in, OutlineReadError& error);
+    // Makes the text and the lines and lets go of the bytes.
+    void Decode();
 };
 
 // The file's name without folder and extension, for a note titled after it.
