@@ -14,6 +14,8 @@ packages=(
 packages+=(fonts-dejavu-core)
 # nte build reads JSON strictly, with this parser.
 packages+=(nlohmann-json3-dev)
+# Markdown files are read with the CommonMark reference parser.
+packages+=(libcmark-dev)
 # Files are told apart by a digest of their bytes, taken as they are read and written.
 packages+=(libxxhash-dev)
 # TreeLine files may be gzip-compressed; CherryTree keeps its .ctb documents in SQLite, read

@@ -107,6 +107,7 @@ bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
     m_bLoadSourceOnNew = false;
     if (path.isEmpty()) {
         ReleaseLock();
+        m_strImportSource.clear();
         SetDocPath(QLatin1String(kUntitled));
         SetPathName(QString());
     } else {
@@ -263,14 +264,14 @@ QString CTallysmithDoc::UntitledFolder()
     return folder;
 }
 
-QString CTallysmithDoc::ReserveUntitledFile(const QString& folder, QString& error)
+QString CTallysmithDoc::ReserveUntitledFile(const QString& folder, QString& error,
+                                            const QString& baseName)
 {
     QDir().mkpath(folder);
     const QDir dir(folder);
     for (int n = 1;; ++n) {
-        const QString name = n == 1
-                                 ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
-                                 : QStringLiteral("%1 %2.nte").arg(QLatin1String(kUntitled)).arg(n);
+        const QString name = n == 1 ? QStringLiteral("%1.nte").arg(baseName)
+                                    : QStringLiteral("%1 %2.nte").arg(baseName).arg(n);
         const QString path = dir.filePath(name);
         QFile file(path);
         // Creating the file claims the name: no other save, of this copy or another, can take it.
@@ -294,7 +295,8 @@ QString CTallysmithDoc::ReserveUntitledFile(const QString& folder, QString& erro
 QString CTallysmithDoc::DocumentFolder() const
 {
     if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
-        return UntitledFolder();
+        return m_strImportSource.isEmpty() ? UntitledFolder()
+                                           : QFileInfo(m_strImportSource).absolutePath();
     return QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absolutePath();
 }
 
@@ -348,6 +350,7 @@ bool CTallysmithDoc::OnNewDocument()
     m_bDocumentOpen = true;
     if (!CDocument::OnNewDocument())
         return false;
+    m_strImportSource.clear();
     SetDocPath(QLatin1String(kUntitled));
     // An untitled document has no file to lock until it is first saved.
     ReleaseLock();
@@ -382,6 +385,7 @@ bool CTallysmithDoc::OnOpenDocument(const QString& path)
     if (!CDocument::OnOpenDocument(WithoutTrailingSeparator(path)))
         return false;
     m_bDocumentOpen = true;
+    m_strImportSource.clear();
     if (!m_bFromTemplate) {
         TakeLock(std::move(lock), path);
         SetDocPath(path);
@@ -460,8 +464,12 @@ bool CTallysmithDoc::SaveUntitledQuietly()
 {
     // An untitled document (a template's copy too) gets a name of its own that no other file
     // has, so one untitled document never replaces another, nor its template.
+    // One imported goes beside its source, named after it; the source itself is never taken.
     QString error;
-    const QString path = ReserveUntitledFile(UntitledFolder(), error);
+    const QString path = m_strImportSource.isEmpty()
+                             ? ReserveUntitledFile(UntitledFolder(), error)
+                             : ReserveUntitledFile(DocumentFolder(), error,
+                                                   QFileInfo(m_strImportSource).completeBaseName());
     if (path.isEmpty()) {
         ReportSaveFailure(error);
         return false;
@@ -479,6 +487,7 @@ bool CTallysmithDoc::SaveUntitledQuietly()
 
 void CTallysmithDoc::AdoptSavedPath(const QString& path, LockAttempt lock)
 {
+    m_strImportSource.clear();
     TakeLock(std::move(lock), path);
     SetDocPath(path);
     MarkInSync();
@@ -513,9 +522,12 @@ bool CTallysmithDoc::SaveModified()
     if (!IsModified())
         return true;
 
-    const QString question = m_strDocPath == QLatin1String(kUntitled)
+    const QString question = m_strDocPath != QLatin1String(kUntitled)
+                                 ? QStringLiteral("Save changes to %1?").arg(m_strDocPath)
+                             : m_strImportSource.isEmpty()
                                  ? QStringLiteral("Save changes to this untitled document?")
-                                 : QStringLiteral("Save changes to %1?").arg(m_strDocPath);
+                                 : QStringLiteral("Save the outline imported from %1?")
+                                       .arg(QDir::toNativeSeparators(m_strImportSource));
     switch (
         CPrompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
     case IDYES: {
@@ -548,7 +560,7 @@ void CTallysmithDoc::OnFileOpen()
         folder = DocumentFolder();
     const FileDialogRequest request{true,
                                     QStringLiteral("Jotterwick document"),
-                                    FileKindFilter(SaveFileKind::Document),
+                                    DocumentSaveType().filter,
                                     QStringLiteral("nte"),
                                     {},
                                     folder,
@@ -648,7 +660,7 @@ bool CTallysmithDoc::OnFileSaveAs()
     // The file another copy holds cannot be the answer: propose a name beside it.
     if (m_bReadOnly)
         proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
-    if (!PromptSaveFile(SaveFileKind::Document, path, DocumentFolder(), proposed))
+    if (!PromptSaveFile(DocumentSaveType(), path, DocumentFolder(), proposed))
         return false;
     // The new file is locked before it is written: one another copy holds is not replaced.
     LockAttempt lock = LockFor(path, false);
@@ -670,8 +682,44 @@ bool CTallysmithDoc::OnFileSaveAs()
 QString CTallysmithDoc::ProposedFileName() const
 {
     const bool untitled = m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled);
-    return untitled ? QStringLiteral("%1.nte").arg(QLatin1String(kUntitled))
-                    : QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    if (!untitled)
+        return QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    return QStringLiteral("%1.nte").arg(m_strImportSource.isEmpty()
+                                            ? QLatin1String(kUntitled)
+                                            : QFileInfo(m_strImportSource).completeBaseName());
+}
+
+QString CTallysmithDoc::DisplayName() const
+{
+    const bool untitled = m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled);
+    if (untitled && !m_strImportSource.isEmpty())
+        return QFileInfo(m_strImportSource).completeBaseName();
+    const QString name = QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    return name.isEmpty() ? QLatin1String(kUntitled) : name;
+}
+
+bool CTallysmithDoc::OpenImported(NodeList nodes, const QString& sourcePath)
+{
+    // Replacing the document asks about its changes, as New does.
+    m_bLoadSourceOnNew = false;
+    m_bSwitching = true;
+    if (!SaveModified())
+        return false;
+    m_bDocumentOpen = true;
+    m_bFromTemplate = false;
+    CDocument::OnNewDocument();
+    // Nothing is locked until the document is first saved.
+    ReleaseLock();
+    m_strImportSource = sourcePath;
+    SetDocPath(QLatin1String(kUntitled));
+    m_nodeList = std::move(nodes);
+    // Unsaved: closing the window saves it beside its source.
+    SetModifiedFlag(true);
+    m_history.resetClean();
+    InitialUpdateAllViews();
+    if (m_onTitleChanged)
+        m_onTitleChanged();
+    return true;
 }
 
 bool CTallysmithDoc::PromptNewDocument()

@@ -103,6 +103,16 @@ public:
     void OnFileRevertToBackup();
     // The New Document dialog; true when the user chose to go on.
     bool PromptNewDocument();
+    // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
+    // current one is saved or asked about as for New. The document is named after the source:
+    // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
+    // "<source name> 2.nte" and so on), never replacing a file. False when the user cancelled.
+    bool OpenImported(NodeList nodes, const QString& sourcePath);
+    // The file an untitled document was imported from; empty for any other document.
+    const QString& GetImportSource() const { return m_strImportSource; }
+    // What the window and the outline call the document: its file's name, the name of the file
+    // it was imported from (without extension), or "Untitled".
+    QString DisplayName() const;
 
     // --- note operations
     // Creates a note titled after `itemPath` so that it takes position `newPos`. With a non-empty
@@ -182,7 +192,8 @@ public:
     // Creates the first free one of "Untitled.nte", "Untitled 2.nte", ... in `folder`, so that
     // a quiet save never replaces an existing file, and returns its path. On failure returns an
     // empty path and sets `error` to the message for the user.
-    static QString ReserveUntitledFile(const QString& folder, QString& error);
+    static QString ReserveUntitledFile(const QString& folder, QString& error,
+                                       const QString& baseName = QLatin1String(kUntitled));
     // The folder of the document's file, or the untitled folder.
     QString DocumentFolder() const;
     // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
@@ -288,6 +299,7 @@ private:
     bool m_bFromTemplate = false;
     bool m_bLoadSourceOnNew = false;
     QString m_strSourcePath;
+    QString m_strImportSource;
     bool m_bSwitching = false;
     QString m_strDocPath;
     bool m_bDocumentOpen = false;

@@ -2,23 +2,27 @@
 
 #include <QString>
 
-// The program's one save-file prompt, for the three export files and the document's Save As.
-// The kinds' numbers are the exporter's (1 to 3) and 4 for the document itself.
-namespace SaveFileKind {
-enum : int
+// The document's own file type, as its dialogs and the table of outline formats name it.
+inline constexpr const char* kDocumentFileLabel = "Jotterwick files";
+inline constexpr const char* kDocumentExtension = "nte";
+inline constexpr const char* kDocumentSaveTitle = "Save Notes as";
+
+// A type of file a save prompt asks for.
+struct SaveFileType
 {
-    TextFile = 1,
-    NoteFile = 2,
-    HtmlFile = 3,
-    Document = 4,
+    QString title;     // of the prompt
+    QString filter;    // "Name (*.ext)|*.ext||"
+    QString extension; // without the dot
+    bool document = false;
 };
-} // namespace SaveFileKind
 
-// The file dialog filter of `kind`, "Name (*.ext)|*.ext||".
-QString FileKindFilter(int kind);
+// The document's own type and its dialog filter.
+SaveFileType DocumentSaveType();
 
-// Asks where to save a file of `kind`, starting in `folder` and proposing `documentName` (the
-// document's file name) with the kind's extension in place of its own. Confirming a file that
-// exists first asks whether to replace it. True with `path` set to the chosen file; false, with
-// `path` unchanged, when the user cancels.
-bool PromptSaveFile(int kind, QString& path, const QString& folder, const QString& documentName);
+// The program's one save-file prompt, for the export files and the document's Save As. Asks
+// where to save a file of `type`, starting in `folder` and proposing `documentName` (the
+// document's file name; an export puts its own extension in place of ".nte"). Confirming a file
+// that exists first asks whether to replace it. True with `path` set to the chosen file; false,
+// with `path` unchanged, when the user cancels.
+bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& folder,
+                    const QString& documentName);

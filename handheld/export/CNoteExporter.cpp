@@ -1,6 +1,8 @@
 #include "export/CNoteExporter.h"
 
 #include "document/NodeList.h"
+#include "export/MarkdownFormat.h"
+#include "export/OpmlFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -573,6 +575,16 @@ CNoteExporter::Encoding CNoteExporter::FileEncoding() const
 
 bool CNoteExporter::Export(Kind kind, QIODevice* device, QString* error) const
 {
+    m_leftOut = 0;
+    if (kind == OpmlFile || kind == MarkdownFile) {
+        QString reason;
+        const bool ok = kind == OpmlFile
+                            ? WriteOpml(m_nodeList, m_title, *device, reason, m_leftOut)
+                            : WriteMarkdown(m_nodeList, *device, reason);
+        if (!ok && error)
+            *error = reason;
+        return ok;
+    }
     if (!CheckLevels(error))
         return false;
     using Form = BlockWriter::Form;
@@ -632,7 +644,7 @@ CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const QStrin
 CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const NativePath& path) const
 {
     ExportOutcome outcome;
-    if (!CheckLevels(&outcome.reason))
+    if (kind != OpmlFile && kind != MarkdownFile && !CheckLevels(&outcome.reason))
         return outcome;
     // A regular file is replaced only once the export is complete. A pipe or a device is written
     // as it is (replacing it would break whatever reads it), and in a folder that refuses new
@@ -645,6 +657,7 @@ CNoteExporter::ExportOutcome CNoteExporter::ExportToFile(Kind kind, const Native
         path, options, [&](QIODevice& device) { return Export(kind, &device, &writeReason); });
     if (result.kind == NativeFileResult::Ok) {
         outcome.ok = true;
+        outcome.leftOut = m_leftOut;
         return outcome;
     }
     const int error = result.error != 0 ? result.error : EIO;

@@ -10,11 +10,12 @@ class NodeList;
 class QIODevice;
 
 // Writes the whole outline, every note's heading and text in outline order, as plain text, as a
-// note file (the same bytes as text), as a simple HTML page or as the UTF-16 clipboard text.
-// Files are ISO-8859-1 when every character fits in it and UTF-8 otherwise, unless an encoding is
-// set; the HTML page declares its encoding and shows titles and texts as text, never as markup.
-// It holds no window and no file: the window command and the command-line tool both open their
-// own output and hand it over.
+// note file (the same bytes as text), as a simple HTML page, as the UTF-16 clipboard text, or as
+// an OPML or Markdown file (always UTF-8; they number nothing). The other files are ISO-8859-1
+// when every character fits in it and UTF-8 otherwise, unless an encoding is set; the HTML page
+// declares its encoding and shows titles and texts as text, never as markup. It holds no window and
+// no file: the window command and the command-line tool both open their own output and hand it
+// over.
 class CNoteExporter
 {
 public:
@@ -24,20 +25,8 @@ public:
         TextFile = 1,
         NoteFile = 2, // byte for byte the same as TextFile
         HtmlFile = 3,
-    };
-
-    // The kinds by the names scripts and the command line give them, with what each one writes.
-    struct KindName
-    {
-        Kind kind;
-        const char* name;
-        const char* description;
-    };
-    static constexpr KindName kKindNames[] = {
-        {TextFile, "text", "headings and texts as plain text"},
-        {NoteFile, "note", "a note file, the same bytes as text"},
-        {HtmlFile, "html", "a simple HTML page"},
-        {Clipboard, "clipboard", "the clipboard text, UTF-16LE, no final null"},
+        OpmlFile = 4,     // OPML 2.0, UTF-8 (see OpmlFormat.h)
+        MarkdownFile = 5, // one Markdown file, UTF-8 (see MarkdownFormat.h)
     };
 
     // How the file kinds encode their text. The clipboard text is UTF-16 whatever is chosen.
@@ -65,6 +54,8 @@ public:
         // What the user should know beyond the file-error message (why the file was refused, or
         // where the copy of a file written in place is kept).
         QString detail;
+        // Characters the format could not carry, left out of a file that was written.
+        qint64 leftOut = 0;
 
         // The message for the user: the file-error message naming `path`, or the reason.
         QString GetMessage(const QString& path) const;
@@ -77,6 +68,11 @@ public:
     // Applies to the file kinds only; the clipboard text is always UTF-16.
     void SetEncoding(Encoding encoding) { m_encoding = encoding; }
     Encoding GetEncoding() const { return m_encoding; }
+    // The outline's name, for the formats that record one (OPML's head title).
+    void SetTitle(const QString& title) { m_title = title; }
+    // How many characters the last export had to leave out because its format cannot carry them
+    // (control characters in OPML).
+    qint64 LeftOut() const { return m_leftOut; }
     // What a file export writes: the encoding set, with Automatic decided for this outline
     // (SingleByte or Utf8).
     Encoding FileEncoding() const;
@@ -107,4 +103,6 @@ private:
     const NodeList& m_nodeList;
     bool m_numberHeadings = false;
     Encoding m_encoding = Encoding::Automatic;
+    QString m_title;
+    mutable qint64 m_leftOut = 0;
 };

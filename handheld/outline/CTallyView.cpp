@@ -72,6 +72,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new Outlin
     RegisterEditingCommands();
     RegisterMovingCommands();
     RegisterExportCommands();
+    RegisterImportCommands();
 }
 
 CTallyView::~CTallyView()
@@ -211,7 +212,8 @@ void CTallyView::OnDocumentPathChanged()
     if (!doc)
         return;
     m_strRootPath = doc->GetDocPath();
-    m_pModel->SetRootLabel(FileNamePart(m_strRootPath));
+    m_pModel->SetRootLabel(doc->GetImportSource().isEmpty() ? FileNamePart(m_strRootPath)
+                                                            : doc->DisplayName());
     SaveCurrentNote();
 }
 
@@ -273,7 +275,8 @@ void CTallyView::RebuildTree()
     if (!doc)
         return;
     m_strRootPath = doc->GetDocPath();
-    m_pModel->SetRootLabel(FileNamePart(m_strRootPath));
+    m_pModel->SetRootLabel(doc->GetImportSource().isEmpty() ? FileNamePart(m_strRootPath)
+                                                            : doc->DisplayName());
     m_pModel->SetNodeList(&doc->GetNodeList());
     m_nCurrentPos = 0;
     if (m_pModel->ChildCount(0) > 0) {

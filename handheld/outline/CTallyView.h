@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/NodeList.h"
+#include "export/CNoteExporter.h"
 #include "framework/Document.h"
 
 #include <QPersistentModelIndex>
@@ -120,8 +121,13 @@ public:
     bool OnExportTextFile();
     bool OnExportAsNote();
     bool OnExportToClipboard();
-    // `kind` is the exporter's: 0 the clipboard, 1 a text file, 2 a note file, 3 an HTML file.
-    bool ExportNotes(int kind);
+    bool ExportNotes(CNoteExporter::Kind kind);
+
+    // --- import: another program's outline as a new document, or below the selected note as
+    // one step of the history. A file that cannot be read is reported and changes nothing.
+    // True when the notes were taken in.
+    bool OnFileImport();
+    bool OnInsertOutlineFromFile();
 
     QModelIndex GetDeletedParent() const { return m_hDeletedParent; }
 
@@ -189,6 +195,10 @@ private:
     void RegisterEditingCommands();
     void RegisterMovingCommands();
     void RegisterExportCommands();
+    void RegisterImportCommands();
+    // Asks for a file of a readable format and reads it whole into `nodes`; false, after any
+    // message, when there is nothing to take in.
+    bool PromptImportFile(const QString& title, NodeList& nodes, QString& path);
     // Remembers the parent of the sub-tree at `index`, for the placement rule of a paste.
     void RememberPlaceOf(const QModelIndex& index);
     // Removes the note at `pos` with its sub-tree, one step in the history.

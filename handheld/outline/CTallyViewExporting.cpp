@@ -1,5 +1,5 @@
-// The outline pane's export commands: the whole outline as a text file, as a note file or as text
-// on the clipboard, with heading numbers when the options ask for them.
+// The outline pane's export commands: the whole outline as a text file, as a note file, as text
+// on the clipboard (with heading numbers when the options ask for them), as OPML or as Markdown.
 
 #include "outline/CTallyView.h"
 
@@ -7,18 +7,15 @@
 #include "document/CommandIds.h"
 #include "document/SaveFilePrompt.h"
 #include "export/CNoteExporter.h"
+#include "export/OutlineFormats.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/WaitCursor.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
-
-static_assert(int(CNoteExporter::TextFile) == SaveFileKind::TextFile &&
-                  int(CNoteExporter::NoteFile) == SaveFileKind::NoteFile &&
-                  int(CNoteExporter::HtmlFile) == SaveFileKind::HtmlFile,
-              "the save prompt and the exporter number the file kinds alike");
 
 namespace {
 
@@ -48,6 +45,8 @@ void CTallyView::RegisterExportCommands()
     OnCommand(ID::EXPORT_TEXT, [this] { OnExportTextFile(); });
     OnCommand(ID::EXPORT_NOTE, [this] { OnExportAsNote(); });
     OnCommand(ID::EXPORT_CLIPBOARD, [this] { OnExportToClipboard(); });
+    OnCommand(ID::EXPORT_OPML, [this] { ExportNotes(CNoteExporter::OpmlFile); });
+    OnCommand(ID::EXPORT_MARKDOWN, [this] { ExportNotes(CNoteExporter::MarkdownFile); });
 }
 
 bool CTallyView::OnExportTextFile()
@@ -65,7 +64,7 @@ bool CTallyView::OnExportToClipboard()
     return ExportNotes(CNoteExporter::Clipboard);
 }
 
-bool CTallyView::ExportNotes(int kind)
+bool CTallyView::ExportNotes(CNoteExporter::Kind kind)
 {
     CTallysmithDoc* doc = GetDocument();
     if (!doc)
@@ -75,11 +74,14 @@ bool CTallyView::ExportNotes(int kind)
 
     QString path;
     if (kind != CNoteExporter::Clipboard &&
-        !PromptSaveFile(kind, path, doc->DocumentFolder(), doc->ProposedFileName()))
+        !PromptSaveFile(FormatWriting(kind)->SaveType(), path, doc->DocumentFolder(),
+                        doc->ProposedFileName()))
         return false;
 
     CNoteExporter exporter(doc->GetNodeList());
     exporter.SetNumberHeadings(doc->GetOptions().GetNumberAttributesOnExport());
+    exporter.SetTitle(QFileInfo(doc->ProposedFileName()).completeBaseName());
+    qint64 leftOut = 0;
     bool done = false;
     QString error;
     {
@@ -88,9 +90,9 @@ bool CTallyView::ExportNotes(int kind)
             QString text;
             done = exporter.BuildClipboardText(&text, &error) && CopyToClipboard(text, &error);
         } else {
-            const CNoteExporter::ExportOutcome outcome =
-                exporter.ExportToFile(static_cast<CNoteExporter::Kind>(kind), path);
+            const CNoteExporter::ExportOutcome outcome = exporter.ExportToFile(kind, path);
             done = outcome.ok;
+            leftOut = outcome.leftOut;
             if (!done)
                 error = outcome.GetMessage(path);
         }
@@ -100,7 +102,9 @@ bool CTallyView::ExportNotes(int kind)
         prompter.MessageBox(error, QString(), MB::OK | MB::ICONEXCLAMATION);
         return false;
     }
-    prompter.MessageBox(QStringLiteral("Exported Notes"), QStringLiteral("Jotterwick"),
-                        MB::OK | MB::SETFOREGROUND);
+    QString message = QStringLiteral("Exported Notes");
+    if (leftOut > 0)
+        message += QLatin1Char('\n') + FormatWriting(kind)->LeftOutNote(leftOut);
+    prompter.MessageBox(message, QStringLiteral("Jotterwick"), MB::OK | MB::SETFOREGROUND);
     return true;
 }

@@ -380,10 +380,7 @@ void CMainFrame::OnHelp()
 
 void CMainFrame::UpdateTitle()
 {
-    QString name = m_pDoc->GetDocPath();
-    name = QFileInfo(name).fileName();
-    if (name.isEmpty())
-        name = QLatin1String(CTallysmithDoc::kUntitled);
+    const QString name = m_pDoc->DisplayName();
     const QString readOnly = m_pDoc->IsReadOnly() ? QStringLiteral(" [read-only]") : QString();
     setWindowTitle(QStringLiteral("%1[*]%2 - Jotterwick").arg(name, readOnly));
     setWindowModified(m_pDoc->IsModified());

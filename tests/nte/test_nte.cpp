@@ -4,6 +4,7 @@
 #include "NoteBytes.h"
 #include "NteCommand.h"
 #include "export/CNoteExporter.h"
+#include "export/OutlineFormats.h"
 
 #include <QDir>
 #include <QFile>
@@ -929,10 +930,15 @@ private Q_SLOTS:
         }
         for (const NteOption& option : NteCommonOptions())
             missing << says(QLatin1String(option.help));
-        // The formats come from the exporter's list, whatever the table holds.
-        for (const CNoteExporter::KindName& kind : CNoteExporter::kKindNames)
-            missing << says(QLatin1String(kind.name) + QLatin1Char(' ') +
-                            QLatin1String(kind.description));
+        // The formats come from the table of formats, whatever the command table holds.
+        for (const OutlineFormat& format : OutlineFormats()) {
+            if (format.CanWrite())
+                missing << says(QLatin1String(format.name) + QLatin1Char(' ') +
+                                QLatin1String(format.writeHelp));
+            if (format.CanRead())
+                missing << says(QLatin1String(format.name) + QLatin1Char(' ') +
+                                QLatin1String(format.readHelp));
+        }
         missing.removeAll(QString());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("\n"))));
     }
@@ -985,6 +991,15 @@ private Q_SLOTS:
         QTest::newRow("text, non-Latin-1, --latin1")
             << kForeignJson << QStringList{"--latin1", "--format", "text"}
             << Hex("3F 20 E9 0D 0A 0A 3F 0D 0A 0D 0A 0A 0A");
+        // The head's title is the document's name; the encoding options change nothing.
+        QTest::newRow("opml")
+            << worked << QStringList{"--format", "opml", "--latin1"}
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n"
+                          "  <head>\n    <title>forms</title>\n  </head>\n  <body>\n"
+                          "    <outline text=\"Shopping\" _note=\"Milk\">\n"
+                          "      <outline text=\"Fruit\"/>\n    </outline>\n  </body>\n</opml>\n");
+        QTest::newRow("markdown") << worked << QStringList{"--format", "markdown", "--numbered"}
+                                  << QByteArray("# Shopping\n\nMilk\n\n## Fruit\n\n");
         QTest::newRow("text, Latin-1, --utf8")
             << worked << QStringList{"--format", "text", "--utf8"}
             << QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n");
@@ -1081,6 +1096,96 @@ private Q_SLOTS:
     }
     // A failed export exits 1 with the reason and leaves nothing behind: no OUT, no temporary file,
     // nothing on standard output.
+    // FILE's extension names its format unless --format does; "-" reads standard input.
+    void importReadsEachFormat_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray opmlJson = "{\"notes\":[{\"title\":\"Pack\",\"text\":\"Boots\\r\\nMap\","
+                                    "\"level\":1,\"icon\":0,\"reserved\":0},{\"title\":\"Tent\","
+                                    "\"text\":\"\",\"level\":2,\"icon\":0,\"reserved\":0}]}\n";
+        QTest::newRow("opml by extension") << "\"$0\" import trip.OPML out.nte" << opmlJson;
+        QTest::newRow("opml from standard input")
+            << "\"$0\" import - out.nte --format opml < trip.OPML" << opmlJson;
+        QTest::newRow("markdown by extension")
+            << "\"$0\" import --format=markdown trip.markdown out.nte"
+            << QByteArray("{\"notes\":[{\"title\":\"Pack\",\"text\":\"Boots\",\"level\":1,"
+                          "\"icon\":0,\"reserved\":0},{\"title\":\"Tent\",\"text\":\"\","
+                          "\"level\":2,\"icon\":0,\"reserved\":0}]}\n");
+        QTest::newRow("indented text named by --format")
+            << "\"$0\" import trip.list out.nte --format text"
+            << QByteArray("{\"notes\":[{\"title\":\"Pack\",\"text\":\"\",\"level\":1,"
+                          "\"icon\":0,\"reserved\":0},{\"title\":\"Tent\",\"text\":\"\","
+                          "\"level\":2,\"icon\":0,\"reserved\":0}]}\n");
+    }
+
+    void importReadsEachFormat()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, json);
+        QTemporaryDir work;
+        WriteFile(work.filePath("trip.OPML"),
+                  "<opml version=\"2.0\"><body><outline text=\"Pack\" _note=\"Boots&#10;Map\">"
+                  "<outline text=\"Tent\"/></outline></body></opml>");
+        WriteFile(work.filePath("trip.markdown"), "# Pack\n\nBoots\n\n## Tent\n");
+        WriteFile(work.filePath("trip.list"), "Pack\n\tTent\n");
+        const Run run = NteShell(script, work.path());
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Nte({"dump", work.filePath("out.nte")}).out, json);
+    }
+
+    // Nothing is written when FILE cannot be read, and an OUT that exists is kept as it was.
+    void importFailures_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("malformed") << QStringList{"import", "bad.opml", "out.nte"} << 1
+                                   << QByteArray("bad.opml cannot be imported: it is not "
+                                                 "well-formed XML: ");
+        QTest::newRow("malformed, OUT exists") << QStringList{"import", "bad.opml", "kept.nte"} << 1
+                                               << QByteArray("bad.opml cannot be imported");
+        QTest::newRow("no notes") << QStringList{"import", "empty.opml", "out.nte"} << 1
+                                  << QByteArray(
+                                         "empty.opml cannot be imported: it holds no notes.");
+        QTest::newRow("missing") << QStringList{"import", "none.opml", "out.nte"} << 1
+                                 << QByteArray("none.opml was not found.");
+        QTest::newRow("binary named .md") << QStringList{"import", "binary.md", "out.nte"} << 1
+                                          << QByteArray("binary.md cannot be imported: it is "
+                                                        "not a text file");
+        QTest::newRow("unknown extension")
+            << QStringList{"import", "notes.doc", "out.nte"} << 2
+            << QByteArray("nte: the format of notes.doc is not known from its name: give --format");
+        QTest::newRow("standard input needs --format")
+            << QStringList{"import", "-", "out.nte"} << 2
+            << QByteArray("nte: import from standard input needs --format");
+        QTest::newRow("unknown format")
+            << QStringList{"import", "bad.opml", "out.nte", "--format", "html"} << 2
+            << QByteArray("nte: unknown format \"html\"");
+    }
+
+    void importFailures()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, message);
+        QTemporaryDir work;
+        WriteFile(work.filePath("bad.opml"), "<opml><body>\n<outline>\n</body></opml>");
+        WriteFile(work.filePath("empty.opml"), "<opml><body></body></opml>");
+        WriteFile(work.filePath("binary.md"), QByteArray("\x7f"
+                                                         "ELF\0\0\x01",
+                                                         7));
+        WriteFile(work.filePath("notes.doc"), "x");
+        WriteFile(work.filePath("kept.nte"), WorkedExample());
+        const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden);
+        const Run run = Nte(args, work.path());
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.startsWith(message), run.err.constData());
+        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        QCOMPARE(ReadFile(work.filePath("kept.nte")), WorkedExample());
+    }
+
     void exportFailures()
     {
         QFETCH(QString, document);

@@ -39,6 +39,14 @@ const QByteArray kNumbered = "1.\tShopping\r\n\nMilk\r\n\r\n\n\n"
                              "1.1.\tFruit\r\n\n\r\n\r\n\n\n"
                              "2.\tCaf\xE9\r\n\nCall\r\nBob\r\n\r\n\n\n";
 
+const QByteArray kOpml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n"
+                         "  <head>\n    <title>outline</title>\n  </head>\n  <body>\n"
+                         "    <outline text=\"Shopping\" _note=\"Milk\">\n"
+                         "      <outline text=\"Fruit\"/>\n    </outline>\n"
+                         "    <outline text=\"Caf\xC3\xA9\" _note=\"Call&#13;&#10;Bob\"/>\n"
+                         "  </body>\n</opml>\n";
+const QByteArray kMarkdown = "# Shopping\n\nMilk\n\n## Fruit\n\n# Caf\xC3\xA9\n\nCall\nBob\n\n";
+
 } // namespace
 
 class TestExporting : public QObject, ProgramWindow
@@ -86,6 +94,13 @@ private Q_SLOTS:
                               << "outline.pwi" << kPlain;
         QTest::newRow("note numbered") << int(ID::EXPORT_NOTE) << true << "Export to note document"
                                        << note << "outline.pwi" << kNumbered;
+        // OPML and Markdown are UTF-8 and number nothing: their structure carries the levels.
+        QTest::newRow("OPML") << int(ID::EXPORT_OPML) << true << "Export Notes as OPML"
+                              << "OPML files (*.opml)|*.opml||"
+                              << "outline.opml" << kOpml;
+        QTest::newRow("Markdown") << int(ID::EXPORT_MARKDOWN) << true << "Export Notes as Markdown"
+                                  << "Markdown files (*.md *.markdown)|*.md *.markdown||"
+                                  << "outline.md" << kMarkdown;
     }
 
     void exportToFile()
@@ -256,6 +271,22 @@ private Q_SLOTS:
         QCOMPARE(request.fileName, QStringLiteral("outline.nte"));
         QCOMPARE(request.initialFolder, m_dir.path());
         QCOMPARE(ReadNotes(copy), Fixture());
+    }
+
+    // Characters OPML cannot carry are left out, and the message counts them.
+    void opmlExportCountsWhatItLeftOut()
+    {
+        ClearSettings();
+        m_file = m_dir.filePath(QStringLiteral("bell.nte"));
+        StartOn(m_file, {{QStringLiteral("Ring"), QStringLiteral(u"a\u0007b\u0001"), 1}});
+        ScriptedPrompter prompter;
+        const QString out = Out(QStringLiteral("bell.opml"));
+        prompter.fileAnswers = {out};
+        QVERIFY(Frame()->RouteCommand(ID::EXPORT_OPML));
+        QVERIFY(FileBytes(out).contains("<outline text=\"Ring\" _note=\"ab\"/>"));
+        QCOMPARE(prompter.messages,
+                 QStringList{QStringLiteral("Exported Notes\n2 characters that OPML cannot carry "
+                                            "(control characters) were left out.")});
     }
 };
 

@@ -2228,8 +2228,9 @@ private Q_SLOTS:
             return items;
         };
         QCOMPARE(Shown(menus[0]->text()), QStringLiteral("File"));
-        QCOMPARE(describe(menus[0]->menu()), QStringList({"New", "Open...", "Save", "Save As...",
-                                                          "Revert to Backup...", "-", "Exit"}));
+        QCOMPARE(describe(menus[0]->menu()),
+                 QStringList({"New", "Open...", "Import...", "Save", "Save As...",
+                              "Revert to Backup...", "-", "Exit"}));
         QCOMPARE(Shown(menus[1]->text()), QStringLiteral("Edit"));
         QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
                                                           "Redo",
@@ -2248,6 +2249,7 @@ private Q_SLOTS:
                                                           "  -",
                                                           "  Insert Note...",
                                                           "  Insert Sub-Note...",
+                                                          "  Insert Outline from File...",
                                                           "  -",
                                                           "  Delete Note",
                                                           "-",
@@ -2255,9 +2257,9 @@ private Q_SLOTS:
                                                           "Find..."}));
         QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
-                 QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...", "-",
-                              "Dates>", "  Calendar...", "  -", "  Specify...", "-", "Options...",
-                              "-", "About..."}));
+                 QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",
+                              "  OPML...", "  Markdown...", "-", "Dates>", "  Calendar...", "  -",
+                              "  Specify...", "-", "Options...", "-", "About..."}));
 
         QToolBar* bar = Frame()->findChild<QToolBar*>(QStringLiteral("commandBar"));
         QVERIFY(bar);

@@ -5,11 +5,13 @@
 
 #include "document/NodeList.h"
 #include "export/CNoteExporter.h"
+#include "export/OutlineFormats.h"
 #include "framework/ArchiveFile.h"
 #include "framework/FileException.h"
 #include "framework/HeapPolicy.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -200,6 +202,7 @@ int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kin
     CNoteExporter exporter(nodes);
     exporter.SetNumberHeadings(numbered);
     exporter.SetEncoding(encoding);
+    exporter.SetTitle(QFileInfo(path.Display()).completeBaseName());
 
     QString message;
     if (outPath.Bytes() == "-") {
@@ -210,6 +213,35 @@ int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kin
     }
     if (!message.isEmpty())
         return Fail(err, message);
+    if (exporter.LeftOut() > 0)
+        Print(
+            err,
+            QStringLiteral("nte: %1\n").arg(FormatWriting(kind)->LeftOutNote(exporter.LeftOut())));
+    KeepUntilExit(std::move(nodes));
+    return 0;
+}
+
+// Reads FILE (or standard input) as `format` in full before OUT is written, so a file that
+// cannot be read leaves OUT untouched.
+int Import(const NativePath& path, const NativePath& outPath, const OutlineFormat& format,
+           std::FILE* err)
+{
+    NodeList nodes;
+    OutlineImport imported;
+    if (path.Bytes() == "-") {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return Fail(err, QStringLiteral("nte: standard input cannot be read."));
+        imported = ImportOutline(format, in, QStringLiteral("standard input"), nodes);
+    } else {
+        imported = ImportOutline(format, path, nodes, false);
+    }
+    if (!imported.ok)
+        return Fail(err, imported.message);
+    const FileOutcome outcome =
+        StoreArchiveFile(outPath, [&](CArchive& ar) { nodes.Serialize(ar); });
+    if (!outcome.IsOk())
+        return Fail(err, outcome.GetMessage(outPath.Display(), false));
     KeepUntilExit(std::move(nodes));
     return 0;
 }
@@ -231,34 +263,34 @@ int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
         arguments.switches.contains("--utf8")     ? CNoteExporter::Encoding::Utf8
         : arguments.switches.contains("--latin1") ? CNoteExporter::Encoding::SingleByte
                                                   : CNoteExporter::Encoding::Automatic;
-    const QByteArray format = arguments.values.value("--format");
-    CNoteExporter::Kind kind = CNoteExporter::TextFile;
-    for (const CNoteExporter::KindName& k : CNoteExporter::kKindNames) {
-        if (format == k.name)
-            kind = k.kind;
-    }
+    const OutlineFormat* format = FindOutlineFormat(arguments.values.value("--format"));
+    const CNoteExporter::Kind kind = format ? format->Kind() : CNoteExporter::TextFile;
     return Export(NativePath::FromBytes(arguments.operands[0]),
                   NativePath::FromBytes(arguments.operands[1]), kind,
                   arguments.switches.contains("--numbered"), encoding, out, err);
 }
 
-std::vector<const char*> FormatNames()
+int UsageError(std::FILE* err, const QString& problem);
+
+int RunImport(const NteArguments& arguments, std::FILE*, std::FILE* err)
 {
-    std::vector<const char*> names;
-    for (const CNoteExporter::KindName& k : CNoteExporter::kKindNames)
-        names.push_back(k.name);
-    return names;
+    const NativePath path = NativePath::FromBytes(arguments.operands[0]);
+    const OutlineFormat* format = nullptr;
+    if (arguments.values.contains("--format"))
+        format = FindOutlineFormat(arguments.values.value("--format"));
+    else if (path.Bytes() == "-")
+        return UsageError(err, QStringLiteral("import from standard input needs --format"));
+    else
+        format = FormatForReading(path.Display());
+    if (!format)
+        return UsageError(err, QStringLiteral("the format of %1 is not known from its name: give "
+                                              "--format")
+                                   .arg(path.Display()));
+    return Import(path, NativePath::FromBytes(arguments.operands[1]), *format, err);
 }
 
-std::vector<const char*> FormatDescriptions()
-{
-    std::vector<const char*> descriptions;
-    for (const CNoteExporter::KindName& k : CNoteExporter::kKindNames)
-        descriptions.push_back(k.description);
-    return descriptions;
-}
-
-const char kAbout[] = "Reads and writes Jotterwick note documents (.nte).";
+const char kAbout[] = "Reads and writes Jotterwick note documents (.nte), and turns the outlines "
+                      "of other programs into them.";
 const char kFileNames[] = "File names are used byte for byte as given, whatever their encoding.";
 const char kExitStatus[] = "Exit status: 0 done, 1 a file could not be read or written or is "
                            "malformed, or memory ran out, 2 wrong usage.";
@@ -581,8 +613,8 @@ const std::vector<NteCommand>& NteCommands()
         {"export",
          {"FILE", "OUT"},
          {
-             {"--format", nullptr, "FORMAT", true, nullptr, FormatNames(), FormatDescriptions(),
-              "the form to write (required):"},
+             {"--format", nullptr, "FORMAT", true, nullptr, WritableFormatNames(),
+              WritableFormatHelp(), "the form to write (required):"},
              {"--numbered",
               nullptr,
               nullptr,
@@ -613,8 +645,21 @@ const std::vector<NteCommand>& NteCommands()
          },
          "Write the outline of FILE to OUT (\"-\" for standard output) in the form --format "
          "names. OUT is replaced only when it is complete. Text, note and HTML are ISO-8859-1 "
-         "when every character fits in it, UTF-8 otherwise; the HTML page names its encoding.",
+         "when every character fits in it, UTF-8 otherwise; the HTML page names its encoding. "
+         "OPML and Markdown are UTF-8; characters OPML cannot carry are left out and counted on "
+         "standard error.",
          RunExport},
+        {"import",
+         {"FILE", "OUT_FILE"},
+         {
+             {"--format", nullptr, "FORMAT", false, nullptr, ReadableFormatNames(),
+              ReadableFormatHelp(),
+              "the form of FILE (\"-\" for standard input); without it, FILE's extension "
+              "tells:"},
+         },
+         "Write OUT_FILE, a document of the outline read from FILE. OUT_FILE is written only "
+         "when FILE was read in full, and replaced only when it is complete.",
+         RunImport},
     };
     return commands;
 }

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QIODevice>
+#include <QStringEncoder>
+#include <QStringView>
+
+#include <algorithm>
+#include <vector>
+
+// The OPML and Markdown writers' output: UTF-8 gathered and handed to the device in blocks of
+// about a megabyte, whatever a note holds. Once a write has failed nothing more is written.
+class FormatOutput
+{
+public:
+    explicit FormatOutput(QIODevice& device)
+        : m_device(device), m_utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless)
+    {
+        m_buffer.resize(kBlock + kPiece * 3 + 64);
+    }
+
+    void Ascii(const char* text, qsizetype size)
+    {
+        Room(size);
+        std::copy(text, text + size, m_buffer.data() + m_used);
+        m_used += size;
+    }
+    template <size_t N> void Ascii(const char (&text)[N]) { Ascii(text, N - 1); }
+    void Char(char c)
+    {
+        Room(1);
+        m_buffer[size_t(m_used++)] = c;
+    }
+    void Repeat(char c, qsizetype count)
+    {
+        Room(count);
+        std::fill_n(m_buffer.data() + m_used, count, c);
+        m_used += count;
+    }
+    // Text with no lone surrogate (the callers take those out first), as UTF-8.
+    void Utf8(QStringView s)
+    {
+        while (!s.isEmpty()) {
+            qsizetype n = qMin(s.size(), kPiece);
+            if (n < s.size() && s[n - 1].isHighSurrogate())
+                --n;
+            Room(n * 3);
+            char* end = m_utf8.appendToBuffer(m_buffer.data() + m_used, s.first(n));
+            m_used = end - m_buffer.data();
+            s = s.sliced(n);
+        }
+    }
+
+    // Hands a full block over; false once a write failed, with the device's reason in `error`.
+    bool FlushIfFull(QString& error)
+    {
+        if (m_used >= kBlock)
+            Flush();
+        return Report(error);
+    }
+    bool Finish(QString& error)
+    {
+        Flush();
+        if (!m_failed)
+            if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
+                Fail();
+        return Report(error);
+    }
+
+private:
+    static constexpr qsizetype kBlock = 1 << 20;
+    static constexpr qsizetype kPiece = 64 * 1024;
+
+    void Room(qsizetype size)
+    {
+        if (m_used + size > qsizetype(m_buffer.size())) {
+            Flush();
+            if (size > qsizetype(m_buffer.size()))
+                m_buffer.resize(size_t(size));
+        }
+    }
+    void Flush()
+    {
+        if (!m_failed && m_used > 0 && m_device.write(m_buffer.data(), m_used) != m_used)
+            Fail();
+        m_used = 0;
+    }
+    void Fail()
+    {
+        m_failed = true;
+        m_error = m_device.errorString();
+        if (m_error.isEmpty())
+            m_error = QStringLiteral("The export could not be written.");
+    }
+    bool Report(QString& error) const
+    {
+        if (m_failed)
+            error = m_error;
+        return !m_failed;
+    }
+
+    QIODevice& m_device;
+    QStringEncoder m_utf8;
+    std::vector<char> m_buffer;
+    qsizetype m_used = 0;
+    bool m_failed = false;
+    QString m_error;
+};

@@ -1,0 +1,134 @@
+// The outline pane's import commands: another program's outline as a new document (File >
+// Import) or below the selected note (Insert Outline from File).
+
+#include "outline/CTallyView.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
+#include "document/RegistryValues.h"
+#include "export/OutlineFormats.h"
+#include "framework/CmdTarget.h"
+#include "framework/NativeFile.h"
+#include "framework/Prompter.h"
+#include "framework/ui/WaitCursor.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+void CTallyView::RegisterImportCommands()
+{
+    OnCommand(ID::FILE_IMPORT, [this] { OnFileImport(); });
+    OnCommand(
+        ID::NOTE_INSERT_OUTLINE, [this] { OnInsertOutlineFromFile(); },
+        [this](CCmdUI& ui) {
+            CTallysmithDoc* doc = GetDocument();
+            ui.Enable(doc && doc->IsDocumentOpen());
+        });
+}
+
+bool CTallyView::PromptImportFile(const QString& title, NodeList& nodes, QString& path)
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    // The dialog starts where the user last opened a file, as File > Open does.
+    QString folder = Registry::OpenFolder.Get();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = doc->DocumentFolder();
+    const FileDialogRequest request{true,
+                                    title,
+                                    ImportDialogFilter(),
+                                    QString(),
+                                    {},
+                                    folder,
+                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
+    CPrompter& prompter = CPrompter::Get();
+    if (!prompter.FileDialog(request, path) || path.isEmpty())
+        return false;
+    Registry::OpenFolder.Set(QFileInfo(path).absolutePath());
+
+    const OutlineFormat* format = FormatForReading(path);
+    if (!format) {
+        QStringList known;
+        for (const OutlineFormat& f : OutlineFormats()) {
+            if (f.CanRead())
+                known << QStringLiteral(".") + f.Extensions().join(QStringLiteral(", ."));
+        }
+        prompter.MessageBox(
+            QStringLiteral("%1 cannot be imported: its name does not say which "
+                           "kind of outline it holds. Outlines are read from "
+                           "files ending in %2.")
+                .arg(QDir::toNativeSeparators(path), known.join(QStringLiteral(", "))),
+            QString(), MB::OK | MB::ICONEXCLAMATION);
+        return false;
+    }
+    OutlineImport imported;
+    {
+        const WaitCursor wait;
+        // A pipe is refused: the window would wait, frozen, for something to write into it.
+        imported = ImportOutline(*format, NativePath::FromString(path), nodes, true);
+    }
+    if (!imported.ok) {
+        prompter.MessageBox(imported.message, QString(), MB::OK | MB::ICONEXCLAMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CTallyView::OnFileImport()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc)
+        return false;
+    NodeList nodes;
+    QString path;
+    if (!PromptImportFile(QStringLiteral("Import"), nodes, path))
+        return false;
+    return doc->OpenImported(std::move(nodes), path);
+}
+
+bool CTallyView::OnInsertOutlineFromFile()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || !doc->IsDocumentOpen())
+        return false;
+    NodeList nodes;
+    QString path;
+    if (!PromptImportFile(QStringLiteral("Insert Outline from File"), nodes, path))
+        return false;
+    // The text being typed is the note's before anything moves.
+    SaveCurrentNote();
+
+    // The outline follows the selected note and its sub-tree, at its level; with the root
+    // selected it goes to the end, at the top.
+    const qsizetype selectedPos = m_nCurrentPos;
+    qsizetype parentPos = 0;
+    int row = m_pModel->ChildCount(0);
+    qsizetype newPos = m_pModel->GetCount() + 1;
+    if (selectedPos > 0) {
+        parentPos = m_pModel->ParentOf(selectedPos);
+        row = m_pModel->RowOf(selectedPos) + 1;
+        newPos = m_pModel->SubtreeEnd(selectedPos);
+    }
+    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
+    const quint32 base = m_pModel->Depth(parentPos);
+    std::vector<std::unique_ptr<CTreeNode>> run;
+    run.reserve(depths.size());
+    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
+        auto node = std::make_unique<CTreeNode>();
+        node->CopyFrom(*nodes.GetAt(pos));
+        node->SetLevel(base + depths[size_t(pos - 1)]);
+        run.push_back(std::move(node));
+    }
+    nodes.RemoveAll();
+    const qsizetype before = m_pModel->GetCount();
+    Push(new InsertNotesCommand(m_pModel, QStringLiteral("Insert Outline from File"), parentPos,
+                                row, std::move(run), depths));
+    if (m_pModel->GetCount() == before)
+        return false;
+    doc->SetShownNote(m_nCurrentPos);
+    setCurrentIndex(IndexAt(newPos));
+    return true;
+}

@@ -1,0 +1,546 @@
+// The outline formats without a window: the table, each reader against small files written by
+// hand, the OPML and Markdown writers byte for byte, export-then-import round trips over random
+// outlines, and files that must be refused.
+
+#include "FailingDevice.h"
+#include "NoteLists.h"
+
+#include "document/NodeList.h"
+#include "export/CNoteExporter.h"
+#include "export/IndentedTextReader.h"
+#include "export/MarkdownFormat.h"
+#include "export/OpmlFormat.h"
+#include "export/OutlineFormats.h"
+#include "framework/NativeFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(QList<Note>)
+
+namespace {
+
+// Imported notes all carry the Blank note's picture.
+Note N(const QString& title, const QString& text, quint32 level)
+{
+    return {title, text, level, kImportedNoteIcon, 0};
+}
+
+struct Read
+{
+    bool ok = false;
+    QList<Note> notes;
+    OutlineReadError error;
+};
+
+Read ReadWith(OutlineReaderFn reader, const QByteArray& bytes,
+              const QString& name = QStringLiteral("/notes/Trip plans.md"))
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    NodeList nodes;
+    Read result;
+    result.ok = reader(buffer, name, nodes, result.error);
+    result.notes = Notes(nodes);
+    return result;
+}
+
+QByteArray Written(CNoteExporter::Kind kind, const QList<Note>& notes,
+                   const QString& title = QStringLiteral("Trip"), qint64* leftOut = nullptr)
+{
+    const NodeList nodes = Make(notes);
+    CNoteExporter exporter(nodes);
+    exporter.SetTitle(title);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QString error;
+    if (!exporter.Export(kind, &buffer, &error))
+        qWarning("export failed: %s", qPrintable(error));
+    if (leftOut)
+        *leftOut = exporter.LeftOut();
+    return buffer.data();
+}
+
+// A random outline whose levels never rise by more than one, with the characters each format
+// has to take care of.
+QList<Note> RandomOutline(QRandomGenerator& random, int count, quint32 deepest,
+                          const QStringList& pieces)
+{
+    QList<Note> notes;
+    quint32 level = 0;
+    QStringList titlePieces;
+    for (const QString& piece : pieces) {
+        if (!piece.contains(u'\r') && !piece.contains(u'\n'))
+            titlePieces << piece;
+    }
+    const auto text = [&](int most, const QStringList& from) {
+        QString s;
+        const int n = int(random.bounded(most + 1));
+        for (int i = 0; i < n; ++i)
+            s += from[int(random.bounded(from.size()))];
+        return s;
+    };
+    for (int i = 0; i < count; ++i) {
+        level = quint32(random.bounded(1, int(qMin(level + 1, deepest)) + 1));
+        // Titles are one line with no space at either end: a Markdown heading is.
+        notes.append(
+            N(QStringLiteral("T%1 ").arg(i) + text(4, titlePieces) + QStringLiteral(" end"),
+              text(8, pieces), level));
+    }
+    return notes;
+}
+
+} // namespace
+
+class TestFormats : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // --- the table
+
+    void tableRowsAreConsistent()
+    {
+        QSet<QByteArray> names;
+        QSet<QString> readExtensions;
+        for (const OutlineFormat& format : OutlineFormats()) {
+            QVERIFY2(!names.contains(format.name), format.name);
+            names.insert(format.name);
+            QVERIFY(FindOutlineFormat(format.name) == &format);
+            if (format.CanWrite())
+                QCOMPARE(FormatWriting(format.Kind()), &format);
+            if (format.CanRead()) {
+                QVERIFY2(format.readHelp && *format.readHelp, format.name);
+                QVERIFY2(!format.Extensions().isEmpty(), format.name);
+                for (const QString& extension : format.Extensions()) {
+                    // One extension names one reader.
+                    QVERIFY2(!readExtensions.contains(extension), qPrintable(extension));
+                    readExtensions.insert(extension);
+                    QCOMPARE(FormatForReading(QStringLiteral("/a/b.") + extension.toUpper()),
+                             &format);
+                    QVERIFY2(ImportDialogFilter()
+                                 .section(QLatin1Char('|'), 0, 0)
+                                 .contains(QStringLiteral("*.") + extension),
+                             qPrintable(extension));
+                }
+                QVERIFY(ImportDialogFilter().contains(format.DialogFilter().chopped(1)));
+            }
+        }
+        QCOMPARE(FormatForReading(QStringLiteral("notes.nte")), nullptr);
+        QCOMPARE(FormatForReading(QStringLiteral("README")), nullptr);
+        QCOMPARE(FindOutlineFormat("opml")->DialogFilter(),
+                 QStringLiteral("OPML files (*.opml)|*.opml||"));
+        QCOMPARE(FindOutlineFormat("markdown")->DialogFilter(),
+                 QStringLiteral("Markdown files (*.md *.markdown)|*.md *.markdown||"));
+        QVERIFY(ImportDialogFilter().startsWith(QStringLiteral("All outlines (*.txt *.opml")));
+        QVERIFY(ImportDialogFilter().endsWith(QStringLiteral("||")));
+        QCOMPARE(DocumentFormat().SaveType().extension, QStringLiteral("nte"));
+        QVERIFY(DocumentFormat().SaveType().document);
+        QVERIFY(!FindOutlineFormat("opml")->SaveType().document);
+    }
+
+    // --- OPML
+
+    void opml_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<Note>>("expected");
+
+        QTest::newRow("2.0, nested, notes with line breaks")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                          "<opml version=\"2.0\"><head><title>Trip</title>"
+                          "<expansionState>1</expansionState></head><body>\n"
+                          "<outline text=\"Pack\" _note=\"Boots&#10;Map&#13;&#10;Tent&#13;x\">\n"
+                          "  <outline text=\"Caf&#xE9; &amp; &lt;b&gt;\" created=\"today\"/>\n"
+                          "  <outline text=\"Tabs\" _note=\"a&#9;b\"><outline text=\"Deep\"/>"
+                          "</outline>\n"
+                          "</outline>\n<outline text=\"Go\"/>\n</body></opml>\n")
+            << QList<Note>{N("Pack", "Boots\r\nMap\r\nTent\r\nx", 1),
+                           N(QStringLiteral(u"Caf\u00e9 & <b>"), "", 2), N("Tabs", "a\tb", 2),
+                           N("Deep", "", 3), N("Go", "", 1)};
+        QTest::newRow("1.0, title where text is empty or missing")
+            << QByteArray("<opml version=\"1.0\"><head/><body>"
+                          "<outline title=\"Only title\"/><outline text=\"\" title=\"Empty text\"/>"
+                          "<outline text=\"Text wins\" title=\"ignored\"/><outline/>"
+                          "</body></opml>")
+            << QList<Note>{N("Only title", "", 1), N("Empty text", "", 1), N("Text wins", "", 1),
+                           N("", "", 1)};
+        QTest::newRow("links become lines of the text")
+            << QByteArray("<opml version=\"2.0\"><body>"
+                          "<outline text=\"Feed\" type=\"rss\" xmlUrl=\"https://x.org/rss\" "
+                          "htmlUrl=\"https://x.org/\"/>"
+                          "<outline text=\"Link\" type=\"link\" url=\"https://y.org\" "
+                          "_note=\"Read later\"/></body></opml>")
+            << QList<Note>{N("Feed", "https://x.org/\r\nhttps://x.org/rss", 1),
+                           N("Link", "Read later\r\nhttps://y.org", 1)};
+        // A line break written as it is inside an attribute is a space to any XML reader.
+        QTest::newRow("raw line break in an attribute")
+            << QByteArray("<opml version=\"2.0\"><body><outline text=\"a\nb\"/></body></opml>")
+            << QList<Note>{N("a b", "", 1)};
+        QTest::newRow("other elements in the body and the outlines are not notes")
+            << QByteArray("<opml version=\"2.0\"><body><outline text=\"A\"><x><outline "
+                          "text=\"hidden\"/></x><outline text=\"B\"/></outline><y/></body>"
+                          "<outline text=\"after body\"/></opml>")
+            << QList<Note>{N("A", "", 1), N("B", "", 2)};
+    }
+
+    void opml()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<Note>, expected);
+        const Read read = ReadWith(ReadOpml, file, QStringLiteral("trip.opml"));
+        QVERIFY2(read.ok, qPrintable(read.error.message));
+        QCOMPARE(read.notes, expected);
+    }
+
+    void opmlNestedTwentyDeep()
+    {
+        QByteArray file = "<opml version=\"2.0\"><body>";
+        for (int i = 1; i <= 20; ++i)
+            file += "<outline text=\"L" + QByteArray::number(i) + "\">";
+        for (int i = 1; i <= 20; ++i)
+            file += "</outline>";
+        file += "<outline text=\"Top\"/></body></opml>";
+        const Read read = ReadWith(ReadOpml, file);
+        QVERIFY(read.ok);
+        QCOMPARE(read.notes.size(), 21);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(read.notes[i], N(QStringLiteral("L%1").arg(i + 1), "", quint32(i + 1)));
+        QCOMPARE(read.notes[20], N("Top", "", 1));
+    }
+
+    // The outline is read without recursion, however deep the file nests.
+    void opmlNestedHundredThousandDeep()
+    {
+        constexpr int kDepth = 100000;
+        QByteArray file = "<opml version=\"2.0\"><body>";
+        for (int i = 0; i < kDepth; ++i)
+            file += "<outline text=\"x\">";
+        for (int i = 0; i < kDepth; ++i)
+            file += "</outline>";
+        file += "</body></opml>";
+        const Read read = ReadWith(ReadOpml, file);
+        QVERIFY2(read.ok, qPrintable(read.error.message));
+        QCOMPARE(read.notes.size(), kDepth);
+        QCOMPARE(read.notes.last().level, quint32(kDepth));
+    }
+
+    void opmlWriter()
+    {
+        const QList<Note> notes = {
+            {"A & \"B\" <c>", "line\r\nbreak\nlf\rcr\ttab", 1, 3},
+            {"Child", "", 2},
+            {QStringLiteral(u"Grand \U0001F600"), "", 3},
+            {"Back", QStringLiteral(u"bell\u0007 nul\u0000 bad\uFFFE lone\xD800!"), 1},
+        };
+        qint64 leftOut = -1;
+        const QByteArray bytes = Written(CNoteExporter::OpmlFile, notes, "Trip <1>", &leftOut);
+        QCOMPARE(bytes, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                   "<opml version=\"2.0\">\n"
+                                   "  <head>\n"
+                                   "    <title>Trip &lt;1&gt;</title>\n"
+                                   "  </head>\n"
+                                   "  <body>\n"
+                                   "    <outline text=\"A &amp; &quot;B&quot; &lt;c&gt;\" "
+                                   "_note=\"line&#13;&#10;break&#10;lf&#13;cr&#9;tab\">\n"
+                                   "      <outline text=\"Child\">\n"
+                                   "        <outline text=\"Grand \xF0\x9F\x98\x80\"/>\n"
+                                   "      </outline>\n"
+                                   "    </outline>\n"
+                                   "    <outline text=\"Back\" _note=\"bell nul bad lone!\"/>\n"
+                                   "  </body>\n"
+                                   "</opml>\n"));
+        QCOMPARE(leftOut, 4);
+    }
+
+    // Levels a foreign file skipped are nested as the outline shows them: a level never met
+    // before returns to the top.
+    void opmlWriterNestsSkippedLevels()
+    {
+        const QByteArray bytes = Written(
+            CNoteExporter::OpmlFile, {N("a", "", 1), N("b", "", 4), N("c", "", 2), N("d", "", 5)});
+        QVERIFY2(bytes.contains("    <outline text=\"a\">\n      <outline text=\"b\"/>\n"
+                                "    </outline>\n    <outline text=\"c\">\n"
+                                "      <outline text=\"d\"/>\n    </outline>\n  </body>"),
+                 bytes.constData());
+    }
+
+    void opmlRoundTrip()
+    {
+        QRandomGenerator random(20261217);
+        const QStringList pieces = {"word ",
+                                    "&",
+                                    "<",
+                                    ">",
+                                    "\"",
+                                    "'",
+                                    "\t",
+                                    "\r\n",
+                                    QStringLiteral(u"\u00e9"),
+                                    QStringLiteral(u"\u4e2d"),
+                                    QStringLiteral(u"\U0001F600"),
+                                    "]]>",
+                                    "  ",
+                                    "#",
+                                    "\\"};
+        for (int round = 0; round < 5; ++round) {
+            const QList<Note> notes = RandomOutline(random, 200, 12, pieces);
+            const Read read = ReadWith(ReadOpml, Written(CNoteExporter::OpmlFile, notes));
+            QVERIFY2(read.ok, qPrintable(read.error.message));
+            QCOMPARE(read.notes, notes);
+        }
+    }
+
+    // --- Markdown
+
+    void markdown_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<Note>>("expected");
+
+        QTest::newRow("ATX headings, text verbatim, closing sequences")
+            << QByteArray("# Pack ##\n\n* Boots\n* **Map**\n\n## Food #\n"
+                          "Bread  \nand *jam*\n### C# #\n")
+            << QList<Note>{N("Pack", "* Boots\r\n* **Map**", 1),
+                           N("Food", "Bread  \r\nand *jam*", 2), N("C#", "", 3)};
+        QTest::newRow("a # line in a code block is text")
+            << QByteArray("# Code\n\n```sh\n# not a heading\nls\n```\n\n    # indented code\n"
+                          "# Next\n")
+            << QList<Note>{
+                   N("Code", "```sh\r\n# not a heading\r\nls\r\n```\r\n\r\n    # indented code", 1),
+                   N("Next", "", 1)};
+        QTest::newRow("Setext headings")
+            << QByteArray("Title\n=====\nbody\n\nSub *raw*\nline\n---\ntext\n")
+            << QList<Note>{N("Title", "body", 1), N("Sub *raw* line", "text", 2)};
+        QTest::newRow("levels counted from the shallowest, skips nested one deeper")
+            << QByteArray("### A\n##### B\n###### C\n### D\n#### E\n")
+            << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 1),
+                           N("E", "", 2)};
+        QTest::newRow("text before the first heading is a note named after the file")
+            << QByteArray("\nIntro line\n\n# First\n")
+            << QList<Note>{N("Trip plans", "Intro line", 1), N("First", "", 1)};
+        QTest::newRow("no headings at all")
+            << QByteArray("Just a list:\r\n- one\r\n- two\r\n")
+            << QList<Note>{N("Trip plans", "Just a list:\r\n- one\r\n- two", 1)};
+        QTest::newRow("headings in lists and quotes stay text")
+            << QByteArray("# A\n\n- # in a list\n> # quoted\n")
+            << QList<Note>{N("A", "- # in a list\r\n> # quoted", 1)};
+        QTest::newRow("the writer's escapes are taken away once")
+            << QByteArray("# A\n\n\\# hash\n  \\\\# two\n\\===\n \\---\nnot\\# this\n\\*kept\n")
+            << QList<Note>{
+                   N("A", "# hash\r\n  \\# two\r\n===\r\n ---\r\nnot\\# this\r\n\\*kept", 1)};
+        QTest::newRow("not UTF-8: read as ISO-8859-1")
+            << QByteArray("# Caf\xE9\n") << QList<Note>{N(QStringLiteral(u"Caf\u00e9"), "", 1)};
+    }
+
+    void markdown()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<Note>, expected);
+        const Read read = ReadWith(ReadMarkdown, file);
+        QVERIFY2(read.ok, qPrintable(read.error.message));
+        QCOMPARE(read.notes, expected);
+    }
+
+    void markdownWriter()
+    {
+        QList<Note> notes = {N("Pack",
+                               "# not a heading\r\n   #x\r\n    # code\r\n\\path\r\n===\r\n"
+                               "- - -\r\n---  \r\ntext #",
+                               1),
+                             N("C#", "", 2), N("", "after empty title", 2)};
+        for (quint32 level = 3; level <= 8; ++level)
+            notes.append(N(QStringLiteral("L%1").arg(level), "", level));
+        notes.append(N("Sibling", "", 8));
+        QCOMPARE(Written(CNoteExporter::MarkdownFile, notes),
+                 QByteArray("# Pack\n\n\\# not a heading\n   \\#x\n    # code\n\\\\path\n\\===\n"
+                            "- - -\n\\---  \ntext #\n\n"
+                            "## C# #\n\n"
+                            "##\n\nafter empty title\n\n"
+                            "### L3\n\n#### L4\n\n##### L5\n\n###### L6\n\n"
+                            "###### 1.2.1.1.1.1.1. L7\n\n"
+                            "###### 1.2.1.1.1.1.1.1. L8\n\n"
+                            "###### 1.2.1.1.1.1.1.2. Sibling\n\n"));
+    }
+
+    void markdownRoundTrip()
+    {
+        QRandomGenerator random(17122026);
+        // Lines a reader could take for headings, underlines or escapes, but no code fences or
+        // HTML blocks, which CommonMark reads its own way.
+        const QStringList pieces = {"word ",   "\r\n",
+                                    "\r\n# ",  "\r\n  ## ",
+                                    "\r\n\\",  "\r\n===",
+                                    "\r\n---", "\r\n- ",
+                                    "\r\n> ",  "\r\n    # ",
+                                    "#",       "*",
+                                    "\\",      QStringLiteral(u"\u00e9"),
+                                    "\r\n",    "\t"};
+        for (int round = 0; round < 5; ++round) {
+            const QList<Note> notes = RandomOutline(random, 200, 6, pieces);
+            const Read read = ReadWith(ReadMarkdown, Written(CNoteExporter::MarkdownFile, notes));
+            QVERIFY2(read.ok, qPrintable(read.error.message));
+            QCOMPARE(read.notes.size(), notes.size());
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                QCOMPARE(read.notes[i].title, notes[i].title);
+                QCOMPARE(read.notes[i].text, notes[i].text);
+                QCOMPARE(read.notes[i].level, notes[i].level);
+            }
+        }
+    }
+
+    // --- indented text
+
+    void indentedText_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QList<Note>>("expected");
+        QTest::newRow("tabs") << QByteArray("A\n\tB\n\t\tC\n\n\tD  \nE\n")
+                              << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3),
+                                             N("D", "", 2), N("E", "", 1)};
+        QTest::newRow("smallest run of spaces is one level")
+            << QByteArray("A\r\n   B\r\n      C\r\n   \r\n         D\r\nE")
+            << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 4),
+                           N("E", "", 1)};
+        QTest::newRow("too deep a line is the child of the one before")
+            << QByteArray("A\n\t\t\tB\n\t\t\t\tC\n\tD\n")
+            << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 2)};
+    }
+
+    void indentedText()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QList<Note>, expected);
+        const Read read = ReadWith(ReadIndentedText, file);
+        QVERIFY2(read.ok, qPrintable(read.error.message));
+        QCOMPARE(read.notes, expected);
+    }
+
+    // --- refused files
+
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<qint64>("line");
+
+        QTest::newRow("malformed XML")
+            << QByteArray("opml")
+            << QByteArray("<opml version=\"2.0\"><body>\n<outline text=\"a\">\n</body></opml>")
+            << "not well-formed XML" << qint64(3);
+        QTest::newRow("OPML cut short")
+            << QByteArray("opml") << QByteArray("<opml><body><outline text=\"a\">")
+            << "Premature end of document" << qint64(1);
+        QTest::newRow("XML that is not OPML")
+            << QByteArray("opml") << QByteArray("<?xml version=\"1.0\"?>\n<rss><channel/></rss>")
+            << "its first element is <rss>" << qint64(2);
+        QTest::newRow("OPML without a body")
+            << QByteArray("opml") << QByteArray("<opml version=\"2.0\"><head/></opml>")
+            << "it has no <body>" << qint64(0);
+        QTest::newRow("empty OPML file")
+            << QByteArray("opml") << QByteArray() << "holds no XML" << qint64(1);
+        QTest::newRow("binary file named .opml")
+            << QByteArray("opml") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+            << "not well-formed XML" << qint64(1);
+        QTest::newRow("binary file named .md")
+            << QByteArray("markdown") << QByteArray("# A\nok\n\0\x01\x02", 10) << "not a text file"
+            << qint64(3);
+        QTest::newRow("binary file named .txt")
+            << QByteArray("text") << QByteArray("\0\0\0", 3) << "not a text file" << qint64(1);
+        QTest::newRow("OPML without a note")
+            << QByteArray("opml") << QByteArray("<opml><body/></opml>") << "holds no notes"
+            << qint64(0);
+        QTest::newRow("blank Markdown")
+            << QByteArray("markdown") << QByteArray("\n \n") << "holds no notes" << qint64(0);
+    }
+
+    // Each refusal says why (and where, when the reader knows), leaves no notes and writes
+    // nothing.
+    void badInput()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(QByteArray, file);
+        QFETCH(QString, message);
+        QFETCH(qint64, line);
+        QBuffer buffer;
+        buffer.setData(file);
+        buffer.open(QIODevice::ReadOnly);
+        NodeList nodes;
+        const OutlineImport imported =
+            ImportOutline(*FindOutlineFormat(format), buffer, QStringLiteral("in.x"), nodes);
+        QVERIFY(!imported.ok);
+        QVERIFY(nodes.IsEmpty());
+        QVERIFY2(imported.message.startsWith(QStringLiteral("in.x cannot be imported: ")),
+                 qPrintable(imported.message));
+        QVERIFY2(imported.message.contains(message), qPrintable(imported.message));
+        if (line > 0)
+            QVERIFY2(imported.message.contains(QStringLiteral("(line %1").arg(line)),
+                     qPrintable(imported.message));
+        else
+            QVERIFY2(!imported.message.contains(QStringLiteral("(line")),
+                     qPrintable(imported.message));
+    }
+
+    void importFromFileReportsFileErrors()
+    {
+        QTemporaryDir dir;
+        NodeList nodes;
+        const OutlineFormat& opml = *FindOutlineFormat("opml");
+        OutlineImport imported = ImportOutline(
+            opml, NativePath::FromString(dir.filePath(QStringLiteral("missing.opml"))), nodes,
+            true);
+        QVERIFY(!imported.ok);
+        QVERIFY2(imported.message.contains(QStringLiteral("missing.opml")),
+                 qPrintable(imported.message));
+        imported = ImportOutline(opml, NativePath::FromString(dir.path()), nodes, true);
+        QVERIFY(!imported.ok);
+        QVERIFY2(imported.message.contains(QStringLiteral("a folder")),
+                 qPrintable(imported.message));
+
+        const QString good = dir.filePath(QStringLiteral("good.opml"));
+        QFile file(good);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<opml><body><outline text=\"x\"/></body></opml>");
+        file.close();
+        imported = ImportOutline(opml, NativePath::FromString(good), nodes, true);
+        QVERIFY2(imported.ok, qPrintable(imported.message));
+        QCOMPARE(Notes(nodes), QList<Note>{N("x", "", 1)});
+    }
+
+    // A device that fails part-way reports the device's reason; nothing is taken as written.
+    void writersReportWriteFailures()
+    {
+        const NodeList nodes = Make({N(QString(3 << 20, QLatin1Char('x')), "", 1)});
+        for (const CNoteExporter::Kind kind :
+             {CNoteExporter::OpmlFile, CNoteExporter::MarkdownFile}) {
+            FailingDevice device(1000);
+            device.open(QIODevice::WriteOnly);
+            QString error;
+            QVERIFY(!CNoteExporter(nodes).Export(kind, &device, &error));
+            QVERIFY(!error.isEmpty());
+        }
+    }
+
+    void markdownRefusesOutlinesTooDeepToNumber()
+    {
+        QList<Note> notes;
+        for (quint32 level = 1; level <= 1001; ++level)
+            notes.append(N("x", "", level));
+        const NodeList nodes = Make(notes);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        QVERIFY(!CNoteExporter(nodes).Export(CNoteExporter::MarkdownFile, &buffer, &error));
+        QVERIFY2(error.contains(QStringLiteral("1001")), qPrintable(error));
+        QCOMPARE(buffer.size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFormats)
+#include "test_formats.moc"

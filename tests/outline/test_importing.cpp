@@ -1,0 +1,265 @@
+// File > Import and Edit > Note > Insert Outline from File in the program's window, with the file
+// prompt answered from a script.
+
+#include "GuiTestMain.h"
+#include "NoteFiles.h"
+#include "NoteLists.h"
+#include "ProgramWindow.h"
+#include "ScriptedPrompter.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "export/OutlineFormats.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+namespace {
+
+QList<Note> Fixture()
+{
+    return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2}, {"Work", "", 1}};
+}
+
+const QByteArray kTripOpml = "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><head><title>T</title>"
+                             "</head><body>\n<outline text=\"Pack\" _note=\"Boots&#10;Map\">\n"
+                             "<outline text=\"Tent\"/></outline>\n<outline text=\"Go\"/>\n"
+                             "</body></opml>\n";
+
+// The trip outline as the document holds it once imported.
+QList<Note> Trip(quint32 base = 0)
+{
+    return {{"Pack", "Boots\r\nMap", base + 1, kImportedNoteIcon},
+            {"Tent", "", base + 2, kImportedNoteIcon},
+            {"Go", "", base + 1, kImportedNoteIcon}};
+}
+
+} // namespace
+
+class TestImporting : public QObject, ProgramWindow
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_file;
+
+    void Start()
+    {
+        ClearSettings();
+        m_file = m_dir.filePath(QStringLiteral("outline.nte"));
+        StartOn(m_file, Fixture());
+        Tree()->OnExpandAll();
+    }
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    QString Write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(Path(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(bytes);
+        return file.fileName();
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        if (app)
+            Doc()->SetModifiedFlag(false);
+        app.reset();
+        for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(m_dir.filePath(name));
+    }
+
+    // The outline opens as a new untitled document named after its source; the document it
+    // replaces is left as it was on disk.
+    void importOpensNewDocumentNamedAfterSource()
+    {
+        Start();
+        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {source};
+        QVERIFY(Frame()->RouteCommand(ID::FILE_IMPORT));
+
+        QCOMPARE(prompter.fileRequests.size(), 1);
+        const FileDialogRequest& request = prompter.fileRequests[0];
+        QVERIFY(request.open);
+        QCOMPARE(request.title, QStringLiteral("Import"));
+        QCOMPARE(request.filter, ImportDialogFilter());
+        QVERIFY(request.flags & OFN::FILEMUSTEXIST);
+        QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.join(u'\n')));
+
+        QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
+        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
+        QVERIFY(Doc()->IsModified());
+        QVERIFY2(Frame()->windowTitle().startsWith(QStringLiteral("trip[*]")),
+                 qPrintable(Frame()->windowTitle()));
+        QCOMPARE(Tree()->model()->data(Tree()->GetRootItem()).toString(), QStringLiteral("trip"));
+        QCOMPARE(ReadNotes(m_file), Fixture());
+
+        // Save As proposes "<source name>.nte" beside the source.
+        prompter.fileAnswers = {std::nullopt};
+        QVERIFY(!Doc()->OnFileSaveAs());
+        QCOMPARE(prompter.fileRequests.last().fileName, QStringLiteral("trip.nte"));
+        QCOMPARE(prompter.fileRequests.last().initialFolder, m_dir.path());
+        QCOMPARE(FileBytes(source), kTripOpml);
+    }
+
+    // Closing the window saves it quietly beside its source, under a name no file has.
+    void closingSavesBesideTheSourceWithoutReplacing()
+    {
+        Start();
+        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
+        const QString taken = Write(QStringLiteral("trip.nte"), "not mine");
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {source};
+        QVERIFY(Tree()->OnFileImport());
+        QVERIFY(Frame()->close());
+        QCOMPARE(ReadNotes(Path(QStringLiteral("trip 2.nte"))), Trip());
+        QCOMPARE(FileBytes(taken), QByteArray("not mine"));
+        QCOMPARE(FileBytes(source), kTripOpml);
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // A document with changes is asked about first, as for New; Cancel keeps it.
+    void changedDocumentIsAskedAboutFirst()
+    {
+        Start();
+        Doc()->SetModifiedFlag(true);
+        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {source, source};
+        prompter.messageAnswers = {IDCANCEL, IDNO};
+        QVERIFY(!Tree()->OnFileImport());
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].startsWith(QStringLiteral("Save changes to")),
+                 qPrintable(prompter.messages[0]));
+        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
+        QCOMPARE(Doc()->GetDocPath(), m_file);
+
+        QVERIFY(Tree()->OnFileImport());
+        QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
+        QCOMPARE(ReadNotes(m_file), Fixture());
+
+        // Leaving the imported outline asks about it by its source's name.
+        g_bExitRequested = true;
+        prompter.messageAnswers = {IDCANCEL};
+        QVERIFY(!Doc()->SaveModifiedOnClose());
+        g_bExitRequested = false;
+        QCOMPARE(prompter.messages.last(),
+                 QStringLiteral("Save the outline imported from %1?")
+                     .arg(QDir::toNativeSeparators(source)));
+    }
+
+    // A file that cannot be read says why and where, and opens nothing; so does a name that
+    // says no format.
+    void unreadableFileOpensNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("malformed")
+            << "bad.opml" << QByteArray("<opml><body>\n<outline text=\"a\">\n</body>")
+            << "bad.opml cannot be imported: it is not well-formed XML: Opening and ending tag "
+               "mismatch (line 3, column 8).";
+        QTest::newRow("no body") << "head.opml" << QByteArray("<opml><head/></opml>")
+                                 << "head.opml cannot be imported: it is not a complete OPML "
+                                    "file: it has no <body>.";
+        QTest::newRow("unknown kind") << "notes.doc" << QByteArray("x")
+                                      << "notes.doc cannot be imported: its name does not say";
+    }
+
+    void unreadableFileOpensNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        Start();
+        const QString path = Write(name, bytes);
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {path, path};
+        QVERIFY(!Tree()->OnFileImport());
+        QVERIFY(!Tree()->OnInsertOutlineFromFile());
+        QCOMPARE(prompter.messages.size(), 2);
+        for (const QString& shown : prompter.messages)
+            QVERIFY2(shown.contains(message), qPrintable(shown));
+        QCOMPARE(Doc()->GetDocPath(), m_file);
+        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
+        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(Doc()->GetHistory().count(), 0);
+    }
+
+    // The outline goes in below the selected note and its sub-tree, at its level, as one step
+    // of the history.
+    void insertOutlineBelowSelectedNote_data()
+    {
+        QTest::addColumn<qsizetype>("selected");
+        QTest::addColumn<QList<Note>>("expected");
+        const QList<Note> f = Fixture();
+        QTest::newRow("after a note with children")
+            << qsizetype(1) << (QList<Note>{f[0], f[1]} + Trip() + QList<Note>{f[2]});
+        QTest::newRow("after a child, at its level")
+            << qsizetype(2) << (QList<Note>{f[0], f[1]} + Trip(1) + QList<Note>{f[2]});
+        QTest::newRow("the root: at the end") << qsizetype(0) << (f + Trip());
+    }
+
+    void insertOutlineBelowSelectedNote()
+    {
+        QFETCH(qsizetype, selected);
+        QFETCH(QList<Note>, expected);
+        Start();
+        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
+        Tree()->SelectPosition(selected);
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {source};
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_INSERT_OUTLINE));
+        QCOMPARE(prompter.fileRequests.size(), 1);
+        QCOMPARE(prompter.fileRequests[0].filter, ImportDialogFilter());
+        QCOMPARE(Notes(Doc()->GetNodeList()), expected);
+        QCOMPARE(Doc()->GetDocPath(), m_file);
+        QVERIFY(Doc()->IsModified());
+        // The first inserted note is selected.
+        QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetCurrentPos())->GetTitle(),
+                 QStringLiteral("Pack"));
+
+        QCOMPARE(Doc()->GetHistory().count(), 1);
+        Doc()->GetHistory().undo();
+        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
+        QVERIFY(!Doc()->IsModified());
+        Doc()->GetHistory().redo();
+        QCOMPARE(Notes(Doc()->GetNodeList()), expected);
+    }
+
+    // Exported to Markdown and OPML, then imported again: the same outline.
+    void exportThenImportGivesTheSameOutline_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("OPML") << int(ID::EXPORT_OPML) << "round.opml";
+        QTest::newRow("Markdown") << int(ID::EXPORT_MARKDOWN) << "round.md";
+    }
+
+    void exportThenImportGivesTheSameOutline()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, name);
+        Start();
+        ScriptedPrompter prompter;
+        prompter.fileAnswers = {Path(name), Path(name)};
+        QVERIFY(Frame()->RouteCommand(command));
+        QVERIFY(Frame()->RouteCommand(ID::FILE_IMPORT));
+        QList<Note> expected = Fixture();
+        for (Note& note : expected)
+            note.icon = kImportedNoteIcon;
+        QCOMPARE(Notes(Doc()->GetNodeList()), expected);
+    }
+};
+
+JOTTERWICK_GUI_TEST_MAIN(TestImporting)
+#include "test_importing.moc"
