@@ -717,8 +717,7 @@ bool CTallysmithDoc::OpenImported(NodeList nodes, const QString& sourcePath)
     SetModifiedFlag(true);
     m_history.resetClean();
     InitialUpdateAllViews();
-    if (m_onTitleChanged)
-        m_onTitleChanged();
+    Q_EMIT titleChanged();
     return true;
 }
 

@@ -148,10 +148,10 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(m_file), Fixture());
 
         // Leaving the imported outline asks about it by its source's name.
-        g_bExitRequested = true;
+        Doc()->SetExitRequested(true);
         prompter.messageAnswers = {IDCANCEL};
         QVERIFY(!Doc()->SaveModifiedOnClose());
-        g_bExitRequested = false;
+        Doc()->SetExitRequested(false);
         QCOMPARE(prompter.messages.last(),
                  QStringLiteral("Save the outline imported from %1?")
                      .arg(QDir::toNativeSeparators(source)));
