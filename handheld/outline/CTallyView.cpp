@@ -76,6 +76,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new Outlin
     RegisterEditingCommands();
     RegisterMovingCommands();
     RegisterExportCommands();
+    RegisterArrangingCommands();
 }
 
 CTallyView::~CTallyView()

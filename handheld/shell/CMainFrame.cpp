@@ -100,17 +100,33 @@ QList<QKeySequence> ShortcutsFor(int id)
         return {QKeySequence(Qt::Key_F2)};
     case ID::NOTE_EXPAND_ALL:
         return {QKeySequence(Qt::KeypadModifier | Qt::Key_Asterisk)};
+    case ID::NOTE_NEW_BELOW:
+        return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::KeypadModifier | Qt::Key_Enter)};
+    case ID::NOTE_NEW_SUB:
+        return {QKeySequence(Qt::SHIFT | Qt::Key_Return),
+                QKeySequence(Qt::ShiftModifier | Qt::KeypadModifier | Qt::Key_Enter)};
+    case ID::NOTE_MOVE_UP:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)};
+    case ID::NOTE_MOVE_DOWN:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)};
+    case ID::NOTE_INDENT:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right)};
+    case ID::NOTE_OUTDENT:
+        return {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left)};
     default:
         return {};
     }
 }
 
 // Commands whose keys mean something else in the text pane (Delete deletes text there, Insert
-// switches overwrite, * types a star): their keys work only while the outline has the focus.
+// switches overwrite, * types a star, Enter breaks the line, Ctrl+Shift+arrows select): their
+// keys work only while the outline has the focus.
 bool IsOutlineOnlyKey(int id)
 {
     return id == ID::NOTE_INSERT || id == ID::NOTE_INSERT_SUB || id == ID::NOTE_DELETE ||
-           id == ID::NOTE_RENAME || id == ID::NOTE_EXPAND_ALL;
+           id == ID::NOTE_RENAME || id == ID::NOTE_EXPAND_ALL || id == ID::NOTE_NEW_BELOW ||
+           id == ID::NOTE_NEW_SUB || id == ID::NOTE_MOVE_UP || id == ID::NOTE_MOVE_DOWN ||
+           id == ID::NOTE_INDENT || id == ID::NOTE_OUTDENT;
 }
 
 } // namespace
@@ -355,6 +371,17 @@ void CMainFrame::CreateClient()
         if (IsOutlineOnlyKey(it.key()))
             m_pTallyView->addAction(it.value());
     }
+    // Tab from a title typed in place goes on in the note's text; Shift+Tab comes back.
+    connect(m_pTallyView, &CTallyView::TextWanted, this,
+            [this] { m_pDetailView->setFocus(Qt::TabFocusReason); });
+    connect(m_pDetailView, &CDetailView::BackToOutline, this, [this] {
+        m_pTallyView->setFocus(Qt::BacktabFocusReason);
+        m_pTallyView->scrollTo(m_pTallyView->currentIndex());
+    });
+    // A right-click on a note shows Edit > Note for it.
+    m_pTallyView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pTallyView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowNoteContextMenu(at); });
     m_pDoc->AddView(m_pTallyView);
     m_pDoc->AddView(m_pDetailView);
     m_pActiveView = m_pTallyView;
@@ -435,6 +462,26 @@ void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
             at = button->mapToGlobal(QPoint(0, button->height()));
     }
     m_pLastButtonMenu->popup(at);
+}
+
+void CMainFrame::ShowNoteContextMenu(const QPoint& at)
+{
+    // From the menu key the point may miss every row: the selected note is meant then.
+    QModelIndex index = m_pTallyView->indexAt(at);
+    QPoint where = at;
+    if (!index.isValid()) {
+        index = m_pTallyView->currentIndex();
+        if (!index.isValid())
+            return;
+        where = m_pTallyView->visualRect(index).center();
+    }
+    m_pTallyView->SelectPosition(m_pTallyView->GetItemPosition(index));
+    if (!m_pNoteContextMenu) {
+        m_pNoteContextMenu = BuildMenu(NoteMenu(), this, false);
+        m_pNoteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));
+    }
+    UpdateCommandUI();
+    m_pNoteContextMenu->popup(m_pTallyView->viewport()->mapToGlobal(where));
 }
 
 void CMainFrame::OnHelp()

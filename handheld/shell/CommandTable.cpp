@@ -46,6 +46,22 @@ const QList<CommandInfo>& CommandTable()
         {ID::NOTE_INSERT, "noteInsert", "Insert &Note...", "Insert a new note", "Insert note"},
         {ID::NOTE_INSERT_SUB, "noteInsertSub", "Insert &Sub-Note...", "Insert a sub-note",
          "Insert sub-note"},
+        {ID::NOTE_NEW_BELOW, "noteNewBelow", "New Note &Below",
+         "Start a note after the selected one and type its title", "New note below"},
+        {ID::NOTE_NEW_SUB, "noteNewSub", "Ne&w Sub-Note",
+         "Start a last sub-note of the selected note and type its title", "New sub-note"},
+        {ID::NOTE_MOVE_UP, "noteMoveUp", "Move &Up",
+         "Move the note with its sub-notes above the note before it", "Move up"},
+        {ID::NOTE_MOVE_DOWN, "noteMoveDown", "&Move Down",
+         "Move the note with its sub-notes below the note after it", "Move down"},
+        {ID::NOTE_INDENT, "noteIndent", "Inden&t",
+         "Make the note the last sub-note of the note before it", "Indent"},
+        {ID::NOTE_OUTDENT, "noteOutdent", "&Outdent",
+         "Make the note the next note after its parent", "Outdent"},
+        {ID::NOTE_SORT_CHILDREN, "noteSortChildren", "So&rt Sub-Notes",
+         "Sort the sub-notes of the selected note by title", "Sort sub-notes"},
+        {ID::NOTE_COLLAPSE_ALL, "noteCollapseAll", "Co&llapse All",
+         "Collapse every note of the document", "Collapse document"},
         {ID::NOTE_DELETE, "noteDelete", "&Delete Note", "Delete the selected note", "Delete note"},
         {ID::EDIT_REPLACE, "editReplace", "&Replace...",
          "Replace specific text with different text", "Replace"},
@@ -93,9 +109,7 @@ const QList<MenuLayout>& MainMenus()
         {"&Edit",
          {Cmd(ID::EDIT_UNDO), Cmd(ID::EDIT_REDO), Sep(), Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY),
           Cmd(ID::EDIT_PASTE), Sep(),
-          Sub("&Note", {Cmd(ID::NOTE_CATALOGUE), Sep(), Cmd(ID::NOTE_CHANGE_ICON), Sep(),
-                        Cmd(ID::NOTE_EXPAND), Cmd(ID::NOTE_EXPAND_ALL), Sep(), Cmd(ID::NOTE_INSERT),
-                        Cmd(ID::NOTE_INSERT_SUB), Sep(), Cmd(ID::NOTE_DELETE)}),
+          Sub(NoteMenu().title, NoteMenu().entries),
           Sep(), Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
         {"&Tools",
          {Sub("&Export", {Cmd(ID::EXPORT_NOTE), Cmd(ID::EXPORT_TEXT), Cmd(ID::EXPORT_CLIPBOARD)}),
@@ -103,6 +117,18 @@ const QList<MenuLayout>& MainMenus()
           Cmd(ID::TOOLS_OPTIONS), Sep(), Cmd(ID::APP_ABOUT)}},
     };
     return menus;
+}
+
+const MenuLayout& NoteMenu()
+{
+    static const MenuLayout menu = {
+        "&Note",
+        {Cmd(ID::NOTE_CATALOGUE), Sep(), Cmd(ID::NOTE_CHANGE_ICON), Sep(), Cmd(ID::NOTE_EXPAND),
+         Cmd(ID::NOTE_EXPAND_ALL), Cmd(ID::NOTE_COLLAPSE_ALL), Sep(), Cmd(ID::NOTE_NEW_BELOW),
+         Cmd(ID::NOTE_NEW_SUB), Cmd(ID::NOTE_INSERT), Cmd(ID::NOTE_INSERT_SUB), Sep(),
+         Cmd(ID::NOTE_MOVE_UP), Cmd(ID::NOTE_MOVE_DOWN), Cmd(ID::NOTE_INDENT),
+         Cmd(ID::NOTE_OUTDENT), Cmd(ID::NOTE_SORT_CHILDREN), Sep(), Cmd(ID::NOTE_DELETE)}};
+    return menu;
 }
 
 const MenuLayout& EditPopup()
