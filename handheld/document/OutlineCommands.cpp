@@ -3,6 +3,7 @@
 #include "document/OutlineModel.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 #include <numeric>
@@ -169,7 +170,12 @@ void ReorderChildrenCommand::undo()
 std::vector<int> ReorderChildrenCommand::TitleOrder(const OutlineModel& model, qsizetype parentPos)
 {
     const int rows = model.ChildCount(parentPos);
-    QCollator collator;
+    // The C locale compares code points only: without a language of the user's, a neutral
+    // language order stands in, so case and numbers still sort as words do.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English);
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);
     // A key per title is made once; comparing keys is far cheaper than comparing titles.

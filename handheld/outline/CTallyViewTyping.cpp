@@ -52,6 +52,8 @@ void CTallyView::StartNote(bool sub)
     CTallysmithDoc* doc = GetDocument();
     if (!doc || !m_hSelected.isValid() || state() == EditingState)
         return;
+    // What is typed in the shown note is its own step, before the new note's.
+    SaveCurrentNote();
     const qsizetype selectedPos = m_nCurrentPos;
     const QModelIndex selected = m_hSelected;
     qsizetype parentPos = 0;
