@@ -1878,6 +1878,12 @@ private Q_SLOTS:
         QTest::newRow("Insert Sub-Note") << int(ID::NOTE_INSERT_SUB) << "Alt+Ins" << true;
         QTest::newRow("Delete Note") << int(ID::NOTE_DELETE) << "Del" << true;
         QTest::newRow("Rename") << int(ID::NOTE_RENAME) << "F2" << true;
+        QTest::newRow("New Note Below") << int(ID::NOTE_NEW_BELOW) << "Return" << true;
+        QTest::newRow("New Sub-Note") << int(ID::NOTE_NEW_SUB) << "Shift+Return" << true;
+        QTest::newRow("Move Up") << int(ID::NOTE_MOVE_UP) << "Ctrl+Shift+Up" << true;
+        QTest::newRow("Move Down") << int(ID::NOTE_MOVE_DOWN) << "Ctrl+Shift+Down" << true;
+        QTest::newRow("Indent") << int(ID::NOTE_INDENT) << "Ctrl+Shift+Right" << true;
+        QTest::newRow("Outdent") << int(ID::NOTE_OUTDENT) << "Ctrl+Shift+Left" << true;
         QTest::newRow("Expand all") << int(ID::NOTE_EXPAND_ALL) << "Num+*" << true;
     }
     void shortcutsOnTheCommands()
@@ -1911,6 +1917,14 @@ private Q_SLOTS:
         QTest::keyClick(Text(), Qt::Key_Delete);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("ilk"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+        // Enter breaks the line, and Ctrl+Shift with an arrow selects: no note starts or moves.
+        const QString before = Shape(Tree()->GetRootItem());
+        QTest::keyClick(Text(), Qt::Key_Return);
+        QTest::keyClick(Text(), Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(Text(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("\nilk"));
+        QCOMPARE(Shape(Tree()->GetRootItem()), before);
+        QVERIFY(Text()->hasFocus());
     }
 
     // Every menu opens from the keyboard: F10 and Alt with the title's letter; within each menu
@@ -2212,9 +2226,18 @@ private Q_SLOTS:
                                                           "  -",
                                                           "  Expand",
                                                           "  Expand all",
+                                                          "  Collapse All",
                                                           "  -",
+                                                          "  New Note Below",
+                                                          "  New Sub-Note",
                                                           "  Insert Note...",
                                                           "  Insert Sub-Note...",
+                                                          "  -",
+                                                          "  Move Up",
+                                                          "  Move Down",
+                                                          "  Indent",
+                                                          "  Outdent",
+                                                          "  Sort Sub-Notes",
                                                           "  -",
                                                           "  Delete Note",
                                                           "-",
