@@ -81,8 +81,8 @@ void CTallyView::StartNote(bool sub)
     // The title typed goes into this note directly: it is part of this step, and leaves and
     // returns with the note on Undo and Redo.
     auto* step = new InsertNotesCommand(
-        m_pModel, sub ? QStringLiteral("New Sub-Note") : QStringLiteral("New Note"), parentPos,
-        row, std::move(run), {1});
+        m_pModel, sub ? QStringLiteral("New Sub-Note") : QStringLiteral("New Note"), parentPos, row,
+        std::move(run), {1});
     Push(step);
     if (m_pModel->GetCount() == before)
         return;

@@ -108,9 +108,8 @@ const QList<MenuLayout>& MainMenus()
           Cmd(ID::FILE_REVERT_TO_BACKUP), Sep(), Cmd(ID::APP_EXIT)}},
         {"&Edit",
          {Cmd(ID::EDIT_UNDO), Cmd(ID::EDIT_REDO), Sep(), Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY),
-          Cmd(ID::EDIT_PASTE), Sep(),
-          Sub(NoteMenu().title, NoteMenu().entries),
-          Sep(), Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
+          Cmd(ID::EDIT_PASTE), Sep(), Sub(NoteMenu().title, NoteMenu().entries), Sep(),
+          Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
         {"&Tools",
          {Sub("&Export", {Cmd(ID::EXPORT_NOTE), Cmd(ID::EXPORT_TEXT), Cmd(ID::EXPORT_CLIPBOARD)}),
           Sep(), Sub("&Dates", {Cmd(ID::DATES_CALENDAR), Sep(), Cmd(ID::DATES_SPECIFY)}), Sep(),
@@ -121,13 +120,27 @@ const QList<MenuLayout>& MainMenus()
 
 const MenuLayout& NoteMenu()
 {
-    static const MenuLayout menu = {
-        "&Note",
-        {Cmd(ID::NOTE_CATALOGUE), Sep(), Cmd(ID::NOTE_CHANGE_ICON), Sep(), Cmd(ID::NOTE_EXPAND),
-         Cmd(ID::NOTE_EXPAND_ALL), Cmd(ID::NOTE_COLLAPSE_ALL), Sep(), Cmd(ID::NOTE_NEW_BELOW),
-         Cmd(ID::NOTE_NEW_SUB), Cmd(ID::NOTE_INSERT), Cmd(ID::NOTE_INSERT_SUB), Sep(),
-         Cmd(ID::NOTE_MOVE_UP), Cmd(ID::NOTE_MOVE_DOWN), Cmd(ID::NOTE_INDENT),
-         Cmd(ID::NOTE_OUTDENT), Cmd(ID::NOTE_SORT_CHILDREN), Sep(), Cmd(ID::NOTE_DELETE)}};
+    static const MenuLayout menu = {"&Note",
+                                    {Cmd(ID::NOTE_CATALOGUE),
+                                     Sep(),
+                                     Cmd(ID::NOTE_CHANGE_ICON),
+                                     Sep(),
+                                     Cmd(ID::NOTE_EXPAND),
+                                     Cmd(ID::NOTE_EXPAND_ALL),
+                                     Cmd(ID::NOTE_COLLAPSE_ALL),
+                                     Sep(),
+                                     Cmd(ID::NOTE_NEW_BELOW),
+                                     Cmd(ID::NOTE_NEW_SUB),
+                                     Cmd(ID::NOTE_INSERT),
+                                     Cmd(ID::NOTE_INSERT_SUB),
+                                     Sep(),
+                                     Cmd(ID::NOTE_MOVE_UP),
+                                     Cmd(ID::NOTE_MOVE_DOWN),
+                                     Cmd(ID::NOTE_INDENT),
+                                     Cmd(ID::NOTE_OUTDENT),
+                                     Cmd(ID::NOTE_SORT_CHILDREN),
+                                     Sep(),
+                                     Cmd(ID::NOTE_DELETE)}};
     return menu;
 }
 

@@ -105,15 +105,18 @@ private Q_SLOTS:
         QTest::newRow("down, the last sibling") << 6 << down << "";
         QTest::newRow("down, an only child") << 7 << down << "";
         QTest::newRow("down, the root") << 0 << down << "";
-        QTest::newRow("indent under a note with children") << 5 << indent << "A(A1(A1a) A2 B) C(C1)";
+        QTest::newRow("indent under a note with children")
+            << 5 << indent << "A(A1(A1a) A2 B) C(C1)";
         QTest::newRow("indent a sub-tree under a leaf") << 6 << indent << "A(A1(A1a) A2) B(C(C1))";
-        QTest::newRow("indent under a sibling's sub-tree") << 4 << indent << "A(A1(A1a A2)) B C(C1)";
+        QTest::newRow("indent under a sibling's sub-tree")
+            << 4 << indent << "A(A1(A1a A2)) B C(C1)";
         QTest::newRow("indent the first sibling") << 1 << indent << "";
         QTest::newRow("indent the root") << 0 << indent << "";
         QTest::newRow("outdent past the parent's later children")
             << 2 << outdent << "A(A2) A1(A1a) B C(C1)";
         QTest::newRow("outdent the deepest") << 3 << outdent << "A(A1 A1a A2) B C(C1)";
-        QTest::newRow("outdent the last child of the last") << 7 << outdent << "A(A1(A1a) A2) B C C1";
+        QTest::newRow("outdent the last child of the last")
+            << 7 << outdent << "A(A1(A1a) A2) B C C1";
         QTest::newRow("outdent a top-level note") << 5 << outdent << "";
         QTest::newRow("outdent the root") << 0 << outdent << "";
     }
@@ -196,8 +199,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("titles");
         QTest::addColumn<QStringList>("sorted");
-        QTest::newRow("case is ignored") << QStringList{"b", "C", "a", "B2"}
-                                         << QStringList{"a", "b", "B2", "C"};
+        QTest::newRow("case is ignored")
+            << QStringList{"b", "C", "a", "B2"} << QStringList{"a", "b", "B2", "C"};
         QTest::newRow("numbers by value")
             << QStringList{"Note 10", "Note 2", "Note 1", "Note 100", "Note 9"}
             << QStringList{"Note 1", "Note 2", "Note 9", "Note 10", "Note 100"};
@@ -205,7 +208,8 @@ private Q_SLOTS:
             << QStringList{"zebra", "Ecru", "Éclair", "Eagle", "émeu"}
             << QStringList{"Eagle", "Éclair", "Ecru", "émeu", "zebra"};
         QTest::newRow("equal titles keep their order")
-            << QStringList{"x#1", "a", "X#2", "x#3", "b"} << QStringList{"a", "b", "x#1", "X#2", "x#3"};
+            << QStringList{"x#1", "a", "X#2", "x#3", "b"}
+            << QStringList{"a", "b", "x#1", "X#2", "x#3"};
     }
     void sortOrder()
     {
@@ -327,19 +331,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("selectedAfter");
         const QString fixture = QStringLiteral("A(A1(A1a) A2) B C(C1)");
-        QTest::newRow("Escape drops it") << 5 << false << "X" << int(Qt::Key_Escape) << fixture << "B";
+        QTest::newRow("Escape drops it")
+            << 5 << false << "X" << int(Qt::Key_Escape) << fixture << "B";
         QTest::newRow("Enter on no title drops it")
             << 2 << true << "" << int(Qt::Key_Return) << fixture << "A1";
         QTest::newRow("after a whole sub-tree")
-            << 1 << false << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a) A2) X B C(C1)" << "X";
-        QTest::newRow("last child") << 2 << true << "X" << int(Qt::Key_Escape + 1)
-                                    << "A(A1(A1a X) A2) B C(C1)" << "X";
+            << 1 << false << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a) A2) X B C(C1)"
+            << "X";
+        QTest::newRow("last child")
+            << 2 << true << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a X) A2) B C(C1)"
+            << "X";
         QTest::newRow("a child of a leaf")
-            << 5 << true << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a) A2) B(X) C(C1)" << "X";
+            << 5 << true << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a) A2) B(X) C(C1)"
+            << "X";
         QTest::newRow("root: first at the top")
-            << 0 << false << "X" << int(Qt::Key_Escape + 1) << "X A(A1(A1a) A2) B C(C1)" << "X";
+            << 0 << false << "X" << int(Qt::Key_Escape + 1) << "X A(A1(A1a) A2) B C(C1)"
+            << "X";
         QTest::newRow("root: last at the top")
-            << 0 << true << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a) A2) B C(C1) X" << "X";
+            << 0 << true << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a) A2) B C(C1) X"
+            << "X";
     }
     void startedNoteEnds()
     {

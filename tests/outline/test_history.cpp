@@ -17,10 +17,10 @@
 #include "text/CDetailView.h"
 
 #include <QAbstractItemModelTester>
-#include <QCollator>
-#include <QLocale>
 #include <QAction>
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -468,7 +468,8 @@ private Q_SLOTS:
                 QVERIFY(Frame()->RouteCommand(sub ? ID::NOTE_NEW_SUB : ID::NOTE_NEW_BELOW));
                 QWidget* editor = Tree()->indexWidget(Tree()->GetStartedNote());
                 QVERIFY(editor);
-                Tree()->EndStartedTitle(editor, keep ? title : QString(), CTallyView::TitleEnd::Keep);
+                Tree()->EndStartedTitle(editor, keep ? title : QString(),
+                                        CTallyView::TitleEnd::Keep);
                 if (keep) {
                     RefOutline next = ref;
                     next.insert(next.begin() + qsizetype(at), RefNote{title, QString(), 0, depth});
