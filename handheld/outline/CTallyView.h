@@ -264,6 +264,8 @@ private:
     void OnEndLabelEdit(const QString& text);
     void RegisterArrangingCommands();
     void StartNote(bool sub);
+    // Gives the started note at `pos` the title typed for it.
+    void GiveStartedTitle(qsizetype pos, const QString& title);
     // Takes the started note at `started` away again, with its step in the history.
     void DropStartedNote(const QPersistentModelIndex& started);
     // Where `move` takes the note at `pos`: its new parent and row (counted before the move), or

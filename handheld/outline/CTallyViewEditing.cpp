@@ -284,7 +284,7 @@ void CTallyView::OnEndLabelEdit(const QString& text)
     if (m_hStarted.isValid()) {
         const qsizetype pos = GetItemPosition(m_hStarted);
         if (!text.isEmpty() && pos > 0)
-            m_pModel->SetTitle(pos, text);
+            GiveStartedTitle(pos, text);
         return;
     }
     RenameSelected(text);

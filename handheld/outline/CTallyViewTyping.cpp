@@ -113,8 +113,7 @@ void CTallyView::EndStartedTitle(QWidget* editor, const QString& title, TitleEnd
         DropStartedNote(started);
         return;
     }
-    m_pModel->SetTitle(pos, title);
-    m_pStartedStep = nullptr;
+    GiveStartedTitle(pos, title);
     switch (how) {
     case TitleEnd::Next:
         StartNote(false);
@@ -128,6 +127,24 @@ void CTallyView::EndStartedTitle(QWidget* editor, const QString& title, TitleEnd
     default:
         break;
     }
+}
+
+void CTallyView::GiveStartedTitle(qsizetype pos, const QString& title)
+{
+    CTallysmithDoc* doc = GetDocument();
+    const void* step = m_pStartedStep;
+    m_pStartedStep = nullptr;
+    if (!doc)
+        return;
+    // The title joins the step that made the note, unless something came after that step or the
+    // document was saved with the note untitled: then it is a change of its own.
+    const QUndoStack& history = doc->GetHistory();
+    const QUndoCommand* last = history.index() > 0 ? history.command(history.index() - 1) : nullptr;
+    if (step && last == step && !history.isClean())
+        m_pModel->SetTitle(pos, title);
+    else
+        Push(new NoteValueCommand(m_pModel, QStringLiteral("Rename Note"), pos,
+                                  NoteValueCommand::Title, title));
 }
 
 void CTallyView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)

@@ -389,6 +389,32 @@ private Q_SLOTS:
         QCOMPARE(Outline(), after);
     }
 
+    // A save while the title is typed stores the note untitled: the title is then a change of
+    // its own, and Escape after the save takes away a note the file holds, which is a change too.
+    void saveWhileATitleIsTyped()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Select(5);
+        QVERIFY(FocusTree());
+        QTest::keyClick(Tree(), Qt::Key_Return);
+        QVERIFY(TitleEditor());
+        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QVERIFY(!Doc()->IsModified());
+        TypeTitle(QStringLiteral("X"), Qt::Key_Tab);
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B X C(C1)"));
+        QVERIFY(Doc()->IsModified());
+        QVERIFY(Undo());
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B  C(C1)"));
+        QVERIFY(!Doc()->IsModified());
+
+        QTest::keyClick(Tree(), Qt::Key_Return);
+        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QTest::keyClick(TitleEditor(), Qt::Key_Escape);
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B  C(C1)"));
+        QVERIFY(Doc()->IsModified());
+    }
+
     // F2 keeps renaming as before: Enter commits, and starts nothing.
     void renameStartsNothing()
     {
