@@ -335,6 +335,8 @@ private Q_SLOTS:
             << 5 << false << "X" << int(Qt::Key_Escape) << fixture << "B";
         QTest::newRow("Enter on no title drops it")
             << 2 << true << "" << int(Qt::Key_Return) << fixture << "A1";
+        QTest::newRow("focus leaving with no title drops it")
+            << 5 << false << "" << int(Qt::Key_Escape + 1) << fixture << "B";
         QTest::newRow("after a whole sub-tree")
             << 1 << false << "X" << int(Qt::Key_Escape + 1) << "A(A1(A1a) A2) X B C(C1)"
             << "X";
