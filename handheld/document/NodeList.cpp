@@ -65,6 +65,18 @@ bool NodeList::MoveRange(qsizetype pos, qsizetype count, qsizetype to)
     return true;
 }
 
+bool NodeList::Reorder(qsizetype pos, const std::vector<qsizetype>& from)
+{
+    const qsizetype count = qsizetype(from.size());
+    if (pos < 1 || pos + count - 1 > GetCount())
+        return false;
+    std::vector<std::unique_ptr<CTreeNode>> taken(from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        taken[i] = std::move(m_nodes[size_t(pos - 1 + from[i])]);
+    std::move(taken.begin(), taken.end(), m_nodes.begin() + (pos - 1));
+    return true;
+}
+
 void NodeList::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {

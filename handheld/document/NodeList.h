@@ -48,6 +48,9 @@ public:
     // Moves `count` notes from `pos` on so that the first takes position `to`, counted in the
     // list as it is before the move (`to` outside [pos, pos + count]); no note is copied.
     bool MoveRange(qsizetype pos, qsizetype count, qsizetype to);
+    // Rearranges the notes from `pos` on: the note at `pos + i` becomes the one that stood at
+    // `pos + from[i]`. `from` must be a permutation of 0..from.size()-1 within the list.
+    bool Reorder(qsizetype pos, const std::vector<qsizetype>& from);
     void RemoveAll() { m_nodes.clear(); }
     void Reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
 

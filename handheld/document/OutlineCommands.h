@@ -48,6 +48,12 @@ private:
     qsizetype m_count;
     std::vector<std::unique_ptr<CTreeNode>> m_nodes; // while not in the outline
     std::vector<quint32> m_depths;
+    bool m_bDropOnUndo = false;
+
+public:
+    // Undoing the insert takes the command off the history as well: a note started and then
+    // abandoned leaves nothing to redo.
+    void DropOnUndo() { m_bDropOnUndo = true; }
 };
 
 // Takes out the note at `pos` with its sub-tree.
@@ -89,6 +95,26 @@ private:
     const CTreeNode* m_pOrigParent = nullptr;
     int m_origRow = 0;
     std::vector<quint32> m_levels;
+};
+
+// Puts the children of `parentPos` in a new order (ReorderChildren's terms); undo puts back the
+// order they had.
+class ReorderChildrenCommand : public OutlineCommand
+{
+public:
+    ReorderChildrenCommand(OutlineModel* model, const QString& text, qsizetype parentPos,
+                           std::vector<int> order);
+    void redo() override;
+    void undo() override;
+
+    // The order that sorts the children of `parentPos` by title as the user's language sorts
+    // words: ignoring case, numbers by their value ("Note 2" before "Note 10"), and children
+    // with equal titles in the order they had.
+    static std::vector<int> TitleOrder(const OutlineModel& model, qsizetype parentPos);
+
+private:
+    qsizetype m_parentPos;
+    std::vector<int> m_order;
 };
 
 // A note's title, text or icon set to a new value.

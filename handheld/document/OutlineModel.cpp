@@ -383,6 +383,63 @@ bool OutlineModel::MoveRun(qsizetype pos, qsizetype count, qsizetype newParentPo
     return true;
 }
 
+bool OutlineModel::ReorderChildren(qsizetype parentPos, const std::vector<int>& order)
+{
+    if (!m_pList || parentPos < 0 || parentPos > GetCount())
+        return false;
+    const int rows = ChildCount(parentPos);
+    if (int(order.size()) != rows)
+        return false;
+    std::vector<bool> seen(size_t(rows), false);
+    bool moves = false;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int row = order[i];
+        if (row < 0 || row >= rows || seen[size_t(row)])
+            return false;
+        seen[size_t(row)] = true;
+        moves = moves || row != int(i);
+    }
+    if (!moves)
+        return true;
+    const qsizetype first = parentPos + 1;
+    const qsizetype end = SubtreeEnd(parentPos);
+    std::vector<qsizetype> starts(size_t(rows) + 1);
+    for (int row = 0; row < rows; ++row)
+        starts[size_t(row)] = ChildAt(parentPos, row);
+    starts[size_t(rows)] = end;
+    std::vector<qsizetype> from;
+    from.reserve(size_t(end - first));
+    for (const int row : order) {
+        for (qsizetype q = starts[size_t(row)]; q < starts[size_t(row) + 1]; ++q)
+            from.push_back(q - first);
+    }
+
+    const QList<QPersistentModelIndex> parents{QPersistentModelIndex(IndexAt(parentPos))};
+    Q_EMIT layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<quint32> depths(from.size());
+    for (size_t i = 0; i < from.size(); ++i)
+        depths[i] = m_depth[size_t(first + from[i])];
+    std::copy(depths.begin(), depths.end(), m_depth.begin() + first);
+    m_pList->Reorder(first, from);
+    // The notes moved are all at hand: their hints are set now, and nothing else moved.
+    for (qsizetype q = first; q < end; ++q)
+        m_pList->GetAt(q)->SetPositionHint(quint32(q));
+    m_bShapeValid = false;
+    ++m_generation;
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& index : before) {
+        const auto* node = static_cast<const CTreeNode*>(index.internalPointer());
+        const qsizetype pos = node ? PositionOfNode(node) : -1;
+        after.push_back(pos > 0 ? createIndex(RowOf(pos), index.column(), index.internalPointer())
+                                : index);
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged(parents, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
 bool OutlineModel::SetTitle(qsizetype pos, const QString& title)
 {
     CTreeNode* node = NodeAt(pos);

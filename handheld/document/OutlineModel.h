@@ -92,6 +92,10 @@ public:
     // become the depths of their new places. False when the run or the place does not fit, or
     // the place lies inside the run.
     bool MoveRun(qsizetype pos, qsizetype count, qsizetype newParentPos, int row);
+    // Puts the children of `parentPos` in a new order, each with its sub-tree: the child at row
+    // i becomes the one that stood at row order[i]. Depths and stored levels stay. False, with
+    // nothing changed, when `order` is no permutation of the rows.
+    bool ReorderChildren(qsizetype parentPos, const std::vector<int>& order);
     bool SetTitle(qsizetype pos, const QString& title);
     bool SetText(qsizetype pos, const QString& text);
     bool SetIcon(qsizetype pos, quint32 icon);

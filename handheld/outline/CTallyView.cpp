@@ -73,6 +73,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new Outlin
     RegisterMovingCommands();
     RegisterExportCommands();
     RegisterImportCommands();
+    RegisterArrangingCommands();
 }
 
 CTallyView::~CTallyView()

@@ -29,6 +29,8 @@ public:
                       const QModelIndex& index) const override;
 
 protected:
+    // The keys that end the title of a note started in place (Enter, Shift+Enter, Tab, Escape).
+    bool eventFilter(QObject* object, QEvent* event) override;
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
@@ -99,6 +101,49 @@ public:
     void OnRenameNote();
     void OnExpand();
     void OnExpandAll();
+    // Folds every note; the root stays open, and a hidden selection moves to its top-level note.
+    void OnCollapseAll();
+    // Folds the note and every note below it.
+    void CollapseSubtree(const QModelIndex& index);
+    // A blank note typed in place: after the selected note and its sub-tree, or as its last
+    // child; with the root selected, first at the top, or last at the top. Its title is edited
+    // at once; see EndStartedTitle for the keys that end it.
+    void OnNewNoteBelow() { StartNote(false); }
+    void OnNewSubNote() { StartNote(true); }
+    // The note whose title is being typed right after it was started, or invalid.
+    QModelIndex GetStartedNote() const { return m_hStarted; }
+    // How typing the title of a started note ends.
+    enum class TitleEnd
+    {
+        Keep,  // the title stays, the focus returns to the outline
+        Next,  // the title stays, the next note below is started
+        Child, // the title stays, a sub-note of it is started
+        Text,  // the title stays, the caret goes into its text
+        Drop,  // the started note is taken away again, without a trace in the history
+    };
+    // Ends the title being typed in `editor` for a started note. An empty title drops the note
+    // whatever the key was, except Tab, which keeps waiting for a title.
+    void EndStartedTitle(QWidget* editor, const QString& title, TitleEnd how);
+
+    // --- arranging: the selected note with its sub-tree, one history step each
+    // Swaps it with its previous or next sibling.
+    void OnMoveUp() { ArrangeSelected(ArrangeMove::Up); }
+    void OnMoveDown() { ArrangeSelected(ArrangeMove::Down); }
+    // Makes it the last child of its previous sibling.
+    void OnIndent() { ArrangeSelected(ArrangeMove::Indent); }
+    // Makes it the next sibling of its parent, after the parent's whole sub-tree.
+    void OnOutdent() { ArrangeSelected(ArrangeMove::Outdent); }
+    // Sorts the children of the selected note (the top level for the root) by title.
+    void OnSortChildren();
+    enum class ArrangeMove
+    {
+        Up,
+        Down,
+        Indent,
+        Outdent,
+    };
+    bool CanArrange(ArrangeMove move) const;
+    bool CanSortChildren() const;
     void OnItemCatalogue();
     void OnChangeIcon();
     // Deletes the row's note and its whole sub-tree, after the question when `confirm` and the
@@ -177,6 +222,11 @@ public:
 Q_SIGNALS:
     // The selected row changed (a click, the keys, or the program).
     void SelectionMoved();
+    // Tab ended the title of a started note: the user goes on with its text.
+    void TextWanted();
+
+protected Q_SLOTS:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 protected:
     bool viewportEvent(QEvent* event) override;
@@ -224,6 +274,18 @@ private:
     void ReportExpandLimit();
     void InsertNote(bool sub);
     void OnEndLabelEdit(const QString& text);
+    void RegisterArrangingCommands();
+    void StartNote(bool sub);
+    // Gives the started note at `pos` the title typed for it.
+    void GiveStartedTitle(qsizetype pos, const QString& title);
+    // Takes the started note at `started` away again, with its step in the history.
+    void DropStartedNote(const QPersistentModelIndex& started);
+    // Where `move` takes the note at `pos`: its new parent and row (counted before the move), or
+    // false when it cannot go.
+    bool ArrangeTarget(ArrangeMove move, qsizetype pos, qsizetype& parentPos, int& row) const;
+    void ArrangeSelected(ArrangeMove move);
+    // Whether `at` (viewport coordinates) lies on the expand arrow of `index`.
+    bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
 
     OutlineModel* m_pModel = nullptr;
     bool m_bShowLines = true;
@@ -247,6 +309,11 @@ private:
     bool m_bFreshCopy = false;
     QPersistentModelIndex m_hClipSource;
     QPersistentModelIndex m_hSelected;
+    // A note started in place while its title is typed, the note selected before it and its step
+    // in the history (compared, never followed, since the history owns it).
+    QPersistentModelIndex m_hStarted;
+    QPersistentModelIndex m_hStartedFrom;
+    const void* m_pStartedStep = nullptr;
     unsigned m_nCurrentPos = 0;
     QString m_strRootPath;
 };

@@ -280,6 +280,13 @@ void CTallyView::OnRenameNote()
 
 void CTallyView::OnEndLabelEdit(const QString& text)
 {
+    // A note started in place takes its title as part of the step that made it.
+    if (m_hStarted.isValid()) {
+        const qsizetype pos = GetItemPosition(m_hStarted);
+        if (!text.isEmpty() && pos > 0)
+            GiveStartedTitle(pos, text);
+        return;
+    }
     RenameSelected(text);
 }
 

@@ -320,6 +320,23 @@ bool CTallyView::StepHistory(bool back)
 void CTallyView::mousePressEvent(QMouseEvent* event)
 {
     m_hPressed = QModelIndex();
+    // Shift+click on an arrow opens or folds the whole sub-tree.
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) &&
+        !m_bDragging) {
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (IsOnArrow(index, at) && model()->hasChildren(index)) {
+            if (isExpanded(index)) {
+                CollapseSubtree(index);
+            } else {
+                if (ItemLevel(index) < kMaxExpandLevel)
+                    expand(index);
+                ExpandSubtree(index);
+            }
+            event->accept();
+            return;
+        }
+    }
     if (event->button() == Qt::LeftButton && !m_bDragging) {
         m_hPressed = indexAt(event->position().toPoint());
         m_ptPress = event->position().toPoint();

@@ -277,6 +277,17 @@ void CMainFrame::CreateClient()
         if (info.keys.outlineOnly)
             m_pTallyView->addAction(m_actions.value(info.id));
     }
+    // Tab from a title typed in place goes on in the note's text; Shift+Tab comes back.
+    connect(m_pTallyView, &CTallyView::TextWanted, this,
+            [this] { m_pDetailView->setFocus(Qt::TabFocusReason); });
+    connect(m_pDetailView, &CDetailView::BackToOutline, this, [this] {
+        m_pTallyView->setFocus(Qt::BacktabFocusReason);
+        m_pTallyView->scrollTo(m_pTallyView->currentIndex());
+    });
+    // A right-click on a note shows Edit > Note for it.
+    m_pTallyView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pTallyView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { ShowNoteContextMenu(at); });
     m_pDoc->AddView(m_pTallyView);
     m_pDoc->AddView(m_pDetailView);
     m_pActiveView = m_pTallyView;
@@ -357,6 +368,26 @@ void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
             at = button->mapToGlobal(QPoint(0, button->height()));
     }
     m_pLastButtonMenu->popup(at);
+}
+
+void CMainFrame::ShowNoteContextMenu(const QPoint& at)
+{
+    // From the menu key the point may miss every row: the selected note is meant then.
+    QModelIndex index = m_pTallyView->indexAt(at);
+    QPoint where = at;
+    if (!index.isValid()) {
+        index = m_pTallyView->currentIndex();
+        if (!index.isValid())
+            return;
+        where = m_pTallyView->visualRect(index).center();
+    }
+    m_pTallyView->SelectPosition(m_pTallyView->GetItemPosition(index));
+    if (!m_pNoteContextMenu) {
+        m_pNoteContextMenu = BuildMenu(NoteMenu(), this, false);
+        m_pNoteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));
+    }
+    UpdateCommandUI();
+    m_pNoteContextMenu->popup(m_pTallyView->viewport()->mapToGlobal(where));
 }
 
 void CMainFrame::OnHelp()

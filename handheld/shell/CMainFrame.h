@@ -53,6 +53,11 @@ public:
     void ShowButtonMenu(const MenuLayout& layout);
     // The menu last shown by ShowButtonMenu (for tests), or null.
     QMenu* LastButtonMenu() const { return m_pLastButtonMenu; }
+    // Selects the note at `at` (the outline's viewport coordinates; off every row, the selected
+    // note) and shows Edit > Note beside it.
+    void ShowNoteContextMenu(const QPoint& at);
+    // The outline's context menu once it was shown, or null.
+    QMenu* NoteContextMenu() const { return m_pNoteContextMenu; }
 
     void OnHelp();
     void UpdateTitle();
@@ -87,6 +92,7 @@ private:
     CView* m_pActiveView = nullptr;
     QHash<int, QAction*> m_actions;
     QMenu* m_pLastButtonMenu = nullptr;
+    QMenu* m_pNoteContextMenu = nullptr;
     QTimer* m_pCommandUITimer = nullptr;
     QMetaObject::Connection m_focusConnection;
     bool m_bDestroying = false;

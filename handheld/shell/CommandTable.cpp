@@ -23,9 +23,9 @@ CommandKeys Keys(const char* own, QKeySequence::StandardKey standard = QKeySeque
     return {own, standard, also, false};
 }
 // Keys of the outline alone (see CommandKeys::outlineOnly).
-CommandKeys OutlineKeys(const char* own)
+CommandKeys OutlineKeys(const char* own, const char* also = nullptr)
 {
-    return {own, QKeySequence::UnknownKey, nullptr, true};
+    return {own, QKeySequence::UnknownKey, also, true};
 }
 
 } // namespace
@@ -69,8 +69,30 @@ const QList<CommandInfo>& CommandTable()
         // Ctrl+Insert and Shift+Insert are Copy and Paste on many desktops.
         {ID::NOTE_INSERT_SUB, "noteInsertSub", "Insert &Sub-Note...", "Insert a sub-note",
          "Insert sub-note", OutlineKeys("Alt+Ins")},
-        {ID::NOTE_INSERT_OUTLINE, "noteInsertOutline", "Insert &Outline from File...",
+        {ID::NOTE_INSERT_OUTLINE, "noteInsertOutline", "Insert Outline &from File...",
          "Insert the outline of a file below the selected note", "Insert outline from file"},
+        {ID::NOTE_NEW_BELOW, "noteNewBelow", "New Note &Below",
+         "Start a note after the selected one and type its title", "New note below",
+         OutlineKeys("Return", "Num+Enter")},
+        {ID::NOTE_NEW_SUB, "noteNewSub", "Ne&w Sub-Note",
+         "Start a last sub-note of the selected note and type its title", "New sub-note",
+         OutlineKeys("Shift+Return", "Shift+Num+Enter")},
+        {ID::NOTE_MOVE_UP, "noteMoveUp", "Move &Up",
+         "Move the note with its sub-notes above the note before it", "Move up",
+         OutlineKeys("Ctrl+Shift+Up")},
+        {ID::NOTE_MOVE_DOWN, "noteMoveDown", "&Move Down",
+         "Move the note with its sub-notes below the note after it", "Move down",
+         OutlineKeys("Ctrl+Shift+Down")},
+        {ID::NOTE_INDENT, "noteIndent", "Inden&t",
+         "Make the note the last sub-note of the note before it", "Indent",
+         OutlineKeys("Ctrl+Shift+Right")},
+        {ID::NOTE_OUTDENT, "noteOutdent", "&Outdent",
+         "Make the note the next note after its parent", "Outdent",
+         OutlineKeys("Ctrl+Shift+Left")},
+        {ID::NOTE_SORT_CHILDREN, "noteSortChildren", "So&rt Sub-Notes",
+         "Sort the sub-notes of the selected note by title", "Sort sub-notes"},
+        {ID::NOTE_COLLAPSE_ALL, "noteCollapseAll", "Co&llapse All",
+         "Collapse every note of the document", "Collapse document"},
         {ID::NOTE_DELETE, "noteDelete", "&Delete Note", "Delete the selected note", "Delete note",
          OutlineKeys("Del")},
         {ID::EDIT_REPLACE, "editReplace", "&Replace...",
@@ -145,12 +167,8 @@ const QList<MenuLayout>& MainMenus()
           Cmd(ID::FILE_SAVE_AS), Cmd(ID::FILE_REVERT_TO_BACKUP), Sep(), Cmd(ID::APP_EXIT)}},
         {"&Edit",
          {Cmd(ID::EDIT_UNDO), Cmd(ID::EDIT_REDO), Sep(), Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY),
-          Cmd(ID::EDIT_PASTE), Sep(),
-          Sub("&Note", {Cmd(ID::NOTE_CATALOGUE), Sep(), Cmd(ID::NOTE_CHANGE_ICON), Sep(),
-                        Cmd(ID::NOTE_EXPAND), Cmd(ID::NOTE_EXPAND_ALL), Sep(), Cmd(ID::NOTE_INSERT),
-                        Cmd(ID::NOTE_INSERT_SUB), Cmd(ID::NOTE_INSERT_OUTLINE), Sep(),
-                        Cmd(ID::NOTE_DELETE)}),
-          Sep(), Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
+          Cmd(ID::EDIT_PASTE), Sep(), Sub(NoteMenu().title, NoteMenu().entries), Sep(),
+          Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
         {"&Tools",
          {Sub("&Export", {Cmd(ID::EXPORT_NOTE), Cmd(ID::EXPORT_TEXT), Cmd(ID::EXPORT_CLIPBOARD),
                           Cmd(ID::EXPORT_OPML), Cmd(ID::EXPORT_MARKDOWN)}),
@@ -158,6 +176,33 @@ const QList<MenuLayout>& MainMenus()
           Cmd(ID::TOOLS_OPTIONS), Sep(), Cmd(ID::APP_ABOUT)}},
     };
     return menus;
+}
+
+const MenuLayout& NoteMenu()
+{
+    static const MenuLayout menu = {"&Note",
+                                    {Cmd(ID::NOTE_CATALOGUE),
+                                     Sep(),
+                                     Cmd(ID::NOTE_CHANGE_ICON),
+                                     Sep(),
+                                     Cmd(ID::NOTE_EXPAND),
+                                     Cmd(ID::NOTE_EXPAND_ALL),
+                                     Cmd(ID::NOTE_COLLAPSE_ALL),
+                                     Sep(),
+                                     Cmd(ID::NOTE_NEW_BELOW),
+                                     Cmd(ID::NOTE_NEW_SUB),
+                                     Cmd(ID::NOTE_INSERT),
+                                     Cmd(ID::NOTE_INSERT_SUB),
+                                     Cmd(ID::NOTE_INSERT_OUTLINE),
+                                     Sep(),
+                                     Cmd(ID::NOTE_MOVE_UP),
+                                     Cmd(ID::NOTE_MOVE_DOWN),
+                                     Cmd(ID::NOTE_INDENT),
+                                     Cmd(ID::NOTE_OUTDENT),
+                                     Cmd(ID::NOTE_SORT_CHILDREN),
+                                     Sep(),
+                                     Cmd(ID::NOTE_DELETE)}};
+    return menu;
 }
 
 const MenuLayout& EditPopup()

@@ -56,6 +56,8 @@ struct MenuLayout
 
 // The File, Edit and Tools menus, in order. Titles mark their mnemonics with '&'.
 const QList<MenuLayout>& MainMenus();
+// Edit > Note, which the outline's context menu shows too.
+const MenuLayout& NoteMenu();
 // The pop-up menus the first picture button and its companion commands show.
 const MenuLayout& EditPopup();
 const MenuLayout& NotePopup();

@@ -146,6 +146,14 @@ void CDetailView::changeEvent(QEvent* event)
         KeepSelectionVisibleUnfocused();
 }
 
+bool CDetailView::focusNextPrevChild(bool next)
+{
+    if (next)
+        return CEditControl::focusNextPrevChild(next);
+    Q_EMIT BackToOutline();
+    return true;
+}
+
 void CDetailView::OnEditChange()
 {
     if (CTallysmithDoc* doc = GetDocument())

@@ -83,9 +83,14 @@ public:
     void OnUpdateEditPaste(CCmdUI& ui);
     void OnUpdateEditUndo(CCmdUI& ui);
 
+Q_SIGNALS:
+    // Shift+Tab: the user goes back to the outline, to the note shown. Tab stays a tab.
+    void BackToOutline();
+
 protected:
     void OnEditChange() override;
     void changeEvent(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     enum class Pane

@@ -18,11 +18,15 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QCollator>
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +49,7 @@ struct RefNote
     QString text;
     quint32 icon;
     quint32 depth;
+    bool operator==(const RefNote&) const = default;
 };
 using RefOutline = std::vector<RefNote>;
 
@@ -195,7 +200,7 @@ private Q_SLOTS:
 
         for (int step = 0; step < 2500; ++step) {
             const RefOutline& ref = states[now];
-            const int kind = ref.size() > 40 ? int(random.bounded(3)) : int(random.bounded(12));
+            const int kind = ref.size() > 40 ? int(random.bounded(3)) : int(random.bounded(18));
             QString what;
             switch (kind) {
             case 0:
@@ -366,6 +371,115 @@ private Q_SLOTS:
                 prompter.replaceAnswers.clear();
                 if (any)
                     changed(std::move(next));
+                break;
+            }
+            case 12:
+            case 13:
+            case 14:
+            case 15: { // move up, move down, indent, outdent
+                if (ref.empty())
+                    break;
+                const qsizetype pos = pick(false);
+                const size_t i = size_t(pos - 1);
+                const size_t end = SubtreeEnd(ref, i);
+                const quint32 depth = ref[i].depth;
+                // The previous sibling, the next one and the parent, by index (npos: none).
+                size_t previous = std::string::npos;
+                for (size_t j = i; j-- > 0 && ref[j].depth >= depth;) {
+                    if (ref[j].depth == depth) {
+                        previous = j;
+                        break;
+                    }
+                }
+                const bool hasNext = end < ref.size() && ref[end].depth == depth;
+                size_t parent = std::string::npos;
+                for (size_t j = i; j-- > 0;) {
+                    if (ref[j].depth < depth) {
+                        parent = j;
+                        break;
+                    }
+                }
+                static const int ids[] = {ID::NOTE_MOVE_UP, ID::NOTE_MOVE_DOWN, ID::NOTE_INDENT,
+                                          ID::NOTE_OUTDENT};
+                what = QStringLiteral("arrange %1 at %2").arg(kind - 12).arg(pos);
+                std::optional<RefOutline> next;
+                if (kind == 12 && previous != std::string::npos)
+                    next = moved(ref, i, previous, depth, false);
+                else if (kind == 13 && hasNext)
+                    next = moved(ref, i, SubtreeEnd(ref, end), depth, false);
+                else if (kind == 14 && previous != std::string::npos)
+                    next = moved(ref, i, i, depth + 1, false);
+                else if (kind == 15 && parent != std::string::npos)
+                    next = moved(ref, i, SubtreeEnd(ref, parent), depth - 1, false);
+                Select(pos);
+                QCOMPARE(Frame()->IsCommandEnabled(ids[kind - 12]), next.has_value());
+                if (next) {
+                    QVERIFY(Frame()->RouteCommand(ids[kind - 12]));
+                    QCOMPARE(Tree()->currentIndex().data().toString(), ref[i].title);
+                    changed(std::move(*next));
+                }
+                break;
+            }
+            case 16: { // sort the children of a note, or the top level
+                const qsizetype pos = pick(true);
+                what = QStringLiteral("sort %1").arg(pos);
+                const size_t first = size_t(pos);
+                const size_t end = pos == 0 ? ref.size() : SubtreeEnd(ref, size_t(pos - 1));
+                std::vector<RefOutline> runs;
+                for (size_t j = first; j < end; j = SubtreeEnd(ref, j))
+                    runs.emplace_back(ref.begin() + qsizetype(j),
+                                      ref.begin() + qsizetype(SubtreeEnd(ref, j)));
+                QCollator collator(QLocale(QLocale::English));
+                collator.setCaseSensitivity(Qt::CaseInsensitive);
+                collator.setNumericMode(true);
+                std::vector<RefOutline> sorted = runs;
+                std::stable_sort(sorted.begin(), sorted.end(),
+                                 [&](const RefOutline& a, const RefOutline& b) {
+                                     return collator.compare(a.front().title, b.front().title) < 0;
+                                 });
+                Select(pos);
+                QCOMPARE(Frame()->IsCommandEnabled(ID::NOTE_SORT_CHILDREN), runs.size() > 1);
+                if (runs.size() < 2)
+                    break;
+                QVERIFY(Frame()->RouteCommand(ID::NOTE_SORT_CHILDREN));
+                if (sorted != runs) {
+                    RefOutline next(ref.begin(), ref.begin() + qsizetype(first));
+                    for (const RefOutline& run : sorted)
+                        next.insert(next.end(), run.begin(), run.end());
+                    next.insert(next.end(), ref.begin() + qsizetype(end), ref.end());
+                    changed(std::move(next));
+                }
+                break;
+            }
+            case 17: { // a note typed in place, kept or dropped
+                const qsizetype sel = pick(true);
+                const bool sub = random.bounded(2) == 0;
+                const bool keep = random.bounded(4) != 0;
+                const QString title = QStringLiteral("T%1").arg(++named);
+                what = QStringLiteral("type %1 %2 at %3").arg(sub).arg(keep).arg(sel);
+                size_t at = 0;
+                quint32 depth = 1;
+                if (sel == 0)
+                    at = sub ? ref.size() : 0;
+                else
+                    at = SubtreeEnd(ref, size_t(sel - 1)), depth = ref[size_t(sel - 1)].depth + sub;
+                Select(sel);
+                Tree()->setFocus();
+                QVERIFY(Frame()->RouteCommand(sub ? ID::NOTE_NEW_SUB : ID::NOTE_NEW_BELOW));
+                QWidget* editor = Tree()->indexWidget(Tree()->GetStartedNote());
+                QVERIFY(editor);
+                Tree()->EndStartedTitle(editor, keep ? title : QString(),
+                                        CTallyView::TitleEnd::Keep);
+                if (keep) {
+                    RefOutline next = ref;
+                    next.insert(next.begin() + qsizetype(at), RefNote{title, QString(), 0, depth});
+                    changed(std::move(next));
+                } else {
+                    // What could be redone is gone, as after any change.
+                    states.resize(now + 1);
+                    if (clean > qsizetype(now))
+                        clean = -1;
+                }
                 break;
             }
             default:

@@ -1874,6 +1874,12 @@ private Q_SLOTS:
         QTest::newRow("Insert Sub-Note") << int(ID::NOTE_INSERT_SUB) << "Alt+Ins" << true;
         QTest::newRow("Delete Note") << int(ID::NOTE_DELETE) << "Del" << true;
         QTest::newRow("Rename") << int(ID::NOTE_RENAME) << "F2" << true;
+        QTest::newRow("New Note Below") << int(ID::NOTE_NEW_BELOW) << "Return" << true;
+        QTest::newRow("New Sub-Note") << int(ID::NOTE_NEW_SUB) << "Shift+Return" << true;
+        QTest::newRow("Move Up") << int(ID::NOTE_MOVE_UP) << "Ctrl+Shift+Up" << true;
+        QTest::newRow("Move Down") << int(ID::NOTE_MOVE_DOWN) << "Ctrl+Shift+Down" << true;
+        QTest::newRow("Indent") << int(ID::NOTE_INDENT) << "Ctrl+Shift+Right" << true;
+        QTest::newRow("Outdent") << int(ID::NOTE_OUTDENT) << "Ctrl+Shift+Left" << true;
         QTest::newRow("Expand all") << int(ID::NOTE_EXPAND_ALL) << "Num+*" << true;
     }
     void shortcutsOnTheCommands()
@@ -1935,6 +1941,9 @@ private Q_SLOTS:
         Text()->moveCursor(QTextCursor::Start);
         const QList<QKeySequence> keys = Frame()->GetAction(id)->shortcuts();
         QVERIFY(!keys.isEmpty());
+        // Enter breaks the line there, and Ctrl+Shift with an arrow selects: nothing starts or
+        // moves a note.
+        const QString before = Shape(Tree()->GetRootItem());
         for (const QKeySequence& key : keys)
             QTest::keySequence(Text(), key);
         if (id == ID::NOTE_DELETE)
@@ -1943,6 +1952,7 @@ private Q_SLOTS:
         QVERIFY(prompter.catalogueRequests.isEmpty());
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
+        QCOMPARE(Shape(Tree()->GetRootItem()), before);
         QVERIFY(Text()->hasFocus());
     }
 
@@ -2246,10 +2256,19 @@ private Q_SLOTS:
                                                           "  -",
                                                           "  Expand",
                                                           "  Expand all",
+                                                          "  Collapse All",
                                                           "  -",
+                                                          "  New Note Below",
+                                                          "  New Sub-Note",
                                                           "  Insert Note...",
                                                           "  Insert Sub-Note...",
                                                           "  Insert Outline from File...",
+                                                          "  -",
+                                                          "  Move Up",
+                                                          "  Move Down",
+                                                          "  Indent",
+                                                          "  Outdent",
+                                                          "  Sort Sub-Notes",
                                                           "  -",
                                                           "  Delete Note",
                                                           "-",

@@ -1,0 +1,108 @@
+// Arranging a large outline on the model, without a window: Move Up, Move Down, Indent and
+// Outdent of a note with a sub-tree of 10,000 notes in an outline of 1,000,000, and Sort Sub-Notes
+// of 100,000 notes at the top. Each step is timed with the first question a view asks after it,
+// which derives the shape again; the Undo that puts the outline back is not timed.
+
+#include "GeneratedOutline.h"
+
+#include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
+
+#include <QUndoStack>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+enum Move
+{
+    Up,
+    Down,
+    Indent,
+    Outdent,
+};
+
+// A note at the top, then the note moved (at level `level`) with a sub-tree of `subtree` notes,
+// then the rest of the outline, from the top level on.
+NodeList MakeArrangedOutline(qsizetype count, qsizetype subtree, quint32 level)
+{
+    NodeList list = MakeOutline(count);
+    list.GetAt(1)->SetLevel(1);
+    list.GetAt(2)->SetLevel(level);
+    for (qsizetype pos = 3; pos <= subtree + 2 && pos <= list.GetCount(); ++pos)
+        list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + level);
+    if (subtree + 3 <= list.GetCount())
+        list.GetAt(subtree + 3)->SetLevel(1);
+    return list;
+}
+
+void BM_Arrange(benchmark::State& state)
+{
+    const auto move = Move(state.range(2));
+    NodeList list = MakeArrangedOutline(state.range(0), state.range(1), move == Outdent ? 2 : 1);
+    OutlineModel model;
+    model.SetNodeList(&list);
+    const qsizetype parent = model.ParentOf(2);
+    const int row = model.RowOf(2);
+    qsizetype newParent = parent;
+    int newRow = row;
+    switch (move) {
+    case Up:
+        newRow = row - 1;
+        break;
+    case Down:
+        newRow = row + 2;
+        break;
+    case Indent:
+        newParent = model.ChildAt(parent, row - 1);
+        newRow = model.ChildCount(newParent);
+        break;
+    case Outdent:
+        newParent = model.ParentOf(parent);
+        newRow = model.RowOf(parent) + 1;
+        break;
+    }
+    QUndoStack history;
+    state.counters["notes"] = double(model.DescendantCount(2) + 1);
+    for (auto _ : state) {
+        history.push(new MoveNotesCommand(&model, QStringLiteral("Move"), 2, newParent, newRow));
+        benchmark::DoNotOptimize(model.ChildCount(0));
+        state.PauseTiming();
+        history.undo();
+        model.ChildCount(0);
+        state.ResumeTiming();
+    }
+}
+
+// The top level sorted by title: the order found, the notes rearranged, the shape derived.
+void BM_SortTopLevel(benchmark::State& state)
+{
+    NodeList list = MakeOutline(state.range(0));
+    for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
+        list.GetAt(pos)->SetLevel(1);
+    OutlineModel model;
+    model.SetNodeList(&list);
+    QUndoStack history;
+    for (auto _ : state) {
+        history.push(new ReorderChildrenCommand(&model, QStringLiteral("Sort"), 0,
+                                                ReorderChildrenCommand::TitleOrder(model, 0)));
+        benchmark::DoNotOptimize(model.ChildCount(0));
+        state.PauseTiming();
+        history.undo();
+        model.ChildCount(0);
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Arrange)
+    ->ArgNames({"outline", "subtree", "move"})
+    ->Args({1000000, 10000, Up})
+    ->Args({1000000, 10000, Down})
+    ->Args({1000000, 10000, Indent})
+    ->Args({1000000, 10000, Outdent})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortTopLevel)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,78 @@
+// Typing a list of notes in place in the program's window: at a note in the middle of an outline
+// of 100,000 notes, Enter starts a note, and each of 50 titles is ended with Enter, which keeps it
+// and starts the next. Each round is one such Enter, timed until the window has drawn the new
+// note with its title being edited; the slowest of the 50 is reported too.
+
+#include "GeneratedOutline.h"
+#include "OutlineWindow.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "framework/Archive.h"
+#include "framework/ArchiveFile.h"
+#include "outline/CTallyView.h"
+#include "shell/CMainFrame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qsizetype kNotes = 100000;
+
+void BM_TypeList(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("outline.nte"));
+    NodeList list = MakeOutline(kNotes);
+    if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk()) {
+        state.SkipWithError("cannot write the outline");
+        return;
+    }
+    OutlineWindow window(false);
+    window.Reopen(path);
+    CTallyView* tree = window.Tree();
+    tree->SelectPosition(kNotes / 2);
+    Settle();
+    window.Frame()->RouteCommand(ID::NOTE_NEW_BELOW);
+    Settle();
+    qint64 slowest = 0;
+    int typed = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QWidget* editor = tree->indexWidget(tree->GetStartedNote());
+        if (!editor) {
+            state.SkipWithError("no note was started");
+            break;
+        }
+        tree->EndStartedTitle(editor, QStringLiteral("Typed %1").arg(++typed),
+                              CTallyView::TitleEnd::Next);
+        Settle();
+        slowest = std::max(slowest, clock.nsecsElapsed());
+    }
+    state.counters["slowest_ms"] = double(slowest) / 1e6;
+    state.counters["notes"] = double(window.Doc()->GetNodeList().GetCount());
+}
+
+} // namespace
+
+BENCHMARK(BM_TypeList)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    TemporaryHome home;
+    QApplication app(argc, argv);
+    UseProgramSettings();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,173 @@
+// Arranging notes from the keyboard: moving the selected note among its siblings, indenting and
+// outdenting it, sorting a note's children, and folding the whole outline or a sub-tree. Each
+// change is one step in the document's history.
+
+#include "outline/CTallyView.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
+#include "framework/CmdTarget.h"
+#include "framework/ui/WaitCursor.h"
+
+#include <QScopedValueRollback>
+
+void CTallyView::RegisterArrangingCommands()
+{
+    const auto arrange = [this](int id, ArrangeMove move) {
+        OnCommand(
+            id, [this, move] { ArrangeSelected(move); },
+            [this, move](CCmdUI& ui) { ui.Enable(CanArrange(move)); });
+    };
+    arrange(ID::NOTE_MOVE_UP, ArrangeMove::Up);
+    arrange(ID::NOTE_MOVE_DOWN, ArrangeMove::Down);
+    arrange(ID::NOTE_INDENT, ArrangeMove::Indent);
+    arrange(ID::NOTE_OUTDENT, ArrangeMove::Outdent);
+    OnCommand(
+        ID::NOTE_SORT_CHILDREN, [this] { OnSortChildren(); },
+        [this](CCmdUI& ui) { ui.Enable(CanSortChildren()); });
+    OnCommand(
+        ID::NOTE_COLLAPSE_ALL, [this] { OnCollapseAll(); },
+        [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
+    // A title being typed is finished first: the keys of these commands then reach the outline.
+    const auto canStart = [this](CCmdUI& ui) {
+        ui.Enable(m_hSelected.isValid() && !RenameBoxWithFocus());
+    };
+    OnCommand(
+        ID::NOTE_NEW_BELOW, [this] { OnNewNoteBelow(); }, canStart);
+    OnCommand(
+        ID::NOTE_NEW_SUB, [this] { OnNewSubNote(); }, canStart);
+}
+
+bool CTallyView::ArrangeTarget(ArrangeMove move, qsizetype pos, qsizetype& parentPos,
+                               int& row) const
+{
+    if (pos < 1 || pos > m_pModel->GetCount())
+        return false;
+    const qsizetype parent = m_pModel->ParentOf(pos);
+    const int at = m_pModel->RowOf(pos);
+    switch (move) {
+    case ArrangeMove::Up:
+        parentPos = parent;
+        row = at - 1;
+        return at > 0;
+    case ArrangeMove::Down:
+        // Rows count with the note still in place: past the next sibling is two rows on.
+        parentPos = parent;
+        row = at + 2;
+        return at + 1 < m_pModel->ChildCount(parent);
+    case ArrangeMove::Indent:
+        if (at == 0)
+            return false;
+        parentPos = m_pModel->ChildAt(parent, at - 1);
+        row = m_pModel->ChildCount(parentPos);
+        return true;
+    case ArrangeMove::Outdent:
+        if (parent < 1)
+            return false;
+        parentPos = m_pModel->ParentOf(parent);
+        row = m_pModel->RowOf(parent) + 1;
+        return true;
+    }
+    return false;
+}
+
+bool CTallyView::CanArrange(ArrangeMove move) const
+{
+    qsizetype parentPos = 0;
+    int row = 0;
+    return m_hSelected.isValid() && !RenameBoxWithFocus() &&
+           ArrangeTarget(move, m_nCurrentPos, parentPos, row);
+}
+
+bool CTallyView::CanSortChildren() const
+{
+    return m_hSelected.isValid() && !RenameBoxWithFocus() &&
+           m_pModel->ChildCount(m_nCurrentPos) > 1;
+}
+
+void CTallyView::ArrangeSelected(ArrangeMove move)
+{
+    CTallysmithDoc* doc = GetDocument();
+    qsizetype parentPos = 0;
+    int row = 0;
+    if (!doc || !m_hSelected.isValid() || !ArrangeTarget(move, m_nCurrentPos, parentPos, row))
+        return;
+    static const char* const kNames[] = {"Move Up", "Move Down", "Indent", "Outdent"};
+    // What is typed in the shown note is its own step, before the move.
+    SaveCurrentNote();
+    const WaitCursor wait;
+    const QPersistentModelIndex moved = m_hSelected;
+    const qsizetype pos = GetItemPosition(moved);
+    if (!ArrangeTarget(move, pos, parentPos, row))
+        return;
+    // A pending cut stays with its note, wherever that goes.
+    Push(new MoveNotesCommand(m_pModel, QLatin1String(kNames[int(move)]), pos, parentPos, row));
+    // Positions shifted: nothing is written back until the moved note is shown again.
+    m_nCurrentPos = 0;
+    doc->SetShownNote(0);
+    SelectAt(moved);
+    scrollTo(moved);
+}
+
+void CTallyView::OnSortChildren()
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || !CanSortChildren())
+        return;
+    SaveCurrentNote();
+    const WaitCursor wait;
+    const qsizetype pos = m_nCurrentPos;
+    std::vector<int> order = ReorderChildrenCommand::TitleOrder(*m_pModel, pos);
+    bool sorted = true;
+    for (size_t i = 0; i < order.size() && sorted; ++i)
+        sorted = order[i] == int(i);
+    // Already in order: nothing to undo later.
+    if (sorted)
+        return;
+    Push(new ReorderChildrenCommand(m_pModel, QStringLiteral("Sort Sub-Notes"), pos,
+                                    std::move(order)));
+    // The selected note keeps its position; the shown text stays what it was.
+    scrollTo(m_hSelected);
+}
+
+// --- folding
+
+void CTallyView::OnCollapseAll()
+{
+    const QModelIndex root = GetRootItem();
+    if (!root.isValid())
+        return;
+    collapseAll();
+    expand(root);
+    // The selection stays in sight: its top-level note stands for it.
+    qsizetype top = m_nCurrentPos;
+    while (top > 0 && m_pModel->ParentOf(top) > 0)
+        top = m_pModel->ParentOf(top);
+    if (top != qsizetype(m_nCurrentPos))
+        SelectPosition(top);
+    scrollTo(currentIndex());
+}
+
+void CTallyView::CollapseSubtree(const QModelIndex& index)
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 0)
+        return;
+    // Top down: once a note is folded, folding the notes below it lays nothing out again.
+    const qsizetype end = m_pModel->SubtreeEnd(pos);
+    for (qsizetype q = pos; q < end; ++q) {
+        if (m_pModel->ChildCount(q) > 0)
+            collapse(IndexAt(q));
+    }
+}
+
+bool CTallyView::IsOnArrow(const QModelIndex& index, const QPoint& at) const
+{
+    if (!index.isValid() || (!rootIsDecorated() && !index.parent().isValid()))
+        return false;
+    const QRect rect = visualRect(index);
+    return at.y() >= rect.top() && at.y() <= rect.bottom() && at.x() < rect.left() &&
+           at.x() >= rect.left() - indentation();
+}
