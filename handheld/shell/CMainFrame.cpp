@@ -86,6 +86,8 @@ QList<QKeySequence> ShortcutsFor(int id)
         return with("Ctrl+H", QKeySequence::Replace);
     case ID::FIND_NEXT:
         return with("F3", QKeySequence::FindNext);
+    case ID::FIND_PREVIOUS:
+        return with("Shift+F3", QKeySequence::FindPrevious);
     case ID::HELP:
         return with("F1", QKeySequence::HelpContents);
     // Keys of the outline alone (see OutlineOnlyCommands).

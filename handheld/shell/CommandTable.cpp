@@ -63,7 +63,9 @@ const QList<CommandInfo>& CommandTable()
          "View/change configuration for this application", "Configuration"},
         {ID::APP_ABOUT, "appAbout", "&About...",
          "Display program information, version number and copyright", "About"},
-        {ID::FIND_NEXT, "findNext", "Find next", "Find next occurence", "Find next occurence"},
+        {ID::FIND_NEXT, "findNext", "Find ne&xt", "Find next occurence", "Find next occurence"},
+        {ID::FIND_PREVIOUS, "findPrevious", "Find pre&vious", "Find the previous occurrence",
+         "Find previous occurrence"},
         {ID::REPLACE_NEXT, "replaceNext", "Replace next", "Replace next occurence",
          "Replace next occurence"},
         {ID::BUTTON_MENU_EDIT, "editMenuButton", nullptr, nullptr, nullptr},
@@ -96,7 +98,8 @@ const QList<MenuLayout>& MainMenus()
           Sub("&Note", {Cmd(ID::NOTE_CATALOGUE), Sep(), Cmd(ID::NOTE_CHANGE_ICON), Sep(),
                         Cmd(ID::NOTE_EXPAND), Cmd(ID::NOTE_EXPAND_ALL), Sep(), Cmd(ID::NOTE_INSERT),
                         Cmd(ID::NOTE_INSERT_SUB), Sep(), Cmd(ID::NOTE_DELETE)}),
-          Sep(), Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
+          Sep(), Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND), Cmd(ID::FIND_NEXT),
+          Cmd(ID::FIND_PREVIOUS)}},
         {"&Tools",
          {Sub("&Export", {Cmd(ID::EXPORT_NOTE), Cmd(ID::EXPORT_TEXT), Cmd(ID::EXPORT_CLIPBOARD)}),
           Sep(), Sub("&Dates", {Cmd(ID::DATES_CALENDAR), Sep(), Cmd(ID::DATES_SPECIFY)}), Sep(),
@@ -124,7 +127,8 @@ const MenuLayout& NotePopup()
 
 const MenuLayout& FindPopup()
 {
-    static const MenuLayout menu = {"Not Used", {Cmd(ID::FIND_NEXT), Cmd(ID::REPLACE_NEXT)}};
+    static const MenuLayout menu = {
+        "Not Used", {Cmd(ID::FIND_NEXT), Cmd(ID::FIND_PREVIOUS), Cmd(ID::REPLACE_NEXT)}};
     return menu;
 }
 
