@@ -395,7 +395,7 @@ private Q_SLOTS:
             << "words" << QStringList{};
         QTest::newRow("whole words after a surrogate pair letter")
             << QString::fromUtf16(u"\U00010428ab ab") << "ab"
-            << "words" << QStringList{"4-6"};
+            << "words" << QStringList{"5-7"};
         QTest::newRow("regex, any case") << "Colour color COLOR"
                                          << "colou?r"
                                          << "regex" << QStringList{"0-6", "7-12", "13-18"};
