@@ -208,6 +208,12 @@ void CDetailView::ResetSearch()
     m_nTitleFrom = 0;
     m_nTitleMatch = 0;
     m_nTitleMatchLength = 0;
+    RememberSelection();
+}
+
+void CDetailView::RememberSelection()
+{
+    GetSel(m_nSearchSelStart, m_nSearchSelEnd);
 }
 
 bool CDetailView::FindNextInText(const QString& find, bool matchCase)
@@ -223,6 +229,7 @@ bool CDetailView::FindNextInText(const SearchPattern& pattern)
     if (!pattern.FindIn(m_strSearchText, m_nSearchFrom, match))
         return false;
     SetSel(int(match.start + m_nSearchShift), int(match.End() + m_nSearchShift));
+    RememberSelection();
     m_nSearchMatch = match.start;
     m_nSearchMatchLength = match.length;
     m_nSearchFrom = match.End();
@@ -244,6 +251,7 @@ bool CDetailView::FindPreviousInText(const SearchPattern& pattern)
     if (!pattern.FindLastIn(m_strSearchText, m_nSearchMatch, match))
         return false;
     SetSel(int(match.start), int(match.End()));
+    RememberSelection();
     m_nSearchMatch = match.start;
     m_nSearchMatchLength = match.length;
     m_nSearchFrom = match.End();
@@ -288,6 +296,7 @@ bool CDetailView::ReplaceNextInText(const SearchPattern& pattern, const QString&
         const QString replacement =
             pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
         ReplaceSel(replacement, false);
+        RememberSelection();
         m_nSearchShift += replacement.size() - m_nSearchMatchLength;
         if (doc && m_nShownPos != 0)
             doc->StoreNoteText(m_nShownPos, GetWindowText(), QStringLiteral("Replace"));

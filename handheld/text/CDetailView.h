@@ -135,6 +135,10 @@ private:
     Found FindPreviousInNote(const SearchPattern& pattern, bool titles);
     // Puts the search after the end of the shown note's text, for a search backward.
     void SearchFromEnd();
+    // Notes the pane's selection as the search leaves it; where the user has moved it since, the
+    // next search across the notes goes from there instead.
+    void RememberSelection();
+    void FollowMovedSelection();
     // Whether the stored title (with `titles`) or text of the note at `pos` holds a match.
     bool NoteHasMatch(const SearchPattern& pattern, bool titles, qsizetype pos) const;
     // Replaces the match last found (in the title or the text) as one step of the history.
@@ -170,6 +174,8 @@ private:
     qsizetype m_nTitleFrom = 0;
     qsizetype m_nTitleMatch = 0;
     qsizetype m_nTitleMatchLength = 0;
+    int m_nSearchSelStart = 0;
+    int m_nSearchSelEnd = 0;
 };
 
 extern CDetailView* g_pDetailView;

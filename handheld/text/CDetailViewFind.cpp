@@ -130,8 +130,26 @@ void CDetailView::SearchFromEnd()
     m_nSearchFrom = m_nSearchMatch = m_strSearchText.size();
 }
 
+void CDetailView::FollowMovedSelection()
+{
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    if (start == m_nSearchSelStart && end == m_nSearchSelEnd)
+        return;
+    // The user clicked or selected elsewhere in the text: the search goes on from there.
+    m_strSearchText = GetWindowText();
+    m_nSearchShift = 0;
+    m_nSearchMatch = start;
+    m_nSearchFrom = end;
+    m_nSearchMatchLength = end - start;
+    m_bSearchInTitle = false;
+    RememberSelection();
+}
+
 CDetailView::Found CDetailView::FindNextInNote(const SearchPattern& pattern, bool titles)
 {
+    FollowMovedSelection();
     const CTallysmithDoc* doc = GetDocument();
     if (m_bSearchInTitle && titles && doc && m_nShownPos != 0) {
         TextMatch match;
@@ -142,6 +160,7 @@ CDetailView::Found CDetailView::FindNextInNote(const SearchPattern& pattern, boo
             m_nTitleFrom = match.End();
             // The note is the match: nothing in its text is.
             SetSel(0, 0);
+            RememberSelection();
             return Found::Title;
         }
     }
@@ -151,6 +170,7 @@ CDetailView::Found CDetailView::FindNextInNote(const SearchPattern& pattern, boo
 
 CDetailView::Found CDetailView::FindPreviousInNote(const SearchPattern& pattern, bool titles)
 {
+    FollowMovedSelection();
     const CTallysmithDoc* doc = GetDocument();
     const QString title =
         doc && m_nShownPos != 0 ? doc->GetNodeList().GetAt(m_nShownPos)->GetTitle() : QString();
@@ -167,6 +187,7 @@ CDetailView::Found CDetailView::FindPreviousInNote(const SearchPattern& pattern,
         m_nTitleMatchLength = match.length;
         m_nTitleFrom = match.End();
         SetSel(0, 0);
+        RememberSelection();
         return Found::Title;
     }
     m_nTitleMatch = m_nTitleFrom = 0;
@@ -193,6 +214,7 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
                                 .arg(pattern.ErrorString()));
         return false;
     }
+    ShowStatus(QString());
     const auto inNote = [&] {
         return (backward ? FindPreviousInNote(pattern, titles) : FindNextInNote(pattern, titles)) !=
                Found::None;
@@ -260,6 +282,7 @@ void CDetailView::ReplaceCurrentMatch(const SearchPattern& pattern, const QStrin
     const QString replacement =
         pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
     ReplaceSel(replacement, false);
+    RememberSelection();
     m_nSearchShift += replacement.size() - m_nSearchMatchLength;
     doc->StoreNoteText(m_nShownPos, GetWindowText(), QStringLiteral("Replace"));
 }

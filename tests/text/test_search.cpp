@@ -248,6 +248,29 @@ private Q_SLOTS:
         QCOMPARE(Registry::FindInTitles.Get() != 0, options.contains("titles"));
     }
 
+    // After the user clicks or selects elsewhere in the text, Find next and Find previous go
+    // from there rather than from the last match.
+    void searchGoesOnFromWhereTheUserMovedTo()
+    {
+        ScriptedPrompter prompter;
+        prompter.findText = FindAnswer(QStringLiteral("abc"), QString());
+        Start();
+        Tree()->SelectPosition(4);
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_FIND));
+        QCOMPARE(Where(), QStringLiteral("4:6-9"));
+        Text()->SetSel(11, 11); // inside the second match: it is behind the caret
+        QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
+        QCOMPARE(Where(), QStringLiteral("5:0-3"));
+        Tree()->SelectPosition(4);
+        Text()->SetSel(8, 12);
+        QVERIFY(Frame()->RouteCommand(ID::FIND_PREVIOUS));
+        QCOMPARE(Where(), QStringLiteral("4:6-9"));
+        Text()->SetSel(13, 13);
+        QVERIFY(Frame()->RouteCommand(ID::FIND_PREVIOUS));
+        QCOMPARE(Where(), QStringLiteral("4:10-13"));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
     // The scan through the node list matches exactly as the pane does: capitals one character
     // at a time, so a sharp s never equals SS.
     void notesMatchAsThePaneDoes_data()
