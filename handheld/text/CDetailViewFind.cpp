@@ -223,7 +223,8 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
         return true;
 
     const qsizetype count = doc->GetNodeList().GetCount();
-    const qsizetype start = m_nShownPos;
+    // Going back from the root starts at the last note.
+    const qsizetype start = backward && m_nShownPos == 0 ? count + 1 : m_nShownPos;
     const qsizetype step = backward ? -1 : 1;
     // Every other note once, going round past the end; the shown note last, from its other end.
     for (qsizetype k = 1; k <= count; ++k) {

@@ -158,6 +158,10 @@ private Q_SLOTS:
         QTest::newRow("from the root: the first note on") << 0 << "one"
                                                           << ""
                                                           << "n" << QStringList{"1:0-3"};
+        QTest::newRow("from the root, back: the last match first")
+            << 0 << "abc"
+            << ""
+            << "pp" << QStringList{"5:4-7", "5:0-3"};
         QTest::newRow("titles off: only texts") << 1 << "delta"
                                                 << ""
                                                 << "nn" << QStringList{"4:0-5", "4:0-5 wrapped"};
