@@ -1,12 +1,14 @@
 // Find and replace across a large outline in the program's window: a Find next whose only match
-// is in the last note, and Replace with All over notes that each hold one match. The outline is
-// the generated 100,000-note one; every note's text ends in " findme", and the last note's also
-// holds "onlyhere".
+// is in the last note, plain and as a regular expression, and Replace with All over notes that
+// each hold one match (all of them, or every tenth). The outline is the generated 100,000-note
+// one; every note's text ends in " findme", every tenth note's also in " tenth", and the last
+// note's also holds "onlyhere".
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
 
 #include "document/CTallysmithDoc.h"
+#include "document/TextSearch.h"
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
 #include "outline/CTallyView.h"
@@ -42,8 +44,11 @@ OutlineWindow& Reopened()
     if (f.path.isEmpty()) {
         f.path = f.dir.filePath(QStringLiteral("find.nte"));
         NodeList list = MakeOutline(kNotes);
-        for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
+        for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
             list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" findme"));
+            if (pos % 10 == 0)
+                list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" tenth"));
+        }
         list.GetAt(kNotes)->SetText(list.GetAt(kNotes)->GetText() + QStringLiteral(" onlyhere"));
         if (!StoreArchiveFile(f.path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
             qFatal("cannot write the outline");
@@ -54,10 +59,21 @@ OutlineWindow& Reopened()
     return *f.window;
 }
 
-// From the first note: the match is found in the last one, selected and shown.
+SearchOptions Options(bool regex)
+{
+    SearchOptions options;
+    options.regex = regex;
+    return options;
+}
+
+// From the first note: the match is found in the last one, selected and shown. With a regular
+// expression (state.range(0) = 1) that finds the same.
 void BM_FindInLastNote(benchmark::State& state)
 {
     OutlineWindow& window = Reopened();
+    const bool regex = state.range(0) != 0;
+    const SearchPattern pattern(regex ? QStringLiteral("ONLY[H]ERE") : QStringLiteral("ONLYHERE"),
+                                Options(regex));
     for (auto _ : state) {
         state.PauseTiming();
         window.Tree()->SelectPosition(1);
@@ -65,7 +81,7 @@ void BM_FindInLastNote(benchmark::State& state)
         Settle();
         state.ResumeTiming();
 
-        const bool found = window.Text()->FindInNotes(QStringLiteral("ONLYHERE"), false);
+        const bool found = window.Text()->FindInNotes(pattern, false);
         Settle();
 
         if (!found || window.Tree()->GetCurrentPos() != unsigned(kNotes)) {
@@ -89,9 +105,17 @@ void BM_SelectLastByPosition(benchmark::State& state)
     }
 }
 
-// Replace with All from the first note: every note's match replaced, the first note shown.
+// Replace with All from the first match: every match replaced as one step of the history, the
+// pane showing the note it started from. Arguments: every note (0) or every tenth (1); a plain
+// string (0) or a regular expression (1).
 void BM_ReplaceAll(benchmark::State& state)
 {
+    const bool tenth = state.range(0) != 0;
+    const bool regex = state.range(1) != 0;
+    const QString plain = tenth ? QStringLiteral("tenth") : QStringLiteral("findme");
+    const SearchPattern pattern(regex ? QStringLiteral("\\b%1\\b").arg(plain) : plain,
+                                Options(regex));
+    const qsizetype expected = tenth ? kNotes / 10 : kNotes;
     qsizetype replaced = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -99,31 +123,37 @@ void BM_ReplaceAll(benchmark::State& state)
         window.Tree()->SelectPosition(1);
         window.Text()->ResetSearch();
         Settle();
+        CDetailView* text = window.Text();
+        text->FindInNotes(pattern, false);
+        Settle();
         state.ResumeTiming();
 
-        CDetailView* text = window.Text();
-        text->SetReplaceAll(true);
-        while (!text->ReplaceInNotes(QStringLiteral("findme"), false, QStringLiteral("found")))
-            ;
+        replaced = text->ReplaceAllInNotes(pattern, false, QStringLiteral("found")).replacements;
         Settle();
 
-        state.PauseTiming();
-        replaced = 0;
-        for (const CTreeNode& node : window.Doc()->GetNodeList())
-            replaced += node.GetText().endsWith(QLatin1String(" found")) ||
-                        node.GetText().endsWith(QLatin1String(" found onlyhere"));
-        if (replaced != kNotes)
-            state.SkipWithError("not every note was replaced");
-        state.ResumeTiming();
+        if (replaced != expected)
+            state.SkipWithError("not every match was replaced");
     }
-    state.counters["notes_replaced"] = double(replaced);
+    state.counters["replaced"] = double(replaced);
 }
 
 } // namespace
 
-BENCHMARK(BM_FindInLastNote)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindInLastNote)
+    ->ArgName("regex")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SelectLastByPosition)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReplaceAll)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReplaceAll)
+    ->ArgNames({"tenth", "regex"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -35,6 +35,9 @@ inline constexpr ProfileString OpenFolder{"Window", "OpenFolder"};
 
 inline constexpr ProfileString UserCategories{"Categories", "UserAttCategories"};
 
+// Whether Find and Replace look through the notes' titles as well as their texts.
+inline constexpr ProfileInt FindInTitles{"Find", "SearchTitles", 0};
+
 // Recent search strings, newest first.
 inline constexpr ProfileString RecentFinds[5] = {
     {"RecentUserFinds", "FI1"}, {"RecentUserFinds", "FI2"}, {"RecentUserFinds", "FI3"},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringView>
 
@@ -39,3 +40,60 @@ qsizetype IndexInText(const QString& text, const QString& find, qsizetype from, 
 // Replaces each occurrence in `text`, left to right, with `replace`: every occurrence of the
 // original text once, even when `replace` contains the string. Returns how many.
 qsizetype ReplaceAllInText(QString& text, const TextMatcher& matcher, const QString& replace);
+
+// What the find and replace dialogs ask for besides the string.
+struct SearchOptions
+{
+    bool matchCase = false;
+    bool wholeWords = false;
+    bool regex = false;
+};
+
+// One match in a text: where it starts and how long it is.
+struct TextMatch
+{
+    qsizetype start = -1;
+    qsizetype length = 0;
+    qsizetype End() const { return start + length; }
+};
+
+// A search string with its options, prepared once for searching many texts: a plain string (as
+// TextMatcher finds it) or a regular expression, each optionally only as a whole word. A match
+// never has zero length: a pattern that matches nothing at a place is passed over there. Texts
+// are searched as a whole from an offset, so what stands before the offset still counts for
+// whole words and look-behinds.
+class SearchPattern
+{
+public:
+    SearchPattern(const QString& find, const SearchOptions& options);
+
+    // False for an empty string or a regular expression that does not compile.
+    bool IsValid() const;
+    // Why the regular expression does not compile, for the user; empty when it does.
+    QString ErrorString() const;
+
+    // The first match that starts at or after `from`; false when there is none.
+    bool FindIn(QStringView text, qsizetype from, TextMatch& match) const;
+    // The last of the matches FindIn gives one after the other from the start whose start lies
+    // before `before`: Find Previous visits the same matches as Find Next.
+    bool FindLastIn(QStringView text, qsizetype before, TextMatch& match) const;
+    // What `match`, found in `text`, is replaced with: for a regular expression, \0 to \9 in
+    // `replace` stand for the match and its groups, \n for a line break (CR LF, as note texts
+    // keep them), \t for a tab and \\ for a backslash; a plain string's replacement is taken as
+    // it is.
+    QString Replacement(QStringView text, const TextMatch& match, const QString& replace) const;
+    // Replaces, left to right, every match that starts at or after `from` and ends by `to` (-1:
+    // the end): each match of the original text once, even when the replacement holds the
+    // string. Returns how many.
+    qsizetype ReplaceAll(QString& text, const QString& replace, qsizetype from = 0,
+                         qsizetype to = -1) const;
+
+private:
+    bool IsWholeWord(QStringView text, qsizetype start, qsizetype end) const;
+    bool RawFind(QStringView text, qsizetype from, TextMatch& match) const;
+
+    QString m_find;
+    SearchOptions m_options;
+    TextMatcher m_matcher;
+    QRegularExpression m_regex; // used only for a regular expression
+};

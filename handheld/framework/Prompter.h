@@ -97,9 +97,13 @@ struct FindRequest
     QString find;    // shown in the combo box
     QString replace; // the replacement field, used in replace mode only
     bool matchCase = false;
+    bool wholeWords = false;
+    bool regex = false;      // `find` is a regular expression
+    bool titles = false;     // search the notes' titles too
     QStringList recentFinds; // the combo box's list, newest first
     // answers
     bool replaceChosen = false; // the Replace button ended the dialog
+    bool backward = false;      // the Find Previous button ended the dialog
     // Called when Find Next ends the dialog with a string, to remember it.
     std::function<void(const QString&)> addRecentFind;
 };

@@ -117,8 +117,10 @@ const QList<CommandInfo>& CommandTable()
          "View/change configuration for this application", "Configuration"},
         {ID::APP_ABOUT, "appAbout", "&About...",
          "Display program information, version number and copyright", "About"},
-        {ID::FIND_NEXT, "findNext", "Find next", "Find next occurence", "Find next occurence",
+        {ID::FIND_NEXT, "findNext", "Find ne&xt", "Find next occurence", "Find next occurence",
          Keys("F3", QKeySequence::FindNext)},
+        {ID::FIND_PREVIOUS, "findPrevious", "Find pre&vious", "Find the previous occurrence",
+         "Find previous occurrence", Keys("Shift+F3", QKeySequence::FindPrevious)},
         {ID::REPLACE_NEXT, "replaceNext", "Replace next", "Replace next occurence",
          "Replace next occurence"},
         {ID::BUTTON_MENU_EDIT, "editMenuButton", nullptr, nullptr, nullptr},
@@ -168,7 +170,7 @@ const QList<MenuLayout>& MainMenus()
         {"&Edit",
          {Cmd(ID::EDIT_UNDO), Cmd(ID::EDIT_REDO), Sep(), Cmd(ID::EDIT_CUT), Cmd(ID::EDIT_COPY),
           Cmd(ID::EDIT_PASTE), Sep(), Sub(NoteMenu().title, NoteMenu().entries), Sep(),
-          Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND)}},
+          Cmd(ID::EDIT_REPLACE), Cmd(ID::EDIT_FIND), Cmd(ID::FIND_NEXT), Cmd(ID::FIND_PREVIOUS)}},
         {"&Tools",
          {Sub("&Export", {Cmd(ID::EXPORT_NOTE), Cmd(ID::EXPORT_TEXT), Cmd(ID::EXPORT_CLIPBOARD),
                           Cmd(ID::EXPORT_OPML), Cmd(ID::EXPORT_MARKDOWN)}),
@@ -224,7 +226,8 @@ const MenuLayout& NotePopup()
 
 const MenuLayout& FindPopup()
 {
-    static const MenuLayout menu = {"Not Used", {Cmd(ID::FIND_NEXT), Cmd(ID::REPLACE_NEXT)}};
+    static const MenuLayout menu = {
+        "Not Used", {Cmd(ID::FIND_NEXT), Cmd(ID::FIND_PREVIOUS), Cmd(ID::REPLACE_NEXT)}};
     return menu;
 }
 

@@ -3,6 +3,7 @@
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
 #include "document/DateText.h"
+#include "document/RegistryValues.h"
 #include "document/TextSearch.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
@@ -45,8 +46,10 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
     OnCommand(
         ID::EDIT_REPLACE, [this] { OnEditReplace(); }, noteShown);
     OnCommand(ID::FIND_NEXT, [this] { OnEditFindNext(); });
+    OnCommand(ID::FIND_PREVIOUS, [this] { OnEditFindPrevious(); });
     OnCommand(ID::REPLACE_NEXT, [this] { OnEditReplaceNext(); });
     m_recentFinds.Load();
+    m_bSearchTitles = Registry::FindInTitles.Get() != 0;
     OnCommand(ID::DATES_CALENDAR, [] {
         QDate first;
         QDate last;
@@ -201,29 +204,79 @@ void CDetailView::OnTextNotFound(const QString& find)
 
 void CDetailView::ResetSearch()
 {
-    m_strSearchRest = GetWindowText();
-    m_nSearchPos = 0;
+    m_strSearchText = GetWindowText();
+    m_nSearchFrom = 0;
+    m_nSearchMatch = 0;
+    m_nSearchShift = 0;
+    m_nSearchMatchLength = 0;
+    m_bSearchInTitle = true;
+    m_nTitleFrom = 0;
+    m_nTitleMatch = 0;
+    m_nTitleMatchLength = 0;
+    RememberSelection();
+}
+
+void CDetailView::RememberSelection()
+{
+    GetSel(m_nSearchSelStart, m_nSearchSelEnd);
 }
 
 bool CDetailView::FindNextInText(const QString& find, bool matchCase)
 {
-    const qsizetype i = IndexInText(m_strSearchRest, find, 0, matchCase);
-    if (i < 0)
+    SearchOptions options;
+    options.matchCase = matchCase;
+    return FindNextInText(SearchPattern(find, options));
+}
+
+bool CDetailView::FindNextInText(const SearchPattern& pattern)
+{
+    TextMatch match;
+    if (!pattern.FindIn(m_strSearchText, m_nSearchFrom, match))
         return false;
-    const int start = m_nSearchPos + int(i);
-    SetSel(start, start + int(find.size()));
-    m_nSearchPos += int(i + find.size());
-    m_strSearchRest = m_strSearchRest.mid(i + find.size());
+    SetSel(int(match.start + m_nSearchShift), int(match.End() + m_nSearchShift));
+    RememberSelection();
+    m_nSearchMatch = match.start;
+    m_nSearchMatchLength = match.length;
+    m_nSearchFrom = match.End();
+    m_bSearchInTitle = false;
+    return true;
+}
+
+bool CDetailView::FindPreviousInText(const SearchPattern& pattern)
+{
+    if (m_nSearchShift != 0) {
+        // Replacements moved the text: go back from where the last one ended, in the text as it
+        // is now.
+        const qsizetype at = m_nSearchFrom + m_nSearchShift;
+        m_strSearchText = GetWindowText();
+        m_nSearchFrom = m_nSearchMatch = at;
+        m_nSearchShift = 0;
+    }
+    TextMatch match;
+    if (!pattern.FindLastIn(m_strSearchText, m_nSearchMatch, match))
+        return false;
+    SetSel(int(match.start), int(match.End()));
+    RememberSelection();
+    m_nSearchMatch = match.start;
+    m_nSearchMatchLength = match.length;
+    m_nSearchFrom = match.End();
+    m_bSearchInTitle = false;
     return true;
 }
 
 bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const QString& replace,
                                     bool& atEnd)
 {
-    const int before = m_nSearchPos;
-    if (!FindNextInText(find, matchCase))
+    SearchOptions options;
+    options.matchCase = matchCase;
+    return ReplaceNextInText(SearchPattern(find, options), replace, atEnd);
+}
+
+bool CDetailView::ReplaceNextInText(const SearchPattern& pattern, const QString& replace,
+                                    bool& atEnd)
+{
+    if (!FindNextInText(pattern))
         return false;
-    const int i = m_nSearchPos - before - int(find.size());
 
     bool replaceIt = m_bReplaceAll;
     if (!replaceIt) {
@@ -241,17 +294,19 @@ bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const Q
     }
     if (replaceIt) {
         // A replacement answered on its own is a step of the history by itself, apart from what
-        // was typed before it; those of All are one step together (ReplaceInNotes).
+        // was typed before it.
         CTallysmithDoc* doc = m_bReplaceAll ? nullptr : GetDocument();
-        const qsizetype shown = ShownPosition();
-        if (doc && shown != 0)
-            doc->StoreNoteText(shown, GetWindowText());
-        ReplaceSel(replace, false);
-        m_nSearchPos = before + i + int(replace.size());
-        if (doc && shown != 0)
-            doc->StoreNoteText(shown, GetWindowText(), QStringLiteral("Replace"));
+        if (doc && ShownPosition() != 0)
+            doc->StoreNoteText(ShownPosition(), GetWindowText());
+        const QString replacement =
+            pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
+        ReplaceSel(replacement, false);
+        RememberSelection();
+        m_nSearchShift += replacement.size() - m_nSearchMatchLength;
+        if (doc && ShownPosition() != 0)
+            doc->StoreNoteText(ShownPosition(), GetWindowText(), QStringLiteral("Replace"));
     }
-    atEnd = m_strSearchRest.isEmpty();
+    atEnd = m_nSearchFrom == m_strSearchText.size();
     return true;
 }
 

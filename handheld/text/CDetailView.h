@@ -1,10 +1,13 @@
 #pragma once
 
+#include "document/TextSearch.h"
 #include "framework/Document.h"
 #include "text/CRecentFinds.h"
 #include "text/EditControl.h"
 
 #include <QString>
+
+#include <memory>
 
 class CCmdUI;
 class CTallysmithDoc;
@@ -36,14 +39,19 @@ public:
 
     // --- search, note by note
     // The search looks at the text as it was when reset, so matches are found in the order the
-    // text had then, whatever is replaced along the way.
+    // text had then, whatever is replaced along the way. A reset also puts the search before the
+    // note's title.
     void ResetSearch();
     // Selects the next occurrence of `find`; false when there is none (nothing changes then).
     bool FindNextInText(const QString& find, bool matchCase);
+    bool FindNextInText(const SearchPattern& pattern);
+    // Selects the last match before the current one; false when there is none.
+    bool FindPreviousInText(const SearchPattern& pattern);
     // Selects the next occurrence and replaces it, asking first unless All was answered. `atEnd`
     // tells whether the match ended the text. False when there is none (nothing changes then).
     bool ReplaceNextInText(const QString& find, bool matchCase, const QString& replace,
                            bool& atEnd);
+    bool ReplaceNextInText(const SearchPattern& pattern, const QString& replace, bool& atEnd);
     // Set by the answer All; the Replace command clears it when it starts.
     bool IsReplaceAll() const { return m_bReplaceAll; }
     void SetReplaceAll(bool all) { m_bReplaceAll = all; }
@@ -52,17 +60,31 @@ public:
     void OnEditFind();
     void OnEditReplace();
     void OnEditFindNext();
+    void OnEditFindPrevious();
     void OnEditReplaceNext();
     // Opens the find/replace dialog and, when it ends with a string, searches or replaces.
     void RunFindDialog(bool replaceMode);
-    // The next match from the caret on, in this note or a later one, selected; false when there
-    // is none (the first note is then shown).
-    bool FindInNotes(const QString& find, bool matchCase);
-    // One replace step from the caret on; true when the end of the outline was reached (the
-    // first note is then shown).
-    bool ReplaceInNotes(const QString& find, bool matchCase, const QString& replace);
+    // The next (or, `backward`, the previous) match after the current one, in this note or
+    // another, in the titles too when `titles`, going round past the last note (or the first),
+    // which the status bar then tells; the match is selected and its note shown. False when
+    // there is none anywhere: a message says so and nothing moves.
+    bool FindInNotes(const SearchPattern& pattern, bool titles, bool backward = false);
+    // One step of Replace next: finds the next match as Find next does and asks whether to
+    // replace it. All replaces every match in the notes as one step of the history.
+    void ReplaceInNotes(const SearchPattern& pattern, bool titles, const QString& replace);
+    struct ReplaceCount
+    {
+        qsizetype replacements = 0;
+        qsizetype notes = 0;
+    };
+    // Replaces every match in the notes once: from the current match to the end, then from the
+    // first note round to it. One step of the history; the counts are reported to the user.
+    ReplaceCount ReplaceAllInNotes(const SearchPattern& pattern, bool titles,
+                                   const QString& replace);
     const QString& GetFindString() const { return m_strFind; }
     const CRecentFinds& GetRecentFinds() const { return m_recentFinds; }
+    const SearchOptions& GetSearchOptions() const { return m_searchOptions; }
+    bool IsSearchingTitles() const { return m_bSearchTitles; }
 
     // --- dates
     // Tools, Dates, Specify...: asks for a date and puts it in at the caret.
@@ -107,17 +129,56 @@ private:
     qsizetype ShownPosition() const;
     // Shows the note at `pos` by selecting it in the outline.
     void ShowNoteAt(qsizetype pos);
-    // The first note after the shown one whose text holds `find`, or 0.
-    qsizetype NextNoteWith(const QString& find, bool matchCase) const;
+
+    // Where a search in the shown note found its match.
+    enum class Found
+    {
+        None,
+        Title,
+        Text,
+    };
+    Found FindNextInNote(const SearchPattern& pattern, bool titles);
+    Found FindPreviousInNote(const SearchPattern& pattern, bool titles);
+    // Puts the search after the end of the shown note's text, for a search backward.
+    void SearchFromEnd();
+    // Notes the pane's selection as the search leaves it; where the user has moved it since, the
+    // next search across the notes goes from there instead.
+    void RememberSelection();
+    void FollowMovedSelection();
+    // Whether the stored title (with `titles`) or text of the note at `pos` holds a match.
+    bool NoteHasMatch(const SearchPattern& pattern, bool titles, qsizetype pos) const;
+    // Replaces the match last found (in the title or the text) as one step of the history.
+    void ReplaceCurrentMatch(const SearchPattern& pattern, const QString& replace);
+    // The pattern for the current string and options, prepared once.
+    const SearchPattern& CurrentPattern();
+    void ShowStatus(const QString& text) const;
+    void ReportNotFound() const;
 
     bool m_bReplaceAll = false;
     // What the find dialog keeps from run to run.
     QString m_strFind;
     QString m_strReplace;
-    bool m_bMatchCase = false;
+    SearchOptions m_searchOptions;
+    bool m_bSearchTitles = false;
     bool m_bReplaceMode = false;
     bool m_bReplaceChosen = false;
     CRecentFinds m_recentFinds;
-    int m_nSearchPos = 0;    // where m_strSearchRest starts in the pane's text
-    QString m_strSearchRest; // the text still to search, as it was when the search was reset
+    std::unique_ptr<SearchPattern> m_pPattern;
+    QString m_strPatternFind;
+    SearchOptions m_patternOptions;
+
+    // Where the search stands in the shown note. The text part works on the text as it was
+    // when the search was reset: a replacement moves the pane's offsets after it by the shift.
+    QString m_strSearchText;
+    qsizetype m_nSearchFrom = 0;  // a search forward goes on from here
+    qsizetype m_nSearchMatch = 0; // the current match starts here: a search back ends before it
+    qsizetype m_nSearchShift = 0;
+    qsizetype m_nSearchMatchLength = 0;
+    // The search is still in the title (before the text), with its match there.
+    bool m_bSearchInTitle = true;
+    qsizetype m_nTitleFrom = 0;
+    qsizetype m_nTitleMatch = 0;
+    qsizetype m_nTitleMatchLength = 0;
+    int m_nSearchSelStart = 0;
+    int m_nSearchSelEnd = 0;
 };

@@ -1,13 +1,14 @@
-// Find and replace across the notes. The text of the note shown is searched in the pane, where
-// a match is selected and replaced; the notes after it are looked through in the node list, and
-// only a note that holds a match is selected and shown (showing every note on the way would cost
-// a fraction of a millisecond each, seconds on a large outline). After Replace's All, the later
-// notes are replaced in the node list directly and only the final state is shown.
+// Find and replace across the notes. The note shown is searched in the pane (its title in the
+// node list), where a match is selected and replaced; the other notes are looked through in the
+// node list, and only a note that holds a match is selected and shown (showing every note on the
+// way would cost a fraction of a millisecond each, seconds on a large outline). Replace's All
+// changes the notes in the node list directly, as one step of the history.
 
 #include "text/CDetailView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/TextSearch.h"
+#include "document/OutlineCommands.h"
+#include "document/RegistryValues.h"
 #include "framework/Prompter.h"
 
 #include <QUndoStack>
@@ -29,7 +30,10 @@ void CDetailView::RunFindDialog(bool replaceMode)
     request.replaceMode = replaceMode;
     request.find = GetSelectedText();
     request.replace = m_strReplace;
-    request.matchCase = m_bMatchCase;
+    request.matchCase = m_searchOptions.matchCase;
+    request.wholeWords = m_searchOptions.wholeWords;
+    request.regex = m_searchOptions.regex;
+    request.titles = m_bSearchTitles;
     request.recentFinds = m_recentFinds.List();
     request.addRecentFind = [this](const QString& find) { m_recentFinds.Add(find); };
     m_bReplaceMode = replaceMode;
@@ -37,7 +41,13 @@ void CDetailView::RunFindDialog(bool replaceMode)
     if (!CPrompter::Get().FindText(request))
         return;
     m_strReplace = request.replace;
-    m_bMatchCase = request.matchCase;
+    m_searchOptions.matchCase = request.matchCase;
+    m_searchOptions.wholeWords = request.wholeWords;
+    m_searchOptions.regex = request.regex;
+    if (request.titles != m_bSearchTitles) {
+        m_bSearchTitles = request.titles;
+        Registry::FindInTitles.Set(m_bSearchTitles ? 1 : 0);
+    }
     m_bReplaceChosen = request.replaceChosen;
     // OK with an empty string searches nothing and keeps the previous string.
     if (request.find.isEmpty())
@@ -47,8 +57,23 @@ void CDetailView::RunFindDialog(bool replaceMode)
     m_recentFinds.Add(m_strFind);
     if (replaceMode && m_bReplaceChosen)
         OnEditReplaceNext();
+    else if (request.backward)
+        OnEditFindPrevious();
     else
         OnEditFindNext();
+}
+
+const SearchPattern& CDetailView::CurrentPattern()
+{
+    const SearchOptions& o = m_searchOptions;
+    const SearchOptions& p = m_patternOptions;
+    if (!m_pPattern || m_strPatternFind != m_strFind || o.matchCase != p.matchCase ||
+        o.wholeWords != p.wholeWords || o.regex != p.regex) {
+        m_pPattern = std::make_unique<SearchPattern>(m_strFind, m_searchOptions);
+        m_strPatternFind = m_strFind;
+        m_patternOptions = m_searchOptions;
+    }
+    return *m_pPattern;
 }
 
 void CDetailView::OnEditFindNext()
@@ -58,7 +83,16 @@ void CDetailView::OnEditFindNext()
         RunFindDialog(false);
         return;
     }
-    FindInNotes(m_strFind, m_bMatchCase);
+    FindInNotes(CurrentPattern(), m_bSearchTitles);
+}
+
+void CDetailView::OnEditFindPrevious()
+{
+    if (m_strFind.isEmpty()) {
+        RunFindDialog(false);
+        return;
+    }
+    FindInNotes(CurrentPattern(), m_bSearchTitles, true);
 }
 
 void CDetailView::OnEditReplaceNext()
@@ -69,10 +103,7 @@ void CDetailView::OnEditReplaceNext()
     }
     if (!m_bReplaceMode || !m_bReplaceChosen)
         return;
-    while (!ReplaceInNotes(m_strFind, m_bMatchCase, m_strReplace) && m_bReplaceAll) {
-    }
-    // All ends with its run: a later Replace next asks again.
-    m_bReplaceAll = false;
+    ReplaceInNotes(CurrentPattern(), m_bSearchTitles, m_strReplace);
 }
 
 void CDetailView::ShowNoteAt(qsizetype pos)
@@ -81,75 +112,267 @@ void CDetailView::ShowNoteAt(qsizetype pos)
         doc->ShowNote(pos);
 }
 
-qsizetype CDetailView::NextNoteWith(const QString& find, bool matchCase) const
+void CDetailView::ShowStatus(const QString& text) const
 {
-    const CTallysmithDoc* doc = GetDocument();
-    if (!doc)
-        return 0;
-    const NodeList& notes = doc->GetNodeList();
-    const TextMatcher matcher(find, matchCase);
-    for (qsizetype pos = ShownPosition() + 1; pos <= notes.GetCount(); ++pos) {
-        if (matcher.IndexIn(notes.GetAt(pos)->GetText()) >= 0)
-            return pos;
-    }
-    return 0;
+    if (CTallysmithDoc* doc = GetDocument())
+        doc->ShowStatus(text);
 }
 
-bool CDetailView::FindInNotes(const QString& find, bool matchCase)
+void CDetailView::ReportNotFound() const
 {
-    if (ShownPosition() != 0 && FindNextInText(find, matchCase))
-        return true;
-    if (const qsizetype pos = NextNoteWith(find, matchCase)) {
-        ShowNoteAt(pos);
-        return FindNextInText(find, matchCase);
-    }
-    // Nothing up to the end: back to the first note, without a message.
-    const CTallysmithDoc* doc = GetDocument();
-    if (doc && !doc->GetNodeList().IsEmpty())
-        ShowNoteAt(1);
-    return false;
+    CPrompter::Get().MessageBox(QStringLiteral("Cannot find \"%1\".").arg(m_strFind), QString(),
+                                MB::OK | MB::ICONINFORMATION);
 }
 
-bool CDetailView::ReplaceInNotes(const QString& find, bool matchCase, const QString& replace)
+void CDetailView::SearchFromEnd()
+{
+    m_bSearchInTitle = false;
+    m_nSearchFrom = m_nSearchMatch = m_strSearchText.size();
+}
+
+void CDetailView::FollowMovedSelection()
+{
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    if (start == m_nSearchSelStart && end == m_nSearchSelEnd)
+        return;
+    // The user clicked or selected elsewhere in the text: the search goes on from there.
+    m_strSearchText = GetWindowText();
+    m_nSearchShift = 0;
+    m_nSearchMatch = start;
+    m_nSearchFrom = end;
+    m_nSearchMatchLength = end - start;
+    m_bSearchInTitle = false;
+    RememberSelection();
+}
+
+CDetailView::Found CDetailView::FindNextInNote(const SearchPattern& pattern, bool titles)
+{
+    FollowMovedSelection();
+    const CTallysmithDoc* doc = GetDocument();
+    if (m_bSearchInTitle && titles && doc && ShownPosition() != 0) {
+        TextMatch match;
+        if (pattern.FindIn(doc->GetNodeList().GetAt(ShownPosition())->GetTitle(), m_nTitleFrom,
+                           match)) {
+            m_nTitleMatch = match.start;
+            m_nTitleMatchLength = match.length;
+            m_nTitleFrom = match.End();
+            // The note is the match: nothing in its text is.
+            SetSel(0, 0);
+            RememberSelection();
+            return Found::Title;
+        }
+    }
+    m_bSearchInTitle = false;
+    return FindNextInText(pattern) ? Found::Text : Found::None;
+}
+
+CDetailView::Found CDetailView::FindPreviousInNote(const SearchPattern& pattern, bool titles)
+{
+    FollowMovedSelection();
+    const CTallysmithDoc* doc = GetDocument();
+    const QString title =
+        doc && ShownPosition() != 0 ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle() : QString();
+    if (!m_bSearchInTitle) {
+        if (FindPreviousInText(pattern))
+            return Found::Text;
+        // On into the title; a search forward from there goes through the whole text again.
+        ResetSearch();
+        m_nTitleMatch = title.size();
+    }
+    TextMatch match;
+    if (titles && pattern.FindLastIn(title, m_nTitleMatch, match)) {
+        m_nTitleMatch = match.start;
+        m_nTitleMatchLength = match.length;
+        m_nTitleFrom = match.End();
+        SetSel(0, 0);
+        RememberSelection();
+        return Found::Title;
+    }
+    m_nTitleMatch = m_nTitleFrom = 0;
+    return Found::None;
+}
+
+bool CDetailView::NoteHasMatch(const SearchPattern& pattern, bool titles, qsizetype pos) const
+{
+    const CTreeNode* node = GetDocument()->GetNodeList().GetAt(pos);
+    TextMatch match;
+    return (titles && pattern.FindIn(node->GetTitle(), 0, match)) ||
+           pattern.FindIn(node->GetText(), 0, match);
+}
+
+bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool backward)
 {
     CTallysmithDoc* doc = GetDocument();
     if (!doc)
-        return true;
-    for (;;) {
-        bool atEnd = false;
-        const bool found =
-            ShownPosition() != 0 && ReplaceNextInText(find, matchCase, replace, atEnd);
-        if (found && !atEnd)
-            return false;
-        if (m_bReplaceAll) {
-            // Every later match, straight in the node list; then the first note, as at the end
-            // of any run.
-            // The whole run, with what was replaced in the note shown, is one step of the history.
-            const NodeList& notes = doc->GetNodeList();
-            const TextMatcher matcher(find, matchCase);
-            QUndoStack& history = doc->GetHistory();
-            history.beginMacro(QStringLiteral("Replace All"));
-            const qsizetype shown = ShownPosition();
-            if (shown != 0)
-                doc->StoreNoteText(shown, GetWindowText());
-            for (qsizetype pos = shown + 1; pos <= notes.GetCount(); ++pos) {
-                QString text = notes.GetAt(pos)->GetText();
-                if (ReplaceAllInText(text, matcher, replace) > 0)
-                    doc->StoreNoteText(pos, text);
-            }
-            history.endMacro();
-            if (!notes.IsEmpty())
-                ShowNoteAt(1);
-            return true;
-        }
-        const qsizetype next = NextNoteWith(find, matchCase);
-        if (next == 0) {
-            if (!doc->GetNodeList().IsEmpty())
-                ShowNoteAt(1);
-            return true;
-        }
-        ShowNoteAt(next);
-        if (found)
-            return false;
+        return false;
+    if (!pattern.IsValid()) {
+        AfxMessageBox(pattern.ErrorString().isEmpty()
+                          ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
+                          : QStringLiteral("The regular expression is not valid: %1.")
+                                .arg(pattern.ErrorString()));
+        return false;
     }
+    ShowStatus(QString());
+    const auto inNote = [&] {
+        return (backward ? FindPreviousInNote(pattern, titles) : FindNextInNote(pattern, titles)) !=
+               Found::None;
+    };
+    if (inNote())
+        return true;
+
+    const qsizetype count = doc->GetNodeList().GetCount();
+    // Going back from the root starts at the last note.
+    const qsizetype start = backward && ShownPosition() == 0 ? count + 1 : ShownPosition();
+    const qsizetype step = backward ? -1 : 1;
+    // Every other note once, going round past the end; the shown note last, from its other end.
+    for (qsizetype k = 1; k <= count; ++k) {
+        qsizetype pos = start + step * k;
+        if (pos > count)
+            pos -= count;
+        else if (pos < 1)
+            pos += count;
+        const bool wrapped = backward ? pos >= start : pos <= start;
+        if (pos != start && !NoteHasMatch(pattern, titles, pos))
+            continue;
+        if (pos == start)
+            ResetSearch();
+        else
+            ShowNoteAt(pos);
+        if (backward)
+            SearchFromEnd();
+        if (!inNote())
+            continue;
+        if (wrapped)
+            ShowStatus(
+                backward ? QStringLiteral(
+                               "Passed the beginning of the notes; continued from the bottom.")
+                         : QStringLiteral("Passed the end of the notes; continued from the top."));
+        return true;
+    }
+    ReportNotFound();
+    return false;
+}
+
+void CDetailView::ReplaceCurrentMatch(const SearchPattern& pattern, const QString& replace)
+{
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || ShownPosition() == 0)
+        return;
+    if (m_bSearchInTitle) {
+        // A title replaced is the note renamed, a step of the history like any rename.
+        const QString title = doc->GetNodeList().GetAt(ShownPosition())->GetTitle();
+        const QString replacement =
+            pattern.Replacement(title, {m_nTitleMatch, m_nTitleMatchLength}, replace);
+        const QString renamed = title.left(m_nTitleMatch) + replacement +
+                                title.mid(m_nTitleMatch + m_nTitleMatchLength);
+        m_nTitleFrom = m_nTitleMatch + replacement.size();
+        if (renamed == title)
+            return;
+        if (OutlineModel* model = doc->GetOutlineModel())
+            doc->GetHistory().push(new NoteValueCommand(model, QStringLiteral("Rename Note"),
+                                                        ShownPosition(), NoteValueCommand::Title,
+                                                        renamed));
+        else
+            doc->SetNodeTitle(ShownPosition(), renamed);
+        return;
+    }
+    // On its own step of the history, apart from what was typed before it.
+    doc->StoreNoteText(ShownPosition(), GetWindowText());
+    const QString replacement =
+        pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
+    ReplaceSel(replacement, false);
+    RememberSelection();
+    m_nSearchShift += replacement.size() - m_nSearchMatchLength;
+    doc->StoreNoteText(ShownPosition(), GetWindowText(), QStringLiteral("Replace"));
+}
+
+void CDetailView::ReplaceInNotes(const SearchPattern& pattern, bool titles, const QString& replace)
+{
+    if (!FindInNotes(pattern, titles))
+        return;
+    switch (CPrompter::Get().AskReplace()) {
+    case ID_REPLACE_YES:
+        ReplaceCurrentMatch(pattern, replace);
+        break;
+    case ID_REPLACE_ALL: {
+        const ReplaceCount count = ReplaceAllInNotes(pattern, titles, replace);
+        const QString text =
+            QStringLiteral("%1 %2 in %3 %4.")
+                .arg(count.replacements)
+                .arg(count.replacements == 1 ? QStringLiteral("replacement")
+                                             : QStringLiteral("replacements"))
+                .arg(count.notes)
+                .arg(count.notes == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
+        ShowStatus(text);
+        CPrompter::Get().MessageBox(text, QString(), MB::OK | MB::ICONINFORMATION);
+        break;
+    }
+    default: // No and Cancel leave the match; the next Replace next goes on after it
+        break;
+    }
+}
+
+CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pattern, bool titles,
+                                                         const QString& replace)
+{
+    ReplaceCount count;
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || ShownPosition() == 0)
+        return count;
+    const NodeList& notes = doc->GetNodeList();
+    OutlineModel* model = doc->GetOutlineModel();
+    QUndoStack& history = doc->GetHistory();
+    const qsizetype start = ShownPosition();
+    // The current match: in the title, or at this offset of the text as it stands now.
+    const bool inTitle = m_bSearchInTitle;
+    const qsizetype at = inTitle ? m_nTitleMatch : m_nSearchMatch + m_nSearchShift;
+
+    // Replaces in one note; `from` and `to` bound the matches of the field the current match is
+    // in: from it to the end first, and the part before it once the search has come round.
+    const auto replaceIn = [&](qsizetype pos, bool title, bool text, qsizetype titleFrom,
+                               qsizetype titleTo, qsizetype textFrom, qsizetype textTo) {
+        const CTreeNode* node = notes.GetAt(pos);
+        bool changed = false;
+        if (title && titles) {
+            QString value = node->GetTitle();
+            if (const qsizetype n = pattern.ReplaceAll(value, replace, titleFrom, titleTo)) {
+                count.replacements += n;
+                changed = true;
+                if (model)
+                    history.push(new NoteValueCommand(model, QStringLiteral("Rename Note"), pos,
+                                                      NoteValueCommand::Title, value));
+                else
+                    doc->SetNodeTitle(pos, value);
+            }
+        }
+        if (text) {
+            QString value = node->GetText();
+            if (const qsizetype n = pattern.ReplaceAll(value, replace, textFrom, textTo)) {
+                count.replacements += n;
+                changed = true;
+                doc->StoreNoteText(pos, value, QStringLiteral("Replace All"));
+            }
+        }
+        return changed;
+    };
+
+    history.beginMacro(QStringLiteral("Replace All"));
+    doc->StoreNoteText(start, GetWindowText());
+    // The shown note first, so that Undo comes back to it.
+    bool startChanged = inTitle ? replaceIn(start, true, true, at, -1, 0, -1)
+                                : replaceIn(start, false, true, 0, -1, at, -1);
+    for (qsizetype pos = start + 1; pos <= notes.GetCount(); ++pos)
+        count.notes += replaceIn(pos, true, true, 0, -1, 0, -1);
+    for (qsizetype pos = 1; pos < start; ++pos)
+        count.notes += replaceIn(pos, true, true, 0, -1, 0, -1);
+    startChanged |= inTitle ? replaceIn(start, true, false, 0, at, 0, 0)
+                            : replaceIn(start, true, true, 0, -1, 0, at);
+    count.notes += startChanged;
+    history.endMacro();
+
+    SetWindowText(doc->GetNodeText(start));
+    ResetSearch();
+    return count;
 }

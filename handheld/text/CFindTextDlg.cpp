@@ -1,5 +1,6 @@
 #include "text/CFindTextDlg.h"
 
+#include "document/TextSearch.h"
 #include "framework/ui/InputPanel.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include <utility>
 
 CFindTextDlg::CFindTextDlg(QWidget* parent) : CDialog(parent)
 {
@@ -34,14 +37,27 @@ CFindTextDlg::CFindTextDlg(QWidget* parent) : CDialog(parent)
 
     m_matchCase = new QCheckBox(QStringLiteral("Match &Case"), Body());
     m_matchCase->setObjectName(QStringLiteral("matchCaseCheck"));
+    m_wholeWords = new QCheckBox(QStringLiteral("&Whole words"), Body());
+    m_wholeWords->setObjectName(QStringLiteral("wholeWordsCheck"));
+    m_regex = new QCheckBox(QStringLiteral("Regular e&xpression"), Body());
+    m_regex->setObjectName(QStringLiteral("regexCheck"));
+    m_titles = new QCheckBox(QStringLiteral("Search note &titles too"), Body());
+    m_titles->setObjectName(QStringLiteral("titlesCheck"));
+    m_patternError = new QLabel(Body());
+    m_patternError->setObjectName(QStringLiteral("patternError"));
+    m_patternError->setWordWrap(true);
+    m_patternError->hide();
 
     m_findNext = new QPushButton(QStringLiteral("Find Next"), Body());
     m_findNext->setObjectName(QStringLiteral("findNextButton"));
+    m_findPrevious = new QPushButton(QStringLiteral("Find Previous"), Body());
+    m_findPrevious->setObjectName(QStringLiteral("findPreviousButton"));
     m_replace = new QPushButton(QStringLiteral("Replace"), Body());
     m_replace->setObjectName(QStringLiteral("replaceButton"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_findNext);
+    buttons->addWidget(m_findPrevious);
     buttons->addWidget(m_replace);
     buttons->addStretch(1);
 
@@ -52,26 +68,33 @@ CFindTextDlg::CFindTextDlg(QWidget* parent) : CDialog(parent)
     layout->addWidget(m_replaceLabel, 1, 0);
     layout->addWidget(m_replaceEdit, 1, 1);
     layout->addWidget(m_matchCase, 2, 0, 1, 2);
-    layout->addLayout(buttons, 3, 0, 1, 2);
+    layout->addWidget(m_wholeWords, 3, 0, 1, 2);
+    layout->addWidget(m_regex, 4, 0, 1, 2);
+    layout->addWidget(m_titles, 5, 0, 1, 2);
+    layout->addWidget(m_patternError, 6, 0, 1, 2);
+    layout->addLayout(buttons, 7, 0, 1, 2);
     layout->setColumnStretch(1, 1);
-    layout->setRowStretch(4, 1);
+    layout->setRowStretch(8, 1);
 
     AddCancelButton();
     // As wide as on the handheld; the height there was mostly room for the input panel.
-    SetDialogSize(157, 88);
+    SetDialogSize(157, 132);
 
     connect(m_findNext, &QPushButton::clicked, this, &CFindTextDlg::OnFindNextClicked);
+    connect(m_findPrevious, &QPushButton::clicked, this, &CFindTextDlg::OnFindPreviousClicked);
     connect(m_replace, &QPushButton::clicked, this, &CFindTextDlg::OnReplaceClicked);
-    // Only the user's own edits and picks count: the text shown on opening does not enable a
-    // button.
+    // The user's edits and picks, and the kind of pattern, decide whether there is something to
+    // search for.
     connect(m_findCombo->lineEdit(), &QLineEdit::textEdited, this,
-            &CFindTextDlg::OnEditChangeFindText);
-    connect(m_findCombo, &QComboBox::activated, this, &CFindTextDlg::OnSelChangeFindText);
+            &CFindTextDlg::UpdateSearchButtons);
+    connect(m_findCombo, &QComboBox::activated, this, &CFindTextDlg::UpdateSearchButtons);
+    connect(m_regex, &QCheckBox::toggled, this, &CFindTextDlg::UpdateSearchButtons);
 }
 
 void CFindTextDlg::OnInitDialog()
 {
     m_bReplaceChosen = false;
+    m_bBackwardChosen = false;
     {
         // Filled before the members are shown: the first item added to an empty combo box would
         // otherwise replace the string it opens with.
@@ -86,7 +109,7 @@ void CFindTextDlg::OnInitDialog()
 
     m_findCombo->setFocus();
     m_findCombo->lineEdit()->selectAll();
-    EnableSearchButtons(false);
+    UpdateSearchButtons();
     SetInputPanel(this, true);
 }
 
@@ -95,6 +118,12 @@ void CFindTextDlg::DoDataExchange(bool save)
     int matchCase = m_bMatchCase ? 1 : 0;
     ExchangeCheck(save, m_matchCase, matchCase);
     m_bMatchCase = matchCase != 0;
+    for (auto [box, member] : {std::pair{m_wholeWords, &m_bWholeWords},
+                               std::pair{m_regex, &m_bRegex}, std::pair{m_titles, &m_bTitles}}) {
+        int value = *member ? 1 : 0;
+        ExchangeCheck(save, box, value);
+        *member = value != 0;
+    }
     ExchangeText(save, m_replaceEdit, m_strReplace);
     if (save) {
         m_strFind = m_findCombo->currentText();
@@ -107,7 +136,12 @@ void CFindTextDlg::DoDataExchange(bool save)
 
 void CFindTextDlg::OnOK()
 {
-    // With an empty string too: the caller then keeps the string it had.
+    // With an empty string too: the caller then keeps the string it had. A regular expression
+    // that cannot be searched for keeps the dialog open, saying why.
+    if (!m_findCombo->currentText().isEmpty() && !CanSearch()) {
+        QApplication::beep();
+        return;
+    }
     UpdateData(true);
     EndDialog(IDOK);
     SetInputPanel(this, false);
@@ -129,6 +163,17 @@ void CFindTextDlg::OnFindNextClicked()
         m_addRecentFind(m_strFind);
 }
 
+void CFindTextDlg::OnFindPreviousClicked()
+{
+    if (!TakeSearchString())
+        return;
+    m_bBackwardChosen = true;
+    EndDialog(IDOK);
+    SetInputPanel(this, false);
+    if (m_addRecentFind)
+        m_addRecentFind(m_strFind);
+}
+
 void CFindTextDlg::OnReplaceClicked()
 {
     if (!TakeSearchString())
@@ -138,26 +183,32 @@ void CFindTextDlg::OnReplaceClicked()
     SetInputPanel(this, false);
 }
 
-void CFindTextDlg::OnEditChangeFindText(const QString& text)
+bool CFindTextDlg::CanSearch()
 {
-    EnableSearchButtons(!text.isEmpty());
+    const QString find = m_findCombo->currentText();
+    SearchOptions options;
+    options.regex = m_regex->isChecked();
+    const SearchPattern pattern(find, options);
+    const QString error = pattern.ErrorString();
+    m_patternError->setText(error.isEmpty() ? QString()
+                                            : QStringLiteral("Not a valid regular expression: ") +
+                                                  error + QLatin1Char('.'));
+    m_patternError->setVisible(!error.isEmpty());
+    return error.isEmpty();
 }
 
-void CFindTextDlg::OnSelChangeFindText(int index)
+void CFindTextDlg::UpdateSearchButtons()
 {
-    EnableSearchButtons(index >= 0 && !m_findCombo->itemText(index).isEmpty());
-}
-
-void CFindTextDlg::EnableSearchButtons(bool bHaveString)
-{
-    m_findNext->setEnabled(bHaveString && !m_bReplaceMode);
-    m_replace->setEnabled(bHaveString && m_bReplaceMode);
+    const bool can = CanSearch() && !m_findCombo->currentText().isEmpty();
+    m_findNext->setEnabled(can && !m_bReplaceMode);
+    m_findPrevious->setEnabled(can && !m_bReplaceMode);
+    m_replace->setEnabled(can && m_bReplaceMode);
 }
 
 bool CFindTextDlg::TakeSearchString()
 {
     UpdateData(true);
-    if (!m_strFind.isEmpty())
+    if (!m_strFind.isEmpty() && CanSearch())
         return true;
     QApplication::beep();
     m_findCombo->setFocus();
@@ -172,6 +223,9 @@ bool RunFindTextDialog(FindRequest& request, QWidget* parent)
     dialog.SetFindText(request.find);
     dialog.SetReplaceText(request.replace);
     dialog.SetMatchCase(request.matchCase);
+    dialog.SetWholeWords(request.wholeWords);
+    dialog.SetRegex(request.regex);
+    dialog.SetSearchTitles(request.titles);
     dialog.SetRecentFinds(request.recentFinds);
     dialog.SetAddRecentFind(request.addRecentFind);
     if (dialog.DoModal() != IDOK)
@@ -179,6 +233,10 @@ bool RunFindTextDialog(FindRequest& request, QWidget* parent)
     request.find = dialog.GetFindText();
     request.replace = dialog.GetReplaceText();
     request.matchCase = dialog.GetMatchCase();
+    request.wholeWords = dialog.GetWholeWords();
+    request.regex = dialog.GetRegex();
+    request.titles = dialog.GetSearchTitles();
     request.replaceChosen = dialog.IsReplaceChosen();
+    request.backward = dialog.IsBackwardChosen();
     return true;
 }

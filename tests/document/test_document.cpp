@@ -331,8 +331,8 @@ private Q_SLOTS:
             const QString hay = matchCase ? text : UpperSameLength(text);
             const QString needle = matchCase ? find : UpperSameLength(find);
             for (qsizetype from = 0; from <= text.size(); from += 3) {
-                const qsizetype expected = hay.size() - from < needle.size() ? -1
-                                                                              : hay.indexOf(needle, from);
+                const qsizetype expected =
+                    hay.size() - from < needle.size() ? -1 : hay.indexOf(needle, from);
                 QCOMPARE(matcher.IndexIn(text, from), expected);
             }
         }
@@ -345,11 +345,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("replace");
         QTest::addColumn<bool>("matchCase");
         QTest::addColumn<QString>("result");
-        QTest::newRow("growing") << "banana" << "a" << "aa" << false << "baanaanaa";
-        QTest::newRow("case-insensitive into itself") << "A a" << "A" << "a" << false << "a a";
-        QTest::newRow("match case") << "A a" << "A" << "b" << true << "b a";
-        QTest::newRow("none") << "xyz" << "q" << "r" << false << "xyz";
-        QTest::newRow("adjacent") << "aaaa" << "aa" << "b" << false << "bb";
+        QTest::newRow("growing") << "banana"
+                                 << "a"
+                                 << "aa" << false << "baanaanaa";
+        QTest::newRow("case-insensitive into itself") << "A a"
+                                                      << "A"
+                                                      << "a" << false << "a a";
+        QTest::newRow("match case") << "A a"
+                                    << "A"
+                                    << "b" << true << "b a";
+        QTest::newRow("none") << "xyz"
+                              << "q"
+                              << "r" << false << "xyz";
+        QTest::newRow("adjacent") << "aaaa"
+                                  << "aa"
+                                  << "b" << false << "bb";
     }
     void replaceAllReplacesEachMatchOnce()
     {
@@ -360,6 +370,143 @@ private Q_SLOTS:
         QFETCH(QString, result);
         ReplaceAllInText(text, TextMatcher(find, matchCase), replace);
         QCOMPARE(text, result);
+    }
+
+    // Every match of a pattern, one after the other as Find next meets them, and the same ones
+    // backwards as Find previous meets them.
+    void searchPatternMatches_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("options"); // "case", "words", "regex"
+        QTest::addColumn<QStringList>("matches");
+        QTest::newRow("plain, any case") << "Cat cat"
+                                         << "CAT"
+                                         << "" << QStringList{"0-3", "4-7"};
+        QTest::newRow("whole words") << "cat catalog tomcat cat_x cat"
+                                     << "cat"
+                                     << "words" << QStringList{"0-3", "25-28"};
+        QTest::newRow("whole words: an edge that is no letter")
+            << "a-b -b"
+            << "-b"
+            << "words" << QStringList{"1-3", "4-6"};
+        QTest::newRow("whole words: accents are letters")
+            << QString::fromUtf16(u"caf\u00e9 cafe") << "caf"
+            << "words" << QStringList{};
+        QTest::newRow("whole words after a surrogate pair letter")
+            << QString::fromUtf16(u"\U00010428ab ab") << "ab"
+            << "words" << QStringList{"5-7"};
+        QTest::newRow("regex, any case") << "Colour color COLOR"
+                                         << "colou?r"
+                                         << "regex" << QStringList{"0-6", "7-12", "13-18"};
+        QTest::newRow("regex, match case") << "Colour color"
+                                           << "colou?r"
+                                           << "regex,case" << QStringList{"7-12"};
+        QTest::newRow("regex lines end at CR LF") << "one\r\ntwo\r\nthree"
+                                                  << "^t\\w+$"
+                                                  << "regex" << QStringList{"5-8", "10-15"};
+        QTest::newRow("regex dot stops at a line break") << "ab\r\ncd"
+                                                         << "b.c"
+                                                         << "regex" << QStringList{};
+        QTest::newRow("regex empty matches are passed over") << "xaay"
+                                                             << "a*"
+                                                             << "regex" << QStringList{"1-3"};
+        QTest::newRow("regex look-behind sees the text before") << "$5 and 6$"
+                                                                << "(?<=\\$)\\d"
+                                                                << "regex" << QStringList{"1-2"};
+        QTest::newRow("regex whole words") << "ab abc xab ab"
+                                           << "ab"
+                                           << "regex,words" << QStringList{"0-2", "11-13"};
+        QTest::newRow("regex no overlap") << "aaaa"
+                                          << "aa"
+                                          << "regex" << QStringList{"0-2", "2-4"};
+    }
+    void searchPatternMatches()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(QString, options);
+        QFETCH(QStringList, matches);
+        SearchOptions o;
+        o.matchCase = options.contains("case");
+        o.wholeWords = options.contains("words");
+        o.regex = options.contains("regex");
+        const SearchPattern pattern(find, o);
+        QVERIFY(pattern.IsValid());
+        QStringList forward;
+        TextMatch m;
+        for (qsizetype from = 0; pattern.FindIn(text, from, m); from = m.End())
+            forward << QStringLiteral("%1-%2").arg(m.start).arg(m.End());
+        QCOMPARE(forward, matches);
+        QStringList backward;
+        for (qsizetype before = text.size() + 1; pattern.FindLastIn(text, before, m);
+             before = m.start)
+            backward.prepend(QStringLiteral("%1-%2").arg(m.start).arg(m.End()));
+        QCOMPARE(backward, matches);
+    }
+
+    void searchPatternReplaces_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("count");
+        QTest::newRow("groups swapped")
+            << "ann@host bob@box"
+            << R"((\w+)@(\w+))" << true << R"(\2:\1)" << 0 << -1 << "host:ann box:bob" << 2;
+        QTest::newRow("whole match, escapes")
+            << "a1b22"
+            << R"(\d+)" << true << R"([\0]\t\\\n)" << 0 << -1 << "a[1]\t\\\r\nb[22]\t\\\r\n"
+            << 2;
+        QTest::newRow("a missing group is empty")
+            << "ab"
+            << "(a)|(b)" << true << R"(<\2>)" << 0 << -1 << "<><b>" << 2;
+        QTest::newRow("plain replacement taken as it is")
+            << "a.b"
+            << "." << false << R"(\1)" << 0 << -1 << R"(a\1b)" << 1;
+        QTest::newRow("from a place on") << "x x x"
+                                         << "x" << false << "y" << 2 << -1 << "x y y" << 2;
+        QTest::newRow("up to a place") << "x x x"
+                                       << "x" << false << "y" << 0 << 2 << "y x x" << 1;
+        QTest::newRow("each match of the original once")
+            << "banana"
+            << "a" << true << "aa" << 0 << -1 << "baanaanaa" << 3;
+    }
+    void searchPatternReplaces()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, find);
+        QFETCH(bool, regex);
+        QFETCH(QString, replace);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, result);
+        QFETCH(int, count);
+        SearchOptions o;
+        o.regex = regex;
+        QCOMPARE(SearchPattern(find, o).ReplaceAll(text, replace, from, to), count);
+        QCOMPARE(text, result);
+    }
+
+    void invalidPatternSaysWhy()
+    {
+        SearchOptions o;
+        o.regex = true;
+        const SearchPattern bad(QStringLiteral("ab(c"), o);
+        QVERIFY(!bad.IsValid());
+        // The position is the user's pattern's, not counting anything put before it.
+        QVERIFY2(bad.ErrorString().contains("missing closing parenthesis at character 5"),
+                 qPrintable(bad.ErrorString()));
+        TextMatch m;
+        QVERIFY(!bad.FindIn(QStringLiteral("ab(c"), 0, m));
+        o.regex = false;
+        QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).IsValid());
+        QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).ErrorString().isEmpty());
+        QVERIFY(!SearchPattern(QString(), o).IsValid());
     }
 };
 

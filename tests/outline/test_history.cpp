@@ -619,6 +619,9 @@ private Q_SLOTS:
                 prompter.replaceAnswers = {ID_REPLACE_ALL};
                 QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
                 QVERIFY(Doc()->GetNodeText(4).startsWith(words.value(2)));
+                // All says how many it replaced.
+                QVERIFY(!prompter.messages.isEmpty() &&
+                        prompter.messages.takeLast().contains(QLatin1String("replacement")));
             } else {
                 QFAIL(qPrintable(line));
             }

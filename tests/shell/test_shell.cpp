@@ -1869,6 +1869,7 @@ private Q_SLOTS:
         QTest::newRow("Find") << int(ID::EDIT_FIND) << "Ctrl+F" << false;
         QTest::newRow("Replace") << int(ID::EDIT_REPLACE) << "Ctrl+H" << false;
         QTest::newRow("Find next") << int(ID::FIND_NEXT) << "F3" << false;
+        QTest::newRow("Find previous") << int(ID::FIND_PREVIOUS) << "Shift+F3" << false;
         QTest::newRow("Help") << int(ID::HELP) << "F1" << false;
         QTest::newRow("Insert Note") << int(ID::NOTE_INSERT) << "Ins" << true;
         QTest::newRow("Insert Sub-Note") << int(ID::NOTE_INSERT_SUB) << "Alt+Ins" << true;
@@ -2273,7 +2274,9 @@ private Q_SLOTS:
                                                           "  Delete Note",
                                                           "-",
                                                           "Replace...",
-                                                          "Find..."}));
+                                                          "Find...",
+                                                          "Find next",
+                                                          "Find previous"}));
         QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
                  QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",

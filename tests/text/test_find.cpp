@@ -95,6 +95,14 @@ void Perform(QDialog* dialog, const QString& step)
         QTest::keyClicks(Child<QLineEdit>(dialog, "replaceEdit"), argument);
     } else if (verb == "matchcase") {
         Tap(Child<QCheckBox>(dialog, "matchCaseCheck"));
+    } else if (verb == "words") {
+        Tap(Child<QCheckBox>(dialog, "wholeWordsCheck"));
+    } else if (verb == "regex") {
+        Tap(Child<QCheckBox>(dialog, "regexCheck"));
+    } else if (verb == "titles") {
+        Tap(Child<QCheckBox>(dialog, "titlesCheck"));
+    } else if (verb == "findprevious") {
+        Tap(Child<QPushButton>(dialog, "findPreviousButton"));
     } else if (verb == "findnext") {
         Tap(Child<QPushButton>(dialog, "findNextButton"));
     } else if (verb == "replace") {
@@ -188,9 +196,13 @@ private slots:
             QCOMPARE(combo->currentText(), find);
             QCOMPARE(ComboItems(combo), recent);
             QVERIFY(combo->lineEdit()->hasFocus());
-            // Neither search button before the user types or picks, whatever is shown.
-            QVERIFY(!Child<QPushButton>(dialog, "findNextButton")->isEnabled());
-            QVERIFY(!Child<QPushButton>(dialog, "replaceButton")->isEnabled());
+            // A selected word can be searched for at once; the buttons of the other mode never.
+            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->isEnabled(),
+                     !replaceMode && !find.isEmpty());
+            QCOMPARE(Child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
+                     !replaceMode && !find.isEmpty());
+            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->isEnabled(),
+                     replaceMode && !find.isEmpty());
             auto* replaceEdit = Child<QLineEdit>(dialog, "replaceEdit");
             QCOMPARE(replaceEdit->isEnabled(), replaceMode);
             QCOMPARE(Child<QLabel>(dialog, "replaceLabel")->isEnabled(), replaceMode);
@@ -376,6 +388,82 @@ private slots:
         QCOMPARE(request.matchCase, matchCase);
         QCOMPARE(request.replaceChosen, replaceChosen);
         QCOMPARE(outcome.added, added);
+    }
+
+    // The options go in and come out as the user leaves them; Find Previous says so.
+    void options_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("wholeWords");
+        QTest::addColumn<bool>("regex");
+        QTest::addColumn<bool>("titles");
+        QTest::addColumn<bool>("backward");
+        QTest::newRow("as they were") << QStringList{"findnext"} << false << true << true << false;
+        QTest::newRow("each one turned") << QStringList{"words", "regex", "titles", "findnext"}
+                                         << true << false << false << false;
+        QTest::newRow("Find Previous")
+            << QStringList{"findprevious"} << false << true << true << true;
+    }
+    void options()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, wholeWords);
+        QFETCH(bool, regex);
+        QFETCH(bool, titles);
+        QFETCH(bool, backward);
+        FindRequest request;
+        request.find = QStringLiteral("a+");
+        request.regex = true;
+        request.titles = true;
+        const Outcome outcome = RunSteps(request, steps);
+        QVERIFY(outcome.result);
+        QCOMPARE(request.wholeWords, wholeWords);
+        QCOMPARE(request.regex, regex);
+        QCOMPARE(request.titles, titles);
+        QCOMPARE(request.backward, backward);
+        QCOMPARE(outcome.added, QStringList{"a+"});
+    }
+
+    // A regular expression that does not compile is shown with its error, and nothing can
+    // search for it until it is mended or no longer taken as one.
+    void invalidRegularExpression_data()
+    {
+        QTest::addColumn<bool>("replaceMode");
+        QTest::newRow("find") << false;
+        QTest::newRow("replace") << true;
+    }
+    void invalidRegularExpression()
+    {
+        QFETCH(bool, replaceMode);
+        FindRequest request;
+        request.replaceMode = replaceMode;
+        request.regex = true;
+        const auto buttons = [&](QDialog* dialog) {
+            return QList<bool>{Child<QPushButton>(dialog, "findNextButton")->isEnabled(),
+                               Child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
+                               Child<QPushButton>(dialog, "replaceButton")->isEnabled()};
+        };
+        const QList<bool> usable{!replaceMode, !replaceMode, replaceMode};
+        const QList<bool> none{false, false, false};
+        const Outcome outcome = RunSteps(request, {"type:(ab", "return"}, [&](QDialog* dialog) {
+            auto* error = Child<QLabel>(dialog, "patternError");
+            QVERIFY(dialog->isVisible()); // Return did not search for it
+            QVERIFY(error->isVisible());
+            QVERIFY2(error->text().contains("missing closing parenthesis"),
+                     qPrintable(error->text()));
+            QCOMPARE(buttons(dialog), none);
+            Perform(dialog, "type:)");
+            QVERIFY(!error->isVisible());
+            QCOMPARE(buttons(dialog), usable);
+            Perform(dialog, "type:[");
+            QVERIFY(error->isVisible());
+            QCOMPARE(buttons(dialog), none);
+            // As a plain string it is fine.
+            Perform(dialog, "regex");
+            QVERIFY(!error->isVisible());
+            QCOMPARE(buttons(dialog), usable);
+        });
+        QVERIFY(!outcome.result);
     }
 
     // What the program does: the list from the stored strings, Find Next adding to them.

@@ -2,9 +2,9 @@
 // replace prompt answered from a script.
 
 #include "GuiTestMain.h"
-#include "ProgramWindow.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
+#include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
@@ -16,6 +16,7 @@
 #include "text/CDetailView.h"
 
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,10 +26,36 @@ namespace {
 QList<Note> Fixture()
 {
     return {{"Alpha", "one alpha", 1},
-            {"Beta", "beta two", 2},
+            {"Beta", "beta two alphabet", 2},
             {"Gamma", "gamma", 3},
             {"Delta", "delta abc ABC", 1},
-            {"Epsilon", "abc", 1}};
+            {"Epsilon", "abc abcd", 1}};
+}
+
+// The dialog's options, written "case,words,regex,titles" (any of them, in any order).
+void SetOptions(FindRequest& request, const QString& options)
+{
+    const QStringList on = options.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    request.matchCase = on.contains(QStringLiteral("case"));
+    request.wholeWords = on.contains(QStringLiteral("words"));
+    request.regex = on.contains(QStringLiteral("regex"));
+    request.titles = on.contains(QStringLiteral("titles"));
+}
+
+// Answers the find dialog as if the user typed `find`, set `options` and pressed Find Next (or
+// Find Previous, `backward`).
+std::function<bool(FindRequest&)> FindAnswer(const QString& find, const QString& options,
+                                             bool backward = false)
+{
+    return [=](FindRequest& request) {
+        request.find = find;
+        SetOptions(request, options);
+        request.backward = backward;
+        request.replaceChosen = false;
+        if (request.addRecentFind)
+            request.addRecentFind(find);
+        return true;
+    };
 }
 
 // Answers the find dialog as if the user typed `find` and pressed Find Next (or Replace).
@@ -42,6 +69,19 @@ std::function<bool(FindRequest&)> Answer(const QString& find, bool matchCase = f
         request.replaceChosen = replace_;
         if (!replace_ && request.addRecentFind)
             request.addRecentFind(find);
+        return true;
+    };
+}
+
+// Answers the dialog in replace mode: Replace with `find`, `options` and `replace`.
+std::function<bool(FindRequest&)> ReplaceAnswer(const QString& find, const QString& options,
+                                                const QString& replace)
+{
+    return [=](FindRequest& request) {
+        request.find = find;
+        SetOptions(request, options);
+        request.replace = replace;
+        request.replaceChosen = true;
         return true;
     };
 }
@@ -61,12 +101,15 @@ class TestSearch : public QObject, ProgramWindow
         StartOn(m_file, notes);
     }
 
-    // Where the search stands: the note shown and the selection in it, "3:6-9".
+    // Where the search stands: the note shown and the selection in it, "3:6-9", or "3:title"
+    // with nothing selected in the text, as a match in the title leaves it.
     QString Where() const
     {
         int start = 0;
         int end = 0;
         Text()->GetSel(start, end);
+        if (start == end)
+            return QStringLiteral("%1:title").arg(Tree()->GetCurrentPos());
         return QStringLiteral("%1:%2-%3").arg(Tree()->GetCurrentPos()).arg(start).arg(end);
     }
 
@@ -75,49 +118,160 @@ private Q_SLOTS:
     void init() { ClearSettings(); }
     void cleanup() { app.reset(); }
 
-    // Each Find next goes on from the last match: in the note, then in later notes, then back
-    // to the first note without a message; the next one starts from there.
+    // Find next and Find previous go from the current match to the next (or previous) one in
+    // the note, then in the other notes in outline order, round past the end (which the status
+    // bar tells). A title searched too is its note's first match, before the text. A string
+    // found nowhere is said so, and nothing moves.
     void findNext_data()
     {
         QTest::addColumn<int>("start");
         QTest::addColumn<QString>("find");
-        QTest::addColumn<bool>("matchCase");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("moves"); // the dialog's button, then F3 (n) or Shift+F3 (p)
         QTest::addColumn<QStringList>("steps");
-        QTest::newRow("within a note, then on")
-            << 1 << "abc" << false << QStringList{"4:6-9", "4:10-13", "5:0-3", "1:0-0", "4:6-9"};
-        QTest::newRow("match case") << 1 << "ABC" << true << QStringList{"4:10-13", "1:0-0"};
+        QTest::newRow("within a note, then on, then round")
+            << 1 << "abc"
+            << ""
+            << "nnnnn" << QStringList{"4:6-9", "4:10-13", "5:0-3", "5:4-7", "4:6-9 wrapped"};
+        QTest::newRow("back, then round")
+            << 5 << "abc"
+            << ""
+            << "nppppp"
+            << QStringList{"5:0-3", "4:10-13", "4:6-9", "5:4-7 wrapped", "5:0-3", "4:10-13"};
+        QTest::newRow("Find Previous in the dialog") << 5 << "abc"
+                                                     << ""
+                                                     << "p" << QStringList{"4:10-13"};
+        QTest::newRow("match case") << 1 << "ABC"
+                                    << "case"
+                                    << "nn" << QStringList{"4:10-13", "4:10-13 wrapped"};
         QTest::newRow("from the deepest note to the next top-level one")
-            << 3 << "delta" << false << QStringList{"4:0-5"};
+            << 3 << "delta"
+            << ""
+            << "n" << QStringList{"4:0-5"};
         QTest::newRow("only before the current note")
-            << 5 << "alpha" << false << QStringList{"1:0-0", "1:4-9"};
-        QTest::newRow("nowhere") << 2 << "zebra" << false << QStringList{"1:0-0", "1:0-0"};
-        QTest::newRow("from the root: the first note on")
-            << 0 << "one" << false << QStringList{"1:0-3"};
+            << 5 << "alpha"
+            << ""
+            << "nn" << QStringList{"1:4-9 wrapped", "2:9-14"};
+        QTest::newRow("nowhere") << 2 << "zebra"
+                                 << ""
+                                 << "nnp" << QStringList{"not found", "not found", "not found"};
+        QTest::newRow("from the root: the first note on") << 0 << "one"
+                                                          << ""
+                                                          << "n" << QStringList{"1:0-3"};
+        QTest::newRow("from the root, back: the last match first")
+            << 0 << "abc"
+            << ""
+            << "pp" << QStringList{"5:4-7", "5:0-3"};
+        QTest::newRow("titles off: only texts") << 1 << "delta"
+                                                << ""
+                                                << "nn" << QStringList{"4:0-5", "4:0-5 wrapped"};
+        QTest::newRow("titles on: the title first")
+            << 1 << "delta"
+            << "titles"
+            << "nnn" << QStringList{"4:title", "4:0-5", "4:title wrapped"};
+        QTest::newRow("titles on, back: the text, then the title")
+            << 5 << "delta"
+            << "titles"
+            << "pppp" << QStringList{"4:0-5", "4:title", "4:0-5 wrapped", "4:title"};
+        QTest::newRow("a title only") << 1 << "epsilon"
+                                      << "titles"
+                                      << "nn" << QStringList{"5:title", "5:title wrapped"};
+        QTest::newRow("whole words skip a longer word")
+            << 1 << "alpha"
+            << "words"
+            << "nn" << QStringList{"1:4-9", "1:4-9 wrapped"};
+        QTest::newRow("whole words, several in a note")
+            << 4 << "abc"
+            << "words"
+            << "nnnn" << QStringList{"4:6-9", "4:10-13", "5:0-3", "4:6-9 wrapped"};
+        QTest::newRow("regular expression, any case")
+            << 2 << R"(\bal\w+)"
+            << "regex"
+            << "nnp" << QStringList{"2:9-17", "1:4-9 wrapped", "2:9-17 wrapped"};
+        QTest::newRow("regular expression with a group and a line start")
+            << 1 << "^(g|d)a"
+            << "regex,case"
+            << "nn" << QStringList{"3:0-2", "3:0-2 wrapped"};
+        QTest::newRow("regular expression, whole words")
+            << 4 << "ab."
+            << "regex,words"
+            << "nnn" << QStringList{"4:6-9", "4:10-13", "5:0-3"};
+        QTest::newRow("regular expression in titles")
+            << 1 << "^[BG]"
+            << "regex,titles,case"
+            << "nnn" << QStringList{"2:title", "3:title", "2:title wrapped"};
+        QTest::newRow("invalid regular expression") << 1 << "a("
+                                                    << "regex"
+                                                    << "n" << QStringList{"invalid"};
     }
     void findNext()
     {
         QFETCH(int, start);
         QFETCH(QString, find);
-        QFETCH(bool, matchCase);
+        QFETCH(QString, options);
+        QFETCH(QString, moves);
         QFETCH(QStringList, steps);
         ScriptedPrompter prompter;
-        prompter.findText = Answer(find, matchCase);
+        prompter.findText = FindAnswer(find, options, moves.startsWith(u'p'));
         Start();
         Tree()->SelectPosition(start);
         QCOMPARE(Frame()->IsCommandEnabled(ID::EDIT_FIND), start != 0);
-        // The first search comes from the dialog; then Find next goes on.
-        if (start == 0)
-            QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT)); // no string yet: the dialog
-        else
-            QVERIFY(Frame()->RouteCommand(ID::EDIT_FIND));
-        QCOMPARE(prompter.findRequests.size(), 1);
-        QStringList where{Where()};
-        for (int i = 1; i < steps.size(); ++i) {
-            QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
-            where << Where();
+        QStringList where;
+        for (int i = 0; i < moves.size(); ++i) {
+            const QString before = Where();
+            const qsizetype messages = prompter.messages.size();
+            Frame()->statusBar()->clearMessage();
+            if (i == 0 && start == 0)
+                QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT)); // no string yet: the dialog
+            else if (i == 0)
+                QVERIFY(Frame()->RouteCommand(ID::EDIT_FIND));
+            else
+                QVERIFY(
+                    Frame()->RouteCommand(moves.at(i) == u'p' ? ID::FIND_PREVIOUS : ID::FIND_NEXT));
+            if (prompter.messages.size() > messages) {
+                const QString message = prompter.messages.constLast();
+                if (message == QStringLiteral("Cannot find \"%1\".").arg(find))
+                    where << (Where() == before ? "not found" : "not found, moved to " + Where());
+                else
+                    where << (message.contains("regular expression") ? "invalid" : message);
+                continue;
+            }
+            const QString status = Frame()->statusBar()->currentMessage();
+            QString step = Where();
+            if (status == QStringLiteral("Passed the end of the notes; continued from the top.") ||
+                status ==
+                    QStringLiteral("Passed the beginning of the notes; continued from the bottom."))
+                step += " wrapped";
+            else if (!status.isEmpty())
+                step += " status " + status;
+            where << step;
         }
         QCOMPARE(where, steps);
         QCOMPARE(prompter.findRequests.size(), 1);
+        // The title option is remembered for the next start; the others for this run.
+        QCOMPARE(Registry::FindInTitles.Get() != 0, options.contains("titles"));
+    }
+
+    // After the user clicks or selects elsewhere in the text, Find next and Find previous go
+    // from there rather than from the last match.
+    void searchGoesOnFromWhereTheUserMovedTo()
+    {
+        ScriptedPrompter prompter;
+        prompter.findText = FindAnswer(QStringLiteral("abc"), QString());
+        Start();
+        Tree()->SelectPosition(4);
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_FIND));
+        QCOMPARE(Where(), QStringLiteral("4:6-9"));
+        Text()->SetSel(11, 11); // inside the second match: it is behind the caret
+        QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
+        QCOMPARE(Where(), QStringLiteral("5:0-3"));
+        Tree()->SelectPosition(4);
+        Text()->SetSel(8, 12);
+        QVERIFY(Frame()->RouteCommand(ID::FIND_PREVIOUS));
+        QCOMPARE(Where(), QStringLiteral("4:6-9"));
+        Text()->SetSel(13, 13);
+        QVERIFY(Frame()->RouteCommand(ID::FIND_PREVIOUS));
+        QCOMPARE(Where(), QStringLiteral("4:10-13"));
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -128,9 +282,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("find");
         QTest::addColumn<bool>("found");
-        QTest::newRow("accented capital") << "Café" << "CAFÉ" << true;
-        QTest::newRow("sharp s is not SS") << "Maße" << "MASSE" << false;
-        QTest::newRow("Greek") << "λόγος" << "ΛΌΓΟΣ" << true;
+        QTest::newRow("accented capital") << "Café"
+                                          << "CAFÉ" << true;
+        QTest::newRow("sharp s is not SS") << "Maße"
+                                           << "MASSE" << false;
+        QTest::newRow("Greek") << "λόγος"
+                               << "ΛΌΓΟΣ" << true;
     }
     void notesMatchAsThePaneDoes()
     {
@@ -180,14 +337,14 @@ private Q_SLOTS:
                                   << QStringList{"one alpha", "delta X X", "abc"} << 2;
         QTest::newRow("No, Yes") << 4 << QList<int>{ID_REPLACE_NO, ID_REPLACE_YES} << 1
                                  << QStringList{"one alpha", "delta abc X", "abc"} << 2;
-        QTest::newRow("Cancel goes on like No") << 4 << QList<int>{IDCANCEL, ID_REPLACE_YES} << 1
-                                                << QStringList{"one alpha", "delta abc X", "abc"}
-                                                << 2;
+        QTest::newRow("Cancel goes on like No")
+            << 4 << QList<int>{IDCANCEL, ID_REPLACE_YES} << 1
+            << QStringList{"one alpha", "delta abc X", "abc"} << 2;
         QTest::newRow("All") << 4 << QList<int>{ID_REPLACE_ALL} << 0
                              << QStringList{"one alpha", "delta X X", "X"} << 1;
-        QTest::newRow("No, then All")
-            << 4 << QList<int>{ID_REPLACE_NO, ID_REPLACE_ALL} << 1
-            << QStringList{"one alpha", "delta abc X", "X"} << 2;
+        // All takes every match in the notes, the one declined before too.
+        QTest::newRow("No, then All") << 4 << QList<int>{ID_REPLACE_NO, ID_REPLACE_ALL} << 1
+                                      << QStringList{"one alpha", "delta X X", "X"} << 2;
     }
     void replace()
     {
@@ -213,29 +370,138 @@ private Q_SLOTS:
         QCOMPARE(Doc()->IsModified(), texts != QStringList({"one alpha", "delta abc ABC", "abc"}));
     }
 
-    // All stops at the end of the outline: the first note is shown, earlier matches are left,
-    // and the next Replace next asks again instead of replacing from the top without a prompt.
-    void allEndsWithItsRun()
+    // All replaces every match in the notes once, from the current one to the end and then
+    // round from the first note, as one step of the history, and says how many it replaced.
+    void allGoesRoundOnce()
     {
         ScriptedPrompter prompter;
         prompter.findText = Answer(QStringLiteral("a"), false, QStringLiteral("aa"), true);
         prompter.replaceAnswers << ID_REPLACE_ALL;
         Start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
         Tree()->SelectPosition(2);
+        const int steps = Doc()->GetHistory().count();
         QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
-        QCOMPARE(Tree()->GetCurrentPos(), 1u);
+        QCOMPARE(Tree()->GetCurrentPos(), 2u);
+        QCOMPARE(Text()->GetText(), QStringLiteral("xaa aa"));
         QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xaa aa"));
         QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("baanaanaa")); // each one once
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
-        // A later Replace next, from the first note, asks.
-        prompter.replaceAnswers << ID_REPLACE_NO;
-        QVERIFY(Frame()->RouteCommand(ID::REPLACE_NEXT));
-        QVERIFY(prompter.replaceAnswers.isEmpty());
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
+        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("aa"));
+        QCOMPARE(prompter.messages, QStringList{"6 replacements in 3 notes."});
+        QCOMPARE(Frame()->statusBar()->currentMessage(),
+                 QStringLiteral("6 replacements in 3 notes."));
+        QCOMPARE(Doc()->GetHistory().count(), steps + 1);
 
         // Saved, the file holds what was replaced.
         Frame()->RouteCommand(ID::FILE_SAVE);
         QCOMPARE(ReadNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
+
+        // One Undo takes it all back.
+        QVERIFY(Tree()->UndoNoteChange());
+        Tree()->SelectPosition(1);
+        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
+        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xa a"));
+        QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("banana"));
+    }
+
+    // All with the dialog's options: whole words, a regular expression with groups, titles.
+    void replaceAll_data()
+    {
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("options");
+        QTest::addColumn<QString>("replace");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("report");
+        const QStringList titles{"cat", "Cats", "dog"};
+        const QStringList texts{"cat catalog", "a cat, the cat", "hot-dog cat\r\n"};
+        QTest::newRow("plain") << "cat"
+                               << ""
+                               << "X" << titles
+                               << QStringList{"X Xalog", "a X, the X", "hot-dog X\r\n"}
+                               << "5 replacements in 3 notes.";
+        QTest::newRow("whole words")
+            << "cat"
+            << "words"
+            << "X" << titles << QStringList{"X catalog", "a X, the X", "hot-dog X\r\n"}
+            << "4 replacements in 3 notes.";
+        QTest::newRow("titles too") << "cat"
+                                    << "words,titles"
+                                    << "X" << QStringList{"X", "Cats", "dog"}
+                                    << QStringList{"X catalog", "a X, the X", "hot-dog X\r\n"}
+                                    << "5 replacements in 3 notes.";
+        QTest::newRow("titles, any case") << "cat"
+                                          << "titles"
+                                          << "X" << QStringList{"X", "Xs", "dog"}
+                                          << QStringList{"X Xalog", "a X, the X", "hot-dog X\r\n"}
+                                          << "7 replacements in 3 notes.";
+        QTest::newRow("regular expression with groups")
+            << R"((\w+)-(\w+))"
+            << "regex"
+            << R"(\2 \1\n)" << titles
+            << QStringList{"cat catalog", "a cat, the cat", "dog hot\r\n cat\r\n"}
+            << "1 replacement in 1 note.";
+        QTest::newRow("regular expression over line ends")
+            << "t$"
+            << "regex,case,titles"
+            << "T" << QStringList{"caT", "Cats", "dog"}
+            << QStringList{"cat catalog", "a cat, the caT", "hot-dog caT\r\n"}
+            << "3 replacements in 3 notes.";
+    }
+    void replaceAll()
+    {
+        QFETCH(QString, find);
+        QFETCH(QString, options);
+        QFETCH(QString, replace);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, texts);
+        QFETCH(QString, report);
+        ScriptedPrompter prompter;
+        prompter.findText = ReplaceAnswer(find, options, replace);
+        prompter.replaceAnswers << ID_REPLACE_ALL;
+        const QList<Note> notes{{"cat", "cat catalog", 1},
+                                {"Cats", "a cat, the cat", 1},
+                                {"dog", "hot-dog cat\r\n", 1}};
+        Start(notes);
+        Tree()->SelectPosition(2);
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+        QCOMPARE(prompter.messages, QStringList{report});
+        Tree()->SelectPosition(1); // writes the shown text back
+        QStringList gotTitles;
+        QStringList gotTexts;
+        for (const CTreeNode& n : Doc()->GetNodeList()) {
+            gotTitles << n.GetTitle();
+            gotTexts << n.GetText();
+        }
+        QCOMPARE(gotTitles, titles);
+        QCOMPARE(gotTexts, texts);
+        QVERIFY(Doc()->IsModified());
+
+        QVERIFY(Tree()->UndoNoteChange());
+        Tree()->SelectPosition(1);
+        for (int i = 0; i < notes.size(); ++i) {
+            QCOMPARE(Doc()->GetNodeList().GetAt(i + 1)->GetTitle(), notes[i].title);
+            QCOMPARE(Doc()->GetNodeText(i + 1), notes[i].text);
+        }
+        QVERIFY(!Doc()->IsModified());
+    }
+
+    // Yes on a match in a title renames the note, one step of the history like any rename.
+    void replaceInATitleRenames()
+    {
+        ScriptedPrompter prompter;
+        prompter.findText = ReplaceAnswer(QStringLiteral("Delta"), QStringLiteral("titles,case"),
+                                          QStringLiteral("Omega"));
+        prompter.replaceAnswers << ID_REPLACE_YES << ID_REPLACE_YES;
+        Start();
+        Tree()->SelectPosition(1);
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+        QCOMPARE(Tree()->GetCurrentPos(), 4u);
+        QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Omega"));
+        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
+        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC")); // case matters
+        QVERIFY(Tree()->UndoNoteChange());
+        QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Delta"));
+        QVERIFY(!Doc()->IsModified());
     }
 
     // Typing in the shown note is searched and replaced in place.
