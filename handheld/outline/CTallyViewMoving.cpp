@@ -154,8 +154,8 @@ void CTallyView::ClearCutMark()
 
 bool CTallyView::IsValidMove(const QModelIndex& source, const QModelIndex& target) const
 {
-    const qsizetype sourcePos = m_pModel->PositionOf(source);
-    const qsizetype targetPos = m_pModel->PositionOf(target);
+    const qsizetype sourcePos = GetItemPosition(source);
+    const qsizetype targetPos = GetItemPosition(target);
     if (sourcePos < 0 || targetPos < 0 || IsInSubtree(target, source))
         return false;
     // Onto the note right before it, the notes would land where they are, unless that note
@@ -200,7 +200,7 @@ qsizetype CTallyView::InsertClipboard(qsizetype parentPos, int row)
 
 qsizetype CTallyView::PasteAt(const QModelIndex& target)
 {
-    const qsizetype pos = m_pModel->PositionOf(target);
+    const qsizetype pos = GetItemPosition(target);
     if (pos < 0)
         return 0;
     const WaitCursor wait;
@@ -216,8 +216,8 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
 {
     CTallysmithDoc* doc = GetDocument();
     const QPersistentModelIndex moved(source);
-    const qsizetype sourcePos = m_pModel->PositionOf(source);
-    const qsizetype targetPos = m_pModel->PositionOf(target);
+    const qsizetype sourcePos = GetItemPosition(source);
+    const qsizetype targetPos = GetItemPosition(target);
     if (sourcePos < 1 || targetPos < 0)
         return 0;
     const WaitCursor wait;
@@ -235,7 +235,7 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
     Q_UNUSED(count);
     RememberPlaceOf(source);
     Push(new MoveNotesCommand(m_pModel, what, sourcePos, parentPos, row));
-    const qsizetype movedPos = m_pModel->PositionOf(moved);
+    const qsizetype movedPos = GetItemPosition(moved);
     m_hFirstPasted = moved;
     m_nCurrentPos = 0;
     if (doc)
@@ -262,7 +262,7 @@ bool CTallyView::PasteNote()
     SaveCurrentNote();
     m_nCurrentPos = 0;
     const QPersistentModelIndex source = m_hClipSource;
-    const qsizetype sourcePos = m_pModel->PositionOf(source);
+    const qsizetype sourcePos = GetItemPosition(source);
     doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     if (m_nClipMode == kClipCut) {
         MoveSubtree(source, target, QStringLiteral("Paste"));
@@ -429,7 +429,7 @@ void CTallyView::MoveByDrop(const QModelIndex& source, const QModelIndex& target
     }
     SaveCurrentNote();
     const QPersistentModelIndex moved(source);
-    const qsizetype sourcePos = m_pModel->PositionOf(moved);
+    const qsizetype sourcePos = GetItemPosition(moved);
     m_nCurrentPos = 0;
     doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     MoveSubtree(moved, target, QStringLiteral("Move Note"));

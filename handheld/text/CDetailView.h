@@ -62,6 +62,8 @@ public:
     bool ReplaceInNotes(const QString& find, bool matchCase, const QString& replace);
     const QString& GetFindString() const { return m_strFind; }
     const CRecentFinds& GetRecentFinds() const { return m_recentFinds; }
+    // The outline's filter field keeps its strings in the same list.
+    void AddRecentFind(const QString& find) { m_recentFinds.Add(find); }
 
     // --- dates
     // Tools, Dates, Specify...: asks for a date and puts it in at the caret.
