@@ -181,8 +181,7 @@ void CTallyView::OnInitialUpdate()
         doc->SetShownNote(0);
         {
             const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
-            if (IsFiltered())
-                InstallModel(m_pModel);
+            DropFilter();
             if (!first)
                 CollapseRoot();
             m_hSelected = QModelIndex();
@@ -281,8 +280,7 @@ void CTallyView::ReleaseNotes()
     // Nothing that happens to the old rows may write text into the notes that replace them.
     m_nCurrentPos = 0;
     const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
-    if (IsFiltered())
-        InstallModel(m_pModel);
+    DropFilter();
     m_hSelected = QModelIndex();
     m_pModel->SetNodeList(nullptr);
 }
@@ -381,6 +379,11 @@ QIcon CTallyView::PictureOf(const QModelIndex& index) const
         return marked;
     }
     return IconStripPicture(icon);
+}
+
+bool CTallyView::ShowsChildren(const QModelIndex& index) const
+{
+    return model()->rowCount(index) > 0 && isExpanded(index);
 }
 
 bool CTallyView::IsInSubtree(const QModelIndex& index, const QModelIndex& top) const

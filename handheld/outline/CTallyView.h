@@ -214,6 +214,8 @@ private:
     friend class CLabelEditDelegate;
     // Shows `model` (the outline's or the filter's), carrying the rows the pane remembers over.
     void InstallModel(QAbstractItemModel* model);
+    // Leaves the filter without restoring anything: the notes shown are about to go.
+    void DropFilter();
     void ConnectSelection();
     bool StepHistory(bool back);
     // Pushes `command` on the document's history, which carries it out.
@@ -234,6 +236,9 @@ private:
     // Selects `index`; when it is selected already, shows it again as a click would.
     void SelectAt(const QModelIndex& index);
     bool IsInSubtree(const QModelIndex& index, const QModelIndex& top) const;
+    // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
+    // A filter may hide all of a note's children.
+    bool ShowsChildren(const QModelIndex& index) const;
     void BeginDrag(const QPoint& at);
     void DragTo(const QPoint& at);
     void Drop();

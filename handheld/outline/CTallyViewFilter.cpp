@@ -147,6 +147,17 @@ void CTallyView::SetFilterText(const QString& text)
     Q_EMIT FilterChanged(text);
 }
 
+void CTallyView::DropFilter()
+{
+    if (!IsFiltered())
+        return;
+    InstallModel(m_pModel);
+    m_pFilter->SetFilterText(QString());
+    m_expandedBeforeFilter.clear();
+    m_hBeforeFilter = QPersistentModelIndex();
+    Q_EMIT FilterChanged(QString());
+}
+
 bool CTallyView::SelectFirstMatch()
 {
     if (!IsFiltered())

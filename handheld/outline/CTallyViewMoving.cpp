@@ -164,7 +164,7 @@ bool CTallyView::IsValidMove(const QModelIndex& source, const QModelIndex& targe
         const qsizetype parentPos = m_pModel->ParentOf(sourcePos);
         const int row = m_pModel->RowOf(sourcePos);
         if (row > 0 && m_pModel->ChildAt(parentPos, row - 1) == targetPos)
-            return m_pModel->ChildCount(targetPos) > 0 && isExpanded(target);
+            return ShowsChildren(target);
     }
     return true;
 }
@@ -204,8 +204,7 @@ qsizetype CTallyView::PasteAt(const QModelIndex& target)
     if (pos < 0)
         return 0;
     const WaitCursor wait;
-    const bool firstChild = pos == 0 || (m_pModel->ChildCount(pos) > 0 && isExpanded(target)) ||
-                            target == m_hDeletedParent;
+    const bool firstChild = pos == 0 || ShowsChildren(target) || target == m_hDeletedParent;
     if (firstChild)
         return InsertClipboard(pos, 0);
     return InsertClipboard(m_pModel->ParentOf(pos), m_pModel->RowOf(pos) + 1);
@@ -222,9 +221,7 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
         return 0;
     const WaitCursor wait;
     // Where a paste onto the target puts notes; the deleted parent is the one before this move.
-    const bool firstChild = targetPos == 0 ||
-                            (m_pModel->ChildCount(targetPos) > 0 && isExpanded(target)) ||
-                            target == m_hDeletedParent;
+    const bool firstChild = targetPos == 0 || ShowsChildren(target) || target == m_hDeletedParent;
     const qsizetype parentPos = firstChild ? targetPos : m_pModel->ParentOf(targetPos);
     const int row = firstChild ? 0 : m_pModel->RowOf(targetPos) + 1;
     const qsizetype count = m_pModel->DescendantCount(sourcePos) + 1;
