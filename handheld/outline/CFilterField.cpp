@@ -7,10 +7,15 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTimer>
 
 CFilterField::CFilterField(CTallyView* outline, QWidget* parent)
-    : QLineEdit(parent), m_pOutline(outline), m_pRecentMenu(new QMenu(this))
+    : QLineEdit(parent), m_pOutline(outline), m_pRecentMenu(new QMenu(this)),
+      m_pApply(new QTimer(this))
 {
+    m_pApply->setSingleShot(true);
+    m_pApply->setInterval(0);
+    connect(m_pApply, &QTimer::timeout, this, &CFilterField::ApplyNow);
     setObjectName(QStringLiteral("outlineFilter"));
     setPlaceholderText(QStringLiteral("Filter notes (Ctrl+Shift+F)"));
     setClearButtonEnabled(true);
@@ -21,7 +26,7 @@ CFilterField::CFilterField(CTallyView* outline, QWidget* parent)
     recent->setToolTip(QStringLiteral("Recent finds (Alt+Down)"));
     connect(recent, &QAction::triggered, this, &CFilterField::ShowRecentFinds);
 
-    connect(this, &QLineEdit::textChanged, m_pOutline, &CTallyView::SetFilterText);
+    connect(this, &QLineEdit::textChanged, m_pApply, qOverload<>(&QTimer::start));
     // The outline leaves the filter by itself too (Escape there, a new document).
     connect(m_pOutline, &CTallyView::FilterChanged, this, [this](const QString& filter) {
         if (filter != text()) {
@@ -29,6 +34,17 @@ CFilterField::CFilterField(CTallyView* outline, QWidget* parent)
             setText(filter);
         }
     });
+}
+
+bool CFilterField::IsPending() const
+{
+    return m_pApply->isActive();
+}
+
+void CFilterField::ApplyNow()
+{
+    m_pApply->stop();
+    m_pOutline->SetFilterText(text());
 }
 
 void CFilterField::Remember()
@@ -63,13 +79,19 @@ void CFilterField::keyPressEvent(QKeyEvent* event)
     }
     if (mods == Qt::NoModifier &&
         (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        ApplyNow();
         Remember();
         m_pOutline->SelectFirstMatch();
         return;
     }
     if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
-        if (!text().isEmpty())
+        m_pApply->stop();
+        if (m_pOutline->IsFiltered()) {
             m_pOutline->ClearFilter();
+        } else {
+            const QSignalBlocker quiet(this);
+            clear();
+        }
         m_pOutline->setFocus(Qt::ShortcutFocusReason);
         return;
     }

@@ -24,6 +24,8 @@ public:
 
     // Opens the list of recent finds below the field; the one chosen becomes the filter.
     void ShowRecentFinds();
+    // Whether typed text waits to be applied to the outline.
+    bool IsPending() const;
     QMenu* RecentFindsMenu() const { return m_pRecentMenu; }
 
 protected:
@@ -33,6 +35,11 @@ protected:
 private:
     void Remember();
 
+    // Filters with what is typed once the keys waiting have been handled: keys typed while a
+    // large outline is being filtered come together into one filtering.
+    void ApplyNow();
+
     CTallyView* m_pOutline;
-    QMenu* m_pRecentMenu = nullptr;
+    QMenu* m_pRecentMenu;
+    class QTimer* m_pApply;
 };

@@ -128,6 +128,9 @@ void CTallyView::SetFilterText(const QString& text)
         InstallModel(m_pFilter);
     } else {
         const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        // Every row is expanded again below: dropping the old ones first spares the filter
+        // carrying each expanded row over to the new rows.
+        collapseAll();
         m_pFilter->SetFilterText(text);
     }
     const QModelIndex root = GetRootItem();

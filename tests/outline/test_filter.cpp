@@ -160,17 +160,21 @@ private Q_SLOTS:
         for (const auto& [text, shape] : steps) {
             QTest::keyClicks(Field(), text.right(1));
             QCOMPARE(Field()->text(), text);
-            QCOMPARE(Tree()->GetFilterText(), text);
+            QTRY_COMPARE(Tree()->GetFilterText(), text);
             QCOMPARE(Outline(), shape);
         }
         // Travel is hidden: the root is selected while the filter hides the note shown.
         QCOMPARE(Tree()->GetCurrentPos(), 0u);
+        // Keys typed before the outline caught up are filtered once, by the string they left.
         QTest::keyClick(Field(), Qt::Key_Backspace);
         QTest::keyClick(Field(), Qt::Key_Backspace);
         QTest::keyClick(Field(), Qt::Key_Backspace);
         QTest::keyClick(Field(), Qt::Key_Backspace);
+        QVERIFY(Field()->IsPending());
+        QTRY_COMPARE(Tree()->GetFilterText(), QStringLiteral("to"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes)"));
         QTest::keyClick(Field(), Qt::Key_Backspace);
+        QTRY_COMPARE(Tree()->GetFilterText(), QStringLiteral("t"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
 
         // Escape gives the whole outline back as it was, with the note selected before.
@@ -238,7 +242,7 @@ private Q_SLOTS:
         menu->actions().at(1)->trigger();
         menu->hide();
         QCOMPARE(Field()->text(), QStringLiteral("beans"));
-        QCOMPARE(Outline(), QStringLiteral("Garden"));
+        QTRY_COMPARE(Outline(), QStringLiteral("Garden"));
     }
 
     // --- changes made while filtered
