@@ -5,7 +5,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QSignalBlocker>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
 
@@ -26,11 +26,14 @@ CFilterField::CFilterField(CTallyView* outline, QWidget* parent)
     recent->setToolTip(QStringLiteral("Recent finds (Alt+Down)"));
     connect(recent, &QAction::triggered, this, &CFilterField::ShowRecentFinds);
 
-    connect(this, &QLineEdit::textChanged, m_pApply, qOverload<>(&QTimer::start));
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!m_bFollowing)
+            m_pApply->start();
+    });
     // The outline leaves the filter by itself too (Escape there, a new document).
     connect(m_pOutline, &CTallyView::FilterChanged, this, [this](const QString& filter) {
         if (filter != text()) {
-            const QSignalBlocker quiet(this);
+            const QScopedValueRollback<bool> following(m_bFollowing, true);
             setText(filter);
         }
     });
@@ -89,7 +92,7 @@ void CFilterField::keyPressEvent(QKeyEvent* event)
         if (m_pOutline->IsFiltered()) {
             m_pOutline->ClearFilter();
         } else {
-            const QSignalBlocker quiet(this);
+            const QScopedValueRollback<bool> following(m_bFollowing, true);
             clear();
         }
         m_pOutline->setFocus(Qt::ShortcutFocusReason);

@@ -42,4 +42,7 @@ private:
     CTallyView* m_pOutline;
     QMenu* m_pRecentMenu;
     class QTimer* m_pApply;
+    // Set while the field shows a string the outline set itself: nothing to apply. (Blocking the
+    // field's signals instead would leave its clear button out of date.)
+    bool m_bFollowing = false;
 };
