@@ -133,9 +133,18 @@ void CTallyView::SetFilterText(const QString& text)
         collapseAll();
         m_pFilter->SetFilterText(text);
     }
+    // The view expands everything in one pass, several times faster than row by row; only an
+    // outline nested past the limit is expanded row by row, down to the limit.
     const QModelIndex root = GetRootItem();
-    expand(root);
-    ExpandSubtree(root);
+    bool deep = false;
+    for (qsizetype pos = 1, count = m_pModel->GetCount(); pos <= count && !deep; ++pos)
+        deep = m_pModel->Depth(pos) >= quint32(kMaxExpandLevel);
+    if (deep) {
+        expand(root);
+        ExpandSubtree(root);
+    } else {
+        expandAll();
+    }
 
     // The note shown stays selected where the filter shows it; otherwise the root is.
     const QModelIndex shown = IndexAt(m_nCurrentPos);
