@@ -253,7 +253,7 @@ void CTallyView::SelectAt(const QModelIndex& index)
 
 void CTallyView::SelectPosition(qsizetype pos)
 {
-    const QModelIndex index = IndexAt(pos);
+    const QModelIndex index = RevealedAt(pos);
     if (index.isValid())
         SelectAt(index);
 }

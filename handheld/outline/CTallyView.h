@@ -72,6 +72,9 @@ public:
     QModelIndex FindNextItem(const QModelIndex& index) const;
     // The row of the note at `pos`; invalid when there is none or the filter hides it.
     QModelIndex IndexAt(qsizetype pos) const;
+    // The same, first bringing a note the filter hides into sight with its ancestors (until the
+    // filter string changes): for a note that Find, Undo or Redo go to.
+    QModelIndex RevealedAt(qsizetype pos);
     // The picture a row shows: the note's own, or its grey copy while a cut is pending.
     QIcon PictureOf(const QModelIndex& index) const;
     // Expands everything below `index` down to the deepest level that may be expanded, and says
@@ -161,7 +164,8 @@ public:
     QModelIndex GetFirstPasted() const { return m_hFirstPasted; }
     QModelIndex GetDropTarget() const { return m_hDropTarget; }
     QModelIndex GetDragItem() const { return m_hDragItem; }
-    // Selects the note at outline position `pos` (0: the root), as a click on it would.
+    // Selects the note at outline position `pos` (0: the root), as a click on it would; a note
+    // the filter hides is brought into sight.
     void SelectPosition(qsizetype pos);
 
     // --- the filter

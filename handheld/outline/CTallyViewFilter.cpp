@@ -170,6 +170,15 @@ void CTallyView::DropFilter()
     Q_EMIT FilterChanged(QString());
 }
 
+QModelIndex CTallyView::RevealedAt(qsizetype pos)
+{
+    if (IsFiltered() && pos > 0 && !IndexAt(pos).isValid()) {
+        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        m_pFilter->Reveal(pos);
+    }
+    return IndexAt(pos);
+}
+
 bool CTallyView::SelectFirstMatch()
 {
     if (!IsFiltered())

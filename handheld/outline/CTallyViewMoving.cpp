@@ -305,7 +305,7 @@ bool CTallyView::StepHistory(bool back)
         command = command->child(0);
     const auto* step = dynamic_cast<const OutlineCommand*>(command);
     m_bBusy = false;
-    const QModelIndex touched = IndexAt(step ? step->Touched() : 0);
+    const QModelIndex touched = RevealedAt(step ? step->Touched() : 0);
     SelectAt(touched.isValid() ? touched : GetRootItem());
     if (currentIndex().isValid())
         scrollTo(currentIndex());

@@ -352,6 +352,28 @@ private Q_SLOTS:
                               "Recipes/2", "Soup/3"}));
     }
 
+    // A note the filter hides comes into sight when Find or Undo goes to it; the filter stays.
+    void hiddenNoteShownWhenGoneTo()
+    {
+        Start();
+        Tree()->SetFilterText(QStringLiteral("early"));
+        Tree()->SelectPosition(7); // as Find does with a match in Travel
+        QVERIFY(Tree()->IsFiltered());
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
+        QCOMPARE(Selected(), QStringLiteral("Travel"));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("train tickets"));
+
+        // Soup renamed, then the filter changes so that it is hidden: Undo goes to it.
+        Tree()->SelectPosition(6);
+        Tree()->RenameSelected(QStringLiteral("Broth"));
+        Tree()->SetFilterText(QStringLiteral("ear"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds)"));
+        QVERIFY(Tree()->UndoNoteChange());
+        QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetTitle(), QStringLiteral("Soup"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Kitchen(Recipes(Soup))"));
+        QCOMPARE(Selected(), QStringLiteral("Soup"));
+    }
+
     // A new document leaves the filter.
     void newDocumentLeavesTheFilter()
     {
