@@ -52,6 +52,8 @@ enum : int
     BUTTON_MENU_NOTE = 22006,
     BUTTON_MENU_FIND = 22007,
     HELP = 57670,
+    EDIT_FILTER = 32860,
+    EDIT_GOTO_NOTE = 32861,
     FRAMEWORK_FILE_NEW = 57600,
 };
 } // namespace ID

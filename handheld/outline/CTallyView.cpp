@@ -5,6 +5,7 @@
 #include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
+#include "outline/OutlineFilterModel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +34,9 @@ QString FileNamePart(const QString& path)
 
 } // namespace
 
-CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new OutlineModel(this))
+CTallyView::CTallyView(QWidget* parent)
+    : QTreeView(parent), m_pModel(new OutlineModel(this)),
+      m_pFilter(new OutlineFilterModel(m_pModel, this))
 {
     setObjectName(QStringLiteral("outline"));
     header()->hide();
@@ -51,13 +54,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new Outlin
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new CLabelEditDelegate(this));
 
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (m_bQuietSelection)
-                    return;
-                OnSelChanged(current);
-                Q_EMIT SelectionMoved();
-            });
+    ConnectSelection();
     connect(this, &QTreeView::expanded, this, &CTallyView::OnItemExpanded);
 
     OnCommand(ID::FILE_NEW, [this] {
@@ -74,6 +71,7 @@ CTallyView::CTallyView(QWidget* parent) : QTreeView(parent), m_pModel(new Outlin
     RegisterExportCommands();
     RegisterImportCommands();
     RegisterArrangingCommands();
+    RegisterFilterCommands();
 }
 
 CTallyView::~CTallyView()
@@ -87,6 +85,18 @@ CTallyView::~CTallyView()
     // The model goes with the widget's children, after this part of the object is gone.
     disconnect(selectionModel(), nullptr, this, nullptr);
     disconnect(m_pModel, nullptr, this, nullptr);
+    disconnect(m_pFilter, nullptr, this, nullptr);
+}
+
+void CTallyView::ConnectSelection()
+{
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_bQuietSelection)
+                    return;
+                OnSelChanged(current);
+                Q_EMIT SelectionMoved();
+            });
 }
 
 CTallysmithDoc* CTallyView::GetDocument() const
@@ -167,6 +177,7 @@ void CTallyView::OnInitialUpdate()
         doc->SetShownNote(0);
         {
             const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+            DropFilter();
             if (!first)
                 CollapseRoot();
             m_hSelected = QModelIndex();
@@ -225,7 +236,7 @@ void CTallyView::OnSelChanged(const QModelIndex& current)
         return;
     doc->SetShownNote(m_nCurrentPos);
     m_hSelected = current;
-    m_nCurrentPos = unsigned(qMax<qsizetype>(0, m_pModel->PositionOf(current)));
+    m_nCurrentPos = unsigned(qMax<qsizetype>(0, GetItemPosition(current)));
     UpdateNoteView(m_nCurrentPos + 1);
 }
 
@@ -239,7 +250,7 @@ void CTallyView::SelectAt(const QModelIndex& index)
 
 void CTallyView::SelectPosition(qsizetype pos)
 {
-    const QModelIndex index = IndexAt(pos);
+    const QModelIndex index = RevealedAt(pos);
     if (index.isValid())
         SelectAt(index);
 }
@@ -266,6 +277,7 @@ void CTallyView::ReleaseNotes()
     // Nothing that happens to the old rows may write text into the notes that replace them.
     m_nCurrentPos = 0;
     const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+    DropFilter();
     m_hSelected = QModelIndex();
     m_pModel->SetNodeList(nullptr);
 }
@@ -292,22 +304,22 @@ void CTallyView::RebuildTree()
 
 QModelIndex CTallyView::GetRootItem() const
 {
-    return m_pModel->IndexAt(0);
+    return IndexAt(0);
 }
 
 QModelIndex CTallyView::IndexAt(qsizetype pos) const
 {
-    return m_pModel->IndexAt(pos);
+    return IsFiltered() ? m_pFilter->IndexAt(pos) : m_pModel->IndexAt(pos);
 }
 
 qsizetype CTallyView::GetItemPosition(const QModelIndex& index) const
 {
-    return m_pModel->PositionOf(index);
+    return IsFiltered() ? m_pFilter->PositionOf(index) : m_pModel->PositionOf(index);
 }
 
 unsigned CTallyView::CountDescendants(const QModelIndex& index) const
 {
-    const qsizetype pos = m_pModel->PositionOf(index);
+    const qsizetype pos = GetItemPosition(index);
     return pos < 0 ? 0 : unsigned(m_pModel->DescendantCount(pos));
 }
 
@@ -329,18 +341,30 @@ QString CTallyView::GetItemPath(const QModelIndex& index) const
 
 QModelIndex CTallyView::FindNextItem(const QModelIndex& index) const
 {
-    const qsizetype pos = m_pModel->PositionOf(index);
-    return pos < 0 ? QModelIndex() : m_pModel->IndexAt(pos + 1);
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 0)
+        return {};
+    if (!IsFiltered())
+        return m_pModel->IndexAt(pos + 1);
+    // The filter hides notes between the rows: the next row is found in the rows shown.
+    if (model()->rowCount(index) > 0)
+        return model()->index(0, 0, index);
+    for (QModelIndex up = index; up.isValid(); up = up.parent()) {
+        const QModelIndex next = up.sibling(up.row() + 1, 0);
+        if (next.isValid())
+            return next;
+    }
+    return {};
 }
 
 int CTallyView::ItemLevel(const QModelIndex& index) const
 {
-    return int(qMin<quint32>(m_pModel->Depth(m_pModel->PositionOf(index)), INT_MAX));
+    return int(qMin<quint32>(m_pModel->Depth(GetItemPosition(index)), INT_MAX));
 }
 
 QIcon CTallyView::PictureOf(const QModelIndex& index) const
 {
-    const qsizetype pos = m_pModel->PositionOf(index);
+    const qsizetype pos = GetItemPosition(index);
     if (pos < 0)
         return {};
     const qint64 icon = index.data(OutlineModel::IconRole).toLongLong();
@@ -355,16 +379,21 @@ QIcon CTallyView::PictureOf(const QModelIndex& index) const
     return IconStripPicture(icon);
 }
 
+bool CTallyView::ShowsChildren(const QModelIndex& index) const
+{
+    return model()->rowCount(index) > 0 && isExpanded(index);
+}
+
 bool CTallyView::IsInSubtree(const QModelIndex& index, const QModelIndex& top) const
 {
-    const qsizetype pos = m_pModel->PositionOf(index);
-    const qsizetype topPos = m_pModel->PositionOf(top);
+    const qsizetype pos = GetItemPosition(index);
+    const qsizetype topPos = GetItemPosition(top);
     return pos >= 0 && topPos >= 0 && pos >= topPos && pos < m_pModel->SubtreeEnd(topPos);
 }
 
 void CTallyView::ExpandSubtree(const QModelIndex& index)
 {
-    const qsizetype pos = m_pModel->PositionOf(index);
+    const qsizetype pos = GetItemPosition(index);
     if (pos < 0)
         return;
     const int level = ItemLevel(index);
@@ -372,8 +401,8 @@ void CTallyView::ExpandSubtree(const QModelIndex& index)
     const int depth = kMaxExpandLevel - 1 - (level + 1);
     if (depth >= 0) {
         const QScopedValueRollback<bool> expanding(m_bExpandingSubtree, true);
-        for (int i = 0; i < m_pModel->ChildCount(pos); ++i)
-            expandRecursively(m_pModel->index(i, 0, index), depth);
+        for (int i = 0, rows = model()->rowCount(index); i < rows; ++i)
+            expandRecursively(model()->index(i, 0, index), depth);
     }
 
     // Whether a note at the limit has children that stay folded: a note there followed by a
@@ -429,6 +458,11 @@ void CTallyView::keyPressEvent(QKeyEvent* event)
                 expand(index);
             ExpandSubtree(index);
         }
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && IsFiltered()) {
+        ClearFilter();
         event->accept();
         return;
     }

@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <vector>
 
 class CTallysmithDoc;
 class CTallyView;
@@ -16,7 +17,9 @@ class QLabel;
 class QLineEdit;
 class QMouseEvent;
 
+class OutlineFilterModel;
 class OutlineModel;
+class QItemSelectionModel;
 
 // Edits an outline label in place and hands the result to the outline instead of writing it
 // into the model itself, so the note's title and the label change together, or not at all. It
@@ -27,6 +30,10 @@ public:
     explicit CLabelEditDelegate(CTallyView* view);
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
+
+    // While the outline is filtered, the part of each title that holds the string is bold.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
 
 protected:
     // The keys that end the title of a note started in place (Enter, Shift+Enter, Tab, Escape).
@@ -40,7 +47,9 @@ private:
 // The outline pane: the document's notes as a tree below one root row that stands for the
 // document, shown through an OutlineModel over the document's node list. A row and a note are
 // tied by the note itself; positions (the root 0, the notes 1..N in outline order) are asked of
-// the model, which answers without walking the tree.
+// the model, which answers without walking the tree. While a filter is on, the pane shows the
+// model through an OutlineFilterModel; IndexAt and GetItemPosition are the only places that map
+// between the rows shown and note positions, so every command works the same on both.
 class CTallyView : public QTreeView, public CView
 {
     Q_OBJECT
@@ -64,7 +73,11 @@ public:
     QString GetItemPath(const QModelIndex& index) const;
     // The next row in outline order, expanded or not; invalid after the last.
     QModelIndex FindNextItem(const QModelIndex& index) const;
+    // The row of the note at `pos`; invalid when there is none or the filter hides it.
     QModelIndex IndexAt(qsizetype pos) const;
+    // The same, first bringing a note the filter hides into sight with its ancestors (until the
+    // filter string changes): for a note that Find, Undo or Redo go to.
+    QModelIndex RevealedAt(qsizetype pos);
     // The picture a row shows: the note's own, or its grey copy while a cut is pending.
     QIcon PictureOf(const QModelIndex& index) const;
     // Expands everything below `index` down to the deepest level that may be expanded, and says
@@ -204,8 +217,28 @@ public:
     QModelIndex GetFirstPasted() const { return m_hFirstPasted; }
     QModelIndex GetDropTarget() const { return m_hDropTarget; }
     QModelIndex GetDragItem() const { return m_hDragItem; }
-    // Selects the note at outline position `pos` (0: the root), as a click on it would.
+    // Selects the note at outline position `pos` (0: the root), as a click on it would; a note
+    // the filter hides is brought into sight.
     void SelectPosition(qsizetype pos);
+
+    // --- the filter
+    // Shows only the notes whose title or text holds `text` (without case) with their ancestors,
+    // all expanded; an empty string is ClearFilter. The note shown stays selected when the filter
+    // shows it; otherwise the root is selected.
+    void SetFilterText(const QString& text);
+    QString GetFilterText() const;
+    bool IsFiltered() const;
+    OutlineFilterModel* GetFilterModel() const { return m_pFilter; }
+    // Selects the first note that holds the string and gives the pane the focus; false when no
+    // note does.
+    bool SelectFirstMatch();
+    // The whole outline again, as it was expanded before, with the note selected in the filter
+    // (or, when none was, the note selected before it) selected and shown.
+    void ClearFilter();
+    // Selects the note at `pos` and scrolls to it, leaving the filter first when it hides it.
+    void GoToNote(qsizetype pos);
+    // Asks for a note by its title (Go to Note) and goes to it.
+    void OnGoToNote();
 
     // Whether the outline pane itself (not a rename box in it) has the keyboard focus, or had it
     // when the menu now open took it.
@@ -224,6 +257,8 @@ Q_SIGNALS:
     void SelectionMoved();
     // Tab ended the title of a started note: the user goes on with its text.
     void TextWanted();
+    // The filter string changed (empty: the filter is off).
+    void FilterChanged(const QString& text);
 
 protected Q_SLOTS:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -239,6 +274,11 @@ protected:
 
 private:
     friend class CLabelEditDelegate;
+    // Shows `model` (the outline's or the filter's), carrying the rows the pane remembers over.
+    void InstallModel(QAbstractItemModel* model);
+    // Leaves the filter without restoring anything: the notes shown are about to go.
+    void DropFilter();
+    void ConnectSelection();
     bool StepHistory(bool back);
     // Pushes `command` on the document's history, which carries it out.
     void Push(class QUndoCommand* command);
@@ -249,6 +289,7 @@ private:
     // Asks for a file of a readable format and reads it whole into `nodes`; false, after any
     // message, when there is nothing to take in.
     bool PromptImportFile(const QString& title, NodeList& nodes, QString& path);
+    void RegisterFilterCommands();
     // Remembers the parent of the sub-tree at `index`, for the placement rule of a paste.
     void RememberPlaceOf(const QModelIndex& index);
     // Removes the note at `pos` with its sub-tree, one step in the history.
@@ -261,6 +302,9 @@ private:
     // Selects `index`; when it is selected already, shows it again as a click would.
     void SelectAt(const QModelIndex& index);
     bool IsInSubtree(const QModelIndex& index, const QModelIndex& top) const;
+    // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
+    // A filter may hide all of a note's children.
+    bool ShowsChildren(const QModelIndex& index) const;
     void BeginDrag(const QPoint& at);
     void DragTo(const QPoint& at);
     void Drop();
@@ -288,6 +332,10 @@ private:
     bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
 
     OutlineModel* m_pModel = nullptr;
+    OutlineFilterModel* m_pFilter = nullptr;
+    // Kept while filtered: the note selected before and the notes expanded then.
+    QPersistentModelIndex m_hBeforeFilter;
+    std::vector<const CTreeNode*> m_expandedBeforeFilter;
     bool m_bShowLines = true;
     // Set while ExpandSubtree expands, which keeps to the limit by itself.
     bool m_bExpandingSubtree = false;

@@ -198,12 +198,12 @@ bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)
 {
     CTallysmithDoc* doc = GetDocument();
     const QPersistentModelIndex item(index);
-    if (!doc || m_pModel->PositionOf(item) < 1)
+    if (!doc || GetItemPosition(item) < 1)
         return false;
     if (confirm && doc->GetOptions().GetWarningOnDelete()) {
         const QString title = item.data().toString();
         const QString question =
-            m_pModel->ChildCount(m_pModel->PositionOf(item)) > 0
+            m_pModel->ChildCount(GetItemPosition(item)) > 0
                 ? QStringLiteral("Delete note '%1' ?\n(including subordinates)").arg(title)
                 : QStringLiteral("Delete note '%1' ?").arg(title);
         if (CPrompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
@@ -212,7 +212,7 @@ bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)
 
     // The copy on the note clipboard includes what is being typed in the shown note.
     SaveCurrentNote();
-    const qsizetype pos = m_pModel->PositionOf(item);
+    const qsizetype pos = GetItemPosition(item);
     if (pos < 1)
         return false;
     doc->CopyRunToClipboard(pos, m_pModel->DescendantCount(pos) + 1);
@@ -232,7 +232,7 @@ bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)
 
 void CTallyView::RememberPlaceOf(const QModelIndex& index)
 {
-    const qsizetype pos = m_pModel->PositionOf(index);
+    const qsizetype pos = GetItemPosition(index);
     if (pos < 1)
         return;
     m_hDeletedParent = IndexAt(m_pModel->ParentOf(pos));
@@ -251,7 +251,7 @@ void CTallyView::RemoveSubtree(qsizetype pos)
 void CTallyView::DeleteChildren(const QModelIndex& index)
 {
     CTallysmithDoc* doc = GetDocument();
-    const qsizetype pos = m_pModel->PositionOf(index);
+    const qsizetype pos = GetItemPosition(index);
     if (!doc || pos < 0 || m_pModel->ChildCount(pos) == 0)
         return;
     // The selection moves off the notes that go, to the note they belong to.
@@ -297,7 +297,7 @@ void CTallyView::RenameSelected(const QString& newName)
     if (!item.isValid() || !doc)
         return;
     // The name is the title as typed, backslashes included.
-    if (newName.isEmpty() || m_nCurrentPos == 0 || m_pModel->PositionOf(item) < 1)
+    if (newName.isEmpty() || m_nCurrentPos == 0 || GetItemPosition(item) < 1)
         return;
     // An edit closed without a change (a click on the selected note, then a menu) changes nothing.
     if (newName == item.data().toString())
@@ -328,7 +328,7 @@ void CTallyView::OnChangeIcon()
 
 void CTallyView::MarkItem(const QModelIndex& index, bool mark)
 {
-    const qsizetype pos = m_pModel->PositionOf(index);
+    const qsizetype pos = GetItemPosition(index);
     if (pos < 1)
         return;
     if (mark)

@@ -154,8 +154,8 @@ void CTallyView::ClearCutMark()
 
 bool CTallyView::IsValidMove(const QModelIndex& source, const QModelIndex& target) const
 {
-    const qsizetype sourcePos = m_pModel->PositionOf(source);
-    const qsizetype targetPos = m_pModel->PositionOf(target);
+    const qsizetype sourcePos = GetItemPosition(source);
+    const qsizetype targetPos = GetItemPosition(target);
     if (sourcePos < 0 || targetPos < 0 || IsInSubtree(target, source))
         return false;
     // Onto the note right before it, the notes would land where they are, unless that note
@@ -164,7 +164,7 @@ bool CTallyView::IsValidMove(const QModelIndex& source, const QModelIndex& targe
         const qsizetype parentPos = m_pModel->ParentOf(sourcePos);
         const int row = m_pModel->RowOf(sourcePos);
         if (row > 0 && m_pModel->ChildAt(parentPos, row - 1) == targetPos)
-            return m_pModel->ChildCount(targetPos) > 0 && isExpanded(target);
+            return ShowsChildren(target);
     }
     return true;
 }
@@ -200,12 +200,11 @@ qsizetype CTallyView::InsertClipboard(qsizetype parentPos, int row)
 
 qsizetype CTallyView::PasteAt(const QModelIndex& target)
 {
-    const qsizetype pos = m_pModel->PositionOf(target);
+    const qsizetype pos = GetItemPosition(target);
     if (pos < 0)
         return 0;
     const WaitCursor wait;
-    const bool firstChild = pos == 0 || (m_pModel->ChildCount(pos) > 0 && isExpanded(target)) ||
-                            target == m_hDeletedParent;
+    const bool firstChild = pos == 0 || ShowsChildren(target) || target == m_hDeletedParent;
     if (firstChild)
         return InsertClipboard(pos, 0);
     return InsertClipboard(m_pModel->ParentOf(pos), m_pModel->RowOf(pos) + 1);
@@ -216,15 +215,13 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
 {
     CTallysmithDoc* doc = GetDocument();
     const QPersistentModelIndex moved(source);
-    const qsizetype sourcePos = m_pModel->PositionOf(source);
-    const qsizetype targetPos = m_pModel->PositionOf(target);
+    const qsizetype sourcePos = GetItemPosition(source);
+    const qsizetype targetPos = GetItemPosition(target);
     if (sourcePos < 1 || targetPos < 0)
         return 0;
     const WaitCursor wait;
     // Where a paste onto the target puts notes; the deleted parent is the one before this move.
-    const bool firstChild = targetPos == 0 ||
-                            (m_pModel->ChildCount(targetPos) > 0 && isExpanded(target)) ||
-                            target == m_hDeletedParent;
+    const bool firstChild = targetPos == 0 || ShowsChildren(target) || target == m_hDeletedParent;
     const qsizetype parentPos = firstChild ? targetPos : m_pModel->ParentOf(targetPos);
     const int row = firstChild ? 0 : m_pModel->RowOf(targetPos) + 1;
     const qsizetype count = m_pModel->DescendantCount(sourcePos) + 1;
@@ -235,7 +232,7 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
     Q_UNUSED(count);
     RememberPlaceOf(source);
     Push(new MoveNotesCommand(m_pModel, what, sourcePos, parentPos, row));
-    const qsizetype movedPos = m_pModel->PositionOf(moved);
+    const qsizetype movedPos = GetItemPosition(moved);
     m_hFirstPasted = moved;
     m_nCurrentPos = 0;
     if (doc)
@@ -262,7 +259,7 @@ bool CTallyView::PasteNote()
     SaveCurrentNote();
     m_nCurrentPos = 0;
     const QPersistentModelIndex source = m_hClipSource;
-    const qsizetype sourcePos = m_pModel->PositionOf(source);
+    const qsizetype sourcePos = GetItemPosition(source);
     doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     if (m_nClipMode == kClipCut) {
         MoveSubtree(source, target, QStringLiteral("Paste"));
@@ -308,7 +305,7 @@ bool CTallyView::StepHistory(bool back)
         command = command->child(0);
     const auto* step = dynamic_cast<const OutlineCommand*>(command);
     m_bBusy = false;
-    const QModelIndex touched = IndexAt(step ? step->Touched() : 0);
+    const QModelIndex touched = RevealedAt(step ? step->Touched() : 0);
     SelectAt(touched.isValid() ? touched : GetRootItem());
     if (currentIndex().isValid())
         scrollTo(currentIndex());
@@ -446,7 +443,7 @@ void CTallyView::MoveByDrop(const QModelIndex& source, const QModelIndex& target
     }
     SaveCurrentNote();
     const QPersistentModelIndex moved(source);
-    const qsizetype sourcePos = m_pModel->PositionOf(moved);
+    const qsizetype sourcePos = GetItemPosition(moved);
     m_nCurrentPos = 0;
     doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     MoveSubtree(moved, target, QStringLiteral("Move Note"));

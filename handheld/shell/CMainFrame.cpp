@@ -6,6 +6,7 @@
 #include "framework/InstalledFiles.h"
 #include "framework/Prompter.h"
 #include "framework/ui/Resources.h"
+#include "outline/CFilterField.h"
 #include "outline/CTallyView.h"
 #include "shell/CommandTable.h"
 #include "text/CDetailView.h"
@@ -34,6 +35,7 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -59,6 +61,10 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     OnCommand(ID::BUTTON_MENU_NOTE, [this] { ShowButtonMenu(NotePopup()); });
     OnCommand(ID::BUTTON_MENU_FIND, [this] { ShowButtonMenu(FindPopup()); });
     OnCommand(ID::HELP, [this] { OnHelp(); });
+    OnCommand(ID::EDIT_FILTER, [this] {
+        m_pFilterField->setFocus(Qt::ShortcutFocusReason);
+        m_pFilterField->selectAll();
+    });
 
     CreateActions();
     CreateMenus();
@@ -268,9 +274,22 @@ void CMainFrame::CreateClient()
     m_pSplitter = new QSplitter(Qt::Vertical, this);
     m_pSplitter->setObjectName(QStringLiteral("splitter"));
     m_pSplitter->setChildrenCollapsible(false);
-    m_pTallyView = new CTallyView(m_pSplitter);
+    // The outline with its filter field above it.
+    auto* outlinePane = new QWidget(m_pSplitter);
+    outlinePane->setObjectName(QStringLiteral("outlinePane"));
+    auto* outlineLayout = new QVBoxLayout(outlinePane);
+    outlineLayout->setContentsMargins(0, 0, 0, 0);
+    outlineLayout->setSpacing(2);
+    m_pTallyView = new CTallyView(outlinePane);
+    m_pFilterField = new CFilterField(m_pTallyView, outlinePane);
+    outlineLayout->addWidget(m_pFilterField);
+    outlineLayout->addWidget(m_pTallyView);
     m_pDetailView = new CDetailView(m_pSplitter);
-    m_pSplitter->addWidget(m_pTallyView);
+    m_pFilterField->m_recentFinds = [this] { return m_pDetailView->GetRecentFinds().List(); };
+    m_pFilterField->m_addRecentFind = [this](const QString& find) {
+        m_pDetailView->AddRecentFind(find);
+    };
+    m_pSplitter->addWidget(outlinePane);
     m_pSplitter->addWidget(m_pDetailView);
     m_pSplitter->setSizes({top, bottom});
     for (const CommandInfo& info : CommandTable()) {

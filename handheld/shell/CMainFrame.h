@@ -7,6 +7,7 @@
 #include <QMainWindow>
 
 class CDetailView;
+class CFilterField;
 class CTallysmithDoc;
 class CTallyView;
 class CView;
@@ -29,6 +30,7 @@ public:
 
     CTallyView* GetTallyView() const { return m_pTallyView; }
     CDetailView* GetDetailView() const { return m_pDetailView; }
+    CFilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
     QAction* GetAction(int id) const { return m_actions.value(id); }
     // The pane commands go to first: the one that last had the keyboard focus.
@@ -86,6 +88,7 @@ private:
     CCmdTarget* m_pApp;
     CTallyView* m_pTallyView = nullptr;
     CDetailView* m_pDetailView = nullptr;
+    CFilterField* m_pFilterField = nullptr;
     QSplitter* m_pSplitter = nullptr;
     // Stays in the status bar while the document is read-only or unlocked.
     QLabel* m_pLockNote = nullptr;

@@ -85,6 +85,8 @@ public:
     const CRecentFinds& GetRecentFinds() const { return m_recentFinds; }
     const SearchOptions& GetSearchOptions() const { return m_searchOptions; }
     bool IsSearchingTitles() const { return m_bSearchTitles; }
+    // The outline's filter field keeps its strings in the same list.
+    void AddRecentFind(const QString& find) { m_recentFinds.Add(find); }
 
     // --- dates
     // Tools, Dates, Specify...: asks for a date and puts it in at the caret.

@@ -1871,6 +1871,8 @@ private Q_SLOTS:
         QTest::newRow("Find next") << int(ID::FIND_NEXT) << "F3" << false;
         QTest::newRow("Find previous") << int(ID::FIND_PREVIOUS) << "Shift+F3" << false;
         QTest::newRow("Help") << int(ID::HELP) << "F1" << false;
+        QTest::newRow("Filter Notes") << int(ID::EDIT_FILTER) << "Ctrl+Shift+F" << false;
+        QTest::newRow("Go to Note") << int(ID::EDIT_GOTO_NOTE) << "Ctrl+J" << false;
         QTest::newRow("Insert Note") << int(ID::NOTE_INSERT) << "Ins" << true;
         QTest::newRow("Insert Sub-Note") << int(ID::NOTE_INSERT_SUB) << "Alt+Ins" << true;
         QTest::newRow("Delete Note") << int(ID::NOTE_DELETE) << "Del" << true;
@@ -2276,7 +2278,10 @@ private Q_SLOTS:
                                                           "Replace...",
                                                           "Find...",
                                                           "Find next",
-                                                          "Find previous"}));
+                                                          "Find previous",
+                                                          "-",
+                                                          "Filter Notes...",
+                                                          "Go to Note..."}));
         QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
                  QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",

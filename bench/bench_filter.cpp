@@ -1,0 +1,155 @@
+// The outline's filter field in the program's window: one keystroke, from the string before it
+// to the outline laid out and painted with the notes that hold the new one. The outlines are the
+// generated ones of 100,000 and 1,000,000 notes; one note in a thousand also holds "quokka" in
+// its text. "meet" is held by nearly every note (all of them shown, expanded), "quok" by those
+// few (a search of every text at the first letter, then of the few found).
+
+#include "GeneratedOutline.h"
+#include "OutlineWindow.h"
+
+#include "framework/Archive.h"
+#include "framework/ArchiveFile.h"
+#include "outline/CTallyView.h"
+#include "outline/OutlineFilterModel.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+struct Fixture
+{
+    QTemporaryDir dir;
+    std::map<qsizetype, QString> paths;
+    std::unique_ptr<OutlineWindow> window;
+    qsizetype shown = 0;
+};
+
+Fixture& Shared()
+{
+    static Fixture fixture;
+    return fixture;
+}
+
+OutlineWindow& Opened(qsizetype notes)
+{
+    Fixture& f = Shared();
+    QString& path = f.paths[notes];
+    if (path.isEmpty()) {
+        path = f.dir.filePath(QStringLiteral("filter-%1.nte").arg(notes));
+        NodeList list = MakeOutline(notes);
+        for (qsizetype pos = 1; pos <= list.GetCount(); pos += 1000)
+            list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" quokka"));
+        if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+            qFatal("cannot write the outline");
+    }
+    if (!f.window)
+        f.window = std::make_unique<OutlineWindow>(false);
+    if (f.shown != notes) {
+        f.window->Reopen(path);
+        f.shown = notes;
+    }
+    f.window->Tree()->ClearFilter();
+    Settle();
+    return *f.window;
+}
+
+const QString kWords[] = {QStringLiteral("meet"), QStringLiteral("quok")};
+
+// Args: notes, word (0 "meet", 1 "quok"), letters typed with the timed keystroke (1 to 4).
+void BM_FilterKeystroke(benchmark::State& state)
+{
+    const qsizetype notes = state.range(0);
+    const QString word = kWords[state.range(1)];
+    const int letters = int(state.range(2));
+    OutlineWindow& window = Opened(notes);
+    CTallyView* tree = window.Tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->ClearFilter();
+        for (int k = 1; k < letters; ++k)
+            tree->SetFilterText(word.left(k));
+        Settle();
+        state.ResumeTiming();
+
+        tree->SetFilterText(word.left(letters));
+        Settle();
+    }
+    state.counters["matches"] = double(tree->GetFilterModel()->MatchCount());
+    tree->ClearFilter();
+}
+
+// Backspace from the whole word: the shorter string is looked for in every note again.
+void BM_FilterBackspace(benchmark::State& state)
+{
+    const QString word = kWords[state.range(1)];
+    OutlineWindow& window = Opened(state.range(0));
+    CTallyView* tree = window.Tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->SetFilterText(word);
+        Settle();
+        state.ResumeTiming();
+
+        tree->SetFilterText(word.left(word.size() - 1));
+        Settle();
+    }
+    tree->ClearFilter();
+}
+
+// Escape: the whole outline back, expanded as before, the note selected in sight.
+void BM_FilterEscape(benchmark::State& state)
+{
+    const QString word = kWords[state.range(1)];
+    OutlineWindow& window = Opened(state.range(0));
+    CTallyView* tree = window.Tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->SetFilterText(word);
+        Settle();
+        state.ResumeTiming();
+
+        tree->ClearFilter();
+        Settle();
+    }
+}
+
+void KeystrokeArgs(benchmark::internal::Benchmark* b)
+{
+    for (const qsizetype notes : {100000, 1000000})
+        for (int word = 0; word < 2; ++word)
+            for (int letters = 1; letters <= 4; ++letters)
+                b->Args({notes, word, letters});
+}
+
+void WordArgs(benchmark::internal::Benchmark* b)
+{
+    for (const qsizetype notes : {100000, 1000000})
+        for (int word = 0; word < 2; ++word)
+            b->Args({notes, word});
+}
+
+} // namespace
+
+BENCHMARK(BM_FilterKeystroke)->Apply(KeystrokeArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterBackspace)->Apply(WordArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterEscape)->Apply(WordArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    TemporaryHome home;
+    QApplication app(argc, argv);
+    UseProgramSettings();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Shared().window.reset();
+    return 0;
+}

@@ -1,0 +1,457 @@
+// The filter over the outline and Go to Note, in the program's window: which rows the filter
+// shows, typing into its field and leaving it, and that what is changed while filtered lands in
+// the document where the whole outline would have put it.
+
+#include "GuiTestMain.h"
+#include "ModalDialogs.h"
+#include "NoteFiles.h"
+#include "NoteLists.h"
+#include "OutlineFixture.h"
+#include "ProgramWindow.h"
+#include "ScriptedPrompter.h"
+
+#include "document/CTallysmithDoc.h"
+#include "document/CommandIds.h"
+#include "document/OutlineModel.h"
+#include "outline/CFilterField.h"
+#include "outline/CGoToNoteDlg.h"
+#include "outline/CTallyView.h"
+#include "outline/OutlineFilterModel.h"
+#include "shell/CMainFrame.h"
+#include "shell/COutlinerApp.h"
+#include "text/CDetailView.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel, positions 1 to 7.
+QList<Note> Rooms()
+{
+    return {{"Garden", "tomatoes and beans", 1}, {"Seeds", "order early", 2},
+            {"Tools", "spade, rake", 2},         {"Kitchen", "new tiles", 1},
+            {"Recipes", "tomato soup", 2},       {"Soup", "leek", 3},
+            {"Travel", "train tickets", 1}};
+}
+
+QStringList Titles(const NodeList& list)
+{
+    QStringList titles;
+    for (const CTreeNode& node : list)
+        titles << QStringLiteral("%1/%2").arg(node.GetTitle()).arg(node.GetLevel());
+    return titles;
+}
+
+} // namespace
+
+class TestFilter : public QObject, ProgramWindow
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    void Start(const QList<Note>& notes = Rooms())
+    {
+        StartOn(m_dir.filePath(QStringLiteral("rooms.nte")), notes);
+        Tree()->OnExpandAll();
+    }
+
+    CFilterField* Field() const { return Frame()->GetFilterField(); }
+    QString Outline() const { return Shape(Tree()->GetRootItem()); }
+    QString Selected() const { return Tree()->currentIndex().data().toString(); }
+
+    // Every row the pane shows is expanded: the matches are all in sight.
+    void VerifyAllExpanded(const QModelIndex& index) const
+    {
+        const QAbstractItemModel* model = Tree()->model();
+        if (model->rowCount(index) == 0)
+            return;
+        QVERIFY2(Tree()->isExpanded(index), qPrintable(index.data().toString()));
+        for (int i = 0; i < model->rowCount(index); ++i)
+            VerifyAllExpanded(model->index(i, 0, index));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init() { ClearSettings(); }
+    void cleanup() { app.reset(); }
+
+    // --- the rows shown
+
+    void rowsShown_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<QList<int>>("matches");
+        // A match in a text counts as in a title; a matching note's own children are hidden.
+        QTest::newRow("text at two levels") << "tomato"
+                                            << "Garden Kitchen(Recipes)" << QList<int>{1, 5};
+        QTest::newRow("without case, title and text")
+            << "SOUP"
+            << "Kitchen(Recipes(Soup))" << QList<int>{5, 6};
+        QTest::newRow("a child without its siblings") << "early"
+                                                      << "Garden(Seeds)" << QList<int>{2};
+        QTest::newRow("a note and its child both matching") << "ti"
+                                                            << "Kitchen Travel" << QList<int>{4, 7};
+        QTest::newRow("nowhere") << "xyz"
+                                 << "" << QList<int>{};
+        QTest::newRow("across words") << "e, r"
+                                      << "Garden(Tools)" << QList<int>{3};
+    }
+    void rowsShown()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, shape);
+        QFETCH(QList<int>, matches);
+        Start();
+        Tree()->SetFilterText(filter);
+        QVERIFY(Tree()->IsFiltered());
+        QCOMPARE(Outline(), shape);
+        // The root row stands for the document, filtered or not.
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("rooms.nte"));
+        VerifyAllExpanded(Tree()->GetRootItem());
+        QList<int> matched;
+        for (int pos = 1; pos <= 7; ++pos) {
+            if (Tree()->GetFilterModel()->IsMatch(pos))
+                matched << pos;
+        }
+        QCOMPARE(matched, matches);
+        // Every row shown maps to its own note.
+        for (QModelIndex row = Tree()->FindNextItem(Tree()->GetRootItem()); row.isValid();
+             row = Tree()->FindNextItem(row))
+            QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetItemPosition(row))->GetTitle(),
+                     row.data().toString());
+        // The document is never touched by filtering.
+        QCOMPARE(Notes(Doc()->GetNodeList()), Rooms());
+        QVERIFY(!Doc()->IsModified());
+    }
+
+    void boldPartOfTitle()
+    {
+        Start();
+        Tree()->SetFilterText(QStringLiteral("CIP"));
+        const auto match = Tree()->GetFilterModel()->MatchIn(QStringLiteral("Recipes"));
+        QVERIFY(match.has_value());
+        QCOMPARE(*match, std::make_pair(qsizetype(2), qsizetype(3)));
+        QVERIFY(!Tree()->GetFilterModel()->MatchIn(QStringLiteral("Kitchen")).has_value());
+    }
+
+    // Each keystroke filters anew; a longer string searches only what the shorter one found,
+    // and a shorter one (Backspace) finds again what the longer one dropped.
+    void typingAndClearing()
+    {
+        Start();
+        Tree()->collapse(Tree()->IndexAt(1)); // Garden, folded by the user
+        Tree()->SelectPosition(7);            // Travel
+        const QList<std::pair<QString, QString>> steps = {
+            {"t", "Garden(Tools) Kitchen(Recipes) Travel"},
+            {"to", "Garden(Tools) Kitchen(Recipes)"},
+            {"tom", "Garden Kitchen(Recipes)"},
+            {"toma", "Garden Kitchen(Recipes)"},
+            {"tomat", "Garden Kitchen(Recipes)"},
+            {"tomatx", ""},
+        };
+        QString typed;
+        for (const auto& [text, shape] : steps) {
+            QTest::keyClicks(Field(), text.right(1));
+            QCOMPARE(Field()->text(), text);
+            QTRY_COMPARE(Tree()->GetFilterText(), text);
+            QCOMPARE(Outline(), shape);
+        }
+        // Travel is hidden: the root is selected while the filter hides the note shown.
+        QCOMPARE(Tree()->GetCurrentPos(), 0u);
+        // Keys typed before the outline caught up are filtered once, by the string they left.
+        QTest::keyClick(Field(), Qt::Key_Backspace);
+        QTest::keyClick(Field(), Qt::Key_Backspace);
+        QTest::keyClick(Field(), Qt::Key_Backspace);
+        QTest::keyClick(Field(), Qt::Key_Backspace);
+        QVERIFY(Field()->IsPending());
+        QTRY_COMPARE(Tree()->GetFilterText(), QStringLiteral("to"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes)"));
+        QTest::keyClick(Field(), Qt::Key_Backspace);
+        QTRY_COMPARE(Tree()->GetFilterText(), QStringLiteral("t"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
+
+        // Escape gives the whole outline back as it was, with the note selected before.
+        QTest::keyClick(Field(), Qt::Key_Escape);
+        QVERIFY(!Tree()->IsFiltered());
+        QVERIFY(Field()->text().isEmpty());
+        QCOMPARE(Outline(), Shape(Frame()->GetTallyView()->GetModel()->IndexAt(0)));
+        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
+        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(4)));
+        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(5)));
+        QCOMPARE(Selected(), QStringLiteral("Travel"));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("train tickets"));
+    }
+
+    // Down (or Enter) in the field goes to the first note that holds the string itself, not its
+    // ancestor; Escape in the outline then keeps that note selected and shows it.
+    void firstMatchAndEscapeInTheOutline_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Down") << int(Qt::Key_Down);
+        QTest::newRow("Enter") << int(Qt::Key_Return);
+    }
+    void firstMatchAndEscapeInTheOutline()
+    {
+        QFETCH(int, key);
+        Start();
+        Tree()->SelectPosition(2);
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        QVERIFY(Frame()->RouteCommand(ID::EDIT_FILTER));
+        QTRY_VERIFY(Field()->hasFocus());
+        QTest::keyClicks(Field(), QStringLiteral("soup"));
+        QTest::keyClick(Field(), Qt::Key(key));
+        QCOMPARE(Selected(), QStringLiteral("Recipes"));
+        QTRY_VERIFY(Tree()->hasFocus());
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("tomato soup"));
+        // The outline's own keys work in the filtered rows.
+        QTest::keyClick(Tree(), Qt::Key_Down);
+        QCOMPARE(Selected(), QStringLiteral("Soup"));
+        QCOMPARE(Tree()->GetCurrentPos(), 6u);
+
+        QTest::keyClick(Tree(), Qt::Key_Escape);
+        QVERIFY(!Tree()->IsFiltered());
+        QVERIFY(Field()->text().isEmpty());
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
+        QCOMPARE(Selected(), QStringLiteral("Soup"));
+        QCOMPARE(Tree()->GetCurrentPos(), 6u);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("leek"));
+        // The string joined the recent finds of Find and Replace.
+        QCOMPARE(Text()->GetRecentFinds().List().value(0), QStringLiteral("soup"));
+    }
+
+    // The field offers the strings Find and Replace used; one chosen filters at once.
+    void recentFindsAreShared()
+    {
+        Start();
+        Text()->AddRecentFind(QStringLiteral("beans"));
+        Text()->AddRecentFind(QStringLiteral("rake"));
+        Field()->ShowRecentFinds();
+        QMenu* menu = Field()->RecentFindsMenu();
+        QStringList offered;
+        for (QAction* item : menu->actions())
+            offered << item->text();
+        QCOMPARE(offered, (QStringList{"rake", "beans"}));
+        menu->actions().at(1)->trigger();
+        menu->hide();
+        QCOMPARE(Field()->text(), QStringLiteral("beans"));
+        QTRY_COMPARE(Outline(), QStringLiteral("Garden"));
+    }
+
+    // --- changes made while filtered
+
+    void insertWhileFiltered_data()
+    {
+        QTest::addColumn<bool>("sub");
+        QTest::addColumn<QStringList>("document");
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("note") << false
+                              << QStringList{"Garden/1",  "Seeds/1", "Tools/2", "Kitchen/1",
+                                             "Recipes/2", "Soup/3",  "New/2",   "Travel/1"}
+                              << "Kitchen(Recipes(Soup) New)";
+        QTest::newRow("sub-note") << true
+                                  << QStringList{"Garden/1",  "Seeds/1", "Tools/2", "Kitchen/1",
+                                                 "Recipes/2", "New/3",   "Soup/3",  "Travel/1"}
+                                  << "Kitchen(Recipes(New Soup))";
+    }
+    void insertWhileFiltered()
+    {
+        QFETCH(bool, sub);
+        QFETCH(QStringList, document);
+        QFETCH(QString, shape);
+        ScriptedPrompter prompter;
+        prompter.catalogue = Choose(QStringLiteral("New"), 12);
+        QList<Note> rooms = Rooms();
+        rooms[1].level = 1; // Seeds at the top level, so levels and depths are told apart
+        rooms[1].text = QStringLiteral("soup greens");
+        Start(rooms);
+        Tree()->SetFilterText(QStringLiteral("soup"));
+        QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
+        Tree()->SelectPosition(5); // Recipes
+        QVERIFY(Frame()->RouteCommand(sub ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT));
+        QCOMPARE(Titles(Doc()->GetNodeList()), document);
+        // The new note does not hold the string, yet stays in sight, selected, until the
+        // string changes.
+        QCOMPARE(Outline(), QStringLiteral("Seeds ") + shape);
+        QCOMPARE(Selected(), QStringLiteral("New"));
+        QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetCurrentPos())->GetTitle(),
+                 QStringLiteral("New"));
+        Tree()->SetFilterText(QStringLiteral("sou"));
+        QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
+        Tree()->ClearFilter();
+        QCOMPARE(Titles(Doc()->GetNodeList()), document);
+    }
+
+    void deleteWhileFiltered()
+    {
+        Start();
+        Tree()->SetFilterText(QStringLiteral("t"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
+        QVERIFY(Tree()->DeleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
+        QCOMPARE(Titles(Doc()->GetNodeList()),
+                 (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Travel/1"}));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen Travel"));
+        // A row below the deleted ones still maps to its note.
+        QCOMPARE(Tree()->GetItemPosition(Tree()->IndexAt(5)), 5);
+        QCOMPARE(Tree()->IndexAt(5).data().toString(), QStringLiteral("Travel"));
+        // Undo brings the notes back where they were, in sight.
+        QVERIFY(Tree()->UndoNoteChange());
+        QCOMPARE(Titles(Doc()->GetNodeList()),
+                 (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
+                              "Travel/1"}));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes(Soup)) Travel"));
+    }
+
+    // Cut and paste moves the sub-tree by the same rule as in the whole outline: after the
+    // target's sub-tree, since the target shows no children here.
+    void moveWhileFiltered()
+    {
+        Start();
+        Tree()->SetFilterText(QStringLiteral("tomato"));
+        QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
+        Tree()->SelectPosition(5); // Recipes
+        QVERIFY(Tree()->CutNote());
+        Tree()->SelectPosition(1); // Garden
+        QVERIFY(Tree()->PasteNote());
+        const QStringList moved{"Garden/1", "Seeds/2",   "Tools/2", "Recipes/1",
+                                "Soup/2",   "Kitchen/1", "Travel/1"};
+        QCOMPARE(Titles(Doc()->GetNodeList()), moved);
+        QCOMPARE(Outline(), QStringLiteral("Garden Recipes Kitchen"));
+        QCOMPARE(Selected(), QStringLiteral("Recipes"));
+        QCOMPARE(Tree()->GetCurrentPos(), 4u);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("tomato soup"));
+
+        QVERIFY(Tree()->UndoNoteChange());
+        QCOMPARE(Titles(Doc()->GetNodeList()),
+                 (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
+                              "Travel/1"}));
+        QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
+        Tree()->ClearFilter();
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
+    }
+
+    // A pending cut of a note the filter would hide stays in sight, so Paste can move it.
+    void pendingCutStaysInSight()
+    {
+        Start();
+        Tree()->SelectPosition(7); // Travel
+        QVERIFY(Tree()->CutNote());
+        Tree()->SetFilterText(QStringLiteral("early"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
+        Tree()->SelectPosition(2);
+        QVERIFY(Tree()->PasteNote());
+        QCOMPARE(Titles(Doc()->GetNodeList()),
+                 (QStringList{"Garden/1", "Seeds/2", "Travel/2", "Tools/2", "Kitchen/1",
+                              "Recipes/2", "Soup/3"}));
+    }
+
+    // A note the filter hides comes into sight when Find or Undo goes to it; the filter stays.
+    void hiddenNoteShownWhenGoneTo()
+    {
+        Start();
+        Tree()->SetFilterText(QStringLiteral("early"));
+        Tree()->SelectPosition(7); // as Find does with a match in Travel
+        QVERIFY(Tree()->IsFiltered());
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
+        QCOMPARE(Selected(), QStringLiteral("Travel"));
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("train tickets"));
+
+        // Soup renamed, then the filter changes so that it is hidden: Undo goes to it.
+        Tree()->SelectPosition(6);
+        Tree()->RenameSelected(QStringLiteral("Broth"));
+        Tree()->SetFilterText(QStringLiteral("ear"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds)"));
+        QVERIFY(Tree()->UndoNoteChange());
+        QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetTitle(), QStringLiteral("Soup"));
+        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Kitchen(Recipes(Soup))"));
+        QCOMPARE(Selected(), QStringLiteral("Soup"));
+    }
+
+    // A new document leaves the filter.
+    void newDocumentLeavesTheFilter()
+    {
+        Start();
+        Tree()->SetFilterText(QStringLiteral("soup"));
+        QVERIFY(Doc()->OnFileNew());
+        QVERIFY(!Tree()->IsFiltered());
+        QVERIFY(Field()->text().isEmpty());
+        QCOMPARE(Outline(), QString());
+    }
+
+    // --- Go to Note
+
+    void goToNoteMatches_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("titles");
+        // Beginning first, then within, then by initials; each in outline order.
+        QTest::newRow("within and initials")
+            << "sl" << QStringList{"Old slides", "Shopping list", "Sales leads"};
+        QTest::newRow("beginning before within")
+            << "LIST" << QStringList{"List of songs", "Shopping list"};
+        QTest::newRow("initials with a space") << "l o s" << QStringList{"List of songs"};
+        QTest::newRow("initials of later words")
+            << "os" << QStringList{"Old slides", "List of songs"};
+        QTest::newRow("nothing typed")
+            << "" << QStringList{"Shopping list", "Sales leads", "Old slides", "List of songs"};
+        QTest::newRow("nowhere") << "zz" << QStringList{};
+    }
+    void goToNoteMatches()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, titles);
+        NodeList list = Make({{"Shopping list", "", 1},
+                              {"Sales leads", "", 2},
+                              {"Old slides", "", 1},
+                              {"List of songs", "sl in the text is not looked at", 1}});
+        OutlineModel model;
+        model.SetNodeList(&list);
+        QStringList found;
+        for (const qsizetype pos : CGoToNoteDlg::Matches(model, typed))
+            found << list.GetAt(pos)->GetTitle();
+        QCOMPARE(found, titles);
+    }
+
+    // The dialog itself: typing narrows, Down moves, Enter goes there, leaving a filter that
+    // hides the note.
+    void goToNoteInTheWindow()
+    {
+        Start();
+        Tree()->SetFilterText(QStringLiteral("early"));
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        WithModal([&] { return Frame()->RouteCommand(ID::EDIT_GOTO_NOTE); },
+                  [&](QDialog* dialog) {
+                      auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("goToNoteField"));
+                      auto* list = dialog->findChild<QListView*>(QStringLiteral("goToNoteList"));
+                      QVERIFY(field && list);
+                      // The keys go where a user's would: to the dialog's field, not to the
+                      // outline's own keys (Return starts a note there).
+                      dialog->activateWindow();
+                      QVERIFY(QTest::qWaitForWindowActive(dialog));
+                      QTRY_VERIFY(field->hasFocus());
+                      QCOMPARE(list->model()->rowCount(), 7);
+                      QTest::keyClicks(field, QStringLiteral("s"));
+                      // Seeds, Soup begin with it; Tools, Recipes hold it.
+                      QCOMPARE(list->model()->rowCount(), 4);
+                      QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Seeds"));
+                      QTest::keyClick(field, Qt::Key_Down);
+                      QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Soup"));
+                      QTest::keyClick(field, Qt::Key_Return);
+                  });
+        QVERIFY(!Tree()->IsFiltered());
+        QCOMPARE(Selected(), QStringLiteral("Soup"));
+        QCOMPARE(Tree()->GetCurrentPos(), 6u);
+        QCOMPARE(Text()->toPlainText(), QStringLiteral("leek"));
+    }
+};
+
+JOTTERWICK_GUI_TEST_MAIN(TestFilter)
+#include "test_filter.moc"
