@@ -172,8 +172,9 @@ CDetailView::Found CDetailView::FindPreviousInNote(const SearchPattern& pattern,
 {
     FollowMovedSelection();
     const CTallysmithDoc* doc = GetDocument();
-    const QString title =
-        doc && ShownPosition() != 0 ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle() : QString();
+    const QString title = doc && ShownPosition() != 0
+                              ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle()
+                              : QString();
     if (!m_bSearchInTitle) {
         if (FindPreviousInText(pattern))
             return Found::Text;

@@ -152,9 +152,8 @@ private Q_SLOTS:
         prompter.messageAnswers = {IDCANCEL};
         QVERIFY(!Doc()->SaveModifiedOnClose());
         Doc()->SetExitRequested(false);
-        QCOMPARE(prompter.messages.last(),
-                 QStringLiteral("Save the outline imported from %1?")
-                     .arg(QDir::toNativeSeparators(source)));
+        QCOMPARE(prompter.messages.last(), QStringLiteral("Save the outline imported from %1?")
+                                               .arg(QDir::toNativeSeparators(source)));
     }
 
     // A file that cannot be read says why and where, and opens nothing; so does a name that

@@ -137,10 +137,7 @@ class TestFileChanges : public QObject
         QTest::keyClicks(Text(), text);
     }
 
-    QString SelectedTitle() const
-    {
-        return Tree()->currentIndex().data().toString();
-    }
+    QString SelectedTitle() const { return Tree()->currentIndex().data().toString(); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }

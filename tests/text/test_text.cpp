@@ -822,9 +822,10 @@ private Q_SLOTS:
         });
         QCOMPARE(RunReplacePrompt(&owner), result);
         QCOMPARE(text, QStringLiteral("Replace the selected text?"));
-        QCOMPARE(buttons, (QStringList{QStringLiteral("yesButton=Yes"), QStringLiteral("noButton=No"),
-                                       QStringLiteral("allButton=All"),
-                                       QStringLiteral("cancelButton=Cancel")}));
+        QCOMPARE(
+            buttons,
+            (QStringList{QStringLiteral("yesButton=Yes"), QStringLiteral("noButton=No"),
+                         QStringLiteral("allButton=All"), QStringLiteral("cancelButton=Cancel")}));
         QVERIFY(frameless);
     }
 
