@@ -151,6 +151,131 @@ void OutlineModel::EnsureShape() const
     m_bShapeValid = true;
 }
 
+// An insert or removal of a run below one parent patches the derived arrays in place: the entries
+// before the run keep their values except for the parent's ancestors, whose sub-trees grew or
+// shrank, and every entry after it moves by the run's size. That is a few passes of plain
+// additions and moves of memory, instead of deriving the tree of a million notes anew.
+void OutlineModel::ShapeInserted(qsizetype parentPos, int row, qsizetype pos,
+                                 const std::vector<quint32>& depths, int tops)
+{
+    if (!m_bShapeValid || m_parent.size() + depths.size() != m_depth.size()) {
+        m_bShapeValid = false;
+        return;
+    }
+    const auto k = quint32(depths.size());
+    const auto at = quint32(pos);
+    const auto shift = [k, at](quint32& v) { v += v >= at ? k : 0; };
+    const quint32 parentStart = m_firstChild[size_t(parentPos)];
+    // Where the children of the notes from `pos` on start, before the run comes in.
+    const quint32 tail = m_firstChild[size_t(pos)];
+
+    // The parents, sub-tree ends and children of the run itself, in the new positions. A run's
+    // inner notes are children of run notes, listed in order of their parents after the
+    // children of every note before the run.
+    std::vector<quint32> parents(k), ends(k), childCount(k, 0);
+    std::vector<quint32> open; // run offsets whose sub-trees are still open, deepest last
+    for (quint32 i = 0; i < k; ++i) {
+        while (!open.empty() && depths[open.back()] >= depths[i]) {
+            ends[open.back()] = at + i;
+            open.pop_back();
+        }
+        if (open.empty()) {
+            parents[i] = quint32(parentPos);
+        } else {
+            parents[i] = at + open.back();
+            ++childCount[open.back()];
+        }
+        open.push_back(i);
+    }
+    for (const quint32 i : open)
+        ends[i] = at + k;
+    std::vector<quint32> firsts(k);
+    std::vector<quint32> inner(k - quint32(tops));
+    quint32 next = tail + quint32(tops);
+    for (quint32 i = 0; i < k; ++i) {
+        firsts[i] = next;
+        next += childCount[i];
+    }
+    {
+        // Each run parent's start is its cursor while its children go in.
+        std::vector<quint32> cursor(firsts);
+        for (quint32 i = 0; i < k; ++i) {
+            if (parents[i] != quint32(parentPos))
+                inner[cursor[parents[i] - at]++ - tail - quint32(tops)] = at + i;
+        }
+    }
+
+    for (auto it = m_parent.begin() + pos; it != m_parent.end(); ++it)
+        shift(*it);
+    m_parent.insert(m_parent.begin() + pos, parents.begin(), parents.end());
+
+    for (auto it = m_end.begin() + pos; it != m_end.end(); ++it)
+        *it += k;
+    for (qsizetype p = parentPos;; p = m_parent[size_t(p)]) {
+        m_end[size_t(p)] += k;
+        if (p == 0)
+            break;
+    }
+    m_end.insert(m_end.begin() + pos, ends.begin(), ends.end());
+
+    for (qsizetype p = parentPos + 1; p < pos; ++p)
+        m_firstChild[size_t(p)] += quint32(tops);
+    for (auto it = m_firstChild.begin() + pos; it != m_firstChild.end(); ++it)
+        *it += k;
+    m_firstChild.insert(m_firstChild.begin() + pos, firsts.begin(), firsts.end());
+
+    for (auto& v : m_children)
+        shift(v);
+    m_children.insert(m_children.begin() + tail, inner.begin(), inner.end());
+    std::vector<quint32> topPositions;
+    topPositions.reserve(size_t(tops));
+    for (quint32 i = 0; i < k; ++i) {
+        if (depths[i] == 1)
+            topPositions.push_back(at + i);
+    }
+    m_children.insert(m_children.begin() + parentStart + row, topPositions.begin(),
+                      topPositions.end());
+}
+
+void OutlineModel::ShapeRemoved(qsizetype parentPos, int row, int rows, qsizetype pos,
+                                qsizetype count)
+{
+    if (!m_bShapeValid || m_parent.size() != m_depth.size() + size_t(count)) {
+        m_bShapeValid = false;
+        return;
+    }
+    const auto k = quint32(count);
+    const auto after = quint32(pos + count);
+    const auto shift = [k, after](quint32& v) { v -= v >= after ? k : 0; };
+    const quint32 parentStart = m_firstChild[size_t(parentPos)];
+
+    m_children.erase(m_children.begin() + m_firstChild[size_t(pos)],
+                     m_children.begin() + m_firstChild[size_t(pos + count)]);
+    m_children.erase(m_children.begin() + parentStart + row,
+                     m_children.begin() + parentStart + row + rows);
+    for (auto& v : m_children)
+        shift(v);
+
+    m_firstChild.erase(m_firstChild.begin() + pos, m_firstChild.begin() + pos + count);
+    for (qsizetype p = parentPos + 1; p < pos; ++p)
+        m_firstChild[size_t(p)] -= quint32(rows);
+    for (auto it = m_firstChild.begin() + pos; it != m_firstChild.end(); ++it)
+        *it -= k;
+
+    for (qsizetype p = parentPos;; p = m_parent[size_t(p)]) {
+        m_end[size_t(p)] -= k;
+        if (p == 0)
+            break;
+    }
+    m_end.erase(m_end.begin() + pos, m_end.begin() + pos + count);
+    for (auto it = m_end.begin() + pos; it != m_end.end(); ++it)
+        *it -= k;
+
+    m_parent.erase(m_parent.begin() + pos, m_parent.begin() + pos + count);
+    for (auto it = m_parent.begin() + pos; it != m_parent.end(); ++it)
+        shift(*it);
+}
+
 qsizetype OutlineModel::ParentOf(qsizetype pos) const
 {
     if (pos < 1 || pos > GetCount())
@@ -242,7 +367,6 @@ void OutlineModel::Renumber() const
 
 void OutlineModel::ShapeChanged(qsizetype from, qsizetype delta)
 {
-    m_bShapeValid = false;
     ++m_generation;
     // An insert at `from` moves the notes from there on; a removal of the notes before `from`
     // moves the notes from `from` on.
@@ -316,6 +440,7 @@ bool OutlineModel::InsertRun(qsizetype parentPos, int row,
     m_depth.insert(m_depth.begin() + pos, placed.begin(), placed.end());
     m_pList->InsertRange(pos, std::move(nodes));
     ShapeChanged(pos, count);
+    ShapeInserted(parentPos, row, pos, depths, tops);
     endInsertRows();
     return true;
 }
@@ -337,6 +462,7 @@ std::vector<std::unique_ptr<CTreeNode>> OutlineModel::RemoveRun(qsizetype pos, q
     m_depth.erase(m_depth.begin() + pos, m_depth.begin() + pos + count);
     std::vector<std::unique_ptr<CTreeNode>> taken = m_pList->TakeRange(pos, count);
     ShapeChanged(pos + count, -count);
+    ShapeRemoved(parentPos, row, rows, pos, count);
     endRemoveRows();
     return taken;
 }
@@ -372,11 +498,11 @@ bool OutlineModel::MoveRun(qsizetype pos, qsizetype count, qsizetype newParentPo
     else if (to > pos + count)
         std::rotate(at(pos), at(pos + count), at(to));
     m_pList->MoveRange(pos, count, to);
+    m_bShapeValid = false;
     if (to < pos || to > pos + count) {
         ShapeChanged(pos + count, -count);
         ShapeChanged(to > pos ? to - count : to, count);
     } else {
-        m_bShapeValid = false;
         ++m_generation;
     }
     endMoveRows();

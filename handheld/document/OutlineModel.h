@@ -14,10 +14,12 @@
 // same while notes around it come and go.
 //
 // The shape lives in one array of depths by position, kept up to date by every operation. From it
-// the model derives, all at once and only when asked after a change, each note's parent, where
-// its sub-tree ends, and each note's children in order (a flat child table). That makes every
-// question a view asks constant time (a row among siblings is a binary search), costs 20 bytes a
-// note, and the derivation is one pass over plain arrays, a few milliseconds for a million notes.
+// the model derives each note's parent, where its sub-tree ends, and each note's children in order
+// (a flat child table). That makes every question a view asks constant time (a row among siblings
+// is a binary search) and costs 20 bytes a note. An insert or removal of a run patches those
+// arrays in place (plain additions and moves of memory); a move, a new order or a new list has
+// them derived all at once, when next asked, in one pass over plain arrays (about 13 ms for a
+// million notes).
 // A note's own position is remembered in the note (in bytes it had spare) and checked against the
 // list before use; after a change the shifts since the last numbering correct it, and only when
 // they cannot the notes from the first change on are numbered again.
@@ -121,6 +123,12 @@ private:
     // them out of date.
     void EnsureShape() const;
     void ShapeChanged(qsizetype from, qsizetype delta);
+    // Bring the derived arrays up to date after a run went in at `pos` (its relative `depths`,
+    // `tops` of them children of `parentPos` from `row` on) or `count` notes from `pos` on went
+    // out (`rows` children of `parentPos` from `row` on); m_depth already changed.
+    void ShapeInserted(qsizetype parentPos, int row, qsizetype pos,
+                       const std::vector<quint32>& depths, int tops);
+    void ShapeRemoved(qsizetype parentPos, int row, int rows, qsizetype pos, qsizetype count);
     void Renumber() const;
     void Clear();
     // Remembers the position of a note an index was just made for.
