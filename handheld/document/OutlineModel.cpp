@@ -158,10 +158,8 @@ void OutlineModel::EnsureShape() const
 void OutlineModel::ShapeInserted(qsizetype parentPos, int row, qsizetype pos,
                                  const std::vector<quint32>& depths, int tops)
 {
-    if (!m_bShapeValid || m_parent.size() + depths.size() != m_depth.size()) {
-        m_bShapeValid = false;
+    if (!m_bShapeValid)
         return;
-    }
     const auto k = quint32(depths.size());
     const auto at = quint32(pos);
     const auto shift = [k, at](quint32& v) { v += v >= at ? k : 0; };
@@ -240,10 +238,8 @@ void OutlineModel::ShapeInserted(qsizetype parentPos, int row, qsizetype pos,
 void OutlineModel::ShapeRemoved(qsizetype parentPos, int row, int rows, qsizetype pos,
                                 qsizetype count)
 {
-    if (!m_bShapeValid || m_parent.size() != m_depth.size() + size_t(count)) {
-        m_bShapeValid = false;
+    if (!m_bShapeValid)
         return;
-    }
     const auto k = quint32(count);
     const auto after = quint32(pos + count);
     const auto shift = [k, after](quint32& v) { v -= v >= after ? k : 0; };
@@ -498,11 +494,22 @@ bool OutlineModel::MoveRun(qsizetype pos, qsizetype count, qsizetype newParentPo
     else if (to > pos + count)
         std::rotate(at(pos), at(pos + count), at(to));
     m_pList->MoveRange(pos, count, to);
-    m_bShapeValid = false;
     if (to < pos || to > pos + count) {
         ShapeChanged(pos + count, -count);
         ShapeChanged(to > pos ? to - count : to, count);
+        // As a removal followed by an insert: the new parent lies before the place the run
+        // goes to, so it stands where it stood once the run is out.
+        ShapeRemoved(oldParentPos, oldRow, rows, pos, count);
+        const qsizetype parentAfter = newParentPos < pos ? newParentPos : newParentPos - count;
+        const qsizetype at = to > pos ? to - count : to;
+        const int rowAfter = newParentPos == oldParentPos && row > oldRow ? row - rows : row;
+        std::vector<quint32> depths(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i)
+            depths[size_t(i)] = m_depth[size_t(at + i)] - m_depth[size_t(parentAfter)];
+        ShapeInserted(parentAfter, rowAfter, at, depths, rows);
     } else {
+        // The run stays where it is below another parent, at another depth.
+        m_bShapeValid = false;
         ++m_generation;
     }
     endMoveRows();

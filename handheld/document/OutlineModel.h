@@ -16,10 +16,10 @@
 // The shape lives in one array of depths by position, kept up to date by every operation. From it
 // the model derives each note's parent, where its sub-tree ends, and each note's children in order
 // (a flat child table). That makes every question a view asks constant time (a row among siblings
-// is a binary search) and costs 20 bytes a note. An insert or removal of a run patches those
-// arrays in place (plain additions and moves of memory); a move, a new order or a new list has
-// them derived all at once, when next asked, in one pass over plain arrays (about 13 ms for a
-// million notes).
+// is a binary search) and costs 20 bytes a note. An insert, removal or move of a run patches those
+// arrays in place (plain additions and moves of memory); a new order of children, a run changing
+// depth in its place or a new list has them derived all at once, when next asked, in one pass
+// over plain arrays (about 13 ms for a million notes).
 // A note's own position is remembered in the note (in bytes it had spare) and checked against the
 // list before use; after a change the shifts since the last numbering correct it, and only when
 // they cannot the notes from the first change on are numbered again.
