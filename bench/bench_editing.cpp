@@ -65,7 +65,11 @@ public:
     bool FindText(FindRequest&) override { return false; }
 };
 
-constexpr qsizetype kNotes = 100000;
+// JOTTERWICK_BENCH_NOTES sets another size, such as a million, for one run.
+const qsizetype kNotes = [] {
+    const int notes = qEnvironmentVariableIntValue("JOTTERWICK_BENCH_NOTES");
+    return notes > 0 ? qsizetype(notes) : qsizetype(100000);
+}();
 
 struct Fixture
 {
