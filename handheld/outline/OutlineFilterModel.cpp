@@ -163,7 +163,7 @@ std::vector<qsizetype> OutlineFilterModel::RowsToExpand(qsizetype rows, quint32 
     std::vector<bool> open(size_t(count + 1), false);
     open[0] = true;
     std::vector<qsizetype> result{0};
-    qsizetype inSight = 1 + shownChildren[0];
+    qsizetype opened = 0;
     for (qsizetype pos = 1; pos <= count; ++pos) {
         const qsizetype children = shownChildren[size_t(pos)];
         if (children == 0 || !shown(pos) || !open[size_t(m_pOutline->ParentOf(pos))])
@@ -173,10 +173,10 @@ std::vector<qsizetype> OutlineFilterModel::RowsToExpand(qsizetype rows, quint32 
             continue;
         }
         // Stopping at the first that does not fit keeps what is open one run from the top.
-        if (inSight + children > rows)
+        if (opened + children > rows)
             break;
         open[size_t(pos)] = true;
-        inSight += children;
+        opened += children;
         result.push_back(pos);
     }
     return result;
