@@ -137,6 +137,9 @@ void CTallyView::SetFilterText(const QString& text)
     // every note holds would take seconds to show fully opened: the top of the outline is opened
     // up to a number of rows, the rest stays folded for the user to open.
     const QModelIndex root = GetRootItem();
+    // With a layout pending the view only records each expansion and lays out once after them;
+    // otherwise each would shift every row after it.
+    scheduleDelayedItemsLayout();
     bool deepFolded = false;
     for (const qsizetype pos :
          m_pFilter->RowsToExpand(kMaxFilterRowsExpanded, quint32(kMaxExpandLevel), &deepFolded))
