@@ -89,6 +89,8 @@ public:
     // at this level. That keeps the layout to a few hundred kilobytes of stack, far below what
     // a desktop's main thread has (8 MB here, 1 MB on some systems).
     static constexpr int kMaxExpandLevel = 1000;
+    // The filter opens its rows from the top until this many below the first level are in sight.
+    static constexpr qsizetype kMaxFilterRowsExpanded = 2000;
     // 0 for the root, 1 for the notes right below it.
     int ItemLevel(const QModelIndex& index) const;
     void CollapseRoot();

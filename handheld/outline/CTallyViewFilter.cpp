@@ -133,18 +133,19 @@ void CTallyView::SetFilterText(const QString& text)
         collapseAll();
         m_pFilter->SetFilterText(text);
     }
-    // The view expands everything in one pass, several times faster than row by row; only an
-    // outline nested past the limit is expanded row by row, down to the limit.
+    // Laying out a row costs the same whether it is in sight or not, so a string that almost
+    // every note holds would take seconds to show fully opened: the top of the outline is opened
+    // up to a number of rows, the rest stays folded for the user to open.
     const QModelIndex root = GetRootItem();
-    bool deep = false;
-    for (qsizetype pos = 1, count = m_pModel->GetCount(); pos <= count && !deep; ++pos)
-        deep = m_pModel->Depth(pos) >= quint32(kMaxExpandLevel);
-    if (deep) {
-        expand(root);
-        ExpandSubtree(root);
-    } else {
-        expandAll();
-    }
+    // With a layout pending the view only records each expansion and lays out once after them;
+    // otherwise each would shift every row after it.
+    scheduleDelayedItemsLayout();
+    bool deepFolded = false;
+    for (const qsizetype pos :
+         m_pFilter->RowsToExpand(kMaxFilterRowsExpanded, quint32(kMaxExpandLevel), &deepFolded))
+        expand(IndexAt(pos));
+    if (deepFolded)
+        ReportExpandLimit();
 
     // The note shown stays selected where the filter shows it; otherwise the root is.
     const QModelIndex shown = IndexAt(m_nCurrentPos);

@@ -147,6 +147,41 @@ void OutlineFilterModel::Reveal(qsizetype pos)
     invalidate();
 }
 
+std::vector<qsizetype> OutlineFilterModel::RowsToExpand(qsizetype rows, quint32 maxDepth,
+                                                        bool* deepFolded) const
+{
+    *deepFolded = false;
+    const qsizetype count = m_pOutline->GetCount();
+    if (!IsFiltering() || qsizetype(m_marks.size()) != count + 1)
+        return {0};
+    const auto shown = [this](qsizetype pos) { return (m_marks[size_t(pos)] & Shown) != 0; };
+    std::vector<qsizetype> shownChildren(size_t(count + 1), 0);
+    for (qsizetype pos = 1; pos <= count; ++pos) {
+        if (shown(pos))
+            ++shownChildren[size_t(m_pOutline->ParentOf(pos))];
+    }
+    std::vector<bool> open(size_t(count + 1), false);
+    open[0] = true;
+    std::vector<qsizetype> result{0};
+    qsizetype opened = 0;
+    for (qsizetype pos = 1; pos <= count; ++pos) {
+        const qsizetype children = shownChildren[size_t(pos)];
+        if (children == 0 || !shown(pos) || !open[size_t(m_pOutline->ParentOf(pos))])
+            continue;
+        if (m_pOutline->Depth(pos) >= maxDepth) {
+            *deepFolded = true;
+            continue;
+        }
+        // Stopping at the first that does not fit keeps what is open one run from the top.
+        if (opened + children > rows)
+            break;
+        open[size_t(pos)] = true;
+        opened += children;
+        result.push_back(pos);
+    }
+    return result;
+}
+
 bool OutlineFilterModel::IsMatch(qsizetype pos) const
 {
     return pos > 0 && pos < qsizetype(m_marks.size()) && (m_marks[size_t(pos)] & Matched);

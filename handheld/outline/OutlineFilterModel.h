@@ -37,6 +37,11 @@ public:
     qsizetype MatchCount() const { return m_nMatches; }
     // Shows the note at `pos` and its ancestors until the string changes.
     void Reveal(qsizetype pos);
+    // The shown notes to expand, in outline order (the root first, always), so that opening them
+    // brings no more than `rows` rows below the first level into sight: the top of the outline
+    // opens fully and the rest stays folded where it would not fit. Notes at `maxDepth` or deeper
+    // are never expanded; `deepFolded` says whether one of them has shown children.
+    std::vector<qsizetype> RowsToExpand(qsizetype rows, quint32 maxDepth, bool* deepFolded) const;
     // Where the string stands in `title`: its start and length, or nothing.
     std::optional<std::pair<qsizetype, qsizetype>> MatchIn(const QString& title) const;
 

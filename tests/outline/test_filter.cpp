@@ -131,6 +131,54 @@ private Q_SLOTS:
         QVERIFY(!Doc()->IsModified());
     }
 
+    // A string that almost every note holds opens the outline below its first level from the top
+    // only as far as a window can use, so the view never lays out the whole document; what stays
+    // folded is still there to open. A string few notes hold opens everything it shows.
+    void broadStringOpensOnlyTheTop_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<bool>("allOpen");
+        QTest::newRow("nearly every note") << "o" << false;
+        QTest::newRow("a few notes") << "item 149" << true;
+    }
+    void broadStringOpensOnlyTheTop()
+    {
+        QFETCH(QString, filter);
+        QFETCH(bool, allOpen);
+        // 1,500 boxes of two items each: opening them all would bring 3,000 rows into sight.
+        const int boxes = 1500;
+        QList<Note> notes;
+        for (int k = 1; k <= boxes; ++k) {
+            notes.append({QStringLiteral("Box %1").arg(k), QString(), 1});
+            notes.append({QStringLiteral("Item %1").arg(k), QStringLiteral("in a box"), 2});
+            notes.append({QStringLiteral("Tag %1").arg(k), QStringLiteral("on a box"), 2});
+        }
+        Start(notes);
+        Tree()->SetFilterText(filter);
+        QVERIFY(Tree()->IsFiltered());
+        int inSight = 0;
+        for (QModelIndex row = Tree()->GetRootItem(); row.isValid(); row = Tree()->indexBelow(row))
+            ++inSight;
+        QVERIFY2(inSight <= 1 + boxes + CTallyView::kMaxFilterRowsExpanded,
+                 qPrintable(QString::number(inSight)));
+        if (allOpen) {
+            VerifyAllExpanded(Tree()->GetRootItem());
+            return;
+        }
+        // The top fully open, the bottom folded with its match below it.
+        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(1)));
+        QVERIFY(inSight > boxes + CTallyView::kMaxFilterRowsExpanded - 2);
+        const QModelIndex last = Tree()->IndexAt(3 * boxes - 2);
+        QVERIFY(last.isValid());
+        QVERIFY(!Tree()->isExpanded(last));
+        QCOMPARE(Tree()->model()->rowCount(last), 2);
+        // Going to a match in a folded box opens it.
+        Tree()->SelectPosition(3 * boxes - 1);
+        QVERIFY(Tree()->IsFiltered());
+        QVERIFY(Tree()->isExpanded(last));
+        QCOMPARE(Selected(), QStringLiteral("Item %1").arg(boxes));
+    }
+
     void boldPartOfTitle()
     {
         Start();
