@@ -290,11 +290,11 @@ int main(int argc, char* argv[])
         qint64 peak = 0;
     };
     std::vector<Format> formats = {
-        {"json", dir.filePath(QStringLiteral("outline.json")), {}},
-        {"trln", dir.filePath(QStringLiteral("outline.trln")), {}},
-        {"trln.gz", dir.filePath(QStringLiteral("outline-gz.trln")), {}},
-        {"ctd", dir.filePath(QStringLiteral("outline.ctd")), {}},
-        {"ctb", dir.filePath(QStringLiteral("outline.ctb")), {}},
+        {"json", dir.filePath(QStringLiteral("outline.json")), {}, {}, 0},
+        {"trln", dir.filePath(QStringLiteral("outline.trln")), {}, {}, 0},
+        {"trln.gz", dir.filePath(QStringLiteral("outline-gz.trln")), {}, {}, 0},
+        {"ctd", dir.filePath(QStringLiteral("outline.ctd")), {}, {}, 0},
+        {"ctb", dir.filePath(QStringLiteral("outline.ctb")), {}, {}, 0},
     };
     WriteFile(formats[0].path, NodeListToJson(outline));
     const QByteArray trln = TreeLineJson(outline);
