@@ -6,6 +6,7 @@
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
+#include "WindowBenchmarkMain.h"
 
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
@@ -142,14 +143,5 @@ BENCHMARK(BM_FilterEscape)->Apply(WordArgs)->Unit(benchmark::kMillisecond)->UseR
 
 int main(int argc, char** argv)
 {
-    TemporaryHome home;
-    QApplication app(argc, argv);
-    UseProgramSettings();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Shared().window.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { Shared().window.reset(); });
 }

@@ -6,6 +6,7 @@
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
+#include "WindowBenchmarkMain.h"
 
 #include "document/CTallysmithDoc.h"
 #include "document/TextSearch.h"
@@ -157,14 +158,5 @@ BENCHMARK(BM_ReplaceAll)
 
 int main(int argc, char** argv)
 {
-    TemporaryHome home;
-    QApplication app(argc, argv);
-    UseProgramSettings();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Shared().window.reset();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { Shared().window.reset(); });
 }

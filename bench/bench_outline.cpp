@@ -4,6 +4,7 @@
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
+#include "WindowBenchmarkMain.h"
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
@@ -347,15 +348,5 @@ BENCHMARK(BM_Save)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    TemporaryHome home;
-    QApplication app(argc, argv);
-    UseProgramSettings();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // Windows cannot outlive the application.
-    Windows().clear();
-    return 0;
+    return RunWindowBenchmarks(argc, argv, [] { Windows().clear(); });
 }

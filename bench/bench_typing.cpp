@@ -5,6 +5,7 @@
 
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
+#include "WindowBenchmarkMain.h"
 
 #include "document/CTallysmithDoc.h"
 #include "document/CommandIds.h"
@@ -66,13 +67,5 @@ BENCHMARK(BM_TypeList)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
-    TemporaryHome home;
-    QApplication app(argc, argv);
-    UseProgramSettings();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

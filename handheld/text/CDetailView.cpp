@@ -293,21 +293,28 @@ bool CDetailView::ReplaceNextInText(const SearchPattern& pattern, const QString&
         }
     }
     if (replaceIt) {
-        // A replacement answered on its own is a step of the history by itself, apart from what
-        // was typed before it.
-        CTallysmithDoc* doc = m_bReplaceAll ? nullptr : GetDocument();
-        if (doc && ShownPosition() != 0)
-            doc->StoreNoteText(ShownPosition(), GetWindowText());
-        const QString replacement =
-            pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
-        ReplaceSel(replacement, false);
-        RememberSelection();
-        m_nSearchShift += replacement.size() - m_nSearchMatchLength;
-        if (doc && ShownPosition() != 0)
-            doc->StoreNoteText(ShownPosition(), GetWindowText(), QStringLiteral("Replace"));
+        // A replacement answered on its own is a step of the history by itself; in a run of All
+        // the run is written back as a whole.
+        ReplaceTextMatch(pattern, replace, m_bReplaceAll ? nullptr : GetDocument());
     }
     atEnd = m_nSearchFrom == m_strSearchText.size();
     return true;
+}
+
+void CDetailView::ReplaceTextMatch(const SearchPattern& pattern, const QString& replace,
+                                   CTallysmithDoc* history)
+{
+    // On its own step of the history, apart from what was typed before it.
+    const qsizetype shown = ShownPosition();
+    if (history && shown != 0)
+        history->StoreNoteText(shown, GetWindowText());
+    const QString replacement =
+        pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
+    ReplaceSel(replacement, false);
+    RememberSelection();
+    m_nSearchShift += replacement.size() - m_nSearchMatchLength;
+    if (history && shown != 0)
+        history->StoreNoteText(shown, GetWindowText(), QStringLiteral("Replace"));
 }
 
 // --- Edit commands ----------------------------------------------------------------------------

@@ -151,6 +151,10 @@ private:
     bool NoteHasMatch(const SearchPattern& pattern, bool titles, qsizetype pos) const;
     // Replaces the match last found (in the title or the text) as one step of the history.
     void ReplaceCurrentMatch(const SearchPattern& pattern, const QString& replace);
+    // Replaces the match last found in the text; with `history`, as a step of its own there
+    // (typing before it written back first).
+    void ReplaceTextMatch(const SearchPattern& pattern, const QString& replace,
+                          CTallysmithDoc* history);
     // The pattern for the current string and options, prepared once.
     const SearchPattern& CurrentPattern();
     void ShowStatus(const QString& text) const;

@@ -279,14 +279,7 @@ void CDetailView::ReplaceCurrentMatch(const SearchPattern& pattern, const QStrin
             doc->SetNodeTitle(ShownPosition(), renamed);
         return;
     }
-    // On its own step of the history, apart from what was typed before it.
-    doc->StoreNoteText(ShownPosition(), GetWindowText());
-    const QString replacement =
-        pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
-    ReplaceSel(replacement, false);
-    RememberSelection();
-    m_nSearchShift += replacement.size() - m_nSearchMatchLength;
-    doc->StoreNoteText(ShownPosition(), GetWindowText(), QStringLiteral("Replace"));
+    ReplaceTextMatch(pattern, replace, doc);
 }
 
 void CDetailView::ReplaceInNotes(const SearchPattern& pattern, bool titles, const QString& replace)
