@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
 {
     // Answered before any window system is needed, so it works on a console too.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("jotterwick-setup " JOTTERWICK_VERSION);
+        std::fputs("jotterwick-setup " JOTTERWICK_VERSION "\n" JOTTERWICK_LICENCE_NOTICE, stdout);
         return 0;
     }
     QApplication application(argc, argv);

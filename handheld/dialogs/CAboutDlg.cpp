@@ -33,6 +33,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
     m_version->setObjectName(QStringLiteral("versionField"));
     m_version->setReadOnly(true);
     label->setBuddy(m_version);
+    auto* licence = new QLabel(
+        QStringLiteral("Free software under the GNU General Public License, version 3 or later. "
+                       "It comes with NO WARRANTY."),
+        Body());
+    licence->setObjectName(QStringLiteral("licence"));
+    licence->setWordWrap(true);
 
     auto* layout = new QGridLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,10 +46,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : CDialog(parent)
     layout->addWidget(name, 0, 1, 1, 2);
     layout->addWidget(label, 1, 1);
     layout->addWidget(m_version, 1, 2);
+    layout->addWidget(licence, 2, 1, 1, 2);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(2, 1);
+    layout->setRowStretch(3, 1);
 
-    SetDialogSize(140, 36);
+    SetDialogSize(140, 56);
 }
 
 void CAboutDlg::OnInitDialog()

@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
 {
     // Answered before any window system is needed, so it works on a console too.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::puts("Jotterwick " JOTTERWICK_VERSION);
+        std::fputs("Jotterwick " JOTTERWICK_VERSION "\n" JOTTERWICK_LICENCE_NOTICE, stdout);
         return 0;
     }
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {

@@ -1273,6 +1273,10 @@ private Q_SLOTS:
                               texts << label->text();
                           QVERIFY(texts.contains(QStringLiteral("Jotterwick for Pocket PC")));
                           QVERIFY(texts.contains(QStringLiteral("Version:")));
+                          QVERIFY(Child<QLabel>(about, "licence")
+                                      ->text()
+                                      .contains(QStringLiteral("GNU General Public License, "
+                                                               "version 3 or later")));
                           auto* icon = Child<QLabel>(about, "icon");
                           QVERIFY(icon->isVisible());
                           QVERIFY(!icon->pixmap().isNull());

@@ -222,7 +222,10 @@ private Q_SLOTS:
         const Run run = RunProgram(Installed(kBinDir + QLatin1Char('/') + program),
                                    {QStringLiteral("--version")}, environment);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.output, program + QStringLiteral(" " JOTTERWICK_VERSION "\n"));
+        QCOMPARE(run.output.section(QLatin1Char('\n'), 0, 0),
+                 program + QStringLiteral(" " JOTTERWICK_VERSION));
+        QVERIFY2(run.output.contains(QStringLiteral("GNU GPL version 3 or later")),
+                 qPrintable(run.output));
     }
 
     void iconSizeMatchesItsThemeFolder()

@@ -484,7 +484,7 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
             return 0;
         }
         if (arg == "--version") {
-            std::fputs("nte " JOTTERWICK_VERSION "\n", out);
+            std::fputs("nte " JOTTERWICK_VERSION "\n" JOTTERWICK_LICENCE_NOTICE, out);
             return 0;
         }
         const qsizetype equals = arg.indexOf('=');
@@ -679,7 +679,7 @@ int RunNte(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
         if (arg == "-" || !arg.startsWith('-'))
             break;
         if (arg == "--version") {
-            std::fputs("nte " JOTTERWICK_VERSION "\n", out);
+            std::fputs("nte " JOTTERWICK_VERSION "\n" JOTTERWICK_LICENCE_NOTICE, out);
             return 0;
         }
         if (arg == "-h" || arg == "--help") {
