@@ -63,8 +63,10 @@ dpkg --root="$target" --log=/dev/null --force-depends --path-include='*' -i "$de
 
 for program in Jotterwick nte jotterwick-setup; do
     printed=$(env -u DISPLAY -u WAYLAND_DISPLAY "$target/usr/bin/$program" --version 2>&1 || true)
-    [ "$printed" = "$program $version" ] ||
-        fail "$program --version printed '$printed', not '$program $version'"
+    [ "$(head -n 1 <<<"$printed")" = "$program $version" ] ||
+        fail "$program --version printed '$printed', not '$program $version' first"
+    grep -q 'GNU GPL version 3 or later' <<<"$printed" ||
+        fail "$program --version does not state its licence"
 done
 for page in Jotterwick nte jotterwick-setup; do
     found=$(man -w -M "$target/usr/share/man" "$page" 2>/dev/null || true)
