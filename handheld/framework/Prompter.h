@@ -140,7 +140,8 @@ public:
     virtual bool ItemCatalogue(CatalogueRequest& request) = 0;
     // "Rename Note": `name` is shown and, after true, holds what the user left (maybe empty).
     virtual bool RenameNote(QString& name) = 0;
-    // "Change Note Icon": after true, `image` is the chosen icon index.
+    // "Change Note Icon": opens with the note's picture `image` selected; after true, `image` is
+    // the chosen one.
     virtual bool ChangeNoteIcon(int& image) = 0;
     // "Select Date": one day or a run of up to five; after true `first` and `last` are the run's
     // first and last day (equal for one day).

@@ -48,6 +48,7 @@ public:
     QList<CatalogueRequest> catalogueRequests;
     QStringList renameRequests; // the name each Rename Note dialog showed
     int iconRequests = 0;
+    QList<int> iconsShown; // the picture each Change Note Icon dialog opened on
     int dateRequests = 0;
     QList<FindRequest> findRequests;
 
@@ -126,6 +127,7 @@ public:
     bool ChangeNoteIcon(int& image) override
     {
         ++iconRequests;
+        iconsShown << image;
         const std::optional<int> answer =
             iconAnswers.isEmpty() ? std::nullopt : iconAnswers.takeFirst();
         if (answer)
