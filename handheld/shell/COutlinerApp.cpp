@@ -65,9 +65,11 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     bool started = DocumentRecovery::OfferAtStartUp(*m_pDoc) ||
                    (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
     // Choosing not to open the file (Cancel in the lock question) is no failure: the window
-    // starts with an empty document instead.
-    if (!started && !file.isEmpty() && m_pDoc->OpenWasCancelled())
+    // starts with an empty document instead, not with the last one.
+    if (!started && !file.isEmpty() && m_pDoc->OpenWasCancelled()) {
+        m_pDoc->SetFirstDisplayDone();
         started = m_pDoc->OnFileNew();
+    }
     if (!started) {
         m_nExitCode = 1;
         return false;

@@ -1290,6 +1290,11 @@ private Q_SLOTS:
             QVERIFY(lock.open(QIODevice::WriteOnly));
             lock.write("4242\nJotterwick\nfar-away-desk\n");
         }
+        // Not the last document either, though it would be reopened on a plain start.
+        const QString last = Path(QStringLiteral("last-before.nte"));
+        WriteNotes(last, {{"Last", "", 1}});
+        Registry::AutoOpenLastDocument.Set(1);
+        Registry::LastDocument.Set(last);
         ScriptedPrompter prompter;
         prompter.lockedElsewhereAnswers << IDCANCEL;
         m_app = std::make_unique<COutlinerApp>();
