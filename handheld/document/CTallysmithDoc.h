@@ -288,8 +288,9 @@ private:
     // The file holds `look`'s notes from now on, though the document keeps its own.
     void TakeAsRead(const FileOnDisk& look);
     void ReloadFrom(FileOnDisk& look);
-    // The question about the change `look` found, with the answers this copy can act on.
-    ChangedOnDiskQuestion ChangeQuestion(const FileOnDisk& look) const;
+    // The question about a change of the file, with the answers this copy can act on: where
+    // what is offered is decided.
+    ChangedOnDiskQuestion ChangeQuestion() const;
     // Asks what to do about the change `look` found; acts on Reload and Keep mine, runs Save As.
     // Returns the answer, with Save As... cancelled turned into IDCANCEL.
     int AskAboutChange(FileOnDisk& look);

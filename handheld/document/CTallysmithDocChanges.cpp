@@ -247,9 +247,8 @@ void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
                    .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
 }
 
-ChangedOnDiskQuestion CTallysmithDoc::ChangeQuestion(const FileOnDisk& look) const
+ChangedOnDiskQuestion CTallysmithDoc::ChangeQuestion() const
 {
-    Q_UNUSED(look);
     ChangedOnDiskQuestion question;
     question.path = QDir::toNativeSeparators(
         QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath());
@@ -265,7 +264,7 @@ int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
     // Another program's file may have come with other permissions.
     if (CheckWriteAccess())
         Q_EMIT titleChanged();
-    const ChangedOnDiskQuestion question = ChangeQuestion(look);
+    const ChangedOnDiskQuestion question = ChangeQuestion();
     m_bAskingAboutChange = true;
     int answer = CPrompter::Get().AskChangedOnDisk(question);
     // Only what was offered is acted on.
