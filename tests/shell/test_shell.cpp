@@ -25,6 +25,7 @@
 #include "shell/SingleInstance.h"
 #include "text/CDetailView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +38,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -290,6 +292,60 @@ private Q_SLOTS:
         // The icon, three buttons and the gaps between them take some five times 24 pixels.
         QVERIFY2(width >= metrics.horizontalAdvance(caption) + 5 * 24,
                  qPrintable(QString::number(width)));
+    }
+
+    // The real boxes offer exactly their answers: Keep mine only where the next save can
+    // replace the file, and a failed Save only Save As. Enter is Save As, which loses nothing.
+    void questionBoxesOfferTheirAnswers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("answer");
+        const QStringList changed{"Cancel", "Keep mine", "Reload", "Save As..."};
+        const QStringList readOnly{"Cancel", "Reload", "Save As..."};
+        QTest::newRow("changed, Enter")
+            << 0 << int(Qt::Key_Return) << changed << int(ID_SAVE_ELSEWHERE);
+        QTest::newRow("changed, read-only, Escape")
+            << 1 << int(Qt::Key_Escape) << readOnly << int(IDCANCEL);
+        QTest::newRow("Save failed, Enter")
+            << 2 << int(Qt::Key_Return) << QStringList{"Cancel", "Save As..."}
+            << int(ID_SAVE_ELSEWHERE);
+        QTest::newRow("Save failed, Escape")
+            << 2 << int(Qt::Key_Escape) << QStringList{"Cancel", "Save As..."} << int(IDCANCEL);
+    }
+    void questionBoxesOfferTheirAnswers()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, answer);
+        CAppPrompter prompter;
+        ChangedOnDiskQuestion question;
+        question.path = QStringLiteral("/home/u/notes.nte");
+        question.offerKeepMine = kind == 0;
+        QStringList shown;
+        QString details;
+        const int result = WithModal(
+            [&] {
+                return kind == 2 ? prompter.AskSaveElsewhere(QStringLiteral("Disk full."))
+                                 : prompter.AskChangedOnDisk(question);
+            },
+            [&](QDialog* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                QVERIFY(box);
+                for (const QAbstractButton* button : box->buttons())
+                    shown << button->text();
+                details = box->informativeText();
+                QTest::keyClick(box, Qt::Key(key));
+            });
+        shown.sort();
+        QCOMPARE(shown, buttons);
+        QCOMPARE(result, answer);
+        // The explanation names only what is offered.
+        QCOMPARE(details.contains(QLatin1String("keep yours")), kind == 0);
+        if (kind == 2)
+            QCOMPARE(details, QStringLiteral("Disk full."));
     }
 
     void aFileThatCannotBeOpenedEndsTheStart()
