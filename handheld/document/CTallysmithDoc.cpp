@@ -41,6 +41,11 @@ CTallysmithDoc::CTallysmithDoc()
     m_pOptions->Load();
     connect(&m_history, &QUndoStack::cleanChanged, this,
             [this](bool clean) { SetModifiedFlag(!clean); });
+    // "1 replacement in 1 note." is out of date once that replacement is undone.
+    connect(&m_history, &QUndoStack::indexChanged, this, [this] {
+        if (std::exchange(m_bStatusShown, false))
+            Q_EMIT statusMessage(QString());
+    });
 
     OnCommand(ID::FILE_OPEN, [this] { OnFileOpen(); });
     const auto whileOpen = [this](CCmdUI& ui) { ui.Enable(m_bDocumentOpen); };
@@ -232,6 +237,25 @@ void CTallysmithDoc::ReleaseLock()
         Q_EMIT titleChanged();
 }
 
+QString CTallysmithDoc::GetLockNote() const
+{
+    // Held by another copy says the most; a file that refuses writing says more than a missing
+    // lock.
+    if (m_bWriteRefused && !m_bReadOnly)
+        return QStringLiteral("Opened read-only: you have no permission to change this file. "
+                              "Save As keeps your changes under another name.");
+    return m_strLockNote;
+}
+
+bool CTallysmithDoc::CheckWriteAccess()
+{
+    const bool hasFile = !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+    const bool refused =
+        hasFile &&
+        FileRefusesWriting(NativePath::FromString(WithoutTrailingSeparator(m_strDocPath)));
+    return std::exchange(m_bWriteRefused, refused) != refused;
+}
+
 QString CTallysmithDoc::ReadOnlyReason() const
 {
     return QStringLiteral("%1 is open read-only: another copy of Jotterwick has it open (%2). "
@@ -313,6 +337,7 @@ void CTallysmithDoc::SetDocPath(const QString& path)
     }
     m_strDocPath = path;
     WatchDocPath();
+    CheckWriteAccess();
     Q_EMIT titleChanged();
 }
 
@@ -377,8 +402,10 @@ bool CTallysmithDoc::OnOpenDocument(const QString& path)
     // A template is read into an untitled document: nothing of it is locked. A document's own
     // file is locked before it is read, so a Cancel leaves the document as it was.
     LockAttempt lock;
+    m_bOpenCancelled = false;
     if (!m_bFromTemplate) {
         lock = LockFor(path, true);
+        m_bOpenCancelled = lock.cancelled;
         if (lock.cancelled)
             return false;
     }
@@ -411,7 +438,11 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
         return true;
     }
     StorePendingText();
-    if (!CDocument::OnSaveDocument(WithoutTrailingSeparator(path)))
+    const bool written = CDocument::OnSaveDocument(WithoutTrailingSeparator(path));
+    // Written, the file takes this copy's writes after all; refused, it may just have stopped.
+    if (IsOwnFile(path) && CheckWriteAccess())
+        Q_EMIT titleChanged();
+    if (!written)
         return false;
     if (IsOwnFile(path))
         MarkInSync();
@@ -498,21 +529,32 @@ void CTallysmithDoc::AdoptSavedPath(const QString& path, LockAttempt lock)
     Q_EMIT docPathChanged();
 }
 
-bool CTallysmithDoc::SaveModifiedOnClose()
+bool CTallysmithDoc::SaveModified()
 {
+    // A save that fails is not the end of it: the user may still save elsewhere or give the
+    // changes up, and the close or switch asked for goes on.
+    const bool switching = m_bSwitching;
+    const bool loadSource = m_bLoadSourceOnNew;
     ClearLastSaveError();
     HoldSaveReports(true);
-    const bool canClose = SaveModified();
+    const bool mayGo = SaveOrAskAboutChanges();
     HoldSaveReports(false);
-    if (canClose)
+    if (mayGo)
         return true;
     const QString reason = GetLastSaveError();
     if (reason.isEmpty())
         return false; // the user chose to stay
-    return AskWhereChangesGo(reason);
+    if (!AskWhereChangesGo(reason)) {
+        m_bSwitching = false;
+        m_bLoadSourceOnNew = false;
+        return false;
+    }
+    m_bSwitching = switching;
+    m_bLoadSourceOnNew = loadSource;
+    return true;
 }
 
-bool CTallysmithDoc::SaveModified()
+bool CTallysmithDoc::SaveOrAskAboutChanges()
 {
     // Replacing or closing the document without an explicit request saves it without asking.
     // A save that fails keeps the document, changes and all, so the user can save it elsewhere.
@@ -599,10 +641,18 @@ void CTallysmithDoc::OpenChosenFile(const QString& path)
 
 void CTallysmithDoc::OnFileSave()
 {
-    if (m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly)
+    if (m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly) {
         OnFileSaveAs();
-    else
-        OnSaveDocument(m_strDocPath);
+        return;
+    }
+    // A failed save says why and offers to save elsewhere at once.
+    ClearLastSaveError();
+    HoldSaveReports(true);
+    const bool saved = OnSaveDocument(m_strDocPath);
+    HoldSaveReports(false);
+    if (!saved && !GetLastSaveError().isEmpty() &&
+        CPrompter::Get().AskSaveElsewhere(GetLastSaveError()) == ID_SAVE_ELSEWHERE)
+        OnFileSaveAs();
 }
 
 void CTallysmithDoc::OnFileRevertToBackup()
@@ -657,8 +707,9 @@ bool CTallysmithDoc::OnFileSaveAs()
     // The prompt proposes the document's own name, in its own folder.
     QString path;
     QString proposed = ProposedFileName();
-    // The file another copy holds cannot be the answer: propose a name beside it.
-    if (m_bReadOnly)
+    // The file another copy holds, or one that refuses writing, cannot be the answer: propose a
+    // name beside it.
+    if (IsReadOnly())
         proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
     if (!PromptSaveFile(DocumentSaveType(), path, DocumentFolder(), proposed))
         return false;

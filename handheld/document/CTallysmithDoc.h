@@ -4,6 +4,7 @@
 #include "document/NodeList.h"
 #include "framework/ArchiveFile.h"
 #include "framework/Document.h"
+#include "framework/Prompter.h"
 
 #include <QString>
 #include <QUndoStack>
@@ -44,12 +45,17 @@ public:
     void DeleteContents() override;        // the node list, then the note clipboard
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
+    // Whether the last open that failed was given up by the user (Cancel in the lock question),
+    // not stopped by the file.
+    bool OpenWasCancelled() const { return m_bOpenCancelled; }
     bool OnSaveDocument(const QString& path) override;
     void OnCloseDocument() override;
+    // Replacing or closing the document saves its changes quietly, or asks about them after
+    // Exit and before New or Import. When that save fails, asks whether to save elsewhere,
+    // discard the changes or keep the document; false keeps it.
     bool SaveModified() override;
-    // SaveModified for closing the window. When the save fails, asks whether to save elsewhere,
-    // discard the changes or keep the window; true when the window may close.
-    bool SaveModifiedOnClose();
+    // Closing the window asks as replacing the document does.
+    bool SaveModifiedOnClose() { return SaveModified(); }
     // Set by the Exit command and never cleared: from then on replacing or closing the document
     // asks about changes instead of saving them quietly.
     void SetExitRequested(bool requested = true) { m_bExitRequested = requested; }
@@ -59,11 +65,12 @@ public:
     // While a document file is open, a lock file beside it keeps other copies of the program from
     // writing it too. The program turns this on; tools and tests of the document alone do not.
     void UseDocumentLocks(bool use) { m_bUseLocks = use; }
-    // Another copy holds the file: it is shown, but saving it goes to a new name.
-    bool IsReadOnly() const { return m_bReadOnly; }
-    // A standing note for the window about the lock: why the document is read-only, or that it
-    // could not be locked. Empty when the lock is held, or none is wanted.
-    const QString& GetLockNote() const { return m_strLockNote; }
+    // Another copy holds the file (saving it goes to a new name), or its permissions do not let
+    // this copy write it (a save tries, and offers Save As when it fails).
+    bool IsReadOnly() const { return m_bReadOnly || m_bWriteRefused; }
+    // A standing note for the window about the lock and the file: why the document is read-only,
+    // or that it could not be locked. Empty when the lock is held, or none is wanted.
+    QString GetLockNote() const;
     // ".name.nte.lock" beside the document's file.
     static QString LockFilePath(const QString& path);
 
@@ -167,8 +174,13 @@ public:
     // The shown note's position and the text being typed in it, read without storing it (0 and
     // nothing when no note is shown).
     std::pair<qsizetype, QString> PeekPendingText() const;
-    // A short note for the status bar, such as where a quiet save put an untitled document.
-    void ShowStatus(const QString& text) { Q_EMIT statusMessage(text); }
+    // A short note for the status bar, such as where a quiet save put an untitled document. It
+    // tells of the document as it is now, so it goes once the history moves (a change, Undo).
+    void ShowStatus(const QString& text)
+    {
+        m_bStatusShown = !text.isEmpty();
+        Q_EMIT statusMessage(text);
+    }
 
     NodeList& GetNodeList() { return m_nodeList; }
     const NodeList& GetNodeList() const { return m_nodeList; }
@@ -276,6 +288,9 @@ private:
     // The file holds `look`'s notes from now on, though the document keeps its own.
     void TakeAsRead(const FileOnDisk& look);
     void ReloadFrom(FileOnDisk& look);
+    // The question about a change of the file, with the answers this copy can act on: where
+    // what is offered is decided.
+    ChangedOnDiskQuestion ChangeQuestion() const;
     // Asks what to do about the change `look` found; acts on Reload and Keep mine, runs Save As.
     // Returns the answer, with Save As... cancelled turned into IDCANCEL.
     int AskAboutChange(FileOnDisk& look);
@@ -291,6 +306,10 @@ private:
     SaveCheck CheckBeforeSave(const QString& path);
     bool IsOwnFile(const QString& path) const;
     void WatchDocPath();
+    // Looks again whether the document's file lets this copy write it; true when that changed.
+    bool CheckWriteAccess();
+    // SaveModified without the question after a failed save.
+    bool SaveOrAskAboutChanges();
 
     std::unique_ptr<COptions> m_pOptions;
     NodeList m_nodeList;
@@ -313,6 +332,8 @@ private:
     bool m_bReadOnly = false;
     QString m_strLockHolder;
     QString m_strLockNote;
+    bool m_bWriteRefused = false; // the file's permissions refuse this copy's writes
+    bool m_bOpenCancelled = false;
     std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
     NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
     QByteArray m_knownDigest;              // of the notes it then held
@@ -322,6 +343,7 @@ private:
     bool m_bAskingAboutChange = false;
     bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
     bool m_bDeletionNoted = false;
+    bool m_bStatusShown = false; // a note of ShowStatus may still be in the status bar
     // Before the notes' owner goes: the commands may hold notes of their own.
     QUndoStack m_history;
     // Last, so that it goes first: a write it still runs finishes before the notes go.

@@ -237,6 +237,9 @@ void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
     m_declinedIdentity = {};
     m_declinedDigest.clear();
     m_unreadableIdentity = {};
+    // The file put in its place may have other permissions.
+    if (CheckWriteAccess())
+        Q_EMIT titleChanged();
     InitialUpdateAllViews();
     if (const qsizetype pos = FindTitlePath(m_nodeList, where); pos > 0)
         ShowNote(pos);
@@ -244,12 +247,29 @@ void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
                    .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
 }
 
+ChangedOnDiskQuestion CTallysmithDoc::ChangeQuestion() const
+{
+    ChangedOnDiskQuestion question;
+    question.path = QDir::toNativeSeparators(
+        QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath());
+    // A read-only copy's next save cannot replace the file, so keeping its changes over it means
+    // nothing.
+    question.offerKeepMine = !IsReadOnly();
+    return question;
+}
+
 int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
 {
     const QString path = WithoutTrailingSeparator(m_strDocPath);
+    // Another program's file may have come with other permissions.
+    if (CheckWriteAccess())
+        Q_EMIT titleChanged();
+    const ChangedOnDiskQuestion question = ChangeQuestion();
     m_bAskingAboutChange = true;
-    int answer = CPrompter::Get().AskChangedOnDisk(
-        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+    int answer = CPrompter::Get().AskChangedOnDisk(question);
+    // Only what was offered is acted on.
+    if (answer == ID_KEEP_MINE && !question.offerKeepMine)
+        answer = IDCANCEL;
     switch (answer) {
     case ID_RELOAD:
         if (look.change == FileOnDisk::Changed)

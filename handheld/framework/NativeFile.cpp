@@ -112,6 +112,14 @@ NativeFileIdentity IdentityOfFile(const NativePath& path)
     return IdentityFrom(st);
 }
 
+bool FileRefusesWriting(const NativePath& path)
+{
+    struct stat st = {};
+    if (path.IsEmpty() || ::stat(path.Bytes().constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    return (st.st_mode & 0222) == 0 || ::access(path.Bytes().constData(), W_OK) != 0;
+}
+
 NativeFileWriter::NativeFileWriter(int fd) : m_fd(fd)
 {
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -845,6 +853,12 @@ NativeFileIdentity IdentityOfFile(const NativePath& path)
     identity.size = info.size();
     identity.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
     return identity;
+}
+
+bool FileRefusesWriting(const NativePath& path)
+{
+    const QFileInfo info(path.Display());
+    return !path.IsEmpty() && info.isFile() && !info.isWritable();
 }
 void RemoveLeftoverTemporaries(const NativePath&) {}
 

@@ -90,6 +90,10 @@ struct NativeFileIdentity
 // there is none.
 NativeFileIdentity IdentityOfFile(const NativePath& path);
 
+// Whether the file `path` names is there and a write of it would be refused for its permissions:
+// no write permission for anyone (which not even root replaces), or none for this process.
+bool FileRefusesWriting(const NativePath& path);
+
 // How ReadNativeFile or WriteNativeFile ended.
 struct NativeFileResult
 {

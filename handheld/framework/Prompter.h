@@ -117,6 +117,17 @@ struct RecoveryQuestion
     int othersWaiting = 0;
 };
 
+// Another program changed the document's file while the document has changes of its own.
+// Reload, Save As... and Cancel are always offered; the others only where this copy can act on
+// them.
+struct ChangedOnDiskQuestion
+{
+    QString path; // the file, as the user knows it
+    // Keep mine: the file counts as read and the next save replaces it. Not for a copy that
+    // cannot write the file (read-only).
+    bool offerKeepMine = true;
+};
+
 // Every place the program asks the user something goes through this one object, so tests can
 // install one that answers from a script. The program installs the one that shows real dialogs.
 class CPrompter
@@ -140,16 +151,25 @@ public:
     virtual bool ItemCatalogue(CatalogueRequest& request) = 0;
     // "Rename Note": `name` is shown and, after true, holds what the user left (maybe empty).
     virtual bool RenameNote(QString& name) = 0;
-    // "Change Note Icon": after true, `image` is the chosen icon index.
+    // "Change Note Icon": opens with the note's picture `image` selected; after true, `image` is
+    // the chosen one.
     virtual bool ChangeNoteIcon(int& image) = 0;
     // "Select Date": one day or a run of up to five; after true `first` and `last` are the run's
     // first and last day (equal for one day).
     virtual bool SelectDate(QDate& first, QDate& last) = 0;
     // "Find/replace": false when cancelled; true for Find Next, Replace or OK.
     virtual bool FindText(FindRequest& request) = 0;
-    // A save on closing the window failed for `reason`: "Save As...", "Discard changes" or
-    // "Cancel". Returns ID_SAVE_ELSEWHERE, ID_DISCARD_CHANGES or IDCANCEL.
+    // A save before the document goes (closing the window, opening another) failed for `reason`:
+    // "Save As...", "Discard changes" or "Cancel". Returns ID_SAVE_ELSEWHERE, ID_DISCARD_CHANGES
+    // or IDCANCEL.
     virtual int AskAfterFailedSave(const QString& reason) = 0;
+    // The Save command failed for `reason`: "Save As..." or "Cancel". Returns ID_SAVE_ELSEWHERE
+    // or IDCANCEL. Unless asked, Cancel.
+    virtual int AskSaveElsewhere(const QString& reason)
+    {
+        Q_UNUSED(reason);
+        return IDCANCEL;
+    }
     // The document is held by a copy of the program on another computer, which this one cannot
     // check on: "Open anyway", "Open read-only" or "Cancel". Returns ID_OPEN_ANYWAY,
     // ID_OPEN_READ_ONLY or IDCANCEL. Unless asked, read-only.
@@ -166,13 +186,12 @@ public:
         return IDCANCEL;
     }
 
-    // Another program changed the document's file `path` while the document has changes of its
-    // own: "Reload" (losing them), "Keep mine" (the next save replaces the file), "Save As..."
-    // or "Cancel". Returns ID_RELOAD, ID_KEEP_MINE, ID_SAVE_ELSEWHERE or IDCANCEL. Unless asked,
-    // Cancel: nothing is lost either way.
-    virtual int AskChangedOnDisk(const QString& path)
+    // See ChangedOnDiskQuestion: "Reload" (losing the changes), "Keep mine" (the next save
+    // replaces the file), "Save As..." or "Cancel", as offered. Returns ID_RELOAD, ID_KEEP_MINE,
+    // ID_SAVE_ELSEWHERE or IDCANCEL. Unless asked, Cancel: nothing is lost either way.
+    virtual int AskChangedOnDisk(const ChangedOnDiskQuestion& question)
     {
-        Q_UNUSED(path);
+        Q_UNUSED(question);
         return IDCANCEL;
     }
 

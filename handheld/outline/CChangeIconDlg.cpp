@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 const QList<NoteIcon>& NoteIconTable()
@@ -33,7 +34,17 @@ const QList<NoteIcon>& NoteIconTable()
     return table;
 }
 
-CChangeIconDlg::CChangeIconDlg(QWidget* parent) : CDialog(parent)
+const QList<NoteIcon>& OfferedNoteIcons()
+{
+    static const QList<NoteIcon> offered = [] {
+        QList<NoteIcon> list{{u"Plain note", kPlainNoteImage}};
+        list.append(NoteIconTable());
+        return list;
+    }();
+    return offered;
+}
+
+CChangeIconDlg::CChangeIconDlg(int image, QWidget* parent) : CDialog(parent), m_nImage(image)
 {
     setWindowTitle(QStringLiteral("Change Note Icon"));
 
@@ -60,24 +71,29 @@ CChangeIconDlg::CChangeIconDlg(QWidget* parent) : CDialog(parent)
 void CChangeIconDlg::OnInitDialog()
 {
     // Table order, unsorted: the row number is the list index.
-    for (const NoteIcon& icon : NoteIconTable()) {
+    for (const NoteIcon& icon : OfferedNoteIcons()) {
         auto* item = new QListWidgetItem(IconStripPicture(icon.image),
                                          QString::fromUtf16(icon.title), m_list);
         item->setData(Qt::UserRole, icon.image);
+        // The note's own picture is the one chosen until the user picks another, so OK without
+        // looking changes nothing.
+        if (icon.image == m_nImage)
+            m_list->setCurrentItem(item);
     }
     CDialog::OnInitDialog();
+    // Scrolled to once the list has its size.
+    QTimer::singleShot(0, m_list, [list = m_list] {
+        if (QListWidgetItem* own = list->currentItem())
+            list->scrollToItem(own);
+    });
     m_list->setFocus();
 }
 
 void CChangeIconDlg::OnOK()
 {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    const QListWidgetItem* chosen = selected.isEmpty() ? m_list->item(0) : selected.first();
-    if (!chosen) {
-        OnCancel();
-        return;
-    }
-    m_nImage = chosen->data(Qt::UserRole).toInt();
+    if (!selected.isEmpty())
+        m_nImage = selected.first()->data(Qt::UserRole).toInt();
     CDialog::OnOK();
 }
 
@@ -88,7 +104,7 @@ void CChangeIconDlg::OnIconDoubleClicked(QListWidgetItem*)
 
 bool RunChangeIconDialog(int& image, QWidget* parent)
 {
-    CChangeIconDlg dialog(parent);
+    CChangeIconDlg dialog(image, parent);
     if (dialog.DoModal() != IDOK)
         return false;
     image = dialog.GetImage();

@@ -14,17 +14,24 @@ struct NoteIcon
     int image;
 };
 
+// The picture a note has until the user gives it another (an imported note, a blank one): the
+// notepad the root item shows too.
+constexpr int kPlainNoteImage = 0;
+
 // The 19 note icons in the order the user sees them; every strip index from 2 to 20 once.
 const QList<NoteIcon>& NoteIconTable();
+// Every picture a note can be given, as the dialog lists them: the plain note's, then the table.
+const QList<NoteIcon>& OfferedNoteIcons();
 
-// "Change Note Icon": lists the note icons; after IDOK GetImage() is the chosen icon's strip index,
-// the first row's when none was selected.
+// "Change Note Icon": lists the pictures a note can have, the note's own selected; after IDOK
+// GetImage() is the chosen picture's strip index. With no row selected (a foreign file's picture
+// the list does not hold) OK keeps the note's own.
 class CChangeIconDlg : public CDialog
 {
     Q_OBJECT
 
 public:
-    explicit CChangeIconDlg(QWidget* parent = nullptr);
+    explicit CChangeIconDlg(int image, QWidget* parent = nullptr);
 
     int GetImage() const { return m_nImage; }
 
@@ -39,5 +46,5 @@ private:
     QListWidget* m_list;
 };
 
-// Runs the dialog; after true `image` is the chosen icon index.
+// Runs the dialog on a note whose picture is `image`; after true `image` is the chosen one.
 bool RunChangeIconDialog(int& image, QWidget* parent);

@@ -11,6 +11,7 @@
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
+#include "outline/CChangeIconDlg.h"
 
 #include <QLineEdit>
 #include <QUndoStack>
@@ -152,7 +153,8 @@ int CTallyView::PromptBlankNote(QString& name, int& icon)
         return IDCANCEL;
     }
     name = typed.isEmpty() ? kNoTitle : typed;
-    int chosen = icon;
+    // A blank note starts plain, whatever row the catalogue had highlighted.
+    int chosen = kPlainNoteImage;
     if (!CPrompter::Get().ChangeNoteIcon(chosen))
         return IDCANCEL;
     icon = chosen;
@@ -314,13 +316,16 @@ void CTallyView::OnChangeIcon()
     CTallysmithDoc* doc = GetDocument();
     if (!doc || !m_hSelected.isValid() || m_nCurrentPos == 0)
         return;
-    int icon = 0;
+    // The dialog opens on the note's own picture; a foreign file's number outside the strip comes
+    // back as it went.
+    const quint32 own = m_pModel->NodeAt(m_nCurrentPos)->GetIcon();
+    int icon = static_cast<int>(own);
     {
         const InputPanelKeeper panel;
         if (!CPrompter::Get().ChangeNoteIcon(icon))
             return;
     }
-    if (m_pModel->NodeAt(m_nCurrentPos)->GetIcon() == static_cast<quint32>(icon))
+    if (own == static_cast<quint32>(icon))
         return;
     Push(new NoteValueCommand(m_pModel, QStringLiteral("Change Icon"), m_nCurrentPos,
                               static_cast<quint32>(icon)));

@@ -174,6 +174,22 @@ int CAppPrompter::AskAfterFailedSave(const QString& reason)
     return IDCANCEL;
 }
 
+int CAppPrompter::AskSaveElsewhere(const QString& reason)
+{
+    QMessageBox box(Owner());
+    box.setWindowTitle(QStringLiteral("Jotterwick"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("The document could not be saved."));
+    box.setInformativeText(reason);
+    QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(saveAs);
+    box.setEscapeButton(cancel);
+    KeepCaptionRoom(box);
+    box.exec();
+    return box.clickedButton() == saveAs ? ID_SAVE_ELSEWHERE : IDCANCEL;
+}
+
 int CAppPrompter::AskLockedElsewhere(const QString& holder)
 {
     QMessageBox box(Owner());
@@ -201,18 +217,25 @@ int CAppPrompter::AskLockedElsewhere(const QString& holder)
     return IDCANCEL;
 }
 
-int CAppPrompter::AskChangedOnDisk(const QString& path)
+int CAppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& question)
 {
     QMessageBox box(Owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
     box.setIcon(QMessageBox::Warning);
-    box.setText(QStringLiteral("%1 was changed by another program.").arg(path));
+    box.setText(QStringLiteral("%1 was changed by another program.").arg(question.path));
+    // The explanation names only the answers offered.
     box.setInformativeText(
-        QStringLiteral("This document has changes of its own that are not saved. Reload the "
-                       "file and lose them, keep yours (the next save replaces the file), or "
-                       "save yours under another name."));
+        question.offerKeepMine
+            ? QStringLiteral("This document has changes of its own that are not saved. Reload "
+                             "the file and lose them, keep yours (the next save replaces the "
+                             "file), or save yours under another name.")
+            : QStringLiteral("This document has changes of its own that are not saved, and "
+                             "this copy cannot replace the file. Reload the file and lose them, "
+                             "or save yours under another name."));
     QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
-    QPushButton* keep = box.addButton(QStringLiteral("Keep mine"), QMessageBox::AcceptRole);
+    QPushButton* keep = question.offerKeepMine
+                            ? box.addButton(QStringLiteral("Keep mine"), QMessageBox::AcceptRole)
+                            : nullptr;
     QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     // Enter loses nobody's work.
@@ -220,11 +243,12 @@ int CAppPrompter::AskChangedOnDisk(const QString& path)
     box.setEscapeButton(cancel);
     KeepCaptionRoom(box);
     box.exec();
-    if (box.clickedButton() == reload)
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == reload)
         return ID_RELOAD;
-    if (box.clickedButton() == keep)
+    if (clicked && clicked == keep)
         return ID_KEEP_MINE;
-    if (box.clickedButton() == saveAs)
+    if (clicked == saveAs)
         return ID_SAVE_ELSEWHERE;
     return IDCANCEL;
 }

@@ -12,8 +12,9 @@ public:
     void EditOptions(COptions& options) override;
     int AskReplace() override;
     int AskAfterFailedSave(const QString& reason) override;
+    int AskSaveElsewhere(const QString& reason) override;
     int AskLockedElsewhere(const QString& holder) override;
-    int AskChangedOnDisk(const QString& path) override;
+    int AskChangedOnDisk(const ChangedOnDiskQuestion& question) override;
     int AskRecovery(const RecoveryQuestion& question) override;
     bool ItemCatalogue(CatalogueRequest& request) override;
     bool RenameNote(QString& name) override;

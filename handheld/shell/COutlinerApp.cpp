@@ -8,6 +8,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/SingleInstance.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -37,6 +38,15 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     m_pFrame = new CMainFrame(m_pDoc.get(), this);
     const auto raise = [this] {
         ++m_nRaiseRequests;
+        // Until the start is done the window has nothing to show: the question the start asks
+        // (recovery, a lock) is what comes forward.
+        if (!m_bStarted) {
+            if (QWidget* question = QApplication::activeModalWidget()) {
+                question->raise();
+                question->activateWindow();
+            }
+            return;
+        }
         m_pFrame->showNormal();
         m_pFrame->raise();
         m_pFrame->activateWindow();
@@ -52,12 +62,19 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
 
     // What a crash left is offered before anything is opened: a recovered document takes the
     // place of the file named on the command line.
-    const bool started = DocumentRecovery::OfferAtStartUp(*m_pDoc) ||
-                         (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
+    bool started = DocumentRecovery::OfferAtStartUp(*m_pDoc) ||
+                   (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
+    // Choosing not to open the file (Cancel in the lock question) is no failure: the window
+    // starts with an empty document instead, not with the last one.
+    if (!started && !file.isEmpty() && m_pDoc->OpenWasCancelled()) {
+        m_pDoc->SetFirstDisplayDone();
+        started = m_pDoc->OnFileNew();
+    }
     if (!started) {
         m_nExitCode = 1;
         return false;
     }
+    m_bStarted = true;
 
     m_pFrame->show();
     m_pFrame->UpdateTitle();

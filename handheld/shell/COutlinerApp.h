@@ -23,7 +23,8 @@ public:
 
     // Starts the program with its command-line arguments (without the program name). Returns
     // false when it should end at once: another copy runs (it was asked to come forward), or
-    // the file named on the command line could not be opened (the user has been told why).
+    // the file named on the command line could not be opened (the user has been told why). A
+    // file the user chose not to open after all starts an empty document.
     bool InitInstance(const QStringList& arguments);
 
     // The exit code when InitInstance returned false: 0 for a second copy, 1 when the start
@@ -43,5 +44,6 @@ private:
     std::unique_ptr<CTallysmithDoc> m_pDoc;
     CMainFrame* m_pFrame = nullptr;
     int m_nRaiseRequests = 0;
+    bool m_bStarted = false; // the window shows a document
     int m_nExitCode = 0;
 };

@@ -25,6 +25,7 @@ public:
     std::function<void(COptions&)> editOptions;
     QList<int> replaceAnswers;
     QList<int> failedSaveAnswers;      // taken in order; IDCANCEL when empty
+    QList<int> saveElsewhereAnswers;   // taken in order; IDCANCEL when empty
     QList<int> lockedElsewhereAnswers; // taken in order; ID_OPEN_READ_ONLY when empty
     QList<int> changedOnDiskAnswers;   // taken in order; IDCANCEL when empty
     QList<int> recoveryAnswers;        // taken in order; IDCANCEL (Later) when empty
@@ -42,12 +43,15 @@ public:
     QList<FileDialogRequest> fileRequests;
     QList<NewDocumentRequest> newDocumentRequests;
     QStringList failedSaveReasons;
-    QStringList lockHolders;  // what each "held on another computer" question named
-    QStringList changedFiles; // the file each "changed by another program" question named
+    QStringList saveElsewhereReasons; // what each "Save failed: Save As?" question said
+    QStringList lockHolders;          // what each "held on another computer" question named
+    QStringList changedFiles;         // the file each "changed by another program" question named
+    QList<ChangedOnDiskQuestion> changedQuestions;
     QList<RecoveryQuestion> recoveryQuestions;
     QList<CatalogueRequest> catalogueRequests;
     QStringList renameRequests; // the name each Rename Note dialog showed
     int iconRequests = 0;
+    QList<int> iconsShown; // the picture each Change Note Icon dialog opened on
     int dateRequests = 0;
     QList<FindRequest> findRequests;
 
@@ -91,6 +95,12 @@ public:
         return failedSaveAnswers.isEmpty() ? IDCANCEL : failedSaveAnswers.takeFirst();
     }
 
+    int AskSaveElsewhere(const QString& reason) override
+    {
+        saveElsewhereReasons << reason;
+        return saveElsewhereAnswers.isEmpty() ? IDCANCEL : saveElsewhereAnswers.takeFirst();
+    }
+
     int AskLockedElsewhere(const QString& holder) override
     {
         lockHolders << holder;
@@ -98,9 +108,10 @@ public:
                                                 : lockedElsewhereAnswers.takeFirst();
     }
 
-    int AskChangedOnDisk(const QString& path) override
+    int AskChangedOnDisk(const ChangedOnDiskQuestion& question) override
     {
-        changedFiles << path;
+        changedFiles << question.path;
+        changedQuestions << question;
         return changedOnDiskAnswers.isEmpty() ? IDCANCEL : changedOnDiskAnswers.takeFirst();
     }
     int AskRecovery(const RecoveryQuestion& question) override
@@ -126,6 +137,7 @@ public:
     bool ChangeNoteIcon(int& image) override
     {
         ++iconRequests;
+        iconsShown << image;
         const std::optional<int> answer =
             iconAnswers.isEmpty() ? std::nullopt : iconAnswers.takeFirst();
         if (answer)

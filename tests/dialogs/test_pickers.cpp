@@ -39,7 +39,6 @@ void Tap(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }
 
-
 // Steps every dialog here knows.
 bool PerformEnding(QDialog* dialog, const QString& step)
 {
@@ -216,17 +215,19 @@ private Q_SLOTS:
         QCOMPARE(*images.rbegin(), 20);
     }
 
-    void iconListShowsTheTableInOrder()
+    // Every picture a note can have: the plain note's first, then the table in its order. The
+    // note's own picture is the one selected, so OK without looking changes nothing.
+    void iconListShowsEveryPictureInOrder()
     {
         const QStringList titles = {
-            "Books",        "Business",       "Calendar, Dates", "Shares",      "Contacts, People",
-            "Diet, Health", "Entertainment",  "General",         "Ideas",       "Information",
-            "Music",        "Personal Bests", "Wine, Beer",      "Web related", "Things to do",
-            "Video",        "Lists",          "Travel",          "Sport"};
-        const QList<int> images = {5, 16, 9, 13, 10, 15, 17, 2,  19, 20,
-                                   3, 14, 4, 6,  7,  8,  11, 12, 18};
+            "Plain note",       "Books",        "Business",       "Calendar, Dates", "Shares",
+            "Contacts, People", "Diet, Health", "Entertainment",  "General",         "Ideas",
+            "Information",      "Music",        "Personal Bests", "Wine, Beer",      "Web related",
+            "Things to do",     "Video",        "Lists",          "Travel",          "Sport"};
+        const QList<int> images = {0,  5, 16, 9, 13, 10, 15, 17, 2,  19,
+                                   20, 3, 14, 4, 6,  7,  8,  11, 12, 18};
 
-        int image = -1;
+        int image = 18; // Sport, the last row
         const bool chosen = WithModal(
             [&] { return RunChangeIconDialog(image, nullptr); },
             [&](QDialog* dialog) {
@@ -241,18 +242,23 @@ private Q_SLOTS:
                 auto* list = Child<QListWidget>(dialog, "iconList");
                 QVERIFY(list);
                 QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
-                QCOMPARE(list->count(), 19);
+                QCOMPARE(list->count(), 20);
                 for (int row = 0; row < list->count(); ++row) {
                     const QListWidgetItem* item = list->item(row);
                     QCOMPARE(item->text(), titles.at(row));
                     QCOMPARE(item->data(Qt::UserRole).toInt(), images.at(row));
-                    QCOMPARE(NoteIconTable().at(row).image, images.at(row));
+                    QCOMPARE(OfferedNoteIcons().at(row).image, images.at(row));
                     QVERIFY(!item->icon().isNull());
                     QCOMPARE(Picture(item->icon()), Picture(IconStripPicture(images.at(row))));
                 }
                 // The pictures differ from row to row: not one picture for all.
-                QVERIFY(Picture(list->item(0)->icon()) != Picture(list->item(18)->icon()));
-                QVERIFY(list->selectedItems().isEmpty());
+                QVERIFY(Picture(list->item(0)->icon()) != Picture(list->item(1)->icon()));
+                QVERIFY(Picture(list->item(1)->icon()) != Picture(list->item(19)->icon()));
+                // The note's own row is selected, current and scrolled into view.
+                QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(19)});
+                QCOMPARE(list->currentRow(), 19);
+                QTRY_VERIFY(list->viewport()->rect().contains(
+                    list->visualItemRect(list->item(19)).center()));
                 PerformEnding(dialog, "cancel");
             });
         QVERIFY(!chosen);
@@ -260,29 +266,37 @@ private Q_SLOTS:
 
     void iconChoice_data()
     {
+        QTest::addColumn<int>("own"); // the note's picture the dialog opens on
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<bool>("chosen");
-        QTest::addColumn<int>("image"); // -1: left as it was
+        QTest::addColumn<int>("image"); // after the dialog
 
-        QTest::newRow("OK with nothing selected is Books") << QStringList{"ok"} << true << 5;
-        QTest::newRow("General") << QStringList{"row:7", "ok"} << true << 2;
-        QTest::newRow("the last row, Sport") << QStringList{"row:18", "ok"} << true << 18;
+        QTest::newRow("OK keeps the note's own picture") << 9 << QStringList{"ok"} << true << 9;
+        QTest::newRow("OK keeps the plain note") << 0 << QStringList{"ok"} << true << 0;
+        QTest::newRow("Enter keeps the note's own picture")
+            << 13 << QStringList{"enter"} << true << 13;
+        // A foreign file's number the list does not hold: nothing is selected, and OK keeps it.
+        QTest::newRow("OK keeps a picture the list lacks") << 57 << QStringList{"ok"} << true << 57;
+        QTest::newRow("the plain note chosen") << 5 << QStringList{"row:0", "ok"} << true << 0;
+        QTest::newRow("General") << 5 << QStringList{"row:8", "ok"} << true << 2;
+        QTest::newRow("the last row, Sport") << 0 << QStringList{"row:19", "ok"} << true << 18;
         QTest::newRow("the last click counts")
-            << QStringList{"row:17", "row:3", "ok"} << true << 13;
-        QTest::newRow("double click chooses at once") << QStringList{"dbl:17"} << true << 12;
-        QTest::newRow("Enter is OK") << QStringList{"row:9", "enter"} << true << 20;
-        QTest::newRow("Cancel") << QStringList{"row:7", "cancel"} << false << -1;
-        QTest::newRow("Esc") << QStringList{"row:7", "esc"} << false << -1;
-        QTest::newRow("closing the window") << QStringList{"row:7", "close"} << false << -1;
+            << 0 << QStringList{"row:18", "row:4", "ok"} << true << 13;
+        QTest::newRow("double click chooses at once") << 0 << QStringList{"dbl:18"} << true << 12;
+        QTest::newRow("Enter is OK") << 0 << QStringList{"row:10", "enter"} << true << 20;
+        QTest::newRow("Cancel") << 3 << QStringList{"row:8", "cancel"} << false << 3;
+        QTest::newRow("Esc") << 3 << QStringList{"row:8", "esc"} << false << 3;
+        QTest::newRow("closing the window") << 3 << QStringList{"row:8", "close"} << false << 3;
     }
 
     void iconChoice()
     {
+        QFETCH(int, own);
         QFETCH(QStringList, steps);
         QFETCH(bool, chosen);
         QFETCH(int, image);
 
-        int result = -1;
+        int result = own;
         QCOMPARE(WithModal([&] { return RunChangeIconDialog(result, nullptr); },
                            [&](QDialog* dialog) {
                                for (const QString& step : steps) {

@@ -221,6 +221,8 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::NOTE_INSERT);
         QCOMPARE(prompter.renameRequests, QStringList{QString()});
         QCOMPARE(prompter.iconRequests, iconDialogs);
+        // The icon dialog opens on the plain note picture, not on the catalogue's row.
+        QCOMPARE(prompter.iconsShown, iconDialogs ? QList<int>{0} : QList<int>{});
         if (title.isEmpty()) {
             QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
             QVERIFY(!Doc()->IsModified());
@@ -572,6 +574,7 @@ private Q_SLOTS:
         Select(0);
         QVERIFY(!Frame()->IsCommandEnabled(ID::NOTE_CHANGE_ICON));
         Select(5);
+        const int own = int(Doc()->GetNodeList().GetAt(5)->GetIcon());
         QVERIFY(Frame()->RouteCommand(ID::NOTE_CHANGE_ICON));
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetIcon(), 2u);
         QVERIFY(Doc()->IsModified());
@@ -582,6 +585,8 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::NOTE_CHANGE_ICON);
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetIcon(), 2u);
         QVERIFY(!Doc()->IsModified());
+        // Each time the dialog opens on the note's picture as it then is.
+        QCOMPARE(prompter.iconsShown, (QList<int>{own, 2}));
     }
 
     // Icons a foreign file may hold: shown as nothing, never a crash, saved back as they were.

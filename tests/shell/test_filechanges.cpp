@@ -543,6 +543,43 @@ private Q_SLOTS:
         QVERIFY(Doc()->IsReadOnly());
     }
 
+    // Keep mine means the next save replaces the file: a copy that cannot write the file (held
+    // by another copy, or without permission) is not offered it, and is asked only about what
+    // it can do.
+    void keepMineOnlyWhereASaveCanReplaceTheFile_data()
+    {
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<bool>("keepMine");
+        QTest::newRow("writable") << "" << true;
+        QTest::newRow("held by another copy") << "held" << false;
+        QTest::newRow("no write permission") << "permission" << false;
+    }
+    void keepMineOnlyWhereASaveCanReplaceTheFile()
+    {
+        QFETCH(QString, why);
+        QFETCH(bool, keepMine);
+        const QString file = Path(QStringLiteral("offers-%1.nte").arg(why));
+        QFile::remove(file);
+        WriteNotes(file, Mine());
+        // Held by a lock of this very process: to the document it is another copy's.
+        QLockFile held(CTallysmithDoc::LockFilePath(file));
+        if (why == QLatin1String("held"))
+            QVERIFY(held.tryLock(0));
+        if (why == QLatin1String("permission"))
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+        ScriptedPrompter prompter;
+        m_window.app = std::make_unique<COutlinerApp>();
+        QVERIFY(m_window.app->InitInstance({file}));
+        QCOMPARE(Doc()->IsReadOnly(), !keepMine);
+        Select(3);
+        Type(QStringLiteral("!"));
+        ChangeFile(file, InPlace, Theirs());
+        QTRY_COMPARE(prompter.changedQuestions.size(), 1);
+        QCOMPARE(prompter.changedQuestions[0].path, file);
+        QCOMPARE(prompter.changedQuestions[0].offerKeepMine, keepMine);
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    }
+
     // No question pops up over an open dialog: it waits until the dialog is gone.
     void aQuestionWaitsForAnOpenDialog()
     {

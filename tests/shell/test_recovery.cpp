@@ -20,6 +20,7 @@
 #include "shell/CAppPrompter.h"
 #include "shell/CMainFrame.h"
 #include "shell/COutlinerApp.h"
+#include "shell/SingleInstance.h"
 #include "text/CDetailView.h"
 
 #include <QAbstractButton>
@@ -31,6 +32,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -738,6 +740,35 @@ private Q_SLOTS:
         QCOMPARE(shown.contains(QLatin1String("other document")), others > 0);
         if (others == 2)
             QVERIFY(shown.contains(QLatin1String("2 other documents also have recovery data")));
+    }
+
+    // A second start asks the first copy to come forward while its recovery question is open:
+    // the question comes forward, and the window, which has no document yet, stays hidden until
+    // the question is answered.
+    void aRaiseDuringTheQuestionShowsNoEmptyWindow()
+    {
+        const QString file = Path(QStringLiteral("raised.nte"));
+        WriteNotes(file, Shopping());
+        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+        CAppPrompter real;
+        CPrompter* previous = CPrompter::Install(&real);
+        auto restore = qScopeGuard([&] { CPrompter::Install(previous); });
+        m_window.app = std::make_unique<COutlinerApp>();
+        bool windowShown = true;
+        const bool started =
+            WithModal([&] { return m_window.app->InitInstance({}); },
+                      [&](QDialog* dialog) {
+                          SingleInstance second(QCoreApplication::applicationName());
+                          QVERIFY(!second.Claim());
+                          QTRY_COMPARE(m_window.app->RaiseRequests(), 1);
+                          windowShown = Frame()->isVisible();
+                          QVERIFY(dialog->isVisible());
+                          QTest::keyClick(dialog, Qt::Key_Return); // Recover
+                      });
+        QVERIFY(started);
+        QVERIFY(!windowShown);
+        QVERIFY(Frame()->isVisible());
+        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk, recovered"));
     }
 
     // A recovery file that cannot be read is reported the usual way and kept.

@@ -25,6 +25,7 @@
 #include "shell/SingleInstance.h"
 #include "text/CDetailView.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -37,6 +38,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -290,6 +292,60 @@ private Q_SLOTS:
         // The icon, three buttons and the gaps between them take some five times 24 pixels.
         QVERIFY2(width >= metrics.horizontalAdvance(caption) + 5 * 24,
                  qPrintable(QString::number(width)));
+    }
+
+    // The real boxes offer exactly their answers: Keep mine only where the next save can
+    // replace the file, and a failed Save only Save As. Enter is Save As, which loses nothing.
+    void questionBoxesOfferTheirAnswers_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::addColumn<int>("answer");
+        const QStringList changed{"Cancel", "Keep mine", "Reload", "Save As..."};
+        const QStringList readOnly{"Cancel", "Reload", "Save As..."};
+        QTest::newRow("changed, Enter")
+            << 0 << int(Qt::Key_Return) << changed << int(ID_SAVE_ELSEWHERE);
+        QTest::newRow("changed, read-only, Escape")
+            << 1 << int(Qt::Key_Escape) << readOnly << int(IDCANCEL);
+        QTest::newRow("Save failed, Enter")
+            << 2 << int(Qt::Key_Return) << QStringList{"Cancel", "Save As..."}
+            << int(ID_SAVE_ELSEWHERE);
+        QTest::newRow("Save failed, Escape")
+            << 2 << int(Qt::Key_Escape) << QStringList{"Cancel", "Save As..."} << int(IDCANCEL);
+    }
+    void questionBoxesOfferTheirAnswers()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, key);
+        QFETCH(QStringList, buttons);
+        QFETCH(int, answer);
+        CAppPrompter prompter;
+        ChangedOnDiskQuestion question;
+        question.path = QStringLiteral("/home/u/notes.nte");
+        question.offerKeepMine = kind == 0;
+        QStringList shown;
+        QString details;
+        const int result = WithModal(
+            [&] {
+                return kind == 2 ? prompter.AskSaveElsewhere(QStringLiteral("Disk full."))
+                                 : prompter.AskChangedOnDisk(question);
+            },
+            [&](QDialog* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                QVERIFY(box);
+                for (const QAbstractButton* button : box->buttons())
+                    shown << button->text();
+                details = box->informativeText();
+                QTest::keyClick(box, Qt::Key(key));
+            });
+        shown.sort();
+        QCOMPARE(shown, buttons);
+        QCOMPARE(result, answer);
+        // The explanation names only what is offered.
+        QCOMPARE(details.contains(QLatin1String("keep yours")), kind == 0);
+        if (kind == 2)
+            QCOMPARE(details, QStringLiteral("Disk full."));
     }
 
     void aFileThatCannotBeOpenedEndsTheStart()
@@ -938,9 +994,11 @@ private Q_SLOTS:
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        // The file could be written: the message names the folder that refused the new copy.
-        QCOMPARE(prompter.messages.size(), 2);
-        QCOMPARE(prompter.messages[0], FolderRefusesMessage(file));
+        // The file could be written: the message names the folder that refused the new copy. The
+        // quiet save asks where the changes go; Save offers Save As.
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(prompter.failedSaveReasons, QStringList{FolderRefusesMessage(file)});
+        QCOMPARE(prompter.saveElsewhereReasons, QStringList{FolderRefusesMessage(file)});
         QCOMPARE(FileBytes(file), before);
         QVERIFY(Doc()->IsModified());
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
@@ -972,8 +1030,9 @@ private Q_SLOTS:
             Frame()->RouteCommand(ID::FILE_SAVE);
         }
 
-        QCOMPARE(prompter.messages,
+        QCOMPARE(prompter.saveElsewhereReasons,
                  QStringList{QStringLiteral("Disk full while accessing %1.").arg(file)});
+        QVERIFY(prompter.messages.isEmpty());
         QVERIFY(FileBytes(file) == before);
         QCOMPARE(
             QDir(m_dir.path()).entryList({QStringLiteral("partway*")}, QDir::Files | QDir::Hidden),
@@ -1276,6 +1335,36 @@ private Q_SLOTS:
         QCOMPARE(LockOwner(first), opens ? 0 : QCoreApplication::applicationPid());
     }
 
+    // Choosing not to open the file named at the start, held on another computer, is no failed
+    // start: the window opens with an empty document, and the other copy's lock stays.
+    void cancellingTheLockQuestionAtTheStartOpensAnEmptyWindow()
+    {
+        const QString file = Path(QStringLiteral("remote-at-start.nte"));
+        WriteNotes(file, Shopping());
+        {
+            QFile lock(CTallysmithDoc::LockFilePath(file));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write("4242\nJotterwick\nfar-away-desk\n");
+        }
+        // Not the last document either, though it would be reopened on a plain start.
+        const QString last = Path(QStringLiteral("last-before.nte"));
+        WriteNotes(last, {{"Last", "", 1}});
+        Registry::AutoOpenLastDocument.Set(1);
+        Registry::LastDocument.Set(last);
+        ScriptedPrompter prompter;
+        prompter.lockedElsewhereAnswers << IDCANCEL;
+        m_app = std::make_unique<COutlinerApp>();
+        QVERIFY(m_app->InitInstance({file}));
+        QCOMPARE(prompter.lockHolders.size(), 1);
+        QVERIFY(Frame()->isVisible());
+        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
+        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 0);
+        QVERIFY(!Doc()->IsReadOnly());
+        QCOMPARE(LockOwner(file), 4242);
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
     // Cancelling an open leaves the document as it was, even after an earlier open had failed
     // part-way and put an empty document in the window.
     void cancelledOpenAfterAFailedOneKeepsTheDocument()
@@ -1309,6 +1398,78 @@ private Q_SLOTS:
         QVERIFY(Doc()->GetDocPath().endsWith(QLatin1String("Untitled.nte")));
         QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Kept"));
         QFile::remove(Doc()->GetDocPath());
+    }
+
+    // A file without write permission says so when it opens, as one held by another copy does.
+    // Save still tries (the permission may have come back) and, refused, offers Save As.
+    void fileWithoutWritePermissionOpensReadOnly_data()
+    {
+        QTest::addColumn<bool>("permissionBack");
+        QTest::newRow("Save As from the failure") << false;
+        QTest::newRow("permission given back") << true;
+    }
+    void fileWithoutWritePermissionOpensReadOnly()
+    {
+        QFETCH(bool, permissionBack);
+        const QString file = Path(QStringLiteral("unwritable.nte"));
+        QFile::remove(file);
+        WriteNotes(file, Shopping());
+        const QByteArray before = FileBytes(file);
+        const QString copy = Path(QStringLiteral("writable copy.nte"));
+        QFile::remove(copy);
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+        auto restore = qScopeGuard([&] {
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        });
+        ScriptedPrompter prompter;
+        Start({file});
+        const QString line = QStringLiteral("Opened read-only: you have no permission to change "
+                                            "this file. Save As keeps your changes under another "
+                                            "name.");
+        QVERIFY(Doc()->IsReadOnly());
+        QCOMPARE(Frame()->windowTitle(),
+                 QStringLiteral("unwritable.nte[*] [read-only] - Jotterwick"));
+        QCOMPARE(LockNote(), line);
+        QVERIFY(prompter.messages.isEmpty());
+
+        Select(1);
+        Type(QStringLiteral(" mine"));
+        // Refused: the reason comes with Save As; Cancel leaves everything as it was.
+        Frame()->RouteCommand(ID::FILE_SAVE);
+        const QString refused = QStringLiteral("%1 is read-only, so it is not replaced.\nUse Save "
+                                               "As to save the document under another name.")
+                                    .arg(file);
+        QCOMPARE(prompter.saveElsewhereReasons, QStringList{refused});
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(prompter.fileRequests.isEmpty());
+        QCOMPARE(FileBytes(file), before);
+        QVERIFY(Doc()->IsModified());
+        QVERIFY(Doc()->IsReadOnly());
+
+        if (permissionBack) {
+            restore.dismiss();
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+            Frame()->RouteCommand(ID::FILE_SAVE);
+            QCOMPARE(prompter.saveElsewhereReasons.size(), 1);
+            QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk mine"));
+        } else {
+            prompter.saveElsewhereAnswers << ID_SAVE_ELSEWHERE;
+            prompter.fileAnswers << copy;
+            Frame()->RouteCommand(ID::FILE_SAVE);
+            QCOMPARE(prompter.saveElsewhereReasons, (QStringList{refused, refused}));
+            QCOMPARE(prompter.fileRequests.size(), 1);
+            QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("unwritable copy.nte"));
+            QCOMPARE(FileBytes(file), before);
+            QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine"));
+            QCOMPARE(Doc()->GetDocPath(), copy);
+        }
+        QVERIFY(!Doc()->IsModified());
+        QVERIFY(!Doc()->IsReadOnly());
+        QCOMPARE(LockNote(), QString());
+        QCOMPARE(
+            Frame()->windowTitle(),
+            QStringLiteral("%1[*] - Jotterwick").arg(QFileInfo(Doc()->GetDocPath()).fileName()));
+        QVERIFY(prompter.messages.isEmpty());
     }
 
     // A folder where no lock file can be made: the document opens all the same, and the window
@@ -1466,6 +1627,60 @@ private Q_SLOTS:
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Jotterwick document"));
         QCOMPARE(prompter.fileRequests[0].filter,
                  QStringLiteral("Jotterwick files (*.nte)|*.nte||"));
+    }
+
+    // Opening another document saves this one quietly; when that save fails, the user chooses
+    // as on closing: save elsewhere, give the changes up, or stay with the document.
+    void openingAnotherFileAfterAFailedSave_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Cancel") << int(IDCANCEL) << false;
+        QTest::newRow("Discard changes") << int(ID_DISCARD_CHANGES) << true;
+        QTest::newRow("Save As...") << int(ID_SAVE_ELSEWHERE) << true;
+    }
+    void openingAnotherFileAfterAFailedSave()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opens);
+        QTemporaryDir folder;
+        const QString first = QDir(folder.path()).filePath(QStringLiteral("stuck.nte"));
+        WriteNotes(first, Shopping());
+        const QByteArray before = FileBytes(first);
+        const QString second = Path(QStringLiteral("second-%1.nte").arg(answer));
+        WriteNotes(second, {{"Second", "two", 1}});
+        const QString elsewhere = Path(QStringLiteral("rescued-%1.nte").arg(answer));
+        QFile::remove(elsewhere);
+        ScriptedPrompter prompter;
+        Start({first});
+        Select(1);
+        Type(QStringLiteral(" typed"));
+        QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
+        prompter.fileAnswers << second;
+        prompter.failedSaveAnswers << answer;
+        prompter.fileAnswers << elsewhere;
+        {
+            WithoutFilePrivileges restricted;
+            Frame()->RouteCommand(ID::FILE_OPEN);
+        }
+        QFile::setPermissions(folder.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // One question with the reason, no message box before it.
+        QCOMPARE(prompter.failedSaveReasons, QStringList{FolderRefusesMessage(first)});
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(FileBytes(first), before);
+        QCOMPARE(QFile::exists(elsewhere), answer == ID_SAVE_ELSEWHERE);
+        if (answer == ID_SAVE_ELSEWHERE)
+            QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
+        if (opens) {
+            QCOMPARE(Doc()->GetDocPath(), second);
+            QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Second"));
+            QVERIFY(!Doc()->IsModified());
+        } else {
+            QCOMPARE(Doc()->GetDocPath(), first);
+            QVERIFY(Doc()->IsModified());
+            QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
+        }
     }
 
     void revert()

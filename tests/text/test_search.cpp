@@ -395,8 +395,9 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::FILE_SAVE);
         QCOMPARE(ReadNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
 
-        // One Undo takes it all back.
+        // One Undo takes it all back, and the count goes from the status bar with it.
         QVERIFY(Tree()->UndoNoteChange());
+        QCOMPARE(Frame()->statusBar()->currentMessage(), QString());
         Tree()->SelectPosition(1);
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
         QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xa a"));
