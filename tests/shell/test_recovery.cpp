@@ -316,6 +316,50 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(OnlyNotesFile()).value(2).title, QStringLiteral("Job"));
     }
 
+    // A change of the outline's shape alone, every title and text as it was, is a change too: the
+    // next copy holds the new shape, or a crash would bring back the old one.
+    void structureOnlyChangesAreCopied_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("after");
+        // A(A1(A1a) A2) B C(C1)
+        QTest::newRow("indent") << 5 << int(ID::NOTE_INDENT) << "A(A1(A1a) A2 B) C(C1)";
+        QTest::newRow("indent a sub-tree") << 6 << int(ID::NOTE_INDENT) << "A(A1(A1a) A2) B(C(C1))";
+        QTest::newRow("outdent") << 2 << int(ID::NOTE_OUTDENT) << "A(A2) A1(A1a) B C(C1)";
+        QTest::newRow("outdent the deepest")
+            << 3 << int(ID::NOTE_OUTDENT) << "A(A1 A1a A2) B C(C1)";
+        QTest::newRow("move up") << 5 << int(ID::NOTE_MOVE_UP) << "B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("move down") << 2 << int(ID::NOTE_MOVE_DOWN) << "A(A2 A1(A1a)) B C(C1)";
+    }
+    void structureOnlyChangesAreCopied()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, command);
+        QFETCH(QString, after);
+        ScriptedPrompter prompter;
+        m_window.StartOn(Path(QStringLiteral("shape.nte")), {{"A", "a", 1},
+                                                             {"A1", "a1", 2},
+                                                             {"A1a", "a1a", 3},
+                                                             {"A2", "a2", 2},
+                                                             {"B", "b", 1},
+                                                             {"C", "c", 1},
+                                                             {"C1", "c1", 2}});
+        // A first change, of the note's icon, and its copy.
+        Select(selected);
+        prompter.iconAnswers << 5;
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_CHANGE_ICON));
+        WriteRecovery();
+        QCOMPARE(ReadNotes(OnlyNotesFile()), Notes(Doc()->GetNodeList()));
+
+        QVERIFY(Frame()->RouteCommand(command));
+        QCOMPARE(Shape(m_window.Tree()->GetRootItem()), after);
+        Recovery()->Tick();
+        QVERIFY(Recovery()->IsWriting());
+        Recovery()->WaitForWrite();
+        QCOMPARE(ReadNotes(OnlyNotesFile()), Notes(Doc()->GetNodeList()));
+    }
+
     // Whatever ends the changes ends their recovery data.
     void removedWhenTheChangesEnd_data()
     {
