@@ -120,6 +120,9 @@ bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
         // and before any save, like a change made while the document is open.
         m_knownIdentity = entry->Known().identity;
         m_knownDigest = entry->Known().digest;
+        // An entry without that record (tampered with, or older than the record) cannot tell a
+        // file changed since from one left alone: the first save over it asks.
+        m_bFileUnknown = !m_knownIdentity.exists;
         if (m_pWatch && m_knownIdentity.exists)
             m_pWatch->CheckSoon();
     }
@@ -326,6 +329,7 @@ void CTallysmithDoc::SetDocPath(const QString& path)
         m_declinedDigest.clear();
         m_unreadableIdentity = {};
         m_bDeletionNoted = false;
+        m_bFileUnknown = false;
     }
     m_strDocPath = path;
     WatchDocPath();

@@ -318,6 +318,7 @@ private:
     QString m_strLockNote;
     std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
     NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
+    bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
     QByteArray m_knownDigest;              // of the notes it then held
     NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
     QByteArray m_declinedDigest;

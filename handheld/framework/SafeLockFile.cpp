@@ -36,21 +36,6 @@ int OpenWithoutWaiting(const QByteArray& path, int flags)
     return fd;
 }
 
-QString KindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return QStringLiteral("a pipe");
-    if (S_ISLNK(mode))
-        return QStringLiteral("a link");
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("a device");
-    if (S_ISDIR(mode))
-        return QStringLiteral("a folder");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("a socket");
-    return QStringLiteral("a special file");
-}
-
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -118,6 +103,21 @@ bool WriteAll(int fd, const QByteArray& bytes)
 
 SafeLockFile::SafeLockFile(const QString& path) : m_path(path) {}
 
+QString SafeLockFile::DescribeKind(unsigned mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a pipe");
+    if (S_ISLNK(mode))
+        return QStringLiteral("a link");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    return QStringLiteral("a special file");
+}
+
 SafeLockFile::~SafeLockFile()
 {
     Unlock();
@@ -144,7 +144,7 @@ SafeLockFile::Holder SafeLockFile::ReadHolder(const QString& path)
     // Whatever is not a regular file is not opened at all: a pipe would wait for its writer,
     // a device could go on for ever.
     if (!S_ISREG(named.st_mode)) {
-        holder.what = KindOf(named.st_mode);
+        holder.what = SafeLockFile::DescribeKind(named.st_mode);
         return holder;
     }
     const int fd = OpenWithoutWaiting(native, O_RDONLY);
@@ -159,7 +159,7 @@ SafeLockFile::Holder SafeLockFile::ReadHolder(const QString& path)
     qsizetype got = 0;
     struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        holder.what = KindOf(opened.st_mode);
+        holder.what = SafeLockFile::DescribeKind(opened.st_mode);
         ::close(fd);
         return holder;
     }

@@ -68,6 +68,10 @@ public:
     Holder ReadHolder() const;
     static Holder ReadHolder(const QString& path);
 
+    // What a file of the kind `mode` (st_mode) is, for messages: "a pipe", "a link", "a device",
+    // "a folder", "a socket".
+    static QString DescribeKind(unsigned mode);
+
 private:
     bool IsStale(const Holder& holder, qint64 staleAfterMs) const;
 
