@@ -318,8 +318,8 @@ private:
     QString m_strLockNote;
     std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
     NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
-    bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
     QByteArray m_knownDigest;              // of the notes it then held
+    bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
     NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
     QByteArray m_declinedDigest;
     NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded

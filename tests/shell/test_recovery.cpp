@@ -911,6 +911,33 @@ private Q_SLOTS:
         QCOMPARE(FileBytes(elsewhere), elsewhereBytes);
     }
 
+    // Something that is no file of an entry where a document's entry would go (a pipe there would
+    // make the first copy wait for ever): the copy goes to an entry of its own beside it.
+    void plantedFileWhereAnEntryGoes()
+    {
+        const QString file = Path(QStringLiteral("planted where.nte"));
+        WriteNotes(file, Shopping());
+        QString error;
+        QVERIFY(RecoveryEntry::MakeFolder(&error));
+        QString base;
+        {
+            std::unique_ptr<RecoveryEntry> probe = RecoveryEntry::Create(file, &error);
+            QVERIFY(probe);
+            base = probe->Base();
+            probe->Remove();
+        }
+        const QByteArray pipe = QFile::encodeName(base + QLatin1String(".nte"));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+        Child child;
+        HoldEntryInChild(child, file, QStringLiteral("copied"));
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("copied"));
+        QVERIFY(OnlyNotesFile().startsWith(base + QLatin1Char('-')));
+        struct stat st = {};
+        QCOMPARE(::lstat(pipe.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
     // A recovery folder that another user owns, or that others may write to, could hold entries
     // anyone planted: it is neither offered from nor written to, and the user is told. One that
     // others may only read is the user's own again once it is made private.
