@@ -13,12 +13,12 @@
 #include "framework/ArchiveFile.h"
 #include "framework/InstalledFiles.h"
 #include "framework/Prompter.h"
+#include "framework/SafeLockFile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -125,6 +125,9 @@ bool CTallysmithDoc::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
         // and before any save, like a change made while the document is open.
         m_knownIdentity = entry->Known().identity;
         m_knownDigest = entry->Known().digest;
+        // An entry without that record (tampered with, or older than the record) cannot tell a
+        // file changed since from one left alone: the first save over it asks.
+        m_bFileUnknown = !m_knownIdentity.exists;
         if (m_pWatch && m_knownIdentity.exists)
             m_pWatch->CheckSoon();
     }
@@ -160,35 +163,44 @@ CTallysmithDoc::LockAttempt CTallysmithDoc::LockFor(const QString& path, bool as
     LockAttempt attempt;
     if (!m_bUseLocks || HoldsLockFor(path))
         return attempt;
-    auto lock = std::make_unique<QLockFile>(LockFilePath(path));
+    auto lock = std::make_unique<SafeLockFile>(LockFilePath(path));
     // Age alone never makes a lock stale: a copy on another computer may keep a document open
     // for days. A lock is taken over when its process on this computer is gone.
-    lock->setStaleLockTime(0);
     for (int tries = 0; tries < 2; ++tries) {
-        if (lock->tryLock(0)) {
+        if (lock->TryLock()) {
             attempt.lock = std::move(lock);
             return attempt;
         }
-        if (lock->error() != QLockFile::LockFailedError) {
+        if (lock->GetError() != SafeLockFile::Error::Held) {
             attempt.note = QStringLiteral("Opened without a lock: no lock file can be made in its "
                                           "folder, so another copy of Jotterwick could change "
                                           "it at the same time.");
             return attempt;
         }
-        qint64 pid = 0;
-        QString host;
-        QString app;
+        const SafeLockFile::Holder holder = lock->ReadHolder();
         // A lock released in between has no holder to name: try again.
-        if (!lock->getLockInfo(&pid, &host, &app))
+        if (holder.state == SafeLockFile::Holder::None)
             continue;
-        attempt.holder = QStringLiteral("process %1 on %2")
-                             .arg(pid)
-                             .arg(host.isEmpty() ? QStringLiteral("this computer") : host);
-        const bool otherHost = !host.isEmpty() && host != QSysInfo::machineHostName();
+        if (holder.state == SafeLockFile::Holder::Unknown) {
+            // No copy of the program made that (another user may have put a pipe or a link
+            // there): there is nobody to ask about, and nothing to take over.
+            attempt.heldElsewhere = true;
+            attempt.unknownLock = holder.what;
+            attempt.holder = QStringLiteral("someone unknown");
+            attempt.note = QStringLiteral("Opened read-only: its lock file %1 is %2, so someone "
+                                          "unknown may be using the document.")
+                               .arg(QFileInfo(lock->Path()).fileName(), holder.what);
+            return attempt;
+        }
+        attempt.holder =
+            QStringLiteral("process %1 on %2")
+                .arg(holder.pid)
+                .arg(holder.host.isEmpty() ? QStringLiteral("this computer") : holder.host);
+        const bool otherHost = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
         if (otherHost && ask) {
             switch (CPrompter::Get().AskLockedElsewhere(attempt.holder)) {
             case ID_OPEN_ANYWAY:
-                if (lock->removeStaleLockFile() && lock->tryLock(0)) {
+                if (lock->RemoveStale() && lock->TryLock()) {
                     attempt.lock = std::move(lock);
                     attempt.holder.clear();
                     return attempt;
@@ -221,6 +233,7 @@ void CTallysmithDoc::TakeLock(LockAttempt attempt, const QString& path)
     m_strLockedPath = path;
     m_bReadOnly = attempt.heldElsewhere;
     m_strLockHolder = attempt.holder;
+    m_strUnknownLock = attempt.unknownLock;
     m_strLockNote = attempt.note;
     Q_EMIT titleChanged();
 }
@@ -232,6 +245,7 @@ void CTallysmithDoc::ReleaseLock()
     m_strLockedPath.clear();
     m_bReadOnly = false;
     m_strLockHolder.clear();
+    m_strUnknownLock.clear();
     m_strLockNote.clear();
     if (changed)
         Q_EMIT titleChanged();
@@ -258,6 +272,11 @@ bool CTallysmithDoc::CheckWriteAccess()
 
 QString CTallysmithDoc::ReadOnlyReason() const
 {
+    if (!m_strUnknownLock.isEmpty())
+        return QStringLiteral("%1 is open read-only: its lock file %2 is %3, so someone unknown "
+                              "may be using it. Save your changes under another name.")
+            .arg(QDir::toNativeSeparators(m_strDocPath),
+                 QFileInfo(LockFilePath(m_strLockedPath)).fileName(), m_strUnknownLock);
     return QStringLiteral("%1 is open read-only: another copy of Jotterwick has it open (%2). "
                           "Save your changes under another name.")
         .arg(QDir::toNativeSeparators(m_strDocPath), m_strLockHolder);
@@ -334,6 +353,7 @@ void CTallysmithDoc::SetDocPath(const QString& path)
         m_declinedDigest.clear();
         m_unreadableIdentity = {};
         m_bDeletionNoted = false;
+        m_bFileUnknown = false;
     }
     m_strDocPath = path;
     WatchDocPath();

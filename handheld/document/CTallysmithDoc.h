@@ -17,8 +17,8 @@ class DocumentRecovery;
 class DocumentWindow;
 class FileWatch;
 class OutlineModel;
-class QLockFile;
 class RecoveryEntry;
+class SafeLockFile;
 
 // The outline document: owns every note, in the outline (the node list) and in the note clipboard
 // that cut, copy, drag and undo fill. Notes are addressed by outline position: 1..N in the node
@@ -243,11 +243,13 @@ private:
     // The outcome of trying to lock a document file.
     struct LockAttempt
     {
-        std::unique_ptr<QLockFile> lock; // held, or null
-        bool heldElsewhere = false;      // another copy has it: read-only
-        bool cancelled = false;          // the user chose not to open it
-        QString holder;                  // "process 123 on host", when held elsewhere
-        QString note;                    // for the window, when not locked
+        std::unique_ptr<SafeLockFile> lock; // held, or null
+        bool heldElsewhere = false;         // another copy has it: read-only
+        bool cancelled = false;             // the user chose not to open it
+        QString holder;                     // "process 123 on host", when held elsewhere
+        // What the lock file in place is ("a pipe"), when it is no lock the program makes.
+        QString unknownLock;
+        QString note; // for the window, when not locked
     };
     // Locks `path` unless this document holds it already. A lock whose process is gone is taken
     // over; one from another computer is taken over only when `ask` and the user says so.
@@ -327,16 +329,18 @@ private:
     bool m_bExitRequested = false;
     bool m_bFirstDisplay = true;
     bool m_bUseLocks = false;
-    std::unique_ptr<QLockFile> m_pLock;
+    std::unique_ptr<SafeLockFile> m_pLock;
     QString m_strLockedPath;
     bool m_bReadOnly = false;
     QString m_strLockHolder;
+    QString m_strUnknownLock;
     QString m_strLockNote;
     bool m_bWriteRefused = false; // the file's permissions refuse this copy's writes
     bool m_bOpenCancelled = false;
     std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
     NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
     QByteArray m_knownDigest;              // of the notes it then held
+    bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
     NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
     QByteArray m_declinedDigest;
     NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded

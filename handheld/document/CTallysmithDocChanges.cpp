@@ -124,6 +124,7 @@ bool CTallysmithDoc::IsOwnFile(const QString& path) const
 
 void CTallysmithDoc::MarkInSync()
 {
+    m_bFileUnknown = false;
     m_knownIdentity = GetFileIdentity();
     m_knownDigest = GetFileDigest();
     m_declinedIdentity = {};
@@ -301,6 +302,25 @@ CTallysmithDoc::SaveCheck CTallysmithDoc::CheckBeforeSave(const QString& path)
 {
     if (!IsOwnFile(path))
         return SaveCheck::Write;
+    if (m_bFileUnknown) {
+        const QString file = WithoutTrailingSeparator(m_strDocPath);
+        if (IdentityOfFile(NativePath::FromString(file)).exists) {
+            switch (AfxMessageBox(
+                QStringLiteral("%1 is there, and the recovered changes carry no record of it as "
+                               "it was when they were made, so there is no telling whether "
+                               "someone changed it since.\n\nReplace it with the recovered "
+                               "notes? Choose No to save them under another name.")
+                    .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())),
+                MB::YESNOCANCEL | MB::ICONQUESTION)) {
+            case IDYES:
+                break;
+            case IDNO:
+                return OnFileSaveAs() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
+            default:
+                return SaveCheck::Stop;
+            }
+        }
+    }
     FileOnDisk look = LookAtFile();
     switch (look.change) {
     case FileOnDisk::Same:

@@ -6,6 +6,7 @@
 #include "framework/Prompter.h"
 
 #include <QDir>
+#include <QStringList>
 #include <QThread>
 
 #include <vector>
@@ -252,7 +253,22 @@ void DocumentRecovery::Adopt(std::unique_ptr<RecoveryEntry> entry)
 
 bool DocumentRecovery::OfferAtStartUp(CTallysmithDoc& doc)
 {
-    std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans();
+    QStringList skipped;
+    std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans(&skipped);
+    const QString folder = QDir::toNativeSeparators(RecoveryEntry::Folder());
+    if (const QString problem = RecoveryEntry::FolderProblem(); !problem.isEmpty()) {
+        AfxMessageBox(QStringLiteral("The recovery folder %1 is not used: %2. No recovery data is "
+                                     "offered from it, and unsaved changes are not copied for "
+                                     "recovery while that is so.")
+                          .arg(folder, problem),
+                      MB::OK | MB::ICONEXCLAMATION);
+    } else if (!skipped.isEmpty()) {
+        AfxMessageBox(QStringLiteral("These files in the recovery folder %1 are no recovery data "
+                                     "the program wrote, so they were skipped and left where they "
+                                     "are:\n%2")
+                          .arg(folder, skipped.join(QLatin1Char('\n'))),
+                      MB::OK | MB::ICONEXCLAMATION);
+    }
     const QDateTime now = QDateTime::currentDateTime();
     for (size_t i = 0; i < entries.size(); ++i) {
         RecoveryQuestion question;

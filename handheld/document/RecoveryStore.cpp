@@ -1,6 +1,7 @@
 #include "document/RecoveryStore.h"
 
 #include "framework/Archive.h"
+#include "framework/SafeLockFile.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -27,6 +27,8 @@ const QLatin1String kPathKey("path");
 // The document's file as it knew it; 64-bit values as decimal strings, which JSON numbers are not
 // wide enough for.
 const QLatin1String kFileKey("file");
+// An .info holds a path and a few numbers: one larger than this is none the program wrote.
+constexpr qsizetype kMaxInfoBytes = 64 * 1024;
 
 QJsonObject KnownToJson(const RecoveryEntry::KnownFile& known)
 {
@@ -63,10 +65,55 @@ RecoveryEntry::KnownFile KnownFromJson(const QJsonObject& file)
 // changing it under the other threads' feet.
 void MakePrivateFile(const QString& path)
 {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd >= 0)
         ::close(fd);
+}
+
+// What is at `path` when something is there that is not a regular file ("a pipe", "a link");
+// empty for a regular file or nothing.
+QString NotRegular(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
+        return QString();
+    return SafeLockFile::DescribeKind(st.st_mode);
+}
+
+// Reads a regular file of at most `limit` bytes without following a link or waiting for a
+// pipe's writer. Empty when that worked; otherwise what the file is instead.
+QString ReadSmallFile(const QString& path, qsizetype limit, QByteArray* bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP ? QStringLiteral("a link") : QStringLiteral("unreadable");
+    struct stat st = {};
+    QString problem;
+    if (::fstat(fd, &st) != 0)
+        problem = QStringLiteral("unreadable");
+    else if (!S_ISREG(st.st_mode))
+        problem = SafeLockFile::DescribeKind(st.st_mode);
+    qsizetype got = 0;
+    if (problem.isEmpty()) {
+        bytes->resize(limit + 1);
+        while (got < bytes->size()) {
+            const ssize_t n = ::read(fd, bytes->data() + got, size_t(bytes->size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                problem = QStringLiteral("unreadable");
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        if (got > limit)
+            problem = QStringLiteral("larger than any the program writes");
+    }
+    ::close(fd);
+    bytes->truncate(problem.isEmpty() ? got : 0);
+    return problem;
 }
 
 QString BaseNameFor(const QString& docPath)
@@ -102,6 +149,21 @@ QString RecoveryEntry::Folder()
         .filePath(QStringLiteral("recovery"));
 }
 
+QString RecoveryEntry::FolderProblem()
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(Folder()).constData(), &st) != 0)
+        return QString();
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("it is not a folder");
+    // Whoever may put files in it could plant entries to be recovered, or pipes that never end.
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("it belongs to another user");
+    if ((st.st_mode & 0022) != 0)
+        return QStringLiteral("other users may change what is in it");
+    return QString();
+}
+
 bool RecoveryEntry::MakeFolder(QString* error)
 {
     const QString folder = Folder();
@@ -113,29 +175,42 @@ bool RecoveryEntry::MakeFolder(QString* error)
         return false;
     }
     struct stat st = {};
-    if (::stat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (::stat(native.constData(), &st) != 0) {
         if (error)
-            *error = QStringLiteral("it is not a folder");
+            *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    // What the notes hold is the user's alone, even in a folder someone made wider.
-    if ((st.st_mode & 0077) != 0 && st.st_uid == ::geteuid())
+    if (const QString problem = FolderProblem(); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    // What the notes hold is the user's alone, even in a folder someone made readable to others.
+    if ((st.st_mode & 0077) != 0)
         ::chmod(native.constData(), 0700);
     return true;
 }
 
 bool RecoveryEntry::Lock()
 {
-    auto lock = std::make_unique<QLockFile>(LockFile());
+    auto lock = std::make_unique<SafeLockFile>(LockFile());
     // A lock is never stale by age: a copy may keep a document unsaved for days. It is taken over
     // only when its process is gone.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) {
-        m_lockError = lock->error();
+    if (!lock->TryLock()) {
+        m_lockHeld = lock->GetError() == SafeLockFile::Error::Held;
         return false;
     }
     m_lock = std::move(lock);
     return true;
+}
+
+QString RecoveryEntry::Unusual() const
+{
+    for (const QString& file : {NotesFile(), InfoFile(), LockFile()}) {
+        if (const QString what = NotRegular(file); !what.isEmpty())
+            return QStringLiteral("%1 (%2)").arg(QFileInfo(file).fileName(), what);
+    }
+    return QString();
 }
 
 std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QString* error)
@@ -154,8 +229,11 @@ std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QSt
         if (attempt > 1)
             base += QStringLiteral("-%1").arg(attempt);
         entry->m_base = folder.filePath(base);
+        // Something there that is no file of an entry is left alone.
+        if (!entry->Unusual().isEmpty())
+            continue;
         if (!entry->Lock()) {
-            if (entry->m_lockError == QLockFile::LockFailedError)
+            if (entry->m_lockHeld)
                 continue;
             break;
         }
@@ -171,14 +249,17 @@ std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QSt
     return nullptr;
 }
 
-std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans()
+std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans(QStringList* skipped)
 {
     std::vector<std::unique_ptr<RecoveryEntry>> entries;
+    if (!FolderProblem().isEmpty())
+        return entries;
     const QDir folder(Folder());
     QStringList bases;
+    // Pipes, devices and links that lead nowhere are listed too, to be reported.
     for (const QString& file : folder.entryList(
              {QStringLiteral("*.nte"), QStringLiteral("*.info"), QStringLiteral("*.lock")},
-             QDir::Files | QDir::Hidden)) {
+             QDir::Files | QDir::Hidden | QDir::System)) {
         const QString base = file.left(file.lastIndexOf(QLatin1Char('.')));
         if (!base.isEmpty() && !bases.contains(base))
             bases << base;
@@ -186,11 +267,23 @@ std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans()
     for (const QString& base : std::as_const(bases)) {
         auto entry = std::make_unique<RecoveryEntry>();
         entry->m_base = folder.filePath(base);
+        if (const QString unusual = entry->Unusual(); !unusual.isEmpty()) {
+            if (skipped)
+                *skipped << unusual;
+            continue;
+        }
         if (!entry->Lock())
             continue; // a running program keeps it
-        QFile info(entry->InfoFile());
-        if (info.open(QIODevice::ReadOnly)) {
-            const QJsonObject object = QJsonDocument::fromJson(info.readAll()).object();
+        if (QFileInfo::exists(entry->InfoFile())) {
+            QByteArray json;
+            if (const QString problem = ReadSmallFile(entry->InfoFile(), kMaxInfoBytes, &json);
+                !problem.isEmpty()) {
+                if (skipped)
+                    *skipped << QStringLiteral("%1 (%2)").arg(
+                        QFileInfo(entry->InfoFile()).fileName(), problem);
+                continue;
+            }
+            const QJsonObject object = QJsonDocument::fromJson(json).object();
             entry->m_docPath = object.value(kPathKey).toString();
             entry->m_known = KnownFromJson(object.value(kFileKey).toObject());
             entry->m_infoWritten = true;
@@ -265,6 +358,13 @@ FileOutcome RecoveryEntry::Write(NodeList& notes, const KnownFile& known)
 
 FileOutcome RecoveryEntry::Read(NodeList& notes) const
 {
+    // Not followed anywhere: what an entry holds is a file of its own.
+    if (const QString what = NotRegular(NotesFile()); !what.isEmpty()) {
+        FileOutcome outcome;
+        outcome.kind = FileOutcome::NotAFile;
+        outcome.what = what;
+        return outcome;
+    }
     NativeReadOptions options;
     options.refusePipes = true;
     return LoadArchiveFile(
@@ -278,7 +378,5 @@ void RecoveryEntry::Remove()
     RemoveLeftoverTemporaries(NativePath::FromString(NotesFile()));
     RemoveLeftoverTemporaries(NativePath::FromString(InfoFile()));
     m_infoWritten = false;
-    if (m_lock)
-        m_lock->unlock();
     m_lock.reset();
 }

@@ -5,11 +5,12 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
 
-class QLockFile;
+class SafeLockFile;
 
 // The recovery data of one document, kept in the user's recovery folder while the document has
 // changes not yet saved: `<base>.nte`, the notes as an ordinary document file; `<base>.info`, the
@@ -25,8 +26,13 @@ public:
 
     // The folder of every entry: "recovery" in the program's data folder of the user.
     static QString Folder();
-    // Makes the folder, open to the user alone. False, with the system's reason, when it cannot.
+    // Makes the folder, open to the user alone. False, with the reason, when it cannot, or when
+    // the folder there belongs to another user or others may change what is in it: such a folder
+    // is not used at all.
     static bool MakeFolder(QString* error);
+    // Why the folder there is not used ("it belongs to another user"); empty when it is the
+    // user's own, or there is none.
+    static QString FolderProblem();
 
     // Takes the entry for the document at `docPath` (empty: an untitled document) for this
     // program: one entry per path, named after the whole path so that two "notes.nte" in
@@ -35,7 +41,11 @@ public:
 
     // Every entry in the folder that no running program holds, each now held by this one, the
     // newest first. Entries without notes (a program ended before its first write) are removed.
-    static std::vector<std::unique_ptr<RecoveryEntry>> ClaimOrphans();
+    // An entry with a file that is not a regular file (a pipe, a link, a device), or an `.info`
+    // larger than any the program writes, is left alone: `skipped` gets the file's name and what
+    // it is instead ("a1b2.nte (a pipe)"). A folder that is not the user's own (FolderProblem())
+    // gives no entries at all.
+    static std::vector<std::unique_ptr<RecoveryEntry>> ClaimOrphans(QStringList* skipped = nullptr);
 
     const QString& Base() const { return m_base; }
     QString NotesFile() const { return m_base + QLatin1String(".nte"); }
@@ -74,11 +84,13 @@ public:
 
 private:
     bool Lock();
+    // The first of the entry's files that is there but not a regular file, as "name (a pipe)".
+    QString Unusual() const;
 
     QString m_base;
     QString m_docPath;
     bool m_infoWritten = false;
     KnownFile m_known;
-    std::unique_ptr<QLockFile> m_lock;
-    int m_lockError = 0; // QLockFile::LockError of the last failed Lock()
+    std::unique_ptr<SafeLockFile> m_lock;
+    bool m_lockHeld = false; // the last failed Lock() found the entry held by another
 };

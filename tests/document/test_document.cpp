@@ -1,12 +1,20 @@
 // The outline document's note operations: inserting, removing, renaming, the note clipboard; the
-// text a chosen date becomes.
+// text a chosen date becomes; the lock files that keep two copies from one document.
 
 #include "document/CTallysmithDoc.h"
 #include "document/DateText.h"
 #include "document/ItemPath.h"
 #include "document/TextSearch.h"
+#include "framework/SafeLockFile.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -507,6 +515,108 @@ private Q_SLOTS:
         QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).IsValid());
         QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).ErrorString().isEmpty());
         QVERIFY(!SearchPattern(QString(), o).IsValid());
+    }
+
+    // --- lock files
+
+    // A lock left in place is taken over only when nothing that made it can still run here: its
+    // process is gone, its id now runs another program, or the computer has started since. One
+    // of a running copy, or of another computer, is held.
+    void lockLeftInPlace_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("takenOver");
+        QProcess ended;
+        ended.start(QStringLiteral("true"), {});
+        QVERIFY(ended.waitForStarted());
+        const QByteArray gone = QByteArray::number(ended.processId());
+        QVERIFY(ended.waitForFinished());
+        const QByteArray me = QByteArray::number(QCoreApplication::applicationPid());
+        const QByteArray program =
+            QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        const QByteArray machine = QSysInfo::machineUniqueId();
+        QTest::newRow("its process gone") << gone + "\nJotterwick\n" + host + "\n" << true;
+        QTest::newRow("its process id now another program's")
+            << me + "\nanother-program\n" + host + "\n"
+            << true;
+        QTest::newRow("made before the computer's last start")
+            << me + "\n" + program + "\n" + host + "\n" + machine + "\nan-earlier-start\n"
+            << true;
+        QTest::newRow("no host named: this computer") << gone + "\nJotterwick\n\n" << true;
+        QTest::newRow("a running copy") << me + "\n" + program + "\n" + host + "\n" << false;
+        QTest::newRow("another computer") << gone + "\nJotterwick\nfar-away-desk\n" << false;
+        if (!machine.isEmpty())
+            QTest::newRow("another computer of the same name")
+                << gone + "\nJotterwick\n" + host + "\nanother-machine\n"
+                << false;
+    }
+    void lockLeftInPlace()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, takenOver);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral(".notes.nte.lock"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        SafeLockFile lock(path);
+        QCOMPARE(lock.TryLock(), takenOver);
+        const SafeLockFile::Holder holder = lock.ReadHolder();
+        QCOMPARE(holder.state, SafeLockFile::Holder::Known);
+        if (takenOver) {
+            QCOMPARE(holder.pid, QCoreApplication::applicationPid());
+            QCOMPARE(holder.host, QSysInfo::machineHostName());
+        } else {
+            QCOMPARE(lock.GetError(), SafeLockFile::Error::Held);
+            QCOMPARE(holder.pid, contents.split('\n').value(0).toLongLong());
+        }
+    }
+
+    // Copies of the program that lock with Qt's own lock files and those that lock with these
+    // see each other's locks; a lock still open elsewhere is not removed; letting go removes only
+    // the lock this one made.
+    void locksOfEitherKind()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral(".notes.nte.lock"));
+        {
+            SafeLockFile ours(path);
+            QVERIFY(ours.TryLock());
+            QLockFile theirs(path);
+            theirs.setStaleLockTime(0);
+            QVERIFY(!theirs.tryLock(0));
+            QCOMPARE(theirs.error(), QLockFile::LockFailedError);
+            qint64 pid = 0;
+            QString host;
+            QVERIFY(theirs.getLockInfo(&pid, &host, nullptr));
+            QCOMPARE(pid, QCoreApplication::applicationPid());
+            QCOMPARE(host, QSysInfo::machineHostName());
+            // Open and locked by `ours`: not stale, whatever it says.
+            QVERIFY(!SafeLockFile(path).RemoveStale());
+            QVERIFY(QFile::exists(path));
+        }
+        QVERIFY(!QFile::exists(path));
+
+        QLockFile theirs(path);
+        QVERIFY(theirs.tryLock(0));
+        SafeLockFile ours(path);
+        QVERIFY(!ours.TryLock());
+        QCOMPARE(ours.ReadHolder().pid, QCoreApplication::applicationPid());
+        theirs.unlock();
+        QVERIFY(ours.TryLock());
+
+        // Replaced behind its back (a folder others may write to): the replacement stays.
+        QVERIFY(QFile::remove(path));
+        {
+            QFile other(path);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.write("4242\nJotterwick\nfar-away-desk\n");
+        }
+        ours.Unlock();
+        QCOMPARE(SafeLockFile::ReadHolder(path).pid, 4242);
     }
 };
 

@@ -2,6 +2,7 @@
 // start offers. The program is killed for real by running this test program again as a child
 // that writes recovery data, or holds it, until it is killed.
 
+#include "AnotherUser.h"
 #include "FileSizeLimit.h"
 #include "ModalDialogs.h"
 #include "NoteFiles.h"
@@ -28,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QProcess>
@@ -146,6 +149,26 @@ int HoldEntry(const QString& path, const QString& text)
     std::fflush(stdout);
     for (;;)
         QThread::sleep(60);
+}
+
+// Starts the whole program as a user starts it, answering Later to every recovery question, and
+// says what it asked and told: "question: <document>" and "message: <text>" lines, each message
+// on one line.
+int StartProgramAndTell()
+{
+    ScriptedPrompter prompter;
+    COutlinerApp app;
+    const bool started = app.InitInstance({});
+    QByteArray lines;
+    for (const RecoveryQuestion& question : std::as_const(prompter.recoveryQuestions))
+        lines += "question: " + question.document.toUtf8() + '\n';
+    for (const QString& message : std::as_const(prompter.messages))
+        lines +=
+            "message: " + QString(message).replace(QLatin1Char('\n'), QLatin1Char('|')).toUtf8() +
+            '\n';
+    std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
+    std::fflush(stdout);
+    return started ? 0 : 3;
 }
 
 // A child run of this program: a copy of Jotterwick that is to be killed.
@@ -316,6 +339,50 @@ private Q_SLOTS:
         QVERIFY(Recovery()->IsWriting());
         Recovery()->WaitForWrite();
         QCOMPARE(ReadNotes(OnlyNotesFile()).value(2).title, QStringLiteral("Job"));
+    }
+
+    // A change of the outline's shape alone, every title and text as it was, is a change too: the
+    // next copy holds the new shape, or a crash would bring back the old one.
+    void structureOnlyChangesAreCopied_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("after");
+        // A(A1(A1a) A2) B C(C1)
+        QTest::newRow("indent") << 5 << int(ID::NOTE_INDENT) << "A(A1(A1a) A2 B) C(C1)";
+        QTest::newRow("indent a sub-tree") << 6 << int(ID::NOTE_INDENT) << "A(A1(A1a) A2) B(C(C1))";
+        QTest::newRow("outdent") << 2 << int(ID::NOTE_OUTDENT) << "A(A2) A1(A1a) B C(C1)";
+        QTest::newRow("outdent the deepest")
+            << 3 << int(ID::NOTE_OUTDENT) << "A(A1 A1a A2) B C(C1)";
+        QTest::newRow("move up") << 5 << int(ID::NOTE_MOVE_UP) << "B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("move down") << 2 << int(ID::NOTE_MOVE_DOWN) << "A(A2 A1(A1a)) B C(C1)";
+    }
+    void structureOnlyChangesAreCopied()
+    {
+        QFETCH(int, selected);
+        QFETCH(int, command);
+        QFETCH(QString, after);
+        ScriptedPrompter prompter;
+        m_window.StartOn(Path(QStringLiteral("shape.nte")), {{"A", "a", 1},
+                                                             {"A1", "a1", 2},
+                                                             {"A1a", "a1a", 3},
+                                                             {"A2", "a2", 2},
+                                                             {"B", "b", 1},
+                                                             {"C", "c", 1},
+                                                             {"C1", "c1", 2}});
+        // A first change, of the note's icon, and its copy.
+        Select(selected);
+        prompter.iconAnswers << 5;
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_CHANGE_ICON));
+        WriteRecovery();
+        QCOMPARE(ReadNotes(OnlyNotesFile()), Notes(Doc()->GetNodeList()));
+
+        QVERIFY(Frame()->RouteCommand(command));
+        QCOMPARE(Shape(m_window.Tree()->GetRootItem()), after);
+        Recovery()->Tick();
+        QVERIFY(Recovery()->IsWriting());
+        Recovery()->WaitForWrite();
+        QCOMPARE(ReadNotes(OnlyNotesFile()), Notes(Doc()->GetNodeList()));
     }
 
     // Whatever ends the changes ends their recovery data.
@@ -771,6 +838,264 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk, recovered"));
     }
 
+    // What a start tells and asks, from a child run with a time limit, so a start that waits
+    // for ever fails instead of freezing the tests.
+    QStringList StartInChild()
+    {
+        Child child;
+        child.Start({QStringLiteral("--start-program")});
+        if (!child.process.waitForFinished(20000)) {
+            child.Kill();
+            return {QStringLiteral("froze")};
+        }
+        if (child.process.exitCode() != 0)
+            return {QStringLiteral("ended with %1").arg(child.process.exitCode())};
+        return QString::fromUtf8(child.process.readAllStandardOutput())
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Files in the recovery folder that the program did not write there: pipes, links, a huge
+    // .info. The start neither waits on them nor reads them whole; it skips that entry, says so
+    // and leaves its files where they are, and still offers the entries that are sound.
+    void plantedEntriesAreSkipped_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("what");
+        QTest::newRow(".nte a pipe") << ".nte"
+                                     << "pipe"
+                                     << "a pipe";
+        QTest::newRow(".info a pipe") << ".info"
+                                      << "pipe"
+                                      << "a pipe";
+        QTest::newRow(".lock a pipe") << ".lock"
+                                      << "pipe"
+                                      << "a pipe";
+        QTest::newRow(".nte a link to a device") << ".nte"
+                                                 << "/dev/zero"
+                                                 << "a link";
+        QTest::newRow(".info a link to a device") << ".info"
+                                                  << "/dev/zero"
+                                                  << "a link";
+        QTest::newRow(".nte a link to a document") << ".nte"
+                                                   << "document"
+                                                   << "a link";
+        QTest::newRow(".info too large") << ".info"
+                                         << "large"
+                                         << "larger than any the program writes";
+    }
+    void plantedEntriesAreSkipped()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, planted);
+        QFETCH(QString, what);
+        const QString sound = Path(QStringLiteral("sound.nte"));
+        WriteNotes(sound, Shopping());
+        LeaveEntryOfKilledCopy(sound, QStringLiteral("sound"));
+
+        const QString base = QDir(RecoveryEntry::Folder()).filePath(QStringLiteral("planted"));
+        const QString elsewhere = Path(QStringLiteral("elsewhere.nte"));
+        WriteNotes(elsewhere, {{"Elsewhere", "not recovery data", 1}});
+        const QByteArray elsewhereBytes = FileBytes(elsewhere);
+        for (const char* other : {".nte", ".info"}) {
+            if (suffix == QLatin1String(other))
+                continue;
+            if (QLatin1String(other) == QLatin1String(".nte")) {
+                WriteNotes(base + QLatin1String(other), {{"Planted", "", 1}});
+            } else {
+                QFile info(base + QLatin1String(other));
+                QVERIFY(info.open(QIODevice::WriteOnly));
+                info.write(R"({"path":"/nowhere/planted.nte"})");
+            }
+        }
+        const QByteArray name = QFile::encodeName(base + suffix);
+        if (planted == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+        } else if (planted == QLatin1String("large")) {
+            QFile info(base + suffix);
+            QVERIFY(info.open(QIODevice::WriteOnly));
+            info.write(R"({"path":")" + QByteArray(100 * 1024, 'x') + R"("})");
+        } else {
+            const QByteArray to = planted == QLatin1String("document")
+                                      ? QFile::encodeName(elsewhere)
+                                      : planted.toUtf8();
+            QCOMPARE(::symlink(to.constData(), name.constData()), 0);
+        }
+        struct stat before = {};
+        QCOMPARE(::lstat(name.constData(), &before), 0);
+
+        const QStringList told = StartInChild();
+        QVERIFY2(told.value(0) != QLatin1String("froze"), "the start froze on the planted file");
+        QCOMPARE(told.filter(QStringLiteral("question: ")),
+                 QStringList{QStringLiteral("question: sound.nte in %1")
+                                 .arg(QDir::toNativeSeparators(m_dir.path()))});
+        QCOMPARE(
+            told.filter(QStringLiteral("message: ")),
+            QStringList{QStringLiteral("message: These files in the recovery folder %1 are "
+                                       "no recovery data the program wrote, so they were "
+                                       "skipped and left where they are:|planted%2 (%3)")
+                            .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), suffix, what)});
+        struct stat after = {};
+        QCOMPARE(::lstat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(FileBytes(elsewhere), elsewhereBytes);
+    }
+
+    // Something that is no file of an entry where a document's entry would go (a pipe there would
+    // make the first copy wait for ever): the copy goes to an entry of its own beside it.
+    void plantedFileWhereAnEntryGoes()
+    {
+        const QString file = Path(QStringLiteral("planted where.nte"));
+        WriteNotes(file, Shopping());
+        QString error;
+        QVERIFY(RecoveryEntry::MakeFolder(&error));
+        QString base;
+        {
+            std::unique_ptr<RecoveryEntry> probe = RecoveryEntry::Create(file, &error);
+            QVERIFY(probe);
+            base = probe->Base();
+            probe->Remove();
+        }
+        const QByteArray pipe = QFile::encodeName(base + QLatin1String(".nte"));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+
+        Child child;
+        HoldEntryInChild(child, file, QStringLiteral("copied"));
+        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("copied"));
+        QVERIFY(OnlyNotesFile().startsWith(base + QLatin1Char('-')));
+        struct stat st = {};
+        QCOMPARE(::lstat(pipe.constData(), &st), 0);
+        QVERIFY(S_ISFIFO(st.st_mode));
+    }
+
+    // A recovery folder that another user owns, or that others may write to, could hold entries
+    // anyone planted: it is neither offered from nor written to, and the user is told. One that
+    // others may only read is the user's own again once it is made private.
+    void folderNotTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("problem"); // empty: used
+        QTest::newRow("another user's") << "owner"
+                                        << "it belongs to another user";
+        QTest::newRow("open to all") << "0777"
+                                     << "other users may change what is in it";
+        QTest::newRow("open to the group") << "0770"
+                                           << "other users may change what is in it";
+        QTest::newRow("readable by others") << "0755"
+                                            << "";
+    }
+    void folderNotTheUsersOwn()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, problem);
+        if (change == QLatin1String("owner") && !CanActAsAnotherUser())
+            QSKIP("giving a folder to another user needs root");
+        const QString file = Path(QStringLiteral("crashed.nte"));
+        WriteNotes(file, Shopping());
+        LeaveEntryOfKilledCopy(file, QStringLiteral("recovered"));
+        const QStringList left = RecoveryFiles();
+        const QByteArray folder = QFile::encodeName(RecoveryEntry::Folder());
+        if (change == QLatin1String("owner"))
+            QCOMPARE(::chown(folder.constData(), kAnotherUser, kAnotherUser), 0);
+        else
+            QCOMPARE(::chmod(folder.constData(), mode_t(change.toUInt(nullptr, 8))), 0);
+        auto restore = qScopeGuard([&] {
+            ::chown(folder.constData(), ::geteuid(), ::getegid());
+            ::chmod(folder.constData(), 0700);
+        });
+
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_DISCARD_RECOVERY;
+        Start({file});
+        if (problem.isEmpty()) {
+            QCOMPARE(prompter.recoveryQuestions.size(), 1);
+            QVERIFY(prompter.messages.isEmpty());
+            Select(1);
+            Type(QStringLiteral(" typed"));
+            WriteRecovery();
+            QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk typed"));
+            struct stat st = {};
+            QCOMPARE(::stat(folder.constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, 0700u);
+            return;
+        }
+        QVERIFY(prompter.recoveryQuestions.isEmpty());
+        QCOMPARE(prompter.messages,
+                 QStringList{QStringLiteral("The recovery folder %1 is not used: %2. No recovery "
+                                            "data is offered from it, and unsaved changes are not "
+                                            "copied for recovery while that is so.")
+                                 .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), problem)});
+        QCOMPARE(Doc()->GetDocPath(), file);
+
+        // Changes are not copied there, and the status bar says why.
+        Select(1);
+        Type(QStringLiteral(" typed"));
+        WriteRecovery();
+        QCOMPARE(Frame()->statusBar()->currentMessage(),
+                 QStringLiteral("Recovery data could not be written to %1 (%2). The document and "
+                                "its file are not affected.")
+                     .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), problem));
+        QCOMPARE(RecoveryFiles(), left);
+    }
+
+    // Recovered from an entry that has no record of the document's file as it was: there is no
+    // telling whether the file changed since, so the first save over it asks (here the quiet
+    // save of closing the window). A file that is not there is written without a question.
+    void recoveredWithoutARecordOfTheFile_data()
+    {
+        QTest::addColumn<int>("answer"); // 0: not asked
+        QTest::addColumn<bool>("fileThere");
+        QTest::newRow("Cancel") << int(IDCANCEL) << true;
+        QTest::newRow("Yes, replace it") << int(IDYES) << true;
+        QTest::newRow("No, save it elsewhere") << int(IDNO) << true;
+        QTest::newRow("no file there") << 0 << false;
+    }
+    void recoveredWithoutARecordOfTheFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, fileThere);
+        const QString file = Path(QStringLiteral("unknown.nte"));
+        const QString elsewhere = Path(QStringLiteral("unknown elsewhere.nte"));
+        QFile::remove(elsewhere);
+        WriteNotes(file, Shopping());
+        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+        {
+            QFile info(QDir(RecoveryEntry::Folder()).filePath(RecoveryFiles(".info").value(0)));
+            QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            info.write(QJsonDocument(QJsonObject{{QStringLiteral("path"), file}}).toJson());
+        }
+        if (!fileThere)
+            QVERIFY(QFile::remove(file));
+        const QByteArray before = FileBytes(file);
+
+        ScriptedPrompter prompter;
+        prompter.recoveryAnswers << ID_RECOVER;
+        prompter.messageAnswers << answer;
+        prompter.fileAnswers << elsewhere;
+        Start();
+        QCOMPARE(Doc()->GetDocPath(), file);
+        QVERIFY(Doc()->IsModified());
+        const bool closed = Frame()->close();
+
+        QCOMPARE(prompter.messages.size(), answer ? 1 : 0);
+        if (answer) {
+            QCOMPARE(prompter.messageTypes.value(0), unsigned(MB::YESNOCANCEL | MB::ICONQUESTION));
+            QVERIFY2(prompter.messages[0].startsWith(
+                         QStringLiteral("%1 is there, and the recovered changes carry no record")
+                             .arg(file)),
+                     qPrintable(prompter.messages[0]));
+        }
+        QCOMPARE(closed, answer != IDCANCEL);
+        const QString recovered = QStringLiteral("Milk, recovered");
+        if (answer == IDYES || !fileThere)
+            QCOMPARE(ReadNotes(file).value(0).text, recovered);
+        else
+            QCOMPARE(FileBytes(file), before);
+        QCOMPARE(ReadNotes(elsewhere).value(0).text, answer == IDNO ? recovered : QString());
+        if (answer == IDCANCEL)
+            QVERIFY(Doc()->IsModified());
+    }
+
     // A recovery file that cannot be read is reported the usual way and kept.
     void damagedRecoveryDataIsKept()
     {
@@ -927,7 +1252,8 @@ int main(int argc, char** argv)
     const bool child = argc > 1 && std::strncmp(argv[1], "--", 2) == 0 &&
                        (std::strcmp(argv[1], "--write-recovery-forever") == 0 ||
                         std::strcmp(argv[1], "--die-while-writing-recovery") == 0 ||
-                        std::strcmp(argv[1], "--hold-recovery-entry") == 0);
+                        std::strcmp(argv[1], "--hold-recovery-entry") == 0 ||
+                        std::strcmp(argv[1], "--start-program") == 0);
     if (!child) {
         QDir(home.path()).mkpath(QStringLiteral("config"));
         QDir(home.path()).mkpath(QStringLiteral("runtime"));
@@ -947,6 +1273,8 @@ int main(int argc, char** argv)
         return WriteRecoveryForever();
     if (child && std::strcmp(argv[1], "--die-while-writing-recovery") == 0 && argc > 2)
         return DieWhileWritingRecovery(QString::fromLocal8Bit(argv[2]));
+    if (child && std::strcmp(argv[1], "--start-program") == 0)
+        return StartProgramAndTell();
     if (child && argc > 3)
         return HoldEntry(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestRecovery test;

@@ -57,6 +57,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -139,6 +140,9 @@ sockaddr_un SocketAddress(const QString& path)
 
 // Another copy of the program in a session of its own (home, settings, runtime folder), so it
 // does not hand its file to this one; it is ended when this object goes.
+// The argument that makes a run of this program a child that opens a document (see main()).
+constexpr const char* kOpenInWindow = "--open-in-window";
+
 struct OtherCopy
 {
     QTemporaryDir home;
@@ -1255,6 +1259,104 @@ private Q_SLOTS:
             QVERIFY(Doc()->IsModified());
             QVERIFY(Doc()->IsReadOnly());
         }
+    }
+
+    // A lock file that no copy of the program made, put where the document lies by another user
+    // of a folder open to all (as /tmp is): the document opens read-only at once, and the window
+    // says why. Nothing there is followed, waited for, read to its end or removed. Each start runs
+    // in a child with a time limit, so one that waits fails instead of freezing the tests.
+    void plantedLockFile_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("what");
+        QTest::newRow("a pipe") << "pipe"
+                                << "a pipe";
+        QTest::newRow("a link to a device") << "link to /dev/zero"
+                                            << "a link";
+        QTest::newRow("a link to a file") << "link to a file"
+                                          << "a link";
+        QTest::newRow("a link to nothing") << "dangling link"
+                                           << "a link";
+        QTest::newRow("a folder") << "folder"
+                                  << "a folder";
+        QTest::newRow("a huge file of one line") << "huge file"
+                                                 << "a file that names no holder";
+    }
+    void plantedLockFile()
+    {
+        QFETCH(QString, planted);
+        QFETCH(QString, what);
+        QTemporaryDir shared;
+        QCOMPARE(::chmod(QFile::encodeName(shared.path()), 01777), 0);
+        const QString file = QDir(shared.path()).filePath(QStringLiteral("notes.nte"));
+        WriteNotes(file, Shopping());
+        const QByteArray before = FileBytes(file);
+        const QString target = Path(QStringLiteral("planted target.txt"));
+        {
+            QFile written(target);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write("4242\nJotterwick\nfar-away-desk\n");
+        }
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ReadOther | QFile::ReadGroup));
+        const QByteArray targetBytes = FileBytes(target);
+        const QByteArray lock = QFile::encodeName(CTallysmithDoc::LockFilePath(file));
+        const QByteArray to = planted == QLatin1String("link to /dev/zero")
+                                  ? QByteArray("/dev/zero")
+                              : planted == QLatin1String("dangling link")
+                                  ? QFile::encodeName(Path(QStringLiteral("nothing here")))
+                                  : QFile::encodeName(target);
+        const auto plant = [&]() -> int {
+            if (planted == QLatin1String("pipe"))
+                return ::mkfifo(lock.constData(), 0666);
+            if (planted == QLatin1String("folder"))
+                return ::mkdir(lock.constData(), 0777);
+            if (planted == QLatin1String("huge file")) {
+                const int fd = ::open(lock.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                if (fd < 0 || ::write(fd, "x", 1) != 1 || ::ftruncate(fd, 1 << 30) != 0)
+                    return -1;
+                return ::close(fd);
+            }
+            return ::symlink(to.constData(), lock.constData());
+        };
+        if (CanActAsAnotherUser())
+            QCOMPARE(FinishAsAnotherUser(StartAsAnotherUser(plant)), 0);
+        else
+            QCOMPARE(plant(), 0);
+        struct stat plantedStat = {};
+        QCOMPARE(::lstat(lock.constData(), &plantedStat), 0);
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kOpenInWindow), file});
+        QVERIFY(child.waitForStarted(20000));
+        if (!child.waitForFinished(20000)) {
+            child.kill();
+            child.waitForFinished();
+            QFAIL("the program froze opening a document with a planted lock file");
+        }
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("read-only"));
+        QCOMPARE(lines.value(1),
+                 QStringLiteral("Opened read-only: its lock file .notes.nte.lock is "
+                                "%1, so someone unknown may be using the "
+                                "document.")
+                     .arg(what));
+        QCOMPARE(lines.value(2), QStringLiteral("notes.nte[*] [read-only] - Jotterwick"));
+        QVERIFY2(lines.value(3).startsWith(
+                     QStringLiteral("%1 is open read-only: its lock file .notes.nte.lock is %2")
+                         .arg(file, what)),
+                 qPrintable(lines.value(3)));
+        QCOMPARE(lines.value(4), QStringLiteral("Shopping(Fruit) Work"));
+
+        // Left as it was, and so was whatever it leads to.
+        struct stat after = {};
+        QCOMPARE(::lstat(lock.constData(), &after), 0);
+        QCOMPARE(after.st_ino, plantedStat.st_ino);
+        QCOMPARE(FileBytes(target), targetBytes);
+        QCOMPARE(FileBytes(file), before);
     }
 
     // A lock left by a copy that was killed is taken over without a word.
@@ -2684,5 +2786,41 @@ private Q_SLOTS:
     }
 };
 
-JOTTERWICK_GUI_TEST_MAIN(TestShell)
+// A child run: the whole program started on `file` with an answer to nothing, as a user starts
+// it; it says what the window shows about the document's lock and what a save would be told, and
+// ends.
+int OpenInWindow(const QString& file)
+{
+    ScriptedPrompter prompter;
+    COutlinerApp app;
+    if (!app.InitInstance({file}))
+        return 3;
+    CTallysmithDoc* doc = app.GetDocument();
+    auto* note = app.GetMainFrame()->findChild<QLabel*>(QStringLiteral("lockNote"));
+    // The quiet save of closing the window, which asks where the changes go instead.
+    doc->SetModifiedFlag(true);
+    prompter.failedSaveAnswers << IDCANCEL;
+    doc->SaveModified();
+    const QByteArray lines =
+        (doc->IsReadOnly() ? QStringLiteral("read-only") : QStringLiteral("writable")).toUtf8() +
+        '\n' + (note && !note->isHidden() ? note->text() : QString()).toUtf8() + '\n' +
+        app.GetMainFrame()->windowTitle().toUtf8() + '\n' +
+        prompter.failedSaveReasons.value(0, prompter.messages.value(0)).toUtf8() + '\n' +
+        Shape(app.GetMainFrame()->GetTallyView()->GetRootItem()).toUtf8() + '\n';
+    std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
+    std::fflush(stdout);
+    doc->SetModifiedFlag(false);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    // A child run keeps the home of the test that started it.
+    if (argc > 2 && std::strcmp(argv[1], kOpenInWindow) == 0) {
+        QApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
+        return OpenInWindow(QString::fromLocal8Bit(argv[2]));
+    }
+    return RunGuiTests<TestShell>(argc, argv);
+}
 #include "test_shell.moc"
