@@ -176,7 +176,8 @@ NativeFileResult ReadNativeFile(const NativePath& path,
 //
 // The copy gets the old file's owner, group and permissions. Where the owner cannot be kept, or
 // the file has other hard links, the file is written in place instead, once a complete copy of
-// its old contents has been flushed beside it as `<name>~`. A file without write permission for
+// its old contents has been flushed beside it as `<name>~`; should that write fail, the old
+// contents go back in and the backups back where they were. A file without write permission for
 // anyone is not replaced. A symbolic link is followed to the file it names, unless another user
 // placed it in a shared (sticky, world-writable) folder.
 NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
@@ -199,4 +200,7 @@ extern void (*onFolderSynced)(const QByteArray& folder);
 extern bool refuseUnnamedTemporaries;
 // Called with the temporary's name (empty while it has none) once its contents are written.
 extern void (*onTemporaryWritten)(const QByteArray& temporary);
+// Called with the call's name before each system call of a write that changes a file or a
+// folder, so that a test can stop the write (with a kill) at every step in turn.
+extern void (*beforeSystemCall)(const char* call);
 } // namespace NativeFileTesting
