@@ -158,6 +158,13 @@ QString FileOutcome::Describe(const QString& fileName, bool loading) const
     case FileError:
         if (cause == CFileException::badPath && fileName.isEmpty())
             return QStringLiteral("No file name was given.");
+        // A save into a folder that is not there: the file was never expected to exist.
+        if (!loading && cause == CFileException::fileNotFound && !fileName.isEmpty()) {
+            const QFileInfo folder(QFileInfo(fileName).path());
+            if (!folder.exists() && !folder.isSymLink())
+                return QStringLiteral("%1 cannot be saved: the folder %2 does not exist.")
+                    .arg(fileName, QDir::toNativeSeparators(folder.filePath()));
+        }
         return CFileException::MessageFor(cause, fileName);
     case FormatError:
         return QStringLiteral("Unexpected file format.");

@@ -368,7 +368,96 @@ private Q_SLOTS:
                    QStringLiteral("no-such-folder/x.nte")},
                   m_dir.path());
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, QByteArray("no-such-folder/x.nte was not found.\n"));
+        QCOMPARE(run.err, QByteArray("no-such-folder/x.nte cannot be saved: the folder "
+                                     "no-such-folder does not exist.\n"));
+        WriteFile(Path("ok.opml"), "<opml><body><outline text=\"a\"/></body></opml>");
+        run =
+            Nte({QStringLiteral("import"), QStringLiteral("ok.opml"), QStringLiteral("a/b/x.nte")},
+                m_dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err,
+                 QByteArray("a/b/x.nte cannot be saved: the folder a/b does not exist.\n"));
+    }
+
+    // An output that names the input, by the same name, another spelling, a symbolic or a hard
+    // link, or standard input, is refused before anything is read or written.
+    void outputNamingTheInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("build over its JSON")
+            << "\"$0\" build in.json in.json"
+            << "in.json" << QByteArray("nte: in.json is the same file as in.json");
+        QTest::newRow("build through a symbolic link")
+            << "ln -s in.json link.nte && \"$0\" build in.json link.nte"
+            << "in.json" << QByteArray("nte: link.nte is the same file as in.json");
+        QTest::newRow("build over a hard link")
+            << "ln in.json hard.nte && \"$0\" build ./in.json hard.nte"
+            << "in.json" << QByteArray("nte: hard.nte is the same file as ./in.json");
+        QTest::newRow("export over its document")
+            << "\"$0\" export doc.nte ../work/doc.nte --format text"
+            << "doc.nte" << QByteArray("nte: ../work/doc.nte is the same file as doc.nte");
+        QTest::newRow("export through a symbolic link")
+            << "ln -s doc.nte out.html && \"$0\" export doc.nte out.html --format html"
+            << "doc.nte" << QByteArray("nte: out.html is the same file as doc.nte");
+        QTest::newRow("import over its file")
+            << "\"$0\" import in.opml in.opml --format opml"
+            << "in.opml" << QByteArray("nte: in.opml is the same file as in.opml");
+        QTest::newRow("import from standard input over it")
+            << "\"$0\" import - in.opml --format opml < in.opml"
+            << "in.opml" << QByteArray("nte: in.opml is the same file as standard input");
+    }
+    void outputNamingTheInputIsRefused()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, input);
+        QFETCH(QByteArray, message);
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("work")));
+        const QString work = top.filePath(QStringLiteral("work"));
+        WriteFile(work + QStringLiteral("/in.json"), WorkedExampleJson());
+        WriteFile(work + QStringLiteral("/doc.nte"), WorkedExample());
+        WriteFile(work + QStringLiteral("/in.opml"),
+                  "<opml><body><outline text=\"a\"/></body></opml>");
+        const QByteArray before = ReadFile(work + QLatin1Char('/') + input);
+        const Run run = NteShell(script, work);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(message), run.err.constData());
+        QCOMPARE(ReadFile(work + QLatin1Char('/') + input), before);
+        for (const QString& name : QDir(work).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
+    }
+
+    // Standard output that cannot be written (a full disk, or closed) is an error: said so on
+    // standard error, exit 1.
+    void unwritableStandardOutput_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray full = "nte: could not write the output: No space left on device\n";
+        const QByteArray closed = "nte: could not write the output: Bad file descriptor\n";
+        QTest::newRow("help, full") << "exec \"$0\" --help > /dev/full" << full;
+        QTest::newRow("version, full") << "exec \"$0\" --version > /dev/full" << full;
+        QTest::newRow("a command's help, full") << "exec \"$0\" export --help > /dev/full" << full;
+        QTest::newRow("help, closed") << "exec \"$0\" --help >&-" << closed;
+        QTest::newRow("export, closed")
+            << "exec \"$0\" export worked.nte - --format text >&-"
+            << QByteArray("nte: could not write the output: Bad file descriptor\n");
+        QTest::newRow("dump, closed")
+            << "exec \"$0\" dump worked.nte >&-"
+            << QByteArray("nte: could not write the output: Bad file descriptor\n");
+    }
+    void unwritableStandardOutput()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, message);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        WriteFile(Path("worked.nte"), WorkedExample());
+        const Run run = NteShell(script, m_dir.path());
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.exitCode, 1);
     }
 
     // JSON is read a block of 1 MiB at a time. Escapes of lone surrogates and of U+FFFF, one every

@@ -18,6 +18,9 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void Print(std::FILE* stream, const QString& text)
@@ -246,6 +249,26 @@ int Import(const NativePath& path, const NativePath& outPath, const OutlineForma
     return 0;
 }
 
+int UsageError(std::FILE* err, const QString& problem);
+
+// Writing OUT over the file being read would destroy the input (a save replaces it once it has
+// begun, an export truncates it): refused when both name one file, whatever the spelling or the
+// links on the way. -1 when they differ, else the exit code after the message.
+int RefuseOutputOverInput(const NativePath& in, const NativePath& out, std::FILE* err)
+{
+    struct stat input = {};
+    struct stat output = {};
+    const bool readable = in.Bytes() == "-" ? ::fstat(STDIN_FILENO, &input) == 0
+                                            : ::stat(in.Bytes().constData(), &input) == 0;
+    if (!readable || out.Bytes() == "-" || ::stat(out.Bytes().constData(), &output) != 0 ||
+        input.st_dev != output.st_dev || input.st_ino != output.st_ino)
+        return -1;
+    const QString inputName = in.Bytes() == "-" ? QStringLiteral("standard input") : in.Display();
+    return UsageError(err, QStringLiteral("%1 is the same file as %2: the output must be another "
+                                          "file")
+                               .arg(out.Display(), inputName));
+}
+
 int RunDump(const NteArguments& arguments, std::FILE* out, std::FILE* err)
 {
     return Dump(NativePath::FromBytes(arguments.operands[0]), out, err);
@@ -253,8 +276,11 @@ int RunDump(const NteArguments& arguments, std::FILE* out, std::FILE* err)
 
 int RunBuild(const NteArguments& arguments, std::FILE*, std::FILE* err)
 {
-    return Build(NativePath::FromBytes(arguments.operands[0]),
-                 NativePath::FromBytes(arguments.operands[1]), err);
+    const NativePath in = NativePath::FromBytes(arguments.operands[0]);
+    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
+    if (const int refused = RefuseOutputOverInput(in, outPath, err); refused >= 0)
+        return refused;
+    return Build(in, outPath, err);
 }
 
 int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
@@ -265,12 +291,12 @@ int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
                                                   : CNoteExporter::Encoding::Automatic;
     const OutlineFormat* format = FindOutlineFormat(arguments.values.value("--format"));
     const CNoteExporter::Kind kind = format ? format->Kind() : CNoteExporter::TextFile;
-    return Export(NativePath::FromBytes(arguments.operands[0]),
-                  NativePath::FromBytes(arguments.operands[1]), kind,
-                  arguments.switches.contains("--numbered"), encoding, out, err);
+    const NativePath in = NativePath::FromBytes(arguments.operands[0]);
+    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
+    if (const int refused = RefuseOutputOverInput(in, outPath, err); refused >= 0)
+        return refused;
+    return Export(in, outPath, kind, arguments.switches.contains("--numbered"), encoding, out, err);
 }
-
-int UsageError(std::FILE* err, const QString& problem);
 
 int RunImport(const NteArguments& arguments, std::FILE*, std::FILE* err)
 {
@@ -286,7 +312,10 @@ int RunImport(const NteArguments& arguments, std::FILE*, std::FILE* err)
         return UsageError(err, QStringLiteral("the format of %1 is not known from its name: give "
                                               "--format")
                                    .arg(path.Display()));
-    return Import(path, NativePath::FromBytes(arguments.operands[1]), *format, err);
+    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
+    if (const int refused = RefuseOutputOverInput(path, outPath, err); refused >= 0)
+        return refused;
+    return Import(path, outPath, *format, err);
 }
 
 const char kAbout[] = "Reads and writes Jotterwick note documents (.nte), and turns the outlines "
