@@ -308,6 +308,7 @@ void CTallysmithDoc::SetDocPath(const QString& path)
         m_knownDigest.clear();
         m_declinedIdentity = {};
         m_declinedDigest.clear();
+        m_declinedLink.clear();
         m_unreadableIdentity = {};
         m_bDeletionNoted = false;
     }
@@ -419,6 +420,11 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
         ShowStatus(QStringLiteral("Saved %1 again: another program had deleted it.")
                        .arg(QFileInfo(WithoutTrailingSeparator(path)).fileName()));
     return true;
+}
+
+NativeFileIdentity CTallysmithDoc::ExpectedFileForSave(const QString& path) const
+{
+    return IsOwnFile(path) ? m_knownIdentity : NativeFileIdentity{};
 }
 
 NativeBackups CTallysmithDoc::BackupsForSave() const

@@ -128,6 +128,7 @@ void CTallysmithDoc::MarkInSync()
     m_knownDigest = GetFileDigest();
     m_declinedIdentity = {};
     m_declinedDigest.clear();
+    m_declinedLink.clear();
     m_unreadableIdentity = {};
     m_bDeletionNoted = false;
 }
@@ -138,6 +139,7 @@ void CTallysmithDoc::TakeAsRead(const FileOnDisk& look)
     m_knownDigest = look.digest;
     m_declinedIdentity = {};
     m_declinedDigest.clear();
+    m_declinedLink.clear();
 }
 
 CTallysmithDoc::FileOnDisk CTallysmithDoc::LookAtFile()
@@ -147,6 +149,13 @@ CTallysmithDoc::FileOnDisk CTallysmithDoc::LookAtFile()
     look.identity = IdentityOfFile(NativePath::FromString(path));
     if (!m_knownIdentity.exists || look.identity == m_knownIdentity)
         return look;
+    if (!m_knownIdentity.link && QFileInfo(path).isSymLink() &&
+        (look.identity.device != m_knownIdentity.device ||
+         look.identity.inode != m_knownIdentity.inode || !look.identity.exists)) {
+        look.change = FileOnDisk::NowALink;
+        look.linkTarget = QFileInfo(path).symLinkTarget();
+        return look;
+    }
     if (!look.identity.exists) {
         look.change = FileOnDisk::Deleted;
         return look;
@@ -206,6 +215,14 @@ void CTallysmithDoc::CheckFileOnDisk()
                                   "the document is as it was.")
                        .arg(name, look.failure.GetMessage(name, true).simplified()));
         return;
+    case FileOnDisk::NowALink:
+        // Never reloaded unasked: the notes there are whoever placed the link's choice.
+        if (look.identity == m_declinedIdentity && look.linkTarget == m_declinedLink)
+            return;
+        AskAboutChange(look);
+        if (m_pWatch)
+            m_pWatch->CheckSoon();
+        return;
     case FileOnDisk::Changed:
         m_unreadableIdentity = {};
         if (!IsModified()) {
@@ -236,6 +253,7 @@ void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
     m_knownDigest = look.digest;
     m_declinedIdentity = {};
     m_declinedDigest.clear();
+    m_declinedLink.clear();
     m_unreadableIdentity = {};
     InitialUpdateAllViews();
     if (const qsizetype pos = FindTitlePath(m_nodeList, where); pos > 0)
@@ -249,7 +267,11 @@ int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
     const QString path = WithoutTrailingSeparator(m_strDocPath);
     m_bAskingAboutChange = true;
     int answer = CPrompter::Get().AskChangedOnDisk(
-        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
+        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()),
+        QDir::toNativeSeparators(look.linkTarget));
+    // Only Save As or Cancel is offered for a name that has become a link.
+    if (look.change == FileOnDisk::NowALink && answer != ID_SAVE_ELSEWHERE)
+        answer = IDCANCEL;
     switch (answer) {
     case ID_RELOAD:
         if (look.change == FileOnDisk::Changed)
@@ -272,6 +294,7 @@ int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
     if (answer == IDCANCEL) {
         m_declinedIdentity = look.identity;
         m_declinedDigest = look.digest;
+        m_declinedLink = look.linkTarget;
     }
     m_bAskingAboutChange = false;
     return answer;
@@ -291,6 +314,7 @@ CTallysmithDoc::SaveCheck CTallysmithDoc::CheckBeforeSave(const QString& path)
         return SaveCheck::WriteAgain;
     case FileOnDisk::Changed:
     case FileOnDisk::Unreadable:
+    case FileOnDisk::NowALink:
         break;
     }
     switch (AskAboutChange(look)) {

@@ -112,12 +112,20 @@ NativeFileIdentity IdentityOfDescriptor(int fd)
 
 } // namespace
 
+static bool IsLink(const QByteArray& path)
+{
+    struct stat st = {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 NativeFileIdentity IdentityOfFile(const NativePath& path)
 {
     struct stat st = {};
     if (path.IsEmpty() || ::stat(path.Bytes().constData(), &st) != 0)
         return {};
-    return IdentityFrom(st);
+    NativeFileIdentity identity = IdentityFrom(st);
+    identity.link = IsLink(path.Bytes());
+    return identity;
 }
 
 NativeFileWriter::NativeFileWriter(int fd) : m_fd(fd)
@@ -220,20 +228,19 @@ uid_t Saver()
 #endif
 }
 
-// Whether a link (whose own status is `link`) in the folder `folder` may be followed: as the
-// system does where it protects links in shared folders, a link that another user placed in a
-// sticky folder anyone may write to is followed only when that user owns the folder too.
-// Otherwise a link planted in /tmp could have a save replace any file the saver can write.
+// Whether a link (whose own status is `link`) in the folder `folder` may be followed: one of the
+// saver's own or root's, or one in a folder only its owner may write to. In a folder others may
+// write to, another user could have put it in the place of the saver's file, to have the save
+// replace a file of their choosing that the saver may write (in /tmp, or in a folder a group
+// shares without the sticky bit).
 bool MayFollow(const struct stat& link, const QByteArray& folder)
 {
-    if (link.st_uid == Saver())
+    if (link.st_uid == Saver() || link.st_uid == 0)
         return true;
     struct stat dir = {};
     if (::stat(folder.constData(), &dir) != 0)
         return false;
-    if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-        return true;
-    return dir.st_uid == link.st_uid;
+    return (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The file a write replaces: `path`, or the file a symbolic link at `path` leads to (which need
@@ -861,6 +868,7 @@ NativeFileResult ReadNativeFile(const NativePath& path,
 {
     if (path.IsEmpty())
         return Result(NativeFileResult::SystemError, ENOENT);
+    const bool nameIsLink = IsLink(path.Bytes());
     // Opening a pipe waits for its writer: open without waiting, and see what it is first.
     Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
@@ -893,6 +901,7 @@ NativeFileResult ReadNativeFile(const NativePath& path,
     NativeFileResult done;
     if (S_ISREG(st.st_mode)) {
         done.identity = IdentityFrom(st);
+        done.identity.link = nameIsLink;
         done.digest = device.Digest();
     }
     return done;
@@ -903,6 +912,24 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
 {
     if (path.IsEmpty())
         return Result(NativeFileResult::SystemError, ENOENT);
+    const bool nameIsLink = IsLink(path.Bytes());
+    if (nameIsLink && options.expected.exists && !options.expected.link) {
+        // Put in the file's place since it was read or written: followed only to that file.
+        const NativeFileIdentity now = IdentityOfFile(path);
+        if (!now.exists || now.device != options.expected.device ||
+            now.inode != options.expected.inode) {
+            QByteArray leads(PATH_MAX, Qt::Uninitialized);
+            const ssize_t length =
+                ::readlink(path.Bytes().constData(), leads.data(), size_t(leads.size()));
+            leads.truncate(qMax<ssize_t>(length, 0));
+            return Result(NativeFileResult::LinkAppeared, EACCES, QFile::decodeName(leads));
+        }
+    }
+    const auto named = [nameIsLink](NativeFileResult result) {
+        if (result.identity.exists)
+            result.identity.link = nameIsLink;
+        return result;
+    };
     QByteArray target;
     QByteArray refused;
     if (!FinalTarget(path.Bytes(), &target, &refused))
@@ -990,7 +1017,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         }
         if (inPlace) {
             temporary.Discard();
-            return WriteInPlace(target, folder, options.backups, write);
+            return named(WriteInPlace(target, folder, options.backups, write));
         }
     }
     Step("fchmod");
@@ -1041,6 +1068,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
     }
     // Taken before the rename, which changes neither: a change seen after it is someone else's.
     done.identity = IdentityOfDescriptor(temporary.fd.Get());
+    done.identity.link = nameIsLink;
     done.digest = digest;
     Step("rename");
     if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0) {

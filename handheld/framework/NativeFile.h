@@ -82,12 +82,19 @@ struct NativeFileIdentity
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since the epoch
+    // Whether the name was a symbolic link to the file. Not a part of what tells one state of the
+    // file from another: a link is only the way to it.
+    bool link = false;
 
-    bool operator==(const NativeFileIdentity&) const = default;
+    bool operator==(const NativeFileIdentity& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified == other.modified;
+    }
 };
 
-// The identity of the file `path` names now, following symbolic links; `exists` is false when
-// there is none.
+// The identity of the file `path` names now, following symbolic links (`link` says whether `path`
+// is one); `exists` is false when there is none.
 NativeFileIdentity IdentityOfFile(const NativePath& path);
 
 // How ReadNativeFile or WriteNativeFile ended.
@@ -111,6 +118,10 @@ struct NativeFileResult
         // The file had to be written in place, and the copy of its old contents (`backup`)
         // could not be made first; `error` is the system's reason. The file was not touched.
         BackupFailed,
+        // The name has become a symbolic link to another file since it was read or written
+        // (see NativeWriteOptions::expected), and is not followed; `what` is where the link
+        // leads, `error` EACCES.
+        LinkAppeared,
     };
     Kind kind = Ok;
     int error = 0;
@@ -151,6 +162,10 @@ struct NativeWriteOptions
     // be made again; a document must not be put at risk that way).
     bool writeDirectlyWhenFolderRefuses = false;
     NativeBackups backups;
+    // The file the name led to when it was last read or written, where it was: a name that was
+    // no link then and now is a link to another file is not written through, since whoever put
+    // it there chose the file the write would replace.
+    NativeFileIdentity expected;
 };
 
 struct NativeReadOptions
@@ -179,7 +194,8 @@ NativeFileResult ReadNativeFile(const NativePath& path,
 // its old contents has been flushed beside it as `<name>~`; should that write fail, the old
 // contents go back in and the backups back where they were. A file without write permission for
 // anyone is not replaced. A symbolic link is followed to the file it names, unless another user
-// placed it in a shared (sticky, world-writable) folder.
+// (not root) placed it in a folder that others than its owner may write to, or it has taken the
+// place of the file `options.expected` since.
 NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
                                  const std::function<bool(QIODevice&)>& write);
 

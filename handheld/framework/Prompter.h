@@ -169,10 +169,12 @@ public:
     // Another program changed the document's file `path` while the document has changes of its
     // own: "Reload" (losing them), "Keep mine" (the next save replaces the file), "Save As..."
     // or "Cancel". Returns ID_RELOAD, ID_KEEP_MINE, ID_SAVE_ELSEWHERE or IDCANCEL. Unless asked,
-    // Cancel: nothing is lost either way.
-    virtual int AskChangedOnDisk(const QString& path)
+    // Cancel: nothing is lost either way. Where the name has become a link (to `nowLinkTo`, not
+    // empty then), only "Save As..." and "Cancel" are offered.
+    virtual int AskChangedOnDisk(const QString& path, const QString& nowLinkTo)
     {
         Q_UNUSED(path);
+        Q_UNUSED(nowLinkTo);
         return IDCANCEL;
     }
 

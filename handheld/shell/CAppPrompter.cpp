@@ -201,11 +201,26 @@ int CAppPrompter::AskLockedElsewhere(const QString& holder)
     return IDCANCEL;
 }
 
-int CAppPrompter::AskChangedOnDisk(const QString& path)
+int CAppPrompter::AskChangedOnDisk(const QString& path, const QString& nowLinkTo)
 {
     QMessageBox box(Owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
     box.setIcon(QMessageBox::Warning);
+    if (!nowLinkTo.isEmpty()) {
+        // Whoever put the link there chose the file a save would replace: no Keep mine.
+        box.setText(QStringLiteral("%1 is now a link to %2.").arg(path, nowLinkTo));
+        box.setInformativeText(QStringLiteral(
+            "It was no link when this document was opened or last saved, and a save does not "
+            "write through it, since it could replace another file. Save this document under "
+            "another name."));
+        QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(saveAs);
+        box.setEscapeButton(cancel);
+        KeepCaptionRoom(box);
+        box.exec();
+        return box.clickedButton() == saveAs ? ID_SAVE_ELSEWHERE : IDCANCEL;
+    }
     box.setText(QStringLiteral("%1 was changed by another program.").arg(path));
     box.setInformativeText(
         QStringLiteral("This document has changes of its own that are not saved. Reload the "

@@ -13,7 +13,7 @@ public:
     int AskReplace() override;
     int AskAfterFailedSave(const QString& reason) override;
     int AskLockedElsewhere(const QString& holder) override;
-    int AskChangedOnDisk(const QString& path) override;
+    int AskChangedOnDisk(const QString& path, const QString& nowLinkTo) override;
     int AskRecovery(const RecoveryQuestion& question) override;
     bool ItemCatalogue(CatalogueRequest& request) override;
     bool RenameNote(QString& name) override;

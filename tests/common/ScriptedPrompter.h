@@ -44,6 +44,7 @@ public:
     QStringList failedSaveReasons;
     QStringList lockHolders;  // what each "held on another computer" question named
     QStringList changedFiles; // the file each "changed by another program" question named
+    QStringList changedLinks; // where the name led, for one that had become a link; else empty
     QList<RecoveryQuestion> recoveryQuestions;
     QList<CatalogueRequest> catalogueRequests;
     QStringList renameRequests; // the name each Rename Note dialog showed
@@ -98,9 +99,10 @@ public:
                                                 : lockedElsewhereAnswers.takeFirst();
     }
 
-    int AskChangedOnDisk(const QString& path) override
+    int AskChangedOnDisk(const QString& path, const QString& nowLinkTo) override
     {
         changedFiles << path;
+        changedLinks << nowLinkTo;
         return changedOnDiskAnswers.isEmpty() ? IDCANCEL : changedOnDiskAnswers.takeFirst();
     }
     int AskRecovery(const RecoveryQuestion& question) override

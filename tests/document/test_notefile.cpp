@@ -983,9 +983,9 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir.path()), documents);
     }
 
-    // A save follows a symbolic link only where the system's protection of shared folders would:
-    // another user's link in a sticky folder anyone may write to could otherwise have root's save
-    // replace any file.
+    // A save follows another user's symbolic link only in a folder no one else may write to:
+    // a link planted in a folder others share (sticky or not) could otherwise have the save
+    // replace any file the saver may write.
     void linksInSharedFolders_data()
     {
         QTest::addColumn<uint>("folderMode");
@@ -998,8 +998,12 @@ private Q_SLOTS:
         QTest::newRow("the same, reached through the saver's own link")
             << 01777u << 0u << 1234u << true << false;
         QTest::newRow("the saver's own link") << 01777u << 0u << 0u << false << true;
-        QTest::newRow("the folder owner's link") << 01777u << 1234u << 1234u << false << true;
-        QTest::newRow("a folder that is not sticky") << 0777u << 0u << 1234u << false << true;
+        QTest::newRow("the folder owner's link") << 01777u << 1234u << 1234u << false << false;
+        QTest::newRow("a folder that is not sticky") << 0777u << 0u << 1234u << false << false;
+        QTest::newRow("a folder a group shares") << 02775u << 0u << 1234u << false << false;
+        QTest::newRow("a group's folder, reached through the saver's own link")
+            << 02770u << 1234u << 1234u << true << false;
+        QTest::newRow("a folder only its owner writes") << 0755u << 1234u << 1234u << false << true;
         QTest::newRow("a sticky folder only its owner writes")
             << 01755u << 0u << 1234u << false << true;
     }
@@ -1052,6 +1056,60 @@ private Q_SLOTS:
                                     "choose another name.")
                          .arg(name));
         Chmod(shared.path(), 0700);
+    }
+
+    // A save of a file as it was read or last written goes to that file: a symbolic link that has
+    // taken the name's place since, to another file, is not written through (whoever owns it),
+    // while a link that was there then, or one that leads to that very file, is.
+    void aLinkInTheFilesPlaceIsNotWrittenThrough()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const QString other = dir.filePath(QStringLiteral("other.nte"));
+        WriteBytes(other, "other");
+        FileOutcome saved = SaveWorked(path);
+        QVERIFY(saved.IsOk());
+        QVERIFY(!saved.identity.link);
+        const auto save = [&](const NativeFileIdentity& expected) {
+            NodeList list = Make(kWorked);
+            return StoreArchiveFile(
+                path, [&](CArchive& ar) { list.Serialize(ar); }, {}, expected);
+        };
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(other, path));
+        FileOutcome outcome = save(saved.identity);
+        QCOMPARE(outcome.kind, FileOutcome::LinkAppeared);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+                 QStringLiteral("notes.nte is not saved: it is now a link to %1, which it was not "
+                                "when the document was opened or last saved. A save does not "
+                                "follow such a link, since it could make the save replace "
+                                "another file.\nUse Save As to choose another name.")
+                     .arg(other));
+        QCOMPARE(ReadBytes(other), QByteArray("other"));
+        QVERIFY(QFileInfo(path).isSymLink());
+        // A dangling link is refused the same way.
+        QVERIFY(QFile::remove(other));
+        QCOMPARE(save(saved.identity).kind, FileOutcome::LinkAppeared);
+        QVERIFY(!QFile::exists(other));
+
+        // A link to the file itself, moved: the same file, written.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(SaveWorked(other).IsOk());
+        NodeList list;
+        saved = LoadArchiveFile(other, [&](CArchive& ar) { list.Serialize(ar); });
+        QVERIFY(QFile::link(other, path));
+        outcome = save(saved.identity);
+        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
+        QVERIFY(outcome.identity.link);
+        QVERIFY(QFileInfo(path).isSymLink());
+        // A link that was there when it was read, now to another file: followed, as it was.
+        const QString third = dir.filePath(QStringLiteral("third.nte"));
+        WriteBytes(third, "third");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(third, path));
+        QVERIFY(save(outcome.identity).IsOk());
+        QCOMPARE(ReadBytes(third), WorkedExample());
     }
 
     // A file without write permission for anyone is kept as it is, even when root saves.

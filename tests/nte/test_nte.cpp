@@ -1,5 +1,6 @@
 // The nte tool, run as a process the way scripts run it.
 
+#include "AnotherUser.h"
 #include "JotterwickVersion.h"
 #include "NoteBytes.h"
 #include "NteCommand.h"
@@ -18,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -377,6 +379,45 @@ private Q_SLOTS:
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err,
                  QByteArray("a/b/x.nte cannot be saved: the folder a/b does not exist.\n"));
+    }
+
+    // Another member of a group that shares a folder (not sticky) puts a link to a file of the
+    // user's in the place of OUT: build and import do not write through it.
+    void aPlantedLinkIsNotWrittenThrough()
+    {
+        if (!CanActAsAnotherUser())
+            QSKIP("acting as another user needs root");
+        QTemporaryDir top;
+        const QString shared = top.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("shared")));
+        QCOMPARE(::chown(QFile::encodeName(shared).constData(), 0, kAnotherUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+        const QString secret = top.filePath(QStringLiteral("secret.txt"));
+        WriteFile(secret, "secret");
+        WriteFile(top.filePath(QStringLiteral("in.json")), WorkedExampleJson());
+        WriteFile(top.filePath(QStringLiteral("in.opml")),
+                  "<opml><body><outline text=\"a\"/></body></opml>");
+        const QString out = shared + QStringLiteral("/notes.nte");
+        WriteFile(out, WorkedExample());
+        const QByteArray outName = QFile::encodeName(out);
+        const QByteArray secretName = QFile::encodeName(secret);
+        const pid_t pid = StartAsAnotherUser([&] {
+            if (::unlink(outName.constData()) != 0)
+                return 1;
+            return ::symlink(secretName.constData(), outName.constData()) == 0 ? 0 : 2;
+        });
+        QVERIFY(pid > 0);
+        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        for (const QStringList& args : {QStringList{"build", "in.json", "shared/notes.nte"},
+                                        QStringList{"import", "in.opml", "shared/notes.nte"}}) {
+            const Run run = Nte(args, top.path());
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.err, QByteArray("shared/notes.nte is not saved: it is a link that another "
+                                         "user placed in a shared folder. A save does not follow "
+                                         "such a link, since it could make the save replace "
+                                         "another file.\nUse Save As to choose another name.\n"));
+            QCOMPARE(ReadFile(secret), QByteArray("secret"));
+        }
     }
 
     // An output that names the input, by the same name, another spelling, a symbolic or a hard

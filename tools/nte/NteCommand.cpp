@@ -103,6 +103,7 @@ bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
     case NativeFileResult::ReadOnlyFile:
     case NativeFileResult::UnsafeLink:
     case NativeFileResult::BackupFailed:
+    case NativeFileResult::LinkAppeared:
         break;
     }
     error = FileErrorMessage(result.error, path);
