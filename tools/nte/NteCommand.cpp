@@ -323,7 +323,8 @@ const char kAbout[] = "Reads and writes Jotterwick note documents (.nte), and tu
                       "of other programs into them.";
 const char kFileNames[] = "File names are used byte for byte as given, whatever their encoding.";
 const char kExitStatus[] = "Exit status: 0 done, 1 a file could not be read or written or is "
-                           "malformed, or memory ran out, 2 wrong usage.";
+                           "malformed, or memory ran out, 2 wrong usage (an output that is the "
+                           "input file included).";
 
 // Help is laid out for a terminal 80 columns wide: terms in the first 28, text after them.
 constexpr int kWidth = 79;
