@@ -711,7 +711,8 @@ bool RestoreFrom(const QByteArray& copy, int fd, off_t size)
     const std::unique_ptr<char[]> block(new char[kBlock]);
     off_t offset = 0;
     while (offset < size) {
-        const ssize_t got = ::pread(source.Get(), block.get(), size_t(kBlock), offset);
+        const ssize_t got = ::pread(source.Get(), block.get(),
+                                    size_t(std::min<off_t>(kBlock, size - offset)), offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
