@@ -351,6 +351,7 @@ void CTallysmithDoc::SetDocPath(const QString& path)
         m_knownDigest.clear();
         m_declinedIdentity = {};
         m_declinedDigest.clear();
+        m_declinedLink.clear();
         m_unreadableIdentity = {};
         m_bDeletionNoted = false;
         m_bFileUnknown = false;
@@ -470,6 +471,11 @@ bool CTallysmithDoc::OnSaveDocument(const QString& path)
         ShowStatus(QStringLiteral("Saved %1 again: another program had deleted it.")
                        .arg(QFileInfo(WithoutTrailingSeparator(path)).fileName()));
     return true;
+}
+
+NativeFileIdentity CTallysmithDoc::ExpectedFileForSave(const QString& path) const
+{
+    return IsOwnFile(path) ? m_knownIdentity : NativeFileIdentity{};
 }
 
 NativeBackups CTallysmithDoc::BackupsForSave() const

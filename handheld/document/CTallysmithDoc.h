@@ -230,6 +230,7 @@ Q_SIGNALS:
 protected:
     void OnModifiedChanged(bool modified) override;
     NativeBackups BackupsForSave() const override;
+    NativeFileIdentity ExpectedFileForSave(const QString& path) const override;
     void ShowSaveNote(const QString& note) override;
 
 private:
@@ -277,12 +278,16 @@ private:
             Deleted,    // no file there
             Changed,    // other notes: `loaded` holds them
             Unreadable, // something there that cannot be read now: `failure` says why
+            // The name that was no link has become one to another file (`linkTarget`): whoever
+            // put it there chose what a save would replace.
+            NowALink,
         };
         Change change = Same;
         NativeFileIdentity identity;
         QByteArray digest;
         NodeList loaded;
         FileOutcome failure;
+        QString linkTarget;
     };
     FileOnDisk LookAtFile();
     // The file as read or written now is what the document holds.
@@ -343,6 +348,7 @@ private:
     bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
     NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
     QByteArray m_declinedDigest;
+    QString m_declinedLink;                  // where the name led then, when it had become a link
     NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded
     bool m_bAskingAboutChange = false;
     bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As

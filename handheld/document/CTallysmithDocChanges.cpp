@@ -129,6 +129,7 @@ void CTallysmithDoc::MarkInSync()
     m_knownDigest = GetFileDigest();
     m_declinedIdentity = {};
     m_declinedDigest.clear();
+    m_declinedLink.clear();
     m_unreadableIdentity = {};
     m_bDeletionNoted = false;
 }
@@ -139,6 +140,7 @@ void CTallysmithDoc::TakeAsRead(const FileOnDisk& look)
     m_knownDigest = look.digest;
     m_declinedIdentity = {};
     m_declinedDigest.clear();
+    m_declinedLink.clear();
 }
 
 CTallysmithDoc::FileOnDisk CTallysmithDoc::LookAtFile()
@@ -148,6 +150,13 @@ CTallysmithDoc::FileOnDisk CTallysmithDoc::LookAtFile()
     look.identity = IdentityOfFile(NativePath::FromString(path));
     if (!m_knownIdentity.exists || look.identity == m_knownIdentity)
         return look;
+    if (!m_knownIdentity.link && QFileInfo(path).isSymLink() &&
+        (look.identity.device != m_knownIdentity.device ||
+         look.identity.inode != m_knownIdentity.inode || !look.identity.exists)) {
+        look.change = FileOnDisk::NowALink;
+        look.linkTarget = QFileInfo(path).symLinkTarget();
+        return look;
+    }
     if (!look.identity.exists) {
         look.change = FileOnDisk::Deleted;
         return look;
@@ -207,6 +216,14 @@ void CTallysmithDoc::CheckFileOnDisk()
                                   "the document is as it was.")
                        .arg(name, look.failure.GetMessage(name, true).simplified()));
         return;
+    case FileOnDisk::NowALink:
+        // Never reloaded unasked: the notes there are whoever placed the link's choice.
+        if (look.identity == m_declinedIdentity && look.linkTarget == m_declinedLink)
+            return;
+        AskAboutChange(look);
+        if (m_pWatch)
+            m_pWatch->CheckSoon();
+        return;
     case FileOnDisk::Changed:
         m_unreadableIdentity = {};
         if (!IsModified()) {
@@ -237,6 +254,7 @@ void CTallysmithDoc::ReloadFrom(FileOnDisk& look)
     m_knownDigest = look.digest;
     m_declinedIdentity = {};
     m_declinedDigest.clear();
+    m_declinedLink.clear();
     m_unreadableIdentity = {};
     // The file put in its place may have other permissions.
     if (CheckWriteAccess())
@@ -265,11 +283,17 @@ int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
     // Another program's file may have come with other permissions.
     if (CheckWriteAccess())
         Q_EMIT titleChanged();
-    const ChangedOnDiskQuestion question = ChangeQuestion();
+    ChangedOnDiskQuestion question = ChangeQuestion();
+    if (look.change == FileOnDisk::NowALink) {
+        question.nowLinkTo = QDir::toNativeSeparators(look.linkTarget);
+        question.offerKeepMine = false;
+    }
     m_bAskingAboutChange = true;
     int answer = CPrompter::Get().AskChangedOnDisk(question);
-    // Only what was offered is acted on.
-    if (answer == ID_KEEP_MINE && !question.offerKeepMine)
+    // Only what was offered is acted on; for a name that has become a link that is Save As or
+    // Cancel.
+    if ((answer == ID_KEEP_MINE && !question.offerKeepMine) ||
+        (!question.nowLinkTo.isEmpty() && answer != ID_SAVE_ELSEWHERE))
         answer = IDCANCEL;
     switch (answer) {
     case ID_RELOAD:
@@ -293,6 +317,7 @@ int CTallysmithDoc::AskAboutChange(FileOnDisk& look)
     if (answer == IDCANCEL) {
         m_declinedIdentity = look.identity;
         m_declinedDigest = look.digest;
+        m_declinedLink = look.linkTarget;
     }
     m_bAskingAboutChange = false;
     return answer;
@@ -331,6 +356,7 @@ CTallysmithDoc::SaveCheck CTallysmithDoc::CheckBeforeSave(const QString& path)
         return SaveCheck::WriteAgain;
     case FileOnDisk::Changed:
     case FileOnDisk::Unreadable:
+    case FileOnDisk::NowALink:
         break;
     }
     switch (AskAboutChange(look)) {

@@ -95,6 +95,11 @@ FileOutcome FromResult(const NativeFileResult& result)
     }
     case NativeFileResult::BackupFailed:
         return errnoFailure(FileOutcome::BackupFailed);
+    case NativeFileResult::LinkAppeared: {
+        FileOutcome outcome = errnoFailure(FileOutcome::LinkAppeared);
+        outcome.what = result.what;
+        return outcome;
+    }
     case NativeFileResult::SystemError:
     case NativeFileResult::CallbackFailed:
         break;
@@ -158,6 +163,13 @@ QString FileOutcome::Describe(const QString& fileName, bool loading) const
     case FileError:
         if (cause == CFileException::badPath && fileName.isEmpty())
             return QStringLiteral("No file name was given.");
+        // A save into a folder that is not there: the file was never expected to exist.
+        if (!loading && cause == CFileException::fileNotFound && !fileName.isEmpty()) {
+            const QFileInfo folder(QFileInfo(fileName).path());
+            if (!folder.exists() && !folder.isSymLink())
+                return QStringLiteral("%1 cannot be saved: the folder %2 does not exist.")
+                    .arg(fileName, QDir::toNativeSeparators(folder.filePath()));
+        }
         return CFileException::MessageFor(cause, fileName);
     case FormatError:
         return QStringLiteral("Unexpected file format.");
@@ -187,6 +199,12 @@ QString FileOutcome::Describe(const QString& fileName, bool loading) const
                               "placed in a shared folder. A save does not follow such a link, "
                               "since it could make the save replace another file.\nUse Save As "
                               "to choose another name.")
+            .arg(fileName, QDir::toNativeSeparators(what));
+    case LinkAppeared:
+        return QStringLiteral("%1 is not saved: it is now a link to %2, which it was not when the "
+                              "document was opened or last saved. A save does not follow such a "
+                              "link, since it could make the save replace another file.\nUse "
+                              "Save As to choose another name.")
             .arg(fileName, QDir::toNativeSeparators(what));
     case BackupFailed:
         return QStringLiteral("%1 is not saved: it has to be written in place (it has other links, "
@@ -250,7 +268,7 @@ FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchi
 
 FileOutcome StoreArchiveFile(const NativePath& path,
                              const std::function<void(CArchive&)>& serialize,
-                             const NativeBackups& backups)
+                             const NativeBackups& backups, const NativeFileIdentity& expected)
 {
     if (path.IsEmpty())
         return Failure(FileOutcome::FileError, CFileException::badPath);
@@ -258,6 +276,7 @@ FileOutcome StoreArchiveFile(const NativePath& path,
     FileOutcome stored;
     NativeWriteOptions options;
     options.backups = backups;
+    options.expected = expected;
     const NativeFileResult result = WriteNativeFile(path, options, [&](QIODevice& device) {
         stored = StoreTo(device, serialize);
         return stored.IsOk();
@@ -266,7 +285,8 @@ FileOutcome StoreArchiveFile(const NativePath& path,
 }
 
 FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
-                             const NativeBackups& backups)
+                             const NativeBackups& backups, const NativeFileIdentity& expected)
 {
-    return CheckName(path, StoreArchiveFile(NativePath::FromString(path), serialize, backups));
+    return CheckName(path,
+                     StoreArchiveFile(NativePath::FromString(path), serialize, backups, expected));
 }

@@ -35,11 +35,14 @@ struct FileOutcome
         // The file is written in place, and the copy of its contents (`backup`) could not be
         // made first; nothing was written.
         BackupFailed,
+        // The name has become a link (to `what`) since the file was read or last saved, and a
+        // save does not write through it.
+        LinkAppeared,
     };
     Kind kind = Ok;
     CFileException::Cause cause = CFileException::none;
     // For NotAFile: what the name is instead ("a folder", "a device", "a pipe", ...); for
-    // UnsafeLink: the link.
+    // UnsafeLink: the link; for LinkAppeared: where the link leads.
     QString what;
     // The system's errno behind the failure, where there was one.
     int error = 0;
@@ -79,8 +82,12 @@ FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchi
 // file it names (not one another user placed in a shared folder); a name that exists and is no
 // regular file (a device, a pipe, a folder) is refused and left alone.
 // With `backups`, the file a save replaces is kept as its newest backup (see NativeBackups).
+// With `expected` (the file as last read or written), a name that has become a link to another
+// file since is not written through (see NativeWriteOptions).
 FileOutcome StoreArchiveFile(const NativePath& path,
                              const std::function<void(CArchive&)>& serialize,
-                             const NativeBackups& backups = {});
+                             const NativeBackups& backups = {},
+                             const NativeFileIdentity& expected = {});
 FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
-                             const NativeBackups& backups = {});
+                             const NativeBackups& backups = {},
+                             const NativeFileIdentity& expected = {});

@@ -99,7 +99,7 @@ bool CDocument::OnOpenDocument(const QString& path)
 bool CDocument::OnSaveDocument(const QString& path)
 {
     const FileOutcome outcome = StoreArchiveFile(
-        path, [this](CArchive& ar) { Serialize(ar); }, BackupsForSave());
+        path, [this](CArchive& ar) { Serialize(ar); }, BackupsForSave(), ExpectedFileForSave(path));
     if (!outcome.IsOk()) {
         ReportSaveFailure(outcome.GetMessage(path, false));
         return false;

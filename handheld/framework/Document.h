@@ -103,6 +103,12 @@ protected:
     virtual void OnModifiedChanged(bool) {}
     // The backups a save of the document keeps of the file it replaces; none here.
     virtual NativeBackups BackupsForSave() const { return {}; }
+    // The file a save to `path` is to replace, as last read or written; none here.
+    virtual NativeFileIdentity ExpectedFileForSave(const QString& path) const
+    {
+        Q_UNUSED(path);
+        return {};
+    }
     // Shows a passing note about a save that worked, such as a backup it could not keep.
     virtual void ShowSaveNote(const QString&) {}
     // Records a failed save and shows it, unless reports are held.

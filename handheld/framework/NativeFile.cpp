@@ -29,6 +29,7 @@ namespace NativeFileTesting {
 void (*onFolderSynced)(const QByteArray& folder) = nullptr;
 bool refuseUnnamedTemporaries = false;
 void (*onTemporaryWritten)(const QByteArray& temporary) = nullptr;
+void (*beforeSystemCall)(const char* call) = nullptr;
 } // namespace NativeFileTesting
 
 NativePath NativePath::FromString(const QString& path)
@@ -81,6 +82,13 @@ QByteArray NativeDigest::Result() const
 
 namespace {
 
+// Marks a system call of a write that changes a file or a folder (see beforeSystemCall).
+inline void Step(const char* call)
+{
+    if (NativeFileTesting::beforeSystemCall)
+        NativeFileTesting::beforeSystemCall(call);
+}
+
 NativeFileIdentity IdentityFrom(const struct stat& st)
 {
     NativeFileIdentity identity;
@@ -104,12 +112,20 @@ NativeFileIdentity IdentityOfDescriptor(int fd)
 
 } // namespace
 
+static bool IsLink(const QByteArray& path)
+{
+    struct stat st = {};
+    return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 NativeFileIdentity IdentityOfFile(const NativePath& path)
 {
     struct stat st = {};
     if (path.IsEmpty() || ::stat(path.Bytes().constData(), &st) != 0)
         return {};
-    return IdentityFrom(st);
+    NativeFileIdentity identity = IdentityFrom(st);
+    identity.link = IsLink(path.Bytes());
+    return identity;
 }
 
 bool FileRefusesWriting(const NativePath& path)
@@ -129,6 +145,7 @@ qint64 NativeFileWriter::writeData(const char* data, qint64 size)
 {
     qint64 done = 0;
     while (done < size) {
+        Step("write");
         const ssize_t wrote = ::write(m_fd, data + done, size_t(size - done));
         if (wrote < 0 && errno == EINTR)
             continue;
@@ -219,20 +236,19 @@ uid_t Saver()
 #endif
 }
 
-// Whether a link (whose own status is `link`) in the folder `folder` may be followed: as the
-// system does where it protects links in shared folders, a link that another user placed in a
-// sticky folder anyone may write to is followed only when that user owns the folder too.
-// Otherwise a link planted in /tmp could have a save replace any file the saver can write.
+// Whether a link (whose own status is `link`) in the folder `folder` may be followed: one of the
+// saver's own or root's, or one in a folder only its owner may write to. In a folder others may
+// write to, another user could have put it in the place of the saver's file, to have the save
+// replace a file of their choosing that the saver may write (in /tmp, or in a folder a group
+// shares without the sticky bit).
 bool MayFollow(const struct stat& link, const QByteArray& folder)
 {
-    if (link.st_uid == Saver())
+    if (link.st_uid == Saver() || link.st_uid == 0)
         return true;
     struct stat dir = {};
     if (::stat(folder.constData(), &dir) != 0)
         return false;
-    if ((dir.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-        return true;
-    return dir.st_uid == link.st_uid;
+    return (dir.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The file a write replaces: `path`, or the file a symbolic link at `path` leads to (which need
@@ -320,8 +336,10 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& fileName
         struct stat st = {};
         if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0)
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
+            Step("unlinkat");
             ::unlinkat(dirFd, entry->d_name, 0);
+        }
     }
     ::closedir(dir);
 }
@@ -337,8 +355,10 @@ struct Temporary
     ~Temporary() { Discard(); }
     void Discard()
     {
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
+            Step("unlink");
             ::unlink(name.constData());
+        }
         name.clear();
         fd.Close();
     }
@@ -353,6 +373,7 @@ int CreateTemporary(Temporary& temporary, const QByteArray& folder, const QByteA
     RemoveStaleTemporaries(folder, fileName);
 #ifdef O_TMPFILE
     if (!NativeFileTesting::refuseUnnamedTemporaries) {
+        Step("open");
         const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
             temporary.fd.Reset(fd);
@@ -365,6 +386,7 @@ int CreateTemporary(Temporary& temporary, const QByteArray& folder, const QByteA
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = folder + '/' + TemporaryName(temporary.stem, attempt);
+        Step("open");
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -388,6 +410,7 @@ int NameTemporary(Temporary& temporary)
     const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.fd.Get());
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray name = temporary.folder + '/' + TemporaryName(temporary.stem, attempt);
+        Step("linkat");
         int done =
             ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
 #ifdef AT_EMPTY_PATH
@@ -410,6 +433,7 @@ void SyncFolder(const QByteArray& folder)
     if (dir.Get() < 0)
         return;
     // Some file systems cannot flush a folder; the rename stands all the same.
+    Step("fsync");
     ::fsync(dir.Get());
     if (NativeFileTesting::onFolderSynced)
         NativeFileTesting::onFolderSynced(folder);
@@ -431,6 +455,7 @@ NativeFileResult WriteDirectly(Descriptor& fd, const std::function<bool(QIODevic
     if (!write(device))
         return Result(NativeFileResult::CallbackFailed, device.WriteError());
     struct stat st = {};
+    Step("fdatasync");
     if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && ::fdatasync(fd.Get()) != 0)
         return Result(NativeFileResult::SystemError, errno);
     if (!fd.Close())
@@ -448,8 +473,10 @@ int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
     Temporary copy;
     if (const int error = CreateTemporary(copy, folder, NameOf(backup), 0600))
         return error;
+    Step("fchown");
     if (::fchown(copy.fd.Get(), old.st_uid, old.st_gid) != 0)
         (void)::fchown(copy.fd.Get(), uid_t(-1), old.st_gid);
+    Step("fchmod");
     ::fchmod(copy.fd.Get(), old.st_mode & 0777);
     constexpr qsizetype kBlock = 1 << 20;
     const std::unique_ptr<char[]> block(new char[kBlock]);
@@ -462,6 +489,7 @@ int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
         if (got == 0)
             break;
         for (ssize_t done = 0; done < got;) {
+            Step("write");
             const ssize_t wrote = ::write(copy.fd.Get(), block.get() + done, size_t(got - done));
             if (wrote < 0 && errno == EINTR)
                 continue;
@@ -471,10 +499,12 @@ int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
         }
         offset += got;
     }
+    Step("fdatasync");
     if (::fdatasync(copy.fd.Get()) != 0)
         return errno;
     if (const int error = NameTemporary(copy))
         return error;
+    Step("rename");
     if (!copy.fd.Close() || ::rename(copy.name.constData(), backup.constData()) != 0)
         return errno;
     copy.name.clear();
@@ -499,40 +529,148 @@ QByteArray AbsolutePath(const QByteArray& path)
     return folder + '/' + NameOf(path);
 }
 
-// Moves the backups of `path` one place older, the oldest kept making way: the newest name is
-// then free, unless only one is kept.
-void RotateBackups(const QByteArray& path, const NativeBackups& backups)
+// The renames that made the newest backup's name free, so that a save that fails can put the
+// backups back where they were.
+struct Rotation
 {
+    QList<std::pair<QByteArray, QByteArray>> moves; // from, to; in the order made
+    QByteArray held; // the oldest backup, set aside until the save stands
+};
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool Exists(const QByteArray& name)
+{
+    struct stat st = {};
+    return ::lstat(name.constData(), &st) == 0;
+}
+
+// Makes the name of the newest backup of `path` free. Only the backups before the first missing
+// one move one place older, so a gap (left by a save killed half-way, or by a backup deleted)
+// closes and costs nothing more. Where none is missing, the oldest kept is set aside under a
+// temporary name, removed once the save stands: a kill loses it as the save would have, a
+// failure puts it back.
+Rotation RotateBackups(const QByteArray& path, const NativeBackups& backups)
+{
+    Rotation rotation;
     // Left from a time when more were kept: the oldest go, as they would have with this count.
-    for (int number = backups.count + 1; number <= NativeBackups::kMost; ++number)
-        ::unlink(BackupName(path, backups, number).constData());
-    // A missing one leaves a gap; whatever else goes wrong shows when the newest is made.
-    for (int number = backups.count - 1; number >= 1; --number)
-        ::rename(BackupName(path, backups, number).constData(),
-                 BackupName(path, backups, number + 1).constData());
+    for (int number = backups.count + 1; number <= NativeBackups::kMost; ++number) {
+        const QByteArray name = BackupName(path, backups, number);
+        if (Exists(name)) {
+            Step("unlink");
+            ::unlink(name.constData());
+        }
+    }
+    int free = 1;
+    while (free <= backups.count && Exists(BackupName(path, backups, free)))
+        ++free;
+    if (free > backups.count) {
+        free = backups.count;
+        const QByteArray oldest = BackupName(path, backups, free);
+        const QByteArray newest = BackupName(path, backups, 1);
+        for (int attempt = 50; attempt < 100; ++attempt) {
+            const QByteArray held =
+                FolderOf(newest) + '/' + TemporaryName(TemporaryStem(NameOf(newest)), attempt);
+            if (Exists(held))
+                continue;
+            Step("rename");
+            if (::rename(oldest.constData(), held.constData()) == 0) {
+                rotation.moves.append({oldest, held});
+                rotation.held = held;
+            }
+            break;
+        }
+    }
+    for (int number = free - 1; number >= 1; --number) {
+        const QByteArray from = BackupName(path, backups, number);
+        const QByteArray to = BackupName(path, backups, number + 1);
+        Step("rename");
+        if (::rename(from.constData(), to.constData()) == 0)
+            rotation.moves.append({from, to});
+    }
+    return rotation;
+}
+
+// Puts the backups back as they were before `rotation`, removing first the newest backup the
+// failed save made (`made`, or empty).
+void UndoRotation(Rotation& rotation, const QByteArray& made)
+{
+    if (!made.isEmpty()) {
+        Step("unlink");
+        ::unlink(made.constData());
+    }
+    for (qsizetype i = rotation.moves.size() - 1; i >= 0; --i) {
+        Step("rename");
+        ::rename(rotation.moves[i].second.constData(), rotation.moves[i].first.constData());
+    }
+    rotation = {};
+}
+
+// The save stands: the oldest backup set aside goes.
+void FinishRotation(Rotation& rotation)
+{
+    if (!rotation.held.isEmpty()) {
+        Step("unlink");
+        ::unlink(rotation.held.constData());
+    }
+    rotation = {};
+}
+
+// Removes what killed writes left in the backups folder (where that is not the file's own).
+void RemoveStaleBackupTemporaries(const QByteArray& path, const NativeBackups& backups)
+{
+    if (backups.count <= 0 || backups.folder.isEmpty())
+        return;
+    const QByteArray newest = BackupName(path, backups, 1);
+    RemoveStaleTemporaries(FolderOf(newest), NameOf(newest).chopped(1));
+}
+
+// The backup names of `path` that are the file `st` itself, as a save killed after it linked its
+// backup and before the rename leaves them: numbers 1 to kMost.
+QList<int> BackupsThatAreTheFile(const QByteArray& path, const NativeBackups& backups,
+                                 const struct stat& st)
+{
+    QList<int> numbers;
+    if (backups.count <= 0)
+        return numbers;
+    for (int number = 1; number <= NativeBackups::kMost; ++number) {
+        struct stat backup = {};
+        if (::lstat(BackupName(path, backups, number).constData(), &backup) == 0 &&
+            SameFile(backup, st))
+            numbers.append(number);
+    }
+    return numbers;
 }
 
 // Keeps the file `target` (whose status is `old`), which a rename is about to replace, as its
-// newest backup. A second name for it costs nothing; where the system cannot give one (another
-// device, a file system without links) it is copied. 0 or the system's reason.
+// newest backup, whose name RotateBackups made free. A second name for it costs nothing; where
+// the system cannot give one (another device, a file system without links) it is copied. 0 or
+// the system's reason.
 int KeepBackup(const QByteArray& target, const struct stat& old, const NativeBackups& backups)
 {
-    RotateBackups(target, backups);
     const QByteArray newest = BackupName(target, backups, 1);
     const QByteArray folder = FolderOf(newest);
     int error = 0;
+    Step("link");
     if (::link(target.constData(), newest.constData()) == 0)
         return 0;
     error = errno;
     if (error == EEXIST) {
-        // Only one is kept: linked under a passing name and renamed over, so that name always
-        // holds a backup.
+        // The oldest could not be set aside: linked under a passing name and renamed over, so
+        // that name always holds a backup.
         const QByteArray passing = folder + '/' + TemporaryName(TemporaryStem(NameOf(newest)), 0);
+        Step("unlink");
         ::unlink(passing.constData());
+        Step("link");
         if (::link(target.constData(), passing.constData()) == 0) {
+            Step("rename");
             if (::rename(passing.constData(), newest.constData()) == 0)
                 return 0;
             error = errno;
+            Step("unlink");
             ::unlink(passing.constData());
             return error;
         }
@@ -547,8 +685,68 @@ int KeepBackup(const QByteArray& target, const struct stat& old, const NativeBac
     return WriteBackup(source.Get(), old, folder, newest);
 }
 
+// Whether the file `name` is a regular file holding the same bytes as `fd` (whose status is
+// `st`).
+bool SameContents(int fd, const struct stat& st, const QByteArray& name)
+{
+    const Descriptor other(
+        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat os = {};
+    if (other.Get() < 0 || ::fstat(other.Get(), &os) != 0 || !S_ISREG(os.st_mode) ||
+        os.st_size != st.st_size || SameFile(os, st))
+        return false;
+    constexpr qsizetype kBlock = 1 << 20;
+    const std::unique_ptr<char[]> mine(new char[kBlock]);
+    const std::unique_ptr<char[]> theirs(new char[kBlock]);
+    for (off_t offset = 0; offset < st.st_size;) {
+        const ssize_t got = ::pread(fd, mine.get(), size_t(kBlock), offset);
+        if (got <= 0 || ::pread(other.Get(), theirs.get(), size_t(got), offset) != got ||
+            std::memcmp(mine.get(), theirs.get(), size_t(got)) != 0)
+            return false;
+        offset += got;
+    }
+    return true;
+}
+
+// Writes the contents of the file `copy` back into `fd` (of `size` bytes before), flushed: the
+// file written in place as it was. True when that worked.
+bool RestoreFrom(const QByteArray& copy, int fd, off_t size)
+{
+    const Descriptor source(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (source.Get() < 0)
+        return false;
+    constexpr qsizetype kBlock = 1 << 20;
+    const std::unique_ptr<char[]> block(new char[kBlock]);
+    off_t offset = 0;
+    while (offset < size) {
+        const ssize_t got = ::pread(source.Get(), block.get(),
+                                    size_t(std::min<off_t>(kBlock, size - offset)), offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        for (ssize_t done = 0; done < got;) {
+            Step("pwrite");
+            const ssize_t wrote =
+                ::pwrite(fd, block.get() + done, size_t(got - done), offset + done);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                return false;
+            done += wrote;
+        }
+        offset += got;
+    }
+    Step("ftruncate");
+    if (::ftruncate(fd, size) != 0)
+        return false;
+    Step("fdatasync");
+    return ::fdatasync(fd) == 0;
+}
+
 // Writes the existing file `target` over in place, once a copy of its contents is safe beside it
-// (or, with a backups folder, there): that copy is the newest backup.
+// (or, with a backups folder, there): that copy is the newest backup. Where the write fails, the
+// file gets its old contents back from that copy and the backups go back where they were.
 NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder,
                               const NativeBackups& backups,
                               const std::function<bool(QIODevice&)>& write)
@@ -565,12 +763,22 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
     QByteArray skipped;
     int skippedError = 0;
     bool copied = false;
-    if (backups.count > 0) {
-        RotateBackups(target, backups);
+    Rotation rotation;
+    // The newest backup is a whole copy of the file already where a save was killed after
+    // making it and before writing: a second copy would only push an older backup out.
+    const bool keptAlready =
+        backups.count > 0 && SameContents(fd.Get(), st, BackupName(target, backups, 1));
+    if (keptAlready) {
+        copy = BackupName(target, backups, 1);
+        copied = true;
+    } else if (backups.count > 0) {
+        RemoveStaleBackupTemporaries(target, backups);
+        rotation = RotateBackups(target, backups);
         if (!backups.folder.isEmpty()) {
             const QByteArray newest = BackupName(target, backups, 1);
             if (const int error = WriteBackup(fd.Get(), st, FolderOf(newest), newest)) {
                 // The copy the write needs goes beside the file, as without backups.
+                UndoRotation(rotation, {});
                 skipped = newest;
                 skippedError = error;
             } else {
@@ -579,6 +787,9 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
             }
         }
     }
+    // Whether `copy` is the newest backup, made by this save in the place RotateBackups freed or
+    // there already.
+    const bool copyIsNewest = backups.count > 0 && copy == BackupName(target, backups, 1);
     const auto withBackup = [&](NativeFileResult result) {
         result.backup = copy;
         if (result.kind == NativeFileResult::Ok) {
@@ -587,18 +798,36 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
         }
         return result;
     };
-    if (!copied)
-        if (const int error = WriteBackup(fd.Get(), st, folder, copy))
+    if (!copied) {
+        if (const int error = WriteBackup(fd.Get(), st, folder, copy)) {
+            if (copyIsNewest)
+                UndoRotation(rotation, {});
             return withBackup(Result(NativeFileResult::BackupFailed, error));
+        }
+    }
+    const auto failed = [&](NativeFileResult result) {
+        // The old contents back in the file; where the copy is a new backup, the save then
+        // changed nothing at all.
+        if (RestoreFrom(copy, fd.Get(), st.st_size) && copyIsNewest) {
+            UndoRotation(rotation, keptAlready ? QByteArray() : copy);
+            return result;
+        }
+        return withBackup(result);
+    };
     NativeFileWriter device(fd.Get());
     if (!write(device))
-        return withBackup(Result(NativeFileResult::CallbackFailed, device.WriteError()));
+        return failed(Result(NativeFileResult::CallbackFailed, device.WriteError()));
     // The new contents may be shorter than the old.
-    if (::ftruncate(fd.Get(), off_t(device.Written())) != 0 || ::fdatasync(fd.Get()) != 0)
-        return withBackup(Result(NativeFileResult::SystemError, errno));
+    Step("ftruncate");
+    if (::ftruncate(fd.Get(), off_t(device.Written())) != 0)
+        return failed(Result(NativeFileResult::SystemError, errno));
+    Step("fdatasync");
+    if (::fdatasync(fd.Get()) != 0)
+        return failed(Result(NativeFileResult::SystemError, errno));
     const NativeFileIdentity written = IdentityOfDescriptor(fd.Get());
     if (!fd.Close())
         return withBackup(Result(NativeFileResult::SystemError, errno));
+    FinishRotation(rotation);
     NativeFileResult done = withBackup({});
     done.identity = written;
     done.digest = device.Digest();
@@ -648,6 +877,7 @@ NativeFileResult ReadNativeFile(const NativePath& path,
 {
     if (path.IsEmpty())
         return Result(NativeFileResult::SystemError, ENOENT);
+    const bool nameIsLink = IsLink(path.Bytes());
     // Opening a pipe waits for its writer: open without waiting, and see what it is first.
     Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0)
@@ -680,6 +910,7 @@ NativeFileResult ReadNativeFile(const NativePath& path,
     NativeFileResult done;
     if (S_ISREG(st.st_mode)) {
         done.identity = IdentityFrom(st);
+        done.identity.link = nameIsLink;
         done.digest = device.Digest();
     }
     return done;
@@ -690,6 +921,24 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
 {
     if (path.IsEmpty())
         return Result(NativeFileResult::SystemError, ENOENT);
+    const bool nameIsLink = IsLink(path.Bytes());
+    if (nameIsLink && options.expected.exists && !options.expected.link) {
+        // Put in the file's place since it was read or written: followed only to that file.
+        const NativeFileIdentity now = IdentityOfFile(path);
+        if (!now.exists || now.device != options.expected.device ||
+            now.inode != options.expected.inode) {
+            QByteArray leads(PATH_MAX, Qt::Uninitialized);
+            const ssize_t length =
+                ::readlink(path.Bytes().constData(), leads.data(), size_t(leads.size()));
+            leads.truncate(qMax<ssize_t>(length, 0));
+            return Result(NativeFileResult::LinkAppeared, EACCES, QFile::decodeName(leads));
+        }
+    }
+    const auto named = [nameIsLink](NativeFileResult result) {
+        if (result.identity.exists)
+            result.identity.link = nameIsLink;
+        return result;
+    };
     QByteArray target;
     QByteArray refused;
     if (!FinalTarget(path.Bytes(), &target, &refused))
@@ -754,19 +1003,33 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         return Result(NativeFileResult::SystemError, error);
     }
 
+    // Names of the file that are its own backups come from a save killed after it linked the
+    // newest backup and before its rename: they are no other names to keep the file joined to.
+    QList<int> ownBackups;
+    if (exists && options.backups.count > 0) {
+        RemoveStaleBackupTemporaries(target, options.backups);
+        if (st.st_nlink > 1) {
+            if (::stat(target.constData(), &st) != 0)
+                return Result(NativeFileResult::SystemError, errno);
+            ownBackups = BackupsThatAreTheFile(target, options.backups, st);
+        }
+    }
     if (exists) {
         // Replacing a file that has other names would part it from them; one whose owner or group
         // the saver cannot give the new copy would change hands. Such a file is written in place.
-        bool inPlace = st.st_nlink > 1;
+        bool inPlace = st.st_nlink > nlink_t(1 + ownBackups.size());
         struct stat made = {};
         if (!inPlace && ::fstat(temporary.fd.Get(), &made) == 0 &&
-            (made.st_uid != st.st_uid || made.st_gid != st.st_gid))
+            (made.st_uid != st.st_uid || made.st_gid != st.st_gid)) {
+            Step("fchown");
             inPlace = ::fchown(temporary.fd.Get(), st.st_uid, st.st_gid) != 0;
+        }
         if (inPlace) {
             temporary.Discard();
-            return WriteInPlace(target, folder, options.backups, write);
+            return named(WriteInPlace(target, folder, options.backups, write));
         }
     }
+    Step("fchmod");
     ::fchmod(temporary.fd.Get(), mode);
 
     QByteArray digest;
@@ -776,6 +1039,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
             return Result(NativeFileResult::CallbackFailed, device.WriteError());
         digest = device.Digest();
     }
+    Step("fdatasync");
     if (::fdatasync(temporary.fd.Get()) != 0)
         return Result(NativeFileResult::SystemError, errno);
     if (NativeFileTesting::onTemporaryWritten)
@@ -784,21 +1048,45 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         return Result(NativeFileResult::SystemError, error);
     // The new contents are safe on the disk: only now may the backups move along.
     NativeFileResult done;
+    Rotation rotation;
+    QByteArray newest;
     // An empty file (a name claimed before its first save) has nothing worth keeping.
     if (exists && st.st_size > 0 && options.backups.count > 0) {
-        if (const int error = KeepBackup(target, st, options.backups)) {
-            done.backupSkipped = BackupName(target, options.backups, 1);
-            done.backupError = error;
-        } else if (FolderOf(BackupName(target, options.backups, 1)) != folder) {
-            SyncFolder(FolderOf(BackupName(target, options.backups, 1)));
+        const QByteArray newestName = BackupName(target, options.backups, 1);
+        // A backup that is the file itself besides the newest holds none of its old versions.
+        for (const int number : std::as_const(ownBackups)) {
+            if (number != 1) {
+                Step("unlink");
+                ::unlink(BackupName(target, options.backups, number).constData());
+            }
+        }
+        if (ownBackups.contains(1)) {
+            // The newest backup is the file already: the killed save got that far.
+        } else {
+            rotation = RotateBackups(target, options.backups);
+            if (const int error = KeepBackup(target, st, options.backups)) {
+                UndoRotation(rotation, {});
+                done.backupSkipped = newestName;
+                done.backupError = error;
+            } else {
+                newest = newestName;
+                if (FolderOf(newest) != folder)
+                    SyncFolder(FolderOf(newest));
+            }
         }
     }
     // Taken before the rename, which changes neither: a change seen after it is someone else's.
     done.identity = IdentityOfDescriptor(temporary.fd.Get());
+    done.identity.link = nameIsLink;
     done.digest = digest;
-    if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0)
-        return Result(NativeFileResult::SystemError, errno);
+    Step("rename");
+    if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0) {
+        const int error = errno;
+        UndoRotation(rotation, newest);
+        return Result(NativeFileResult::SystemError, error);
+    }
     temporary.name.clear();
+    FinishRotation(rotation);
     SyncFolder(folder);
     return done;
 }

@@ -82,12 +82,19 @@ struct NativeFileIdentity
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since the epoch
+    // Whether the name was a symbolic link to the file. Not a part of what tells one state of the
+    // file from another: a link is only the way to it.
+    bool link = false;
 
-    bool operator==(const NativeFileIdentity&) const = default;
+    bool operator==(const NativeFileIdentity& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified == other.modified;
+    }
 };
 
-// The identity of the file `path` names now, following symbolic links; `exists` is false when
-// there is none.
+// The identity of the file `path` names now, following symbolic links (`link` says whether `path`
+// is one); `exists` is false when there is none.
 NativeFileIdentity IdentityOfFile(const NativePath& path);
 
 // Whether the file `path` names is there and a write of it would be refused for its permissions:
@@ -115,6 +122,10 @@ struct NativeFileResult
         // The file had to be written in place, and the copy of its old contents (`backup`)
         // could not be made first; `error` is the system's reason. The file was not touched.
         BackupFailed,
+        // The name has become a symbolic link to another file since it was read or written
+        // (see NativeWriteOptions::expected), and is not followed; `what` is where the link
+        // leads, `error` EACCES.
+        LinkAppeared,
     };
     Kind kind = Ok;
     int error = 0;
@@ -155,6 +166,10 @@ struct NativeWriteOptions
     // be made again; a document must not be put at risk that way).
     bool writeDirectlyWhenFolderRefuses = false;
     NativeBackups backups;
+    // The file the name led to when it was last read or written, where it was: a name that was
+    // no link then and now is a link to another file is not written through, since whoever put
+    // it there chose the file the write would replace.
+    NativeFileIdentity expected;
 };
 
 struct NativeReadOptions
@@ -180,9 +195,11 @@ NativeFileResult ReadNativeFile(const NativePath& path,
 //
 // The copy gets the old file's owner, group and permissions. Where the owner cannot be kept, or
 // the file has other hard links, the file is written in place instead, once a complete copy of
-// its old contents has been flushed beside it as `<name>~`. A file without write permission for
+// its old contents has been flushed beside it as `<name>~`; should that write fail, the old
+// contents go back in and the backups back where they were. A file without write permission for
 // anyone is not replaced. A symbolic link is followed to the file it names, unless another user
-// placed it in a shared (sticky, world-writable) folder.
+// (not root) placed it in a folder that others than its owner may write to, or it has taken the
+// place of the file `options.expected` since.
 NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
                                  const std::function<bool(QIODevice&)>& write);
 
@@ -203,4 +220,7 @@ extern void (*onFolderSynced)(const QByteArray& folder);
 extern bool refuseUnnamedTemporaries;
 // Called with the temporary's name (empty while it has none) once its contents are written.
 extern void (*onTemporaryWritten)(const QByteArray& temporary);
+// Called with the call's name before each system call of a write that changes a file or a
+// folder, so that a test can stop the write (with a kill) at every step in turn.
+extern void (*beforeSystemCall)(const char* call);
 } // namespace NativeFileTesting

@@ -222,6 +222,22 @@ int CAppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& question)
     QMessageBox box(Owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
     box.setIcon(QMessageBox::Warning);
+    if (!question.nowLinkTo.isEmpty()) {
+        // Whoever put the link there chose the file a save would replace: no Keep mine.
+        box.setText(
+            QStringLiteral("%1 is now a link to %2.").arg(question.path, question.nowLinkTo));
+        box.setInformativeText(QStringLiteral(
+            "It was no link when this document was opened or last saved, and a save does not "
+            "write through it, since it could replace another file. Save this document under "
+            "another name."));
+        QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
+        QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+        box.setDefaultButton(saveAs);
+        box.setEscapeButton(cancel);
+        KeepCaptionRoom(box);
+        box.exec();
+        return box.clickedButton() == saveAs ? ID_SAVE_ELSEWHERE : IDCANCEL;
+    }
     box.setText(QStringLiteral("%1 was changed by another program.").arg(question.path));
     // The explanation names only the answers offered.
     box.setInformativeText(

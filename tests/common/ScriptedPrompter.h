@@ -46,6 +46,7 @@ public:
     QStringList saveElsewhereReasons; // what each "Save failed: Save As?" question said
     QStringList lockHolders;          // what each "held on another computer" question named
     QStringList changedFiles;         // the file each "changed by another program" question named
+    QStringList changedLinks; // where the name led, for one that had become a link; else empty
     QList<ChangedOnDiskQuestion> changedQuestions;
     QList<RecoveryQuestion> recoveryQuestions;
     QList<CatalogueRequest> catalogueRequests;
@@ -111,6 +112,7 @@ public:
     int AskChangedOnDisk(const ChangedOnDiskQuestion& question) override
     {
         changedFiles << question.path;
+        changedLinks << question.nowLinkTo;
         changedQuestions << question;
         return changedOnDiskAnswers.isEmpty() ? IDCANCEL : changedOnDiskAnswers.takeFirst();
     }

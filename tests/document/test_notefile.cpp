@@ -23,6 +23,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -228,6 +229,48 @@ private:
     pid_t m_pid = -1;
     bool m_killed = false;
 };
+
+// Runs a save of `bytes` over `path` in a child process, killed just before the `step`th system
+// call of the writer that changes a file or a folder. True when it was killed there; false when
+// the save ended before reaching that step.
+bool SaveKilledAtStep(const QString& path, const QByteArray& bytes, const NativeBackups& backups,
+                      int step)
+{
+    static int s_left = 0;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        s_left = step;
+        NativeFileTesting::beforeSystemCall = [](const char*) {
+            if (--s_left == 0)
+                ::raise(SIGKILL);
+        };
+        NativeWriteOptions options;
+        options.backups = backups;
+        const NativeFileResult result =
+            WriteNativeFile(NativePath::FromString(path), options, [&](QIODevice& device) {
+                // In blocks, so that a kill can fall between two of them.
+                for (qsizetype at = 0; at < bytes.size(); at += 16 * 1024)
+                    if (device.write(bytes.mid(at, 16 * 1024)) < 0)
+                        return false;
+                return true;
+            });
+        ::_exit(result.kind == NativeFileResult::Ok ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+        return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Writes `bytes` as the file `path` through the writer, as a save does.
+NativeFileResult WriteThrough(const QString& path, const QByteArray& bytes,
+                              const NativeBackups& backups)
+{
+    NativeWriteOptions options;
+    options.backups = backups;
+    return WriteNativeFile(NativePath::FromString(path), options,
+                           [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
+}
 
 } // namespace
 
@@ -940,9 +983,9 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir.path()), documents);
     }
 
-    // A save follows a symbolic link only where the system's protection of shared folders would:
-    // another user's link in a sticky folder anyone may write to could otherwise have root's save
-    // replace any file.
+    // A save follows another user's symbolic link only in a folder no one else may write to:
+    // a link planted in a folder others share (sticky or not) could otherwise have the save
+    // replace any file the saver may write.
     void linksInSharedFolders_data()
     {
         QTest::addColumn<uint>("folderMode");
@@ -955,8 +998,12 @@ private Q_SLOTS:
         QTest::newRow("the same, reached through the saver's own link")
             << 01777u << 0u << 1234u << true << false;
         QTest::newRow("the saver's own link") << 01777u << 0u << 0u << false << true;
-        QTest::newRow("the folder owner's link") << 01777u << 1234u << 1234u << false << true;
-        QTest::newRow("a folder that is not sticky") << 0777u << 0u << 1234u << false << true;
+        QTest::newRow("the folder owner's link") << 01777u << 1234u << 1234u << false << false;
+        QTest::newRow("a folder that is not sticky") << 0777u << 0u << 1234u << false << false;
+        QTest::newRow("a folder a group shares") << 02775u << 0u << 1234u << false << false;
+        QTest::newRow("a group's folder, reached through the saver's own link")
+            << 02770u << 1234u << 1234u << true << false;
+        QTest::newRow("a folder only its owner writes") << 0755u << 1234u << 1234u << false << true;
         QTest::newRow("a sticky folder only its owner writes")
             << 01755u << 0u << 1234u << false << true;
     }
@@ -1009,6 +1056,60 @@ private Q_SLOTS:
                                     "choose another name.")
                          .arg(name));
         Chmod(shared.path(), 0700);
+    }
+
+    // A save of a file as it was read or last written goes to that file: a symbolic link that has
+    // taken the name's place since, to another file, is not written through (whoever owns it),
+    // while a link that was there then, or one that leads to that very file, is.
+    void aLinkInTheFilesPlaceIsNotWrittenThrough()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const QString other = dir.filePath(QStringLiteral("other.nte"));
+        WriteBytes(other, "other");
+        FileOutcome saved = SaveWorked(path);
+        QVERIFY(saved.IsOk());
+        QVERIFY(!saved.identity.link);
+        const auto save = [&](const NativeFileIdentity& expected) {
+            NodeList list = Make(kWorked);
+            return StoreArchiveFile(
+                path, [&](CArchive& ar) { list.Serialize(ar); }, {}, expected);
+        };
+
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(other, path));
+        FileOutcome outcome = save(saved.identity);
+        QCOMPARE(outcome.kind, FileOutcome::LinkAppeared);
+        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+                 QStringLiteral("notes.nte is not saved: it is now a link to %1, which it was not "
+                                "when the document was opened or last saved. A save does not "
+                                "follow such a link, since it could make the save replace "
+                                "another file.\nUse Save As to choose another name.")
+                     .arg(other));
+        QCOMPARE(ReadBytes(other), QByteArray("other"));
+        QVERIFY(QFileInfo(path).isSymLink());
+        // A dangling link is refused the same way.
+        QVERIFY(QFile::remove(other));
+        QCOMPARE(save(saved.identity).kind, FileOutcome::LinkAppeared);
+        QVERIFY(!QFile::exists(other));
+
+        // A link to the file itself, moved: the same file, written.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(SaveWorked(other).IsOk());
+        NodeList list;
+        saved = LoadArchiveFile(other, [&](CArchive& ar) { list.Serialize(ar); });
+        QVERIFY(QFile::link(other, path));
+        outcome = save(saved.identity);
+        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
+        QVERIFY(outcome.identity.link);
+        QVERIFY(QFileInfo(path).isSymLink());
+        // A link that was there when it was read, now to another file: followed, as it was.
+        const QString third = dir.filePath(QStringLiteral("third.nte"));
+        WriteBytes(third, "third");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(third, path));
+        QVERIFY(save(outcome.identity).IsOk());
+        QCOMPARE(ReadBytes(third), WorkedExample());
     }
 
     // A file without write permission for anyone is kept as it is, even when root saves.
@@ -1392,6 +1493,199 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(other), old);
         QCOMPARE(ReadBytes(path + QLatin1Char('~')), QByteArrayLiteral("older"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
+    // A save killed before any one of its steps leaves the document whole (old or new; a
+    // document written in place may be torn only with its old contents whole in the newest
+    // backup), every backup where it was or one place older (the oldest may be gone, as the save
+    // would have dropped it), and no backup that is the document itself. The next save then
+    // leaves exactly what an unbroken run of saves would: the document joined to no backup, and
+    // the backups in order.
+    void killAtEveryStepOfASave_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("inFolder");
+        QTest::addColumn<bool>("hardLinked");
+        QTest::addColumn<bool>("unnamed");
+        QTest::newRow("no backups") << 0 << false << false << true;
+        QTest::newRow("one beside") << 1 << false << false << true;
+        QTest::newRow("three beside") << 3 << false << false << true;
+        QTest::newRow("three beside, named temporaries") << 3 << false << false << false;
+        QTest::newRow("three in a folder") << 3 << true << false << true;
+        QTest::newRow("one in a folder") << 1 << true << false << true;
+        QTest::newRow("three beside, hard-linked") << 3 << false << true << true;
+        QTest::newRow("three in a folder, hard-linked") << 3 << true << true << true;
+    }
+    void killAtEveryStepOfASave()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, inFolder);
+        QFETCH(bool, hardLinked);
+        QFETCH(bool, unnamed);
+        NativeFileTesting::refuseUnnamedTemporaries = !unnamed;
+        const auto cleanup =
+            qScopeGuard([] { NativeFileTesting::refuseUnnamedTemporaries = false; });
+        const auto version = [](const char* name, int size) {
+            QByteArray bytes = QByteArray(name) + ' ';
+            while (bytes.size() < size)
+                bytes += QByteArray(name) + ' ' + QByteArray::number(bytes.size()) + '\n';
+            return bytes;
+        };
+        const QByteArray oldBytes = version("OLD", 40 * 1024);
+        const QByteArray newBytes = version("NEW", 70 * 1024);
+        const QByteArray retryBytes = version("RETRY", 1000);
+        QList<QByteArray> older; // the backups before the save, newest first
+        for (int number = 1; number <= count; ++number)
+            older.append(version(QByteArray("BACKUP" + QByteArray::number(number)).constData(),
+                                 100 + number));
+
+        bool sawDocumentAsBackup = false;
+        int step = 1;
+        for (;; ++step) {
+            QVERIFY2(step < 400, "the save never ended");
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("notes.nte"));
+            const QString other = dir.filePath(QStringLiteral("other name.nte"));
+            NativeBackups backups;
+            backups.count = count;
+            if (inFolder) {
+                QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+                backups.folder = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
+            }
+            const auto slot = [&](int number) {
+                return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+            };
+            WriteBytes(path, oldBytes);
+            if (hardLinked)
+                QCOMPARE(::link(QFile::encodeName(path).constData(),
+                                QFile::encodeName(other).constData()),
+                         0);
+            for (int number = 1; number <= count; ++number)
+                WriteBytes(slot(number), older[number - 1]);
+
+            const bool killed = SaveKilledAtStep(path, newBytes, backups, step);
+            const QByteArray now = ReadBytes(path);
+            const QString where = QStringLiteral("killed at step %1").arg(step);
+            if (now != oldBytes && now != newBytes) {
+                QVERIFY2(hardLinked, qPrintable(where + QStringLiteral(": document torn")));
+                QVERIFY2(count > 0 && ReadBytes(slot(1)) == oldBytes,
+                         qPrintable(where + QStringLiteral(": torn, and no whole copy")));
+            }
+            if (hardLinked)
+                QCOMPARE(Status(other).st_ino, Status(path).st_ino);
+            for (int number = 1; number <= count; ++number) {
+                const bool here = ReadBytes(slot(number)) == older[number - 1];
+                const bool moved =
+                    number < count && ReadBytes(slot(number + 1)) == older[number - 1];
+                QVERIFY2(here || moved || number == count,
+                         qPrintable(where + QStringLiteral(": backup %1 lost").arg(number)));
+                if (QFile::exists(slot(number)) &&
+                    Status(slot(number)).st_ino == Status(path).st_ino)
+                    sawDocumentAsBackup = true;
+            }
+
+            // The next save mends whatever the kill left.
+            const QByteArray before = ReadBytes(path);
+            const NativeFileResult retry = WriteThrough(path, retryBytes, backups);
+            QVERIFY2(retry.kind == NativeFileResult::Ok, qPrintable(where));
+            QCOMPARE(ReadBytes(path), retryBytes);
+            QCOMPARE(Status(path).st_nlink, nlink_t(hardLinked ? 2 : 1));
+            QList<QByteArray> history{before, oldBytes};
+            history += older;
+            history.erase(std::unique(history.begin(), history.end()), history.end());
+            for (int number = 1; number <= count; ++number) {
+                QVERIFY2(ReadBytes(slot(number)) == history[number - 1],
+                         qPrintable(where + QStringLiteral(": backup %1 after the next save is %2")
+                                                .arg(number)
+                                                .arg(QString::fromLatin1(
+                                                    ReadBytes(slot(number)).left(12)))));
+                QCOMPARE(Status(slot(number)).st_nlink, nlink_t(1));
+            }
+            for (const QString& folder : {dir.path(), QFile::decodeName(backups.folder)}) {
+                if (folder.isEmpty())
+                    continue;
+                for (const QString& name : Entries(folder))
+                    QVERIFY2(!name.endsWith(QLatin1String(".tmp")),
+                             qPrintable(where + QStringLiteral(": left ") + name));
+            }
+            if (!killed)
+                break;
+        }
+        // The kills reached the steps that matter: past the rename, and (where a backup is
+        // linked) between the link and the rename.
+        QVERIFY2(step > 5, qPrintable(QString::number(step)));
+        if (count > 0 && !hardLinked)
+            QVERIFY(sawDocumentAsBackup);
+    }
+
+    // A save written in place that fails leaves the document and its backups as they were: the
+    // old contents are put back, and the backups that had moved along move back.
+    void failedWriteInPlaceMovesNothing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("inFolder");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("one, the writer fails") << 1 << false << QStringLiteral("writer");
+        QTest::newRow("three, the writer fails") << 3 << false << QStringLiteral("writer");
+        QTest::newRow("three in a folder, the writer fails")
+            << 3 << true << QStringLiteral("writer");
+        QTest::newRow("three, the disk fills") << 3 << false << QStringLiteral("disk");
+        QTest::newRow("three, the backup copy fails") << 3 << false << QStringLiteral("copy");
+        QTest::newRow("three in a folder, the backup copy fails")
+            << 3 << true << QStringLiteral("copy");
+    }
+    void failedWriteInPlaceMovesNothing()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, inFolder);
+        QFETCH(QString, failure);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const QString other = dir.filePath(QStringLiteral("other.nte"));
+        const QByteArray old(100 * 1024, 'o');
+        WriteBytes(path, old);
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
+                 0);
+        NativeBackups backups;
+        backups.count = count;
+        if (inFolder) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
+            backups.folder = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
+        }
+        const auto slot = [&](int number) {
+            return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+        };
+        for (int number = 1; number <= count; ++number)
+            WriteBytes(slot(number), "backup " + QByteArray::number(number));
+        const QStringList entries = Entries(dir.path());
+
+        NativeWriteOptions options;
+        options.backups = backups;
+        NativeFileResult result;
+        {
+            std::optional<FileSizeLimit> limit;
+            if (failure != QLatin1String("writer")) {
+                // Room for the new contents' start, not for the whole; the copy of the old
+                // contents does not fit either.
+                limit.emplace(failure == QLatin1String("copy") ? 50 * 1024 : 150 * 1024);
+                QVERIFY(limit->IsSet());
+            }
+            result = WriteNativeFile(NativePath::FromString(path), options, [&](QIODevice& device) {
+                if (device.write(QByteArray(120 * 1024, 'n')) < 0)
+                    return false;
+                return failure != QLatin1String("writer") &&
+                       device.write(QByteArray(100 * 1024, 'n')) >= 0;
+            });
+        }
+        QVERIFY(result.kind != NativeFileResult::Ok);
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(Status(other).st_ino, Status(path).st_ino);
+        for (int number = 1; number <= count; ++number)
+            QCOMPARE(ReadBytes(slot(number)), "backup " + QByteArray::number(number));
+        QVERIFY2(!QFile::exists(slot(count + 1)), qPrintable(slot(count + 1)));
+        QCOMPARE(Entries(dir.path()), entries);
+        if (inFolder)
+            QCOMPARE(Entries(QFile::decodeName(backups.folder)).size(), count);
     }
 };
 

@@ -1,5 +1,6 @@
 // The nte tool, run as a process the way scripts run it.
 
+#include "AnotherUser.h"
 #include "JotterwickVersion.h"
 #include "NoteBytes.h"
 #include "NteCommand.h"
@@ -18,6 +19,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -368,7 +370,135 @@ private Q_SLOTS:
                    QStringLiteral("no-such-folder/x.nte")},
                   m_dir.path());
         QCOMPARE(run.exitCode, 1);
-        QCOMPARE(run.err, QByteArray("no-such-folder/x.nte was not found.\n"));
+        QCOMPARE(run.err, QByteArray("no-such-folder/x.nte cannot be saved: the folder "
+                                     "no-such-folder does not exist.\n"));
+        WriteFile(Path("ok.opml"), "<opml><body><outline text=\"a\"/></body></opml>");
+        run =
+            Nte({QStringLiteral("import"), QStringLiteral("ok.opml"), QStringLiteral("a/b/x.nte")},
+                m_dir.path());
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err,
+                 QByteArray("a/b/x.nte cannot be saved: the folder a/b does not exist.\n"));
+    }
+
+    // Another member of a group that shares a folder (not sticky) puts a link to a file of the
+    // user's in the place of OUT: build and import do not write through it.
+    void aPlantedLinkIsNotWrittenThrough()
+    {
+        if (!CanActAsAnotherUser())
+            QSKIP("acting as another user needs root");
+        QTemporaryDir top;
+        const QString shared = top.filePath(QStringLiteral("shared"));
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("shared")));
+        QCOMPARE(::chown(QFile::encodeName(shared).constData(), 0, kAnotherUser), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
+        const QString secret = top.filePath(QStringLiteral("secret.txt"));
+        WriteFile(secret, "secret");
+        WriteFile(top.filePath(QStringLiteral("in.json")), WorkedExampleJson());
+        WriteFile(top.filePath(QStringLiteral("in.opml")),
+                  "<opml><body><outline text=\"a\"/></body></opml>");
+        const QString out = shared + QStringLiteral("/notes.nte");
+        WriteFile(out, WorkedExample());
+        const QByteArray outName = QFile::encodeName(out);
+        const QByteArray secretName = QFile::encodeName(secret);
+        const pid_t pid = StartAsAnotherUser([&] {
+            if (::unlink(outName.constData()) != 0)
+                return 1;
+            return ::symlink(secretName.constData(), outName.constData()) == 0 ? 0 : 2;
+        });
+        QVERIFY(pid > 0);
+        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        for (const QStringList& args : {QStringList{"build", "in.json", "shared/notes.nte"},
+                                        QStringList{"import", "in.opml", "shared/notes.nte"}}) {
+            const Run run = Nte(args, top.path());
+            QCOMPARE(run.exitCode, 1);
+            QCOMPARE(run.err, QByteArray("shared/notes.nte is not saved: it is a link that another "
+                                         "user placed in a shared folder. A save does not follow "
+                                         "such a link, since it could make the save replace "
+                                         "another file.\nUse Save As to choose another name.\n"));
+            QCOMPARE(ReadFile(secret), QByteArray("secret"));
+        }
+    }
+
+    // An output that names the input, by the same name, another spelling, a symbolic or a hard
+    // link, or standard input, is refused before anything is read or written.
+    void outputNamingTheInputIsRefused_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("build over its JSON")
+            << "\"$0\" build in.json in.json"
+            << "in.json" << QByteArray("nte: in.json is the same file as in.json");
+        QTest::newRow("build through a symbolic link")
+            << "ln -s in.json link.nte && \"$0\" build in.json link.nte"
+            << "in.json" << QByteArray("nte: link.nte is the same file as in.json");
+        QTest::newRow("build over a hard link")
+            << "ln in.json hard.nte && \"$0\" build ./in.json hard.nte"
+            << "in.json" << QByteArray("nte: hard.nte is the same file as ./in.json");
+        QTest::newRow("export over its document")
+            << "\"$0\" export doc.nte ../work/doc.nte --format text"
+            << "doc.nte" << QByteArray("nte: ../work/doc.nte is the same file as doc.nte");
+        QTest::newRow("export through a symbolic link")
+            << "ln -s doc.nte out.html && \"$0\" export doc.nte out.html --format html"
+            << "doc.nte" << QByteArray("nte: out.html is the same file as doc.nte");
+        QTest::newRow("import over its file")
+            << "\"$0\" import in.opml in.opml --format opml"
+            << "in.opml" << QByteArray("nte: in.opml is the same file as in.opml");
+        QTest::newRow("import from standard input over it")
+            << "\"$0\" import - in.opml --format opml < in.opml"
+            << "in.opml" << QByteArray("nte: in.opml is the same file as standard input");
+    }
+    void outputNamingTheInputIsRefused()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, input);
+        QFETCH(QByteArray, message);
+        QTemporaryDir top;
+        QVERIFY(QDir(top.path()).mkdir(QStringLiteral("work")));
+        const QString work = top.filePath(QStringLiteral("work"));
+        WriteFile(work + QStringLiteral("/in.json"), WorkedExampleJson());
+        WriteFile(work + QStringLiteral("/doc.nte"), WorkedExample());
+        WriteFile(work + QStringLiteral("/in.opml"),
+                  "<opml><body><outline text=\"a\"/></body></opml>");
+        const QByteArray before = ReadFile(work + QLatin1Char('/') + input);
+        const Run run = NteShell(script, work);
+        QCOMPARE(run.exitCode, 2);
+        QVERIFY2(run.err.startsWith(message), run.err.constData());
+        QCOMPARE(ReadFile(work + QLatin1Char('/') + input), before);
+        for (const QString& name : QDir(work).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
+    }
+
+    // Standard output that cannot be written (a full disk, or closed) is an error: said so on
+    // standard error, exit 1.
+    void unwritableStandardOutput_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QByteArray>("message");
+        const QByteArray full = "nte: could not write the output: No space left on device\n";
+        const QByteArray closed = "nte: could not write the output: Bad file descriptor\n";
+        QTest::newRow("help, full") << "exec \"$0\" --help > /dev/full" << full;
+        QTest::newRow("version, full") << "exec \"$0\" --version > /dev/full" << full;
+        QTest::newRow("a command's help, full") << "exec \"$0\" export --help > /dev/full" << full;
+        QTest::newRow("help, closed") << "exec \"$0\" --help >&-" << closed;
+        QTest::newRow("export, closed")
+            << "exec \"$0\" export worked.nte - --format text >&-"
+            << QByteArray("nte: could not write the output: Bad file descriptor\n");
+        QTest::newRow("dump, closed")
+            << "exec \"$0\" dump worked.nte >&-"
+            << QByteArray("nte: could not write the output: Bad file descriptor\n");
+    }
+    void unwritableStandardOutput()
+    {
+        QFETCH(QString, script);
+        QFETCH(QByteArray, message);
+        if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full here");
+        WriteFile(Path("worked.nte"), WorkedExample());
+        const Run run = NteShell(script, m_dir.path());
+        QCOMPARE(run.err, message);
+        QCOMPARE(run.exitCode, 1);
     }
 
     // JSON is read a block of 1 MiB at a time. Escapes of lone surrogates and of U+FFFF, one every

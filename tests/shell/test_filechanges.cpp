@@ -1,6 +1,7 @@
 // The open document's file changed by another program: reloading, the question, and the look
 // every save takes before it writes.
 
+#include "AnotherUser.h"
 #include "GuiTestMain.h"
 #include "NoteFiles.h"
 #include "ProgramWindow.h"
@@ -145,6 +146,76 @@ private Q_SLOTS:
     void init() { ClearSettings(); }
 
     void cleanup() { m_window.app.reset(); }
+
+    // Another member of a group sharing the document's folder puts a link to a file of the
+    // user's in the document's place: the question says where the name leads now and offers
+    // Save As, never Keep mine; the link's file is neither loaded unasked nor written, not by a
+    // save either.
+    void aPlantedLinkIsNeverWrittenThrough_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("modified, Cancel") << true << int(IDCANCEL);
+        QTest::newRow("modified, Keep mine all the same") << true << int(ID_KEEP_MINE);
+        QTest::newRow("unmodified, Cancel") << false << int(IDCANCEL);
+        QTest::newRow("modified, Save As...") << true << int(ID_SAVE_ELSEWHERE);
+    }
+    void aPlantedLinkIsNeverWrittenThrough()
+    {
+        QFETCH(bool, modified);
+        QFETCH(int, answer);
+        if (!CanActAsAnotherUser())
+            QSKIP("acting as another user needs root");
+        ScriptedPrompter prompter;
+        const QString shared = Path(QStringLiteral("shared"));
+        QVERIFY(QDir(shared).removeRecursively());
+        QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("shared")));
+        const QByteArray sharedName = QFile::encodeName(shared);
+        QCOMPARE(::chown(sharedName.constData(), 0, kAnotherUser), 0);
+        QCOMPARE(::chmod(sharedName.constData(), 02775), 0);
+        const QString secret = Path(QStringLiteral("secret.nte"));
+        WriteNotes(secret, Theirs());
+        QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+        const QString elsewhere = Path(QStringLiteral("planted elsewhere.nte"));
+        QFile::remove(elsewhere);
+        const QString file = shared + QStringLiteral("/notes.nte");
+        m_window.StartOn(file, Mine());
+        Select(3);
+        if (modified)
+            Type(QStringLiteral("!"));
+        prompter.changedOnDiskAnswers << answer << answer;
+        prompter.fileAnswers << elsewhere;
+
+        const QByteArray fileName = QFile::encodeName(file);
+        const QByteArray secretName = QFile::encodeName(secret);
+        const pid_t pid = StartAsAnotherUser([&] {
+            if (::unlink(fileName.constData()) != 0)
+                return 1;
+            return ::symlink(secretName.constData(), fileName.constData()) == 0 ? 0 : 2;
+        });
+        QVERIFY(pid > 0);
+        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        QTRY_COMPARE(prompter.changedFiles.size(), 1);
+        QCOMPARE(prompter.changedLinks, QStringList{secret});
+        QCOMPARE(Text()->toPlainText(),
+                 modified ? QStringLiteral("Call Bob!") : QStringLiteral("Call Bob"));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+        if (answer == ID_SAVE_ELSEWHERE) {
+            QCOMPARE(Doc()->GetDocPath(), elsewhere);
+            QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
+        } else {
+            LetTheWatchSettle();
+            QCOMPARE(prompter.changedFiles.size(), 1);
+            // A save asks again, and writes nothing.
+            Frame()->RouteCommand(ID::FILE_SAVE);
+            QCOMPARE(prompter.changedFiles.size(), 2);
+            QCOMPARE(Doc()->IsModified(), modified);
+            QCOMPARE(Doc()->GetDocPath(), file);
+        }
+        QCOMPARE(ReadNotes(secret), Theirs());
+        QVERIFY(QFileInfo(file).isSymLink());
+        QCOMPARE(prompter.fileRequests.size(), answer == ID_SAVE_ELSEWHERE ? 1 : 0);
+    }
 
     // A change while the document is open: one without changes of its own follows the file, one
     // with changes asks, and a file touched or rewritten with the same notes is no change at all.

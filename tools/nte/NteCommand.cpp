@@ -18,6 +18,9 @@
 #include <new>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void Print(std::FILE* stream, const QString& text)
@@ -100,6 +103,7 @@ bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
     case NativeFileResult::ReadOnlyFile:
     case NativeFileResult::UnsafeLink:
     case NativeFileResult::BackupFailed:
+    case NativeFileResult::LinkAppeared:
         break;
     }
     error = FileErrorMessage(result.error, path);
@@ -246,6 +250,26 @@ int Import(const NativePath& path, const NativePath& outPath, const OutlineForma
     return 0;
 }
 
+int UsageError(std::FILE* err, const QString& problem);
+
+// Writing OUT over the file being read would destroy the input (a save replaces it once it has
+// begun, an export truncates it): refused when both name one file, whatever the spelling or the
+// links on the way. -1 when they differ, else the exit code after the message.
+int RefuseOutputOverInput(const NativePath& in, const NativePath& out, std::FILE* err)
+{
+    struct stat input = {};
+    struct stat output = {};
+    const bool readable = in.Bytes() == "-" ? ::fstat(STDIN_FILENO, &input) == 0
+                                            : ::stat(in.Bytes().constData(), &input) == 0;
+    if (!readable || out.Bytes() == "-" || ::stat(out.Bytes().constData(), &output) != 0 ||
+        input.st_dev != output.st_dev || input.st_ino != output.st_ino)
+        return -1;
+    const QString inputName = in.Bytes() == "-" ? QStringLiteral("standard input") : in.Display();
+    return UsageError(err, QStringLiteral("%1 is the same file as %2: the output must be another "
+                                          "file")
+                               .arg(out.Display(), inputName));
+}
+
 int RunDump(const NteArguments& arguments, std::FILE* out, std::FILE* err)
 {
     return Dump(NativePath::FromBytes(arguments.operands[0]), out, err);
@@ -253,8 +277,11 @@ int RunDump(const NteArguments& arguments, std::FILE* out, std::FILE* err)
 
 int RunBuild(const NteArguments& arguments, std::FILE*, std::FILE* err)
 {
-    return Build(NativePath::FromBytes(arguments.operands[0]),
-                 NativePath::FromBytes(arguments.operands[1]), err);
+    const NativePath in = NativePath::FromBytes(arguments.operands[0]);
+    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
+    if (const int refused = RefuseOutputOverInput(in, outPath, err); refused >= 0)
+        return refused;
+    return Build(in, outPath, err);
 }
 
 int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
@@ -265,12 +292,12 @@ int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
                                                   : CNoteExporter::Encoding::Automatic;
     const OutlineFormat* format = FindOutlineFormat(arguments.values.value("--format"));
     const CNoteExporter::Kind kind = format ? format->Kind() : CNoteExporter::TextFile;
-    return Export(NativePath::FromBytes(arguments.operands[0]),
-                  NativePath::FromBytes(arguments.operands[1]), kind,
-                  arguments.switches.contains("--numbered"), encoding, out, err);
+    const NativePath in = NativePath::FromBytes(arguments.operands[0]);
+    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
+    if (const int refused = RefuseOutputOverInput(in, outPath, err); refused >= 0)
+        return refused;
+    return Export(in, outPath, kind, arguments.switches.contains("--numbered"), encoding, out, err);
 }
-
-int UsageError(std::FILE* err, const QString& problem);
 
 int RunImport(const NteArguments& arguments, std::FILE*, std::FILE* err)
 {
@@ -286,14 +313,18 @@ int RunImport(const NteArguments& arguments, std::FILE*, std::FILE* err)
         return UsageError(err, QStringLiteral("the format of %1 is not known from its name: give "
                                               "--format")
                                    .arg(path.Display()));
-    return Import(path, NativePath::FromBytes(arguments.operands[1]), *format, err);
+    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
+    if (const int refused = RefuseOutputOverInput(path, outPath, err); refused >= 0)
+        return refused;
+    return Import(path, outPath, *format, err);
 }
 
 const char kAbout[] = "Reads and writes Jotterwick note documents (.nte), and turns the outlines "
                       "of other programs into them.";
 const char kFileNames[] = "File names are used byte for byte as given, whatever their encoding.";
 const char kExitStatus[] = "Exit status: 0 done, 1 a file could not be read or written or is "
-                           "malformed, or memory ran out, 2 wrong usage.";
+                           "malformed, or memory ran out, 2 wrong usage (an output that is the "
+                           "input file included).";
 
 // Help is laid out for a terminal 80 columns wide: terms in the first 28, text after them.
 constexpr int kWidth = 79;
