@@ -81,6 +81,7 @@ public:
 
     // False for an empty string or a regular expression that does not compile.
     bool IsValid() const;
+    bool IsRegularExpression() const { return m_options.regex; }
     // Why the regular expression does not compile, for the user; empty when it does.
     QString ErrorString() const;
 

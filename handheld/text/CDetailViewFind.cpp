@@ -8,6 +8,7 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/Prompter.h"
 #include "text/SearchProgress.h"
@@ -274,7 +275,7 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
     const qsizetype step = backward ? -1 : 1;
     SearchProgress progress(window(), QStringLiteral("Find"),
                             QStringLiteral("Searching the notes for \"%1\"...").arg(m_strFind),
-                            count);
+                            count, pattern.IsRegularExpression());
     // Every other note once, going round past the end; the shown note last, from its other end.
     for (qsizetype k = 1; k <= count; ++k) {
         // Cancelled, the search leaves everything where it was.
@@ -392,14 +393,21 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
 
     // First every note is searched and its new title and text made, changing nothing, so that
     // a search the user cancels, or one the matcher gives up on, leaves the notes as they were.
+    // The changes are gathered as one step of the history, made only once every note is done;
+    // each is taken while its note is at hand, which a second pass over the notes would not be.
+    OutlineModel* model = doc->GetOutlineModel();
+    const bool inHistory = model && model->GetNodeList() == &notes;
+    auto step = std::make_unique<QUndoCommand>(QStringLiteral("Replace All"));
+    // Without the outline's history the changes are made directly, at the end.
     struct Change
     {
         qsizetype pos;
         bool title;
         QString value;
     };
-    std::vector<Change> changes;
-    const auto changeField = [&](qsizetype pos, bool title, QString value, qsizetype after) {
+    std::vector<Change> direct;
+    const auto changeField = [&](qsizetype pos, bool title, const QString& old, QString value,
+                                 qsizetype after) {
         // The field the current match is in: from it to the end first, and the part before it
         // once the search has come round; any other field whole.
         std::optional<qsizetype> n = pattern.ReplaceAll(value, replace, after);
@@ -408,55 +416,59 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
             n = before ? std::optional(*n + *before) : std::nullopt;
         }
         if (!n)
-            return false;
-        if (*n > 0) {
-            count.replacements += *n;
-            changes.push_back({pos, title, std::move(value)});
+            return std::optional<bool>();
+        count.replacements += *n;
+        // The shown note's text is the pane's, which may hold typing not yet stored.
+        if ((*n > 0 || pos == start) && value != old) {
+            if (inHistory)
+                new NoteValueCommand(model, step->text(), pos,
+                                     title ? NoteValueCommand::Title : NoteValueCommand::Text,
+                                     std::move(value), step.get());
+            else
+                direct.push_back({pos, title, std::move(value)});
         }
-        return true;
+        return std::optional<bool>(*n > 0);
     };
     const auto changeNote = [&](qsizetype pos, const QString& text, qsizetype titleAt,
                                 qsizetype textAt) {
-        const std::size_t before = changes.size();
-        if ((titles && !changeField(pos, true, notes.GetAt(pos)->GetTitle(), titleAt)) ||
-            !changeField(pos, false, text, textAt)) {
+        const CTreeNode* node = notes.GetAt(pos);
+        const std::optional<bool> title =
+            titles ? changeField(pos, true, node->GetTitle(), node->GetTitle(), titleAt)
+                   : std::optional<bool>(false);
+        const std::optional<bool> body =
+            title ? changeField(pos, false, node->GetText(), text, textAt) : std::nullopt;
+        if (!body) {
             ReportTooComplex(pos);
             return false;
         }
-        count.notes += changes.size() > before;
+        count.notes += *title || *body;
         return true;
     };
 
     SearchProgress progress(window(), QStringLiteral("Replace All"),
                             QStringLiteral("Replacing \"%1\" in the notes...").arg(m_strFind),
-                            notes.GetCount());
+                            notes.GetCount(), pattern.IsRegularExpression());
     // The shown note first, as the pane holds it, so that Undo comes back to it.
-    if (!changeNote(start, GetWindowText(), inTitle ? at : 0, inTitle ? 0 : at)) {
+    bool done = changeNote(start, GetWindowText(), inTitle ? at : 0, inTitle ? 0 : at);
+    for (qsizetype pos = start + 1; done && pos <= notes.GetCount(); ++pos)
+        done = progress.Step(pos - start) && changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
+    for (qsizetype pos = 1; done && pos < start; ++pos)
+        done = progress.Step(notes.GetCount() - start + pos) &&
+               changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
+    if (!done) {
         count = {0, 0, true};
         return count;
     }
-    for (qsizetype k = 1; k < notes.GetCount(); ++k) {
-        const qsizetype pos = (start + k - 1) % notes.GetCount() + 1;
-        if (!progress.Step(k) || !changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0)) {
-            count = {0, 0, true};
-            return count;
-        }
-    }
 
-    OutlineModel* model = doc->GetOutlineModel();
-    QUndoStack& history = doc->GetHistory();
-    history.beginMacro(QStringLiteral("Replace All"));
-    doc->StoreNoteText(start, GetWindowText());
-    for (Change& change : changes) {
-        if (!change.title)
-            doc->StoreNoteText(change.pos, change.value, QStringLiteral("Replace All"));
-        else if (model)
-            history.push(new NoteValueCommand(model, QStringLiteral("Rename Note"), change.pos,
-                                              NoteValueCommand::Title, change.value));
-        else
+    // Nothing changed makes no step.
+    if (step->childCount() > 0)
+        doc->GetHistory().push(step.release());
+    for (const Change& change : direct) {
+        if (change.title)
             doc->SetNodeTitle(change.pos, change.value);
+        else
+            doc->SetNodeText(change.pos, change.value);
     }
-    history.endMacro();
 
     SetWindowText(doc->GetNodeText(start));
     ResetSearch();

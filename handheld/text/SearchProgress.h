@@ -17,26 +17,42 @@ class QProgressDialog;
 class SearchProgress
 {
 public:
-    SearchProgress(QWidget* window, const QString& title, const QString& label, qsizetype total);
+    // `regex`: the search is by a regular expression, whose time on one note has no bound but
+    // its matcher's limit.
+    SearchProgress(QWidget* window, const QString& title, const QString& label, qsizetype total,
+                   bool regex);
     ~SearchProgress();
     SearchProgress(const SearchProgress&) = delete;
     SearchProgress& operator=(const SearchProgress&) = delete;
 
     // Called before each note with how many are done; false once the user has cancelled.
-    bool Step(qsizetype done);
+    bool Step(qsizetype done)
+    {
+        // Most calls only count: the clock is read every so many notes, as many as take a few
+        // milliseconds to search.
+        if (++m_calls < m_nextLookCall)
+            return true;
+        return Look(done);
+    }
 
     // How long a search runs before its progress shows (tests show it at once). Returns the
     // delay it replaces.
     static int SetDelayForTesting(int ms);
 
 private:
+    bool Look(qsizetype done);
+
     QPointer<QWidget> m_window;
     QString m_title;
     QString m_label;
     qsizetype m_total;
     QElapsedTimer m_clock;
     qint64 m_nextLook;
-    unsigned m_calls = 0;
+    qint64 m_lastLook = 0;
+    qsizetype m_calls = 0;
+    qsizetype m_nextLookCall = 1;
+    qsizetype m_stride = 1;
+    qsizetype m_maxStride;
     std::unique_ptr<QProgressDialog> m_dialog;
     bool m_cancelled = false;
 };
