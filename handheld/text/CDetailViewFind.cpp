@@ -290,12 +290,14 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
         if (pos != start) {
             const SearchResult found = NoteHasMatch(pattern, titles, pos);
             if (found == SearchResult::TooComplex) {
+                progress.Close();
                 ReportTooComplex(pos);
                 return false;
             }
             if (found == SearchResult::NoMatch)
                 continue;
         }
+        progress.Close();
         if (pos == start)
             ResetSearch();
         else
@@ -316,6 +318,7 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
                          : QStringLiteral("Passed the end of the notes; continued from the top."));
         return true;
     }
+    progress.Close();
     ReportNotFound();
     return false;
 }
@@ -429,6 +432,9 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
         }
         return std::optional<bool>(*n > 0);
     };
+    SearchProgress progress(window(), QStringLiteral("Replace All"),
+                            QStringLiteral("Replacing \"%1\" in the notes...").arg(m_strFind),
+                            notes.GetCount(), pattern.IsRegularExpression());
     const auto changeNote = [&](qsizetype pos, const QString& text, qsizetype titleAt,
                                 qsizetype textAt) {
         const CTreeNode* node = notes.GetAt(pos);
@@ -438,6 +444,7 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
         const std::optional<bool> body =
             title ? changeField(pos, false, node->GetText(), text, textAt) : std::nullopt;
         if (!body) {
+            progress.Close();
             ReportTooComplex(pos);
             return false;
         }
@@ -445,9 +452,6 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
         return true;
     };
 
-    SearchProgress progress(window(), QStringLiteral("Replace All"),
-                            QStringLiteral("Replacing \"%1\" in the notes...").arg(m_strFind),
-                            notes.GetCount(), pattern.IsRegularExpression());
     // The shown note first, as the pane holds it, so that Undo comes back to it.
     bool done = changeNote(start, GetWindowText(), inTitle ? at : 0, inTitle ? 0 : at);
     for (qsizetype pos = start + 1; done && pos <= notes.GetCount(); ++pos)
@@ -460,6 +464,7 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
         return count;
     }
 
+    progress.Close();
     // Nothing changed makes no step.
     if (step->childCount() > 0)
         doc->GetHistory().push(step.release());

@@ -34,6 +34,11 @@ SearchProgress::SearchProgress(QWidget* window, const QString& title, const QStr
 
 SearchProgress::~SearchProgress() = default;
 
+void SearchProgress::Close()
+{
+    m_dialog.reset();
+}
+
 int SearchProgress::SetDelayForTesting(int ms)
 {
     return std::exchange(g_delayMs, ms);

@@ -35,6 +35,9 @@ public:
         return Look(done);
     }
 
+    // Takes the dialog away, before the search says how it ended.
+    void Close();
+
     // How long a search runs before its progress shows (tests show it at once). Returns the
     // delay it replaces.
     static int SetDelayForTesting(int ms);

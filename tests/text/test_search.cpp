@@ -695,34 +695,63 @@ private Q_SLOTS:
     }
 
     // A search that takes long shows its progress in a modal dialog with Cancel, and still
-    // finds; Cancel leaves everything as it was: no note moved to, nothing said, nothing
-    // replaced, no step in the history.
+    // finds, or says it found nothing or gave up, with the dialog gone first. Cancel leaves
+    // everything as it was: no note moved to, nothing said, nothing replaced, no history step.
     void longSearchShowsProgressAndCancels_data()
     {
         QTest::addColumn<QString>("command"); // next, previous, all
+        QTest::addColumn<QString>("find");
         QTest::addColumn<bool>("cancel");
-        QTest::newRow("Find next") << "next" << false;
-        QTest::newRow("Find next, cancelled") << "next" << true;
-        QTest::newRow("Find previous, cancelled") << "previous" << true;
-        QTest::newRow("Replace All") << "all" << false;
-        QTest::newRow("Replace All, cancelled") << "all" << true;
+        QTest::addColumn<QString>("message"); // what the search ends by saying, if anything
+        // 200 notes, "needle" in the first and the last, the one 150 too complex for (a+)+b;
+        // the search starts at note 100 (Replace All at the first note).
+        const QString heavy = TooComplexMessage(QStringLiteral("Note 150"));
+        QTest::newRow("Find next") << "next"
+                                   << "needle" << false << "";
+        QTest::newRow("Find next, cancelled") << "next"
+                                              << "needle" << true << "";
+        QTest::newRow("Find previous, cancelled") << "previous"
+                                                  << "needle" << true << "";
+        QTest::newRow("Find next, found nowhere")
+            << "next"
+            << "haystack" << false << "Cannot find \"haystack\".";
+        QTest::newRow("Find next, too complex far on") << "next"
+                                                       << "needle|(a+)+b" << false << heavy;
+        QTest::newRow("Replace All") << "all"
+                                     << "needle" << false << "2 replacements in 2 notes.";
+        QTest::newRow("Replace All, cancelled") << "all"
+                                                << "needle" << true << "";
+        QTest::newRow("Replace All, too complex far on") << "all"
+                                                         << "needle|(a+)+b" << false << heavy;
     }
     void longSearchShowsProgressAndCancels()
     {
         QFETCH(QString, command);
+        QFETCH(QString, find);
         QFETCH(bool, cancel);
+        QFETCH(QString, message);
         const ProgressAtOnce atOnce;
         QList<Note> notes;
         for (int k = 1; k <= 200; ++k)
             notes.append({QStringLiteral("Note %1").arg(k), QStringLiteral("text %1").arg(k), 1});
         // Far apart, so that each search goes through many notes first.
         notes[0].text = "the needle first";
+        notes[149].text = TooComplexText();
         notes[199].text = "the needle last";
-        ScriptedPrompter prompter;
-        prompter.findText =
-            command == "all"
-                ? ReplaceAnswer(QStringLiteral("needle"), QString(), "pin")
-                : FindAnswer(QStringLiteral("needle"), QString(), command == "previous");
+        const QString options = find.contains('|') ? "regex" : "";
+        // Records whether a progress dialog was still shown when a message was.
+        struct Prompter : ScriptedPrompter
+        {
+            bool progressWithMessage = false;
+            int MessageBox(const QString& text, const QString& caption, unsigned type) override
+            {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    progressWithMessage |= qobject_cast<QProgressDialog*>(w) && w->isVisible();
+                return ScriptedPrompter::MessageBox(text, caption, type);
+            }
+        } prompter;
+        prompter.findText = command == "all" ? ReplaceAnswer(find, options, "pin")
+                                             : FindAnswer(find, options, command == "previous");
         prompter.replaceAnswers << ID_REPLACE_ALL;
         Start(notes);
         const int start = command == "all" ? 1 : 100;
@@ -732,29 +761,27 @@ private Q_SLOTS:
         const ProgressWatcher watcher(cancel);
         QVERIFY(Frame()->RouteCommand(command == "all" ? ID::EDIT_REPLACE : ID::EDIT_FIND));
         QCOMPARE(watcher.labels.size(), 1);
-        QVERIFY2(watcher.labels[0].contains("\"needle\""), qPrintable(watcher.labels[0]));
+        QVERIFY2(watcher.labels[0].contains(find), qPrintable(watcher.labels[0]));
         QVERIFY(watcher.modal);
-        // The dialog is gone with the search.
+        // The dialog is gone with the search, and before anything was said.
         for (QWidget* w : QApplication::topLevelWidgets())
             QVERIFY(!qobject_cast<QProgressDialog*>(w) || !w->isVisible());
+        QVERIFY(!prompter.progressWithMessage);
+        QCOMPARE(prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
 
+        const bool replaced = command == "all" && !cancel && message.startsWith("2 ");
         if (command == "all") {
             QCOMPARE(Tree()->GetCurrentPos(), 1u);
             Tree()->SelectPosition(2); // writes the shown text back
-            QCOMPARE(Doc()->GetNodeText(200), cancel ? "the needle last" : "the pin last");
-            QCOMPARE(Doc()->GetNodeText(1), cancel ? "the needle first" : "the pin first");
-            QCOMPARE(prompter.messages,
-                     cancel ? QStringList() : QStringList{"2 replacements in 2 notes."});
-            QCOMPARE(Doc()->GetHistory().count(), cancel ? steps : steps + 1);
-            QCOMPARE(Doc()->IsModified(), !cancel);
-            return;
-        }
-        QVERIFY(prompter.messages.isEmpty());
-        if (cancel)
-            QCOMPARE(Where(), QStringLiteral("100:title"));
-        else
+        } else if (!cancel && message.isEmpty()) {
             QCOMPARE(Where(), QStringLiteral("200:4-10"));
-        QVERIFY(!Doc()->IsModified());
+        } else {
+            QCOMPARE(Where(), QStringLiteral("100:title"));
+        }
+        QCOMPARE(Doc()->GetNodeText(1), replaced ? "the pin first" : "the needle first");
+        QCOMPARE(Doc()->GetNodeText(200), replaced ? "the pin last" : "the needle last");
+        QCOMPARE(Doc()->GetHistory().count(), replaced ? steps + 1 : steps);
+        QCOMPARE(Doc()->IsModified(), replaced);
     }
 
     // Replace next after a dialog ended by Find Next, or cancelled, replaces nothing.
