@@ -273,9 +273,10 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
     // Going back from the root starts at the last note.
     const qsizetype start = backward && ShownPosition() == 0 ? count + 1 : ShownPosition();
     const qsizetype step = backward ? -1 : 1;
-    SearchProgress progress(window(), QStringLiteral("Find"),
-                            QStringLiteral("Searching the notes for \"%1\"...").arg(m_strFind),
-                            count, pattern.IsRegularExpression());
+    SearchProgress progress(
+        window(), QStringLiteral("Find"),
+        QStringLiteral("Searching the notes for \"%1\"...").arg(SearchProgress::Shown(m_strFind)),
+        count, pattern.IsRegularExpression());
     // Every other note once, going round past the end; the shown note last, from its other end.
     for (qsizetype k = 1; k <= count; ++k) {
         // Cancelled, the search leaves everything where it was.
@@ -432,9 +433,10 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
         }
         return std::optional<bool>(*n > 0);
     };
-    SearchProgress progress(window(), QStringLiteral("Replace All"),
-                            QStringLiteral("Replacing \"%1\" in the notes...").arg(m_strFind),
-                            notes.GetCount(), pattern.IsRegularExpression());
+    SearchProgress progress(
+        window(), QStringLiteral("Replace All"),
+        QStringLiteral("Replacing \"%1\" in the notes...").arg(SearchProgress::Shown(m_strFind)),
+        notes.GetCount(), pattern.IsRegularExpression());
     const auto changeNote = [&](qsizetype pos, const QString& text, qsizetype titleAt,
                                 qsizetype textAt) {
         const CTreeNode* node = notes.GetAt(pos);

@@ -32,11 +32,25 @@ SearchProgress::SearchProgress(QWidget* window, const QString& title, const QStr
     m_clock.start();
 }
 
-SearchProgress::~SearchProgress() = default;
+SearchProgress::~SearchProgress()
+{
+    Close();
+}
 
 void SearchProgress::Close()
 {
-    m_dialog.reset();
+    delete m_dialog.data();
+}
+
+QString SearchProgress::Shown(const QString& find)
+{
+    constexpr qsizetype kLongest = 60;
+    if (find.size() <= kLongest)
+        return find;
+    qsizetype cut = kLongest - 3;
+    if (find.at(cut).isLowSurrogate())
+        --cut;
+    return find.left(cut) + QStringLiteral("...");
 }
 
 int SearchProgress::SetDelayForTesting(int ms)
@@ -61,8 +75,8 @@ bool SearchProgress::Look(qsizetype done)
     // The bar counts in steps an int holds, whatever the number of notes.
     const qsizetype scale = m_total / INT_MAX + 1;
     if (!m_dialog) {
-        m_dialog = std::make_unique<QProgressDialog>(m_label, QStringLiteral("Cancel"), 0,
-                                                     int(m_total / scale), m_window.data());
+        m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, int(m_total / scale),
+                                       m_window.data());
         m_dialog->setWindowTitle(m_title);
         m_dialog->setWindowModality(Qt::ApplicationModal);
         m_dialog->setAutoClose(false);

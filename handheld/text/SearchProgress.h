@@ -5,8 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
 class QProgressDialog;
 
 // The progress of a search through the notes, with Cancel. A search that ends within half a
@@ -38,6 +36,9 @@ public:
     // Takes the dialog away, before the search says how it ended.
     void Close();
 
+    // `find` as a label shows it: a long one shortened.
+    static QString Shown(const QString& find);
+
     // How long a search runs before its progress shows (tests show it at once). Returns the
     // delay it replaces.
     static int SetDelayForTesting(int ms);
@@ -56,6 +57,7 @@ private:
     qsizetype m_nextLookCall = 1;
     qsizetype m_stride = 1;
     qsizetype m_maxStride;
-    std::unique_ptr<QProgressDialog> m_dialog;
+    // Parented to the window, which takes it along should it go first.
+    QPointer<QProgressDialog> m_dialog;
     bool m_cancelled = false;
 };
