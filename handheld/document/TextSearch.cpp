@@ -193,22 +193,25 @@ bool SearchPattern::IsWholeWord(QStringView text, qsizetype start, qsizetype end
              IsWordCodePoint(CodePointAt(text, end)));
 }
 
-bool SearchPattern::RawFind(QStringView text, qsizetype from, TextMatch& match) const
+SearchResult SearchPattern::RawFind(QStringView text, qsizetype from, TextMatch& match) const
 {
     if (!m_options.regex) {
         const qsizetype at = m_matcher.IndexIn(text, from);
         if (at < 0)
-            return false;
+            return SearchResult::NoMatch;
         match = {at, m_find.size()};
-        return true;
+        return SearchResult::Match;
     }
     while (from <= text.size()) {
         const QRegularExpressionMatch found = m_regex.match(text, from);
+        // A match that is not valid is the matcher giving up, not the text lacking a match.
+        if (!found.isValid())
+            return SearchResult::TooComplex;
         if (!found.hasMatch())
-            return false;
+            return SearchResult::NoMatch;
         if (found.capturedLength() > 0) {
             match = {found.capturedStart(), found.capturedLength()};
-            return true;
+            return SearchResult::Match;
         }
         // Nothing matched here: go on one character further, a surrogate pair being one.
         from = found.capturedStart() + 1;
@@ -216,34 +219,39 @@ bool SearchPattern::RawFind(QStringView text, qsizetype from, TextMatch& match) 
             text.at(from - 1).isHighSurrogate())
             ++from;
     }
-    return false;
+    return SearchResult::NoMatch;
 }
 
-bool SearchPattern::FindIn(QStringView text, qsizetype from, TextMatch& match) const
+SearchResult SearchPattern::FindIn(QStringView text, qsizetype from, TextMatch& match) const
 {
     if (!IsValid() || from < 0)
-        return false;
-    while (RawFind(text, from, match)) {
-        if (!m_options.wholeWords || IsWholeWord(text, match.start, match.End()))
-            return true;
+        return SearchResult::NoMatch;
+    for (;;) {
+        const SearchResult result = RawFind(text, from, match);
+        if (result != SearchResult::Match ||
+            (!m_options.wholeWords || IsWholeWord(text, match.start, match.End())))
+            return result;
         from = match.start + 1;
     }
-    return false;
 }
 
-bool SearchPattern::FindLastIn(QStringView text, qsizetype before, TextMatch& match) const
+SearchResult SearchPattern::FindLastIn(QStringView text, qsizetype before, TextMatch& match) const
 {
-    bool found = false;
+    SearchResult found = SearchResult::NoMatch;
     TextMatch next;
-    for (qsizetype from = 0; FindIn(text, from, next) && next.start < before; from = next.End()) {
+    for (qsizetype from = 0;; from = next.End()) {
+        const SearchResult result = FindIn(text, from, next);
+        if (result == SearchResult::TooComplex)
+            return result;
+        if (result == SearchResult::NoMatch || next.start >= before)
+            return found;
         match = next;
-        found = true;
+        found = SearchResult::Match;
     }
-    return found;
 }
 
-QString SearchPattern::Replacement(QStringView text, const TextMatch& match,
-                                   const QString& replace) const
+std::optional<QString> SearchPattern::Replacement(QStringView text, const TextMatch& match,
+                                                  const QString& replace) const
 {
     if (!m_options.regex || !replace.contains(QLatin1Char('\\')))
         return replace;
@@ -251,6 +259,8 @@ QString SearchPattern::Replacement(QStringView text, const TextMatch& match,
     const QRegularExpressionMatch found =
         m_regex.match(text, match.start, QRegularExpression::NormalMatch,
                       QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!found.isValid())
+        return std::nullopt;
     QString result;
     result.reserve(replace.size());
     for (qsizetype i = 0; i < replace.size(); ++i) {
@@ -272,8 +282,8 @@ QString SearchPattern::Replacement(QStringView text, const TextMatch& match,
     return result;
 }
 
-qsizetype SearchPattern::ReplaceAll(QString& text, const QString& replace, qsizetype from,
-                                    qsizetype to) const
+std::optional<qsizetype> SearchPattern::ReplaceAll(QString& text, const QString& replace,
+                                                   qsizetype from, qsizetype to) const
 {
     if (to < 0)
         to = text.size();
@@ -281,11 +291,19 @@ qsizetype SearchPattern::ReplaceAll(QString& text, const QString& replace, qsize
     qsizetype count = 0;
     qsizetype done = 0;
     TextMatch match;
-    for (qsizetype at = from; FindIn(text, at, match) && match.End() <= to; at = match.End()) {
+    for (qsizetype at = from;; at = match.End()) {
+        const SearchResult found = FindIn(text, at, match);
+        if (found == SearchResult::TooComplex)
+            return std::nullopt;
+        if (found == SearchResult::NoMatch || match.End() > to)
+            break;
+        const std::optional<QString> replacement = Replacement(text, match, replace);
+        if (!replacement)
+            return std::nullopt;
         if (count == 0)
             result.reserve(text.size() + replace.size());
         result += QStringView(text).mid(done, match.start - done);
-        result += Replacement(text, match, replace);
+        result += *replacement;
         done = match.End();
         ++count;
     }

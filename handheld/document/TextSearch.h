@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Searching note texts the way the note text pane does: without Match Case each character is
 // compared by its capital, one character at a time, so that an offset in the capitalised text is
 // the same offset in the original (a character whose capital would change the length stays as it
@@ -57,6 +59,16 @@ struct TextMatch
     qsizetype End() const { return start + length; }
 };
 
+// What searching one text came to. A regular expression can give up on a text, when its matcher
+// reaches the limit of the work it may do there (nested repetitions on a long text): that is no
+// answer at all, neither a match nor the lack of one, and the search must stop and say so.
+enum class SearchResult
+{
+    NoMatch,
+    Match,
+    TooComplex,
+};
+
 // A search string with its options, prepared once for searching many texts: a plain string (as
 // TextMatcher finds it) or a regular expression, each optionally only as a whole word. A match
 // never has zero length: a pattern that matches nothing at a place is passed over there. Texts
@@ -69,28 +81,30 @@ public:
 
     // False for an empty string or a regular expression that does not compile.
     bool IsValid() const;
+    bool IsRegularExpression() const { return m_options.regex; }
     // Why the regular expression does not compile, for the user; empty when it does.
     QString ErrorString() const;
 
-    // The first match that starts at or after `from`; false when there is none.
-    bool FindIn(QStringView text, qsizetype from, TextMatch& match) const;
+    // The first match that starts at or after `from`.
+    SearchResult FindIn(QStringView text, qsizetype from, TextMatch& match) const;
     // The last of the matches FindIn gives one after the other from the start whose start lies
     // before `before`: Find Previous visits the same matches as Find Next.
-    bool FindLastIn(QStringView text, qsizetype before, TextMatch& match) const;
+    SearchResult FindLastIn(QStringView text, qsizetype before, TextMatch& match) const;
     // What `match`, found in `text`, is replaced with: for a regular expression, \0 to \9 in
     // `replace` stand for the match and its groups, \n for a line break (CR LF, as note texts
     // keep them), \t for a tab and \\ for a backslash; a plain string's replacement is taken as
-    // it is.
-    QString Replacement(QStringView text, const TextMatch& match, const QString& replace) const;
+    // it is. Nothing when the matcher gives up finding the match's groups again.
+    std::optional<QString> Replacement(QStringView text, const TextMatch& match,
+                                       const QString& replace) const;
     // Replaces, left to right, every match that starts at or after `from` and ends by `to` (-1:
     // the end): each match of the original text once, even when the replacement holds the
-    // string. Returns how many.
-    qsizetype ReplaceAll(QString& text, const QString& replace, qsizetype from = 0,
-                         qsizetype to = -1) const;
+    // string. Returns how many; nothing, and `text` as it was, when the matcher gives up.
+    std::optional<qsizetype> ReplaceAll(QString& text, const QString& replace, qsizetype from = 0,
+                                        qsizetype to = -1) const;
 
 private:
     bool IsWholeWord(QStringView text, qsizetype start, qsizetype end) const;
-    bool RawFind(QStringView text, qsizetype from, TextMatch& match) const;
+    SearchResult RawFind(QStringView text, qsizetype from, TextMatch& match) const;
 
     QString m_find;
     SearchOptions m_options;

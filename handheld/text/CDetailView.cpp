@@ -38,13 +38,9 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
     OnCommand(
         ID::DATES_SPECIFY, [this] { OnDatesSpecify(); },
         [this](CCmdUI& ui) { ui.Enable(!IsReadOnly()); });
-    // Find and Replace need a note shown to start from; Find next and Replace next go from the
-    // first note when there is none.
-    const auto noteShown = [this](CCmdUI& ui) { ui.Enable(ShownPosition() != 0); };
-    OnCommand(
-        ID::EDIT_FIND, [this] { OnEditFind(); }, noteShown);
-    OnCommand(
-        ID::EDIT_REPLACE, [this] { OnEditReplace(); }, noteShown);
+    // With the root selected, the search starts at the first note.
+    OnCommand(ID::EDIT_FIND, [this] { OnEditFind(); });
+    OnCommand(ID::EDIT_REPLACE, [this] { OnEditReplace(); });
     OnCommand(ID::FIND_NEXT, [this] { OnEditFindNext(); });
     OnCommand(ID::FIND_PREVIOUS, [this] { OnEditFindPrevious(); });
     OnCommand(ID::REPLACE_NEXT, [this] { OnEditReplaceNext(); });
@@ -225,24 +221,25 @@ bool CDetailView::FindNextInText(const QString& find, bool matchCase)
 {
     SearchOptions options;
     options.matchCase = matchCase;
-    return FindNextInText(SearchPattern(find, options));
+    return FindNextInText(SearchPattern(find, options)) == SearchResult::Match;
 }
 
-bool CDetailView::FindNextInText(const SearchPattern& pattern)
+SearchResult CDetailView::FindNextInText(const SearchPattern& pattern)
 {
     TextMatch match;
-    if (!pattern.FindIn(m_strSearchText, m_nSearchFrom, match))
-        return false;
+    if (const SearchResult found = pattern.FindIn(m_strSearchText, m_nSearchFrom, match);
+        found != SearchResult::Match)
+        return found;
     SetSel(int(match.start + m_nSearchShift), int(match.End() + m_nSearchShift));
     RememberSelection();
     m_nSearchMatch = match.start;
     m_nSearchMatchLength = match.length;
     m_nSearchFrom = match.End();
     m_bSearchInTitle = false;
-    return true;
+    return SearchResult::Match;
 }
 
-bool CDetailView::FindPreviousInText(const SearchPattern& pattern)
+SearchResult CDetailView::FindPreviousInText(const SearchPattern& pattern)
 {
     if (m_nSearchShift != 0) {
         // Replacements moved the text: go back from where the last one ended, in the text as it
@@ -253,15 +250,16 @@ bool CDetailView::FindPreviousInText(const SearchPattern& pattern)
         m_nSearchShift = 0;
     }
     TextMatch match;
-    if (!pattern.FindLastIn(m_strSearchText, m_nSearchMatch, match))
-        return false;
+    if (const SearchResult found = pattern.FindLastIn(m_strSearchText, m_nSearchMatch, match);
+        found != SearchResult::Match)
+        return found;
     SetSel(int(match.start), int(match.End()));
     RememberSelection();
     m_nSearchMatch = match.start;
     m_nSearchMatchLength = match.length;
     m_nSearchFrom = match.End();
     m_bSearchInTitle = false;
-    return true;
+    return SearchResult::Match;
 }
 
 bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const QString& replace,
@@ -275,8 +273,11 @@ bool CDetailView::ReplaceNextInText(const QString& find, bool matchCase, const Q
 bool CDetailView::ReplaceNextInText(const SearchPattern& pattern, const QString& replace,
                                     bool& atEnd)
 {
-    if (!FindNextInText(pattern))
+    if (const SearchResult found = FindNextInText(pattern); found != SearchResult::Match) {
+        if (found == SearchResult::TooComplex)
+            ReportTooComplex(ShownPosition());
         return false;
+    }
 
     bool replaceIt = m_bReplaceAll;
     if (!replaceIt) {
@@ -304,15 +305,19 @@ bool CDetailView::ReplaceNextInText(const SearchPattern& pattern, const QString&
 void CDetailView::ReplaceTextMatch(const SearchPattern& pattern, const QString& replace,
                                    CTallysmithDoc* history)
 {
-    // On its own step of the history, apart from what was typed before it.
     const qsizetype shown = ShownPosition();
+    const std::optional<QString> replacement =
+        pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
+    if (!replacement) {
+        ReportTooComplex(shown);
+        return;
+    }
+    // On its own step of the history, apart from what was typed before it.
     if (history && shown != 0)
         history->StoreNoteText(shown, GetWindowText());
-    const QString replacement =
-        pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
-    ReplaceSel(replacement, false);
+    ReplaceSel(*replacement, false);
     RememberSelection();
-    m_nSearchShift += replacement.size() - m_nSearchMatchLength;
+    m_nSearchShift += replacement->size() - m_nSearchMatchLength;
     if (history && shown != 0)
         history->StoreNoteText(shown, GetWindowText(), QStringLiteral("Replace"));
 }

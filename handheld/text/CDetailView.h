@@ -44,9 +44,10 @@ public:
     void ResetSearch();
     // Selects the next occurrence of `find`; false when there is none (nothing changes then).
     bool FindNextInText(const QString& find, bool matchCase);
-    bool FindNextInText(const SearchPattern& pattern);
-    // Selects the last match before the current one; false when there is none.
-    bool FindPreviousInText(const SearchPattern& pattern);
+    // Selects the next match; nothing changes when there is none or the matcher gave up.
+    SearchResult FindNextInText(const SearchPattern& pattern);
+    // Selects the last match before the current one, as FindNextInText does the next.
+    SearchResult FindPreviousInText(const SearchPattern& pattern);
     // Selects the next occurrence and replaces it, asking first unless All was answered. `atEnd`
     // tells whether the match ended the text. False when there is none (nothing changes then).
     bool ReplaceNextInText(const QString& find, bool matchCase, const QString& replace,
@@ -66,8 +67,10 @@ public:
     void RunFindDialog(bool replaceMode);
     // The next (or, `backward`, the previous) match after the current one, in this note or
     // another, in the titles too when `titles`, going round past the last note (or the first),
-    // which the status bar then tells; the match is selected and its note shown. False when
-    // there is none anywhere: a message says so and nothing moves.
+    // which the status bar then tells; the match is selected and its note shown. With the root
+    // selected the search starts at the first note (or the last). False when there is none
+    // anywhere, or the pattern was too complex for a note: a message says so and nothing moves;
+    // also when the user cancelled a long search.
     bool FindInNotes(const SearchPattern& pattern, bool titles, bool backward = false);
     // One step of Replace next: finds the next match as Find next does and asks whether to
     // replace it. All replaces every match in the notes as one step of the history.
@@ -76,9 +79,14 @@ public:
     {
         qsizetype replacements = 0;
         qsizetype notes = 0;
+        // Nothing was replaced: the user cancelled, or the pattern was too complex for a note,
+        // which was said.
+        bool stopped = false;
     };
     // Replaces every match in the notes once: from the current match to the end, then from the
-    // first note round to it. One step of the history; the counts are reported to the user.
+    // first note round to it. One step of the history; the counts are reported to the user. The
+    // notes are all searched before anything is replaced, so a search cancelled or given up
+    // changes nothing.
     ReplaceCount ReplaceAllInNotes(const SearchPattern& pattern, bool titles,
                                    const QString& replace);
     const QString& GetFindString() const { return m_strFind; }
@@ -138,6 +146,7 @@ private:
         None,
         Title,
         Text,
+        TooComplex,
     };
     Found FindNextInNote(const SearchPattern& pattern, bool titles);
     Found FindPreviousInNote(const SearchPattern& pattern, bool titles);
@@ -148,7 +157,9 @@ private:
     void RememberSelection();
     void FollowMovedSelection();
     // Whether the stored title (with `titles`) or text of the note at `pos` holds a match.
-    bool NoteHasMatch(const SearchPattern& pattern, bool titles, qsizetype pos) const;
+    SearchResult NoteHasMatch(const SearchPattern& pattern, bool titles, qsizetype pos) const;
+    // The matcher gave up on the note at `pos`: says so.
+    void ReportTooComplex(qsizetype pos) const;
     // Replaces the match last found (in the title or the text) as one step of the history.
     void ReplaceCurrentMatch(const SearchPattern& pattern, const QString& replace);
     // Replaces the match last found in the text; with `history`, as a step of its own there

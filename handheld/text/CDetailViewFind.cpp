@@ -8,10 +8,14 @@
 
 #include "document/CTallysmithDoc.h"
 #include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/Prompter.h"
+#include "text/SearchProgress.h"
 
 #include <QUndoStack>
+
+#include <vector>
 
 void CDetailView::OnEditFind()
 {
@@ -124,6 +128,16 @@ void CDetailView::ReportNotFound() const
                                 MB::OK | MB::ICONINFORMATION);
 }
 
+void CDetailView::ReportTooComplex(qsizetype pos) const
+{
+    const CTallysmithDoc* doc = GetDocument();
+    const QString title = doc && pos >= 1 && pos <= doc->GetNodeList().GetCount()
+                              ? doc->GetNodeList().GetAt(pos)->GetTitle()
+                              : QString();
+    AfxMessageBox(
+        QStringLiteral("The pattern is too complex to search \"%1\"; simplify it.").arg(title));
+}
+
 void CDetailView::SearchFromEnd()
 {
     m_bSearchInTitle = false;
@@ -153,8 +167,11 @@ CDetailView::Found CDetailView::FindNextInNote(const SearchPattern& pattern, boo
     const CTallysmithDoc* doc = GetDocument();
     if (m_bSearchInTitle && titles && doc && ShownPosition() != 0) {
         TextMatch match;
-        if (pattern.FindIn(doc->GetNodeList().GetAt(ShownPosition())->GetTitle(), m_nTitleFrom,
-                           match)) {
+        const SearchResult found = pattern.FindIn(
+            doc->GetNodeList().GetAt(ShownPosition())->GetTitle(), m_nTitleFrom, match);
+        if (found == SearchResult::TooComplex)
+            return Found::TooComplex;
+        if (found == SearchResult::Match) {
             m_nTitleMatch = match.start;
             m_nTitleMatchLength = match.length;
             m_nTitleFrom = match.End();
@@ -165,7 +182,15 @@ CDetailView::Found CDetailView::FindNextInNote(const SearchPattern& pattern, boo
         }
     }
     m_bSearchInTitle = false;
-    return FindNextInText(pattern) ? Found::Text : Found::None;
+    switch (FindNextInText(pattern)) {
+    case SearchResult::Match:
+        return Found::Text;
+    case SearchResult::TooComplex:
+        return Found::TooComplex;
+    case SearchResult::NoMatch:
+        break;
+    }
+    return Found::None;
 }
 
 CDetailView::Found CDetailView::FindPreviousInNote(const SearchPattern& pattern, bool titles)
@@ -176,14 +201,24 @@ CDetailView::Found CDetailView::FindPreviousInNote(const SearchPattern& pattern,
                               ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle()
                               : QString();
     if (!m_bSearchInTitle) {
-        if (FindPreviousInText(pattern))
+        switch (FindPreviousInText(pattern)) {
+        case SearchResult::Match:
             return Found::Text;
+        case SearchResult::TooComplex:
+            return Found::TooComplex;
+        case SearchResult::NoMatch:
+            break;
+        }
         // On into the title; a search forward from there goes through the whole text again.
         ResetSearch();
         m_nTitleMatch = title.size();
     }
     TextMatch match;
-    if (titles && pattern.FindLastIn(title, m_nTitleMatch, match)) {
+    const SearchResult found =
+        titles ? pattern.FindLastIn(title, m_nTitleMatch, match) : SearchResult::NoMatch;
+    if (found == SearchResult::TooComplex)
+        return Found::TooComplex;
+    if (found == SearchResult::Match) {
         m_nTitleMatch = match.start;
         m_nTitleMatchLength = match.length;
         m_nTitleFrom = match.End();
@@ -195,12 +230,17 @@ CDetailView::Found CDetailView::FindPreviousInNote(const SearchPattern& pattern,
     return Found::None;
 }
 
-bool CDetailView::NoteHasMatch(const SearchPattern& pattern, bool titles, qsizetype pos) const
+SearchResult CDetailView::NoteHasMatch(const SearchPattern& pattern, bool titles,
+                                       qsizetype pos) const
 {
     const CTreeNode* node = GetDocument()->GetNodeList().GetAt(pos);
     TextMatch match;
-    return (titles && pattern.FindIn(node->GetTitle(), 0, match)) ||
-           pattern.FindIn(node->GetText(), 0, match);
+    if (titles) {
+        if (const SearchResult found = pattern.FindIn(node->GetTitle(), 0, match);
+            found != SearchResult::NoMatch)
+            return found;
+    }
+    return pattern.FindIn(node->GetText(), 0, match);
 }
 
 bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool backward)
@@ -217,34 +257,61 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
     }
     ShowStatus(QString());
     const auto inNote = [&] {
-        return (backward ? FindPreviousInNote(pattern, titles) : FindNextInNote(pattern, titles)) !=
-               Found::None;
+        return backward ? FindPreviousInNote(pattern, titles) : FindNextInNote(pattern, titles);
     };
-    if (inNote())
+    switch (inNote()) {
+    case Found::None:
+        break;
+    case Found::TooComplex:
+        ReportTooComplex(ShownPosition());
+        return false;
+    default:
         return true;
+    }
 
     const qsizetype count = doc->GetNodeList().GetCount();
     // Going back from the root starts at the last note.
     const qsizetype start = backward && ShownPosition() == 0 ? count + 1 : ShownPosition();
     const qsizetype step = backward ? -1 : 1;
+    SearchProgress progress(
+        window(), QStringLiteral("Find"),
+        QStringLiteral("Searching the notes for \"%1\"...").arg(SearchProgress::Shown(m_strFind)),
+        count, pattern.IsRegularExpression());
     // Every other note once, going round past the end; the shown note last, from its other end.
     for (qsizetype k = 1; k <= count; ++k) {
+        // Cancelled, the search leaves everything where it was.
+        if (!progress.Step(k - 1))
+            return false;
         qsizetype pos = start + step * k;
         if (pos > count)
             pos -= count;
         else if (pos < 1)
             pos += count;
         const bool wrapped = backward ? pos >= start : pos <= start;
-        if (pos != start && !NoteHasMatch(pattern, titles, pos))
-            continue;
+        if (pos != start) {
+            const SearchResult found = NoteHasMatch(pattern, titles, pos);
+            if (found == SearchResult::TooComplex) {
+                progress.Close();
+                ReportTooComplex(pos);
+                return false;
+            }
+            if (found == SearchResult::NoMatch)
+                continue;
+        }
+        progress.Close();
         if (pos == start)
             ResetSearch();
         else
             ShowNoteAt(pos);
         if (backward)
             SearchFromEnd();
-        if (!inNote())
+        const Found found = inNote();
+        if (found == Found::None)
             continue;
+        if (found == Found::TooComplex) {
+            ReportTooComplex(pos);
+            return false;
+        }
         if (wrapped)
             ShowStatus(
                 backward ? QStringLiteral(
@@ -252,6 +319,7 @@ bool CDetailView::FindInNotes(const SearchPattern& pattern, bool titles, bool ba
                          : QStringLiteral("Passed the end of the notes; continued from the top."));
         return true;
     }
+    progress.Close();
     ReportNotFound();
     return false;
 }
@@ -264,11 +332,15 @@ void CDetailView::ReplaceCurrentMatch(const SearchPattern& pattern, const QStrin
     if (m_bSearchInTitle) {
         // A title replaced is the note renamed, a step of the history like any rename.
         const QString title = doc->GetNodeList().GetAt(ShownPosition())->GetTitle();
-        const QString replacement =
+        const std::optional<QString> replacement =
             pattern.Replacement(title, {m_nTitleMatch, m_nTitleMatchLength}, replace);
-        const QString renamed = title.left(m_nTitleMatch) + replacement +
+        if (!replacement) {
+            ReportTooComplex(ShownPosition());
+            return;
+        }
+        const QString renamed = title.left(m_nTitleMatch) + *replacement +
                                 title.mid(m_nTitleMatch + m_nTitleMatchLength);
-        m_nTitleFrom = m_nTitleMatch + replacement.size();
+        m_nTitleFrom = m_nTitleMatch + replacement->size();
         if (renamed == title)
             return;
         if (OutlineModel* model = doc->GetOutlineModel())
@@ -292,6 +364,8 @@ void CDetailView::ReplaceInNotes(const SearchPattern& pattern, bool titles, cons
         break;
     case ID_REPLACE_ALL: {
         const ReplaceCount count = ReplaceAllInNotes(pattern, titles, replace);
+        if (count.stopped)
+            break;
         const QString text =
             QStringLiteral("%1 %2 in %3 %4.")
                 .arg(count.replacements)
@@ -316,55 +390,92 @@ CDetailView::ReplaceCount CDetailView::ReplaceAllInNotes(const SearchPattern& pa
     if (!doc || ShownPosition() == 0)
         return count;
     const NodeList& notes = doc->GetNodeList();
-    OutlineModel* model = doc->GetOutlineModel();
-    QUndoStack& history = doc->GetHistory();
     const qsizetype start = ShownPosition();
     // The current match: in the title, or at this offset of the text as it stands now.
     const bool inTitle = m_bSearchInTitle;
     const qsizetype at = inTitle ? m_nTitleMatch : m_nSearchMatch + m_nSearchShift;
 
-    // Replaces in one note; `from` and `to` bound the matches of the field the current match is
-    // in: from it to the end first, and the part before it once the search has come round.
-    const auto replaceIn = [&](qsizetype pos, bool title, bool text, qsizetype titleFrom,
-                               qsizetype titleTo, qsizetype textFrom, qsizetype textTo) {
+    // First every note is searched and its new title and text made, changing nothing, so that
+    // a search the user cancels, or one the matcher gives up on, leaves the notes as they were.
+    // The changes are gathered as one step of the history, made only once every note is done;
+    // each is taken while its note is at hand, which a second pass over the notes would not be.
+    OutlineModel* model = doc->GetOutlineModel();
+    const bool inHistory = model && model->GetNodeList() == &notes;
+    auto step = std::make_unique<QUndoCommand>(QStringLiteral("Replace All"));
+    // Without the outline's history the changes are made directly, at the end.
+    struct Change
+    {
+        qsizetype pos;
+        bool title;
+        QString value;
+    };
+    std::vector<Change> direct;
+    const auto changeField = [&](qsizetype pos, bool title, const QString& old, QString value,
+                                 qsizetype after) {
+        // The field the current match is in: from it to the end first, and the part before it
+        // once the search has come round; any other field whole.
+        std::optional<qsizetype> n = pattern.ReplaceAll(value, replace, after);
+        if (n && after > 0) {
+            const std::optional<qsizetype> before = pattern.ReplaceAll(value, replace, 0, after);
+            n = before ? std::optional(*n + *before) : std::nullopt;
+        }
+        if (!n)
+            return std::optional<bool>();
+        count.replacements += *n;
+        // The shown note's text is the pane's, which may hold typing not yet stored.
+        if ((*n > 0 || pos == start) && value != old) {
+            if (inHistory)
+                new NoteValueCommand(model, step->text(), pos,
+                                     title ? NoteValueCommand::Title : NoteValueCommand::Text,
+                                     std::move(value), step.get());
+            else
+                direct.push_back({pos, title, std::move(value)});
+        }
+        return std::optional<bool>(*n > 0);
+    };
+    SearchProgress progress(
+        window(), QStringLiteral("Replace All"),
+        QStringLiteral("Replacing \"%1\" in the notes...").arg(SearchProgress::Shown(m_strFind)),
+        notes.GetCount(), pattern.IsRegularExpression());
+    const auto changeNote = [&](qsizetype pos, const QString& text, qsizetype titleAt,
+                                qsizetype textAt) {
         const CTreeNode* node = notes.GetAt(pos);
-        bool changed = false;
-        if (title && titles) {
-            QString value = node->GetTitle();
-            if (const qsizetype n = pattern.ReplaceAll(value, replace, titleFrom, titleTo)) {
-                count.replacements += n;
-                changed = true;
-                if (model)
-                    history.push(new NoteValueCommand(model, QStringLiteral("Rename Note"), pos,
-                                                      NoteValueCommand::Title, value));
-                else
-                    doc->SetNodeTitle(pos, value);
-            }
+        const std::optional<bool> title =
+            titles ? changeField(pos, true, node->GetTitle(), node->GetTitle(), titleAt)
+                   : std::optional<bool>(false);
+        const std::optional<bool> body =
+            title ? changeField(pos, false, node->GetText(), text, textAt) : std::nullopt;
+        if (!body) {
+            progress.Close();
+            ReportTooComplex(pos);
+            return false;
         }
-        if (text) {
-            QString value = node->GetText();
-            if (const qsizetype n = pattern.ReplaceAll(value, replace, textFrom, textTo)) {
-                count.replacements += n;
-                changed = true;
-                doc->StoreNoteText(pos, value, QStringLiteral("Replace All"));
-            }
-        }
-        return changed;
+        count.notes += *title || *body;
+        return true;
     };
 
-    history.beginMacro(QStringLiteral("Replace All"));
-    doc->StoreNoteText(start, GetWindowText());
-    // The shown note first, so that Undo comes back to it.
-    bool startChanged = inTitle ? replaceIn(start, true, true, at, -1, 0, -1)
-                                : replaceIn(start, false, true, 0, -1, at, -1);
-    for (qsizetype pos = start + 1; pos <= notes.GetCount(); ++pos)
-        count.notes += replaceIn(pos, true, true, 0, -1, 0, -1);
-    for (qsizetype pos = 1; pos < start; ++pos)
-        count.notes += replaceIn(pos, true, true, 0, -1, 0, -1);
-    startChanged |= inTitle ? replaceIn(start, true, false, 0, at, 0, 0)
-                            : replaceIn(start, true, true, 0, -1, 0, at);
-    count.notes += startChanged;
-    history.endMacro();
+    // The shown note first, as the pane holds it, so that Undo comes back to it.
+    bool done = changeNote(start, GetWindowText(), inTitle ? at : 0, inTitle ? 0 : at);
+    for (qsizetype pos = start + 1; done && pos <= notes.GetCount(); ++pos)
+        done = progress.Step(pos - start) && changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
+    for (qsizetype pos = 1; done && pos < start; ++pos)
+        done = progress.Step(notes.GetCount() - start + pos) &&
+               changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
+    if (!done) {
+        count = {0, 0, true};
+        return count;
+    }
+
+    progress.Close();
+    // Nothing changed makes no step.
+    if (step->childCount() > 0)
+        doc->GetHistory().push(step.release());
+    for (const Change& change : direct) {
+        if (change.title)
+            doc->SetNodeTitle(change.pos, change.value);
+        else
+            doc->SetNodeText(change.pos, change.value);
+    }
 
     SetWindowText(doc->GetNodeText(start));
     ResetSearch();

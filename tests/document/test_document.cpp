@@ -443,12 +443,13 @@ private Q_SLOTS:
         QVERIFY(pattern.IsValid());
         QStringList forward;
         TextMatch m;
-        for (qsizetype from = 0; pattern.FindIn(text, from, m); from = m.End())
+        for (qsizetype from = 0; pattern.FindIn(text, from, m) == SearchResult::Match;
+             from = m.End())
             forward << QStringLiteral("%1-%2").arg(m.start).arg(m.End());
         QCOMPARE(forward, matches);
         QStringList backward;
-        for (qsizetype before = text.size() + 1; pattern.FindLastIn(text, before, m);
-             before = m.start)
+        for (qsizetype before = text.size() + 1;
+             pattern.FindLastIn(text, before, m) == SearchResult::Match; before = m.start)
             backward.prepend(QStringLiteral("%1-%2").arg(m.start).arg(m.End()));
         QCOMPARE(backward, matches);
     }
@@ -496,8 +497,41 @@ private Q_SLOTS:
         QFETCH(int, count);
         SearchOptions o;
         o.regex = regex;
-        QCOMPARE(SearchPattern(find, o).ReplaceAll(text, replace, from, to), count);
+        QCOMPARE(SearchPattern(find, o).ReplaceAll(text, replace, from, to), qsizetype(count));
         QCOMPARE(text, result);
+    }
+
+    // A regular expression its matcher gives up on is neither a match nor the lack of one, in
+    // every search of a text, whole words or not; Replace All leaves the text as it was.
+    void searchPatternGivesUp_data()
+    {
+        QTest::addColumn<bool>("wholeWords");
+        QTest::newRow("anywhere") << false;
+        QTest::newRow("whole words") << true;
+    }
+    void searchPatternGivesUp()
+    {
+        QFETCH(bool, wholeWords);
+        const QString heavy = QString(5000, QLatin1Char('a')) + QStringLiteral("! ab");
+        SearchOptions o;
+        o.regex = true;
+        o.wholeWords = wholeWords;
+        const SearchPattern nested(QStringLiteral("(a+)+b"), o);
+        TextMatch m;
+        QCOMPARE(nested.FindIn(heavy, 0, m), SearchResult::TooComplex);
+        QCOMPARE(nested.FindLastIn(heavy, heavy.size(), m), SearchResult::TooComplex);
+        QString text = heavy;
+        QCOMPARE(nested.ReplaceAll(text, QStringLiteral("X")), std::nullopt);
+        QCOMPARE(text, heavy);
+        // Where the matcher copes with it, the same pattern finds and replaces.
+        QCOMPARE(nested.FindIn(QStringLiteral("x ab"), 0, m), SearchResult::Match);
+        QCOMPARE(m.start, 2);
+        // And a simpler one finds the match in the heavy text.
+        const SearchPattern simple(QStringLiteral("a+b"), o);
+        QCOMPARE(simple.FindIn(heavy, 0, m), SearchResult::Match);
+        QCOMPARE(m.start, heavy.size() - 2);
+        QCOMPARE(simple.ReplaceAll(text, QStringLiteral("X")), qsizetype(1));
+        QVERIFY(text.endsWith(QStringLiteral("! X")));
     }
 
     void invalidPatternSaysWhy()
@@ -510,7 +544,7 @@ private Q_SLOTS:
         QVERIFY2(bad.ErrorString().contains("missing closing parenthesis at character 5"),
                  qPrintable(bad.ErrorString()));
         TextMatch m;
-        QVERIFY(!bad.FindIn(QStringLiteral("ab(c"), 0, m));
+        QCOMPARE(bad.FindIn(QStringLiteral("ab(c"), 0, m), SearchResult::NoMatch);
         o.regex = false;
         QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).IsValid());
         QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).ErrorString().isEmpty());

@@ -14,11 +14,16 @@
 #include "shell/CMainFrame.h"
 #include "shell/COutlinerApp.h"
 #include "text/CDetailView.h"
+#include "text/SearchProgress.h"
 
+#include <QApplication>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -85,6 +90,63 @@ std::function<bool(FindRequest&)> ReplaceAnswer(const QString& find, const QStri
         return true;
     };
 }
+
+// A text on which the regular expression (a+)+b makes the matcher give up: a long run of a's that
+// the nested repetition splits every way before failing. A plain a+b finds "ab" in it.
+QString TooComplexText()
+{
+    return QString(5000, QLatin1Char('a')) + QStringLiteral("! ab");
+}
+
+QString TooComplexMessage(const QString& title)
+{
+    return QStringLiteral("The pattern is too complex to search \"%1\"; simplify it.").arg(title);
+}
+
+// Every search shows its progress at once, for as long as it lives.
+struct ProgressAtOnce
+{
+    int previous = SearchProgress::SetDelayForTesting(0);
+    ~ProgressAtOnce() { SearchProgress::SetDelayForTesting(previous); }
+};
+
+// Watches, while the program handles events, for the progress dialog of a search; when `cancel`,
+// it presses the dialog's Cancel as the user would.
+class ProgressWatcher
+{
+public:
+    explicit ProgressWatcher(bool cancel) : m_cancel(cancel)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        m_timer.start(0);
+    }
+
+    QStringList labels; // of each dialog seen
+    bool modal = true;  // each one seen was the window's modal dialog
+
+private:
+    void Look()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QProgressDialog*>(w);
+            if (!dialog || !dialog->isVisible() || m_seen.contains(dialog))
+                continue;
+            m_seen << dialog;
+            labels << dialog->labelText();
+            modal = modal && QApplication::activeModalWidget() == dialog;
+            if (m_cancel) {
+                auto* button = dialog->findChild<QPushButton*>();
+                QVERIFY(button);
+                QCOMPARE(button->text(), QStringLiteral("Cancel"));
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+    }
+
+    bool m_cancel;
+    QTimer m_timer;
+    QList<QWidget*> m_seen;
+};
 
 } // namespace
 
@@ -215,15 +277,13 @@ private Q_SLOTS:
         prompter.findText = FindAnswer(find, options, moves.startsWith(u'p'));
         Start();
         Tree()->SelectPosition(start);
-        QCOMPARE(Frame()->IsCommandEnabled(ID::EDIT_FIND), start != 0);
+        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_FIND));
         QStringList where;
         for (int i = 0; i < moves.size(); ++i) {
             const QString before = Where();
             const qsizetype messages = prompter.messages.size();
             Frame()->statusBar()->clearMessage();
-            if (i == 0 && start == 0)
-                QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT)); // no string yet: the dialog
-            else if (i == 0)
+            if (i == 0)
                 QVERIFY(Frame()->RouteCommand(ID::EDIT_FIND));
             else
                 QVERIFY(
@@ -519,20 +579,210 @@ private Q_SLOTS:
         QVERIFY(Doc()->IsModified());
     }
 
-    // Without a string, Find next and Replace next open the dialog, also with the root selected,
-    // where Find and Replace themselves are unavailable.
+    // Without a string, Find next and Replace next open the dialog, also with the root selected.
     void nextWithoutAStringOpensTheDialog()
     {
         ScriptedPrompter prompter;
         Start();
         Tree()->SelectPosition(0);
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_FIND));
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_REPLACE));
         QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
         QVERIFY(Frame()->RouteCommand(ID::REPLACE_NEXT));
         QCOMPARE(prompter.findRequests.size(), 2);
         QVERIFY(!prompter.findRequests[0].replaceMode);
         QVERIFY(prompter.findRequests[1].replaceMode);
+    }
+
+    // With the document's top row selected, Ctrl+F and Ctrl+H open their dialogs and search from
+    // the first note, by the keys and by the Edit menu's items.
+    void findAndReplaceFromTheTopRow_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Find, Ctrl+F") << false << true;
+        QTest::newRow("Find, the menu item") << false << false;
+        QTest::newRow("Replace, Ctrl+H") << true << true;
+        QTest::newRow("Replace, the menu item") << true << false;
+    }
+    void findAndReplaceFromTheTopRow()
+    {
+        QFETCH(bool, replace);
+        QFETCH(bool, byKey);
+        ScriptedPrompter prompter;
+        prompter.findText = replace ? ReplaceAnswer(QStringLiteral("abc"), QString(), "X")
+                                    : FindAnswer(QStringLiteral("abc"), QString());
+        prompter.replaceAnswers << ID_REPLACE_YES;
+        Start();
+        Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Tree()->SelectPosition(0);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        const int id = replace ? ID::EDIT_REPLACE : ID::EDIT_FIND;
+        QVERIFY(Frame()->IsCommandEnabled(id));
+        if (byKey) {
+            QTest::keyClick(Tree(), replace ? Qt::Key_H : Qt::Key_F, Qt::ControlModifier);
+        } else {
+            QAction* item = Frame()->GetAction(id);
+            QVERIFY(item->isEnabled());
+            item->trigger();
+        }
+        QCOMPARE(prompter.findRequests.size(), 1);
+        QCOMPARE(prompter.findRequests[0].replaceMode, replace);
+        QVERIFY(prompter.messages.isEmpty());
+        if (replace) {
+            QCOMPARE(Tree()->GetCurrentPos(), 4u);
+            QCOMPARE(Text()->GetText(), QStringLiteral("delta X ABC"));
+            QVERIFY(Doc()->IsModified());
+        } else {
+            QCOMPARE(Where(), QStringLiteral("4:6-9"));
+        }
+        // The status bar has nothing to tell: the search did not go round.
+        QVERIFY(Frame()->statusBar()->currentMessage().isEmpty());
+    }
+
+    // A regular expression whose matcher gives up on a note is not taken as "no match": the
+    // search stops there and says so, nothing moves and nothing is replaced (Replace All
+    // changes no note, the ones before the note either, and leaves no step in the history).
+    void tooComplexStopsTheSearch_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<QString>("command"); // next, previous, replace (Yes), all
+        // Notes: 1 "First", 2 "Heavy" (given up on), 3 "Later"; the first and the last match.
+        QTest::newRow("Find next, in a later note") << 1 << "next";
+        QTest::newRow("Find next, in the note shown") << 2 << "next";
+        QTest::newRow("Find previous") << 3 << "previous";
+        QTest::newRow("Replace next") << 1 << "replace";
+        QTest::newRow("Replace All, from a match before it") << 1 << "all";
+        QTest::newRow("Replace All, in the note shown") << 2 << "all";
+    }
+    void tooComplexStopsTheSearch()
+    {
+        QFETCH(int, start);
+        QFETCH(QString, command);
+        const QList<Note> notes{
+            {"First", "xab", 1}, {"Heavy", TooComplexText(), 1}, {"Later", "ab", 1}};
+        ScriptedPrompter prompter;
+        const QString pattern = QStringLiteral("(a+)+b");
+        const bool replacing = command == "replace" || command == "all";
+        prompter.findText = replacing ? ReplaceAnswer(pattern, "regex", "X")
+                                      : FindAnswer(pattern, "regex", command == "previous");
+        prompter.replaceAnswers << (command == "all" ? ID_REPLACE_ALL : ID_REPLACE_YES)
+                                << ID_REPLACE_YES;
+        Start(notes);
+        Tree()->SelectPosition(start);
+        const int steps = Doc()->GetHistory().count();
+        QVERIFY(Frame()->RouteCommand(replacing ? ID::EDIT_REPLACE : ID::EDIT_FIND));
+        if (start == 1) {
+            // The first note's own match comes before the heavy note; the search goes on from it.
+            if (command == "replace") {
+                QCOMPARE(Text()->GetText(), QStringLiteral("xX")); // answered Yes
+                QVERIFY(Frame()->RouteCommand(ID::REPLACE_NEXT));
+            } else {
+                QCOMPARE(Where(), QStringLiteral("1:1-3"));
+            }
+            if (command == "next")
+                QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
+        }
+        QCOMPARE(prompter.messages, QStringList{TooComplexMessage(QStringLiteral("Heavy"))});
+        QVERIFY(Frame()->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(Tree()->GetCurrentPos(), unsigned(start));
+        const bool yes = command == "replace";
+        Tree()->SelectPosition(3); // writes the shown text back
+        QCOMPARE(Doc()->GetNodeText(1), yes ? QStringLiteral("xX") : notes[0].text);
+        QCOMPARE(Doc()->GetNodeText(2), notes[1].text);
+        QCOMPARE(Doc()->GetNodeText(3), notes[2].text);
+        QCOMPARE(Doc()->GetHistory().count(), yes ? steps + 1 : steps);
+        QCOMPARE(Doc()->IsModified(), yes);
+    }
+
+    // A search that takes long shows its progress in a modal dialog with Cancel, and still
+    // finds, or says it found nothing or gave up, with the dialog gone first. Cancel leaves
+    // everything as it was: no note moved to, nothing said, nothing replaced, no history step.
+    void longSearchShowsProgressAndCancels_data()
+    {
+        QTest::addColumn<QString>("command"); // next, previous, all
+        QTest::addColumn<QString>("find");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QString>("message"); // what the search ends by saying, if anything
+        // 200 notes, "needle" in the first and the last, the one 150 too complex for (a+)+b;
+        // the search starts at note 100 (Replace All at the first note).
+        const QString heavy = TooComplexMessage(QStringLiteral("Note 150"));
+        QTest::newRow("Find next") << "next"
+                                   << "needle" << false << "";
+        QTest::newRow("Find next, cancelled") << "next"
+                                              << "needle" << true << "";
+        QTest::newRow("Find previous, cancelled") << "previous"
+                                                  << "needle" << true << "";
+        QTest::newRow("Find next, found nowhere")
+            << "next"
+            << "haystack" << false << "Cannot find \"haystack\".";
+        QTest::newRow("Find next, too complex far on") << "next"
+                                                       << "needle|(a+)+b" << false << heavy;
+        QTest::newRow("Replace All") << "all"
+                                     << "needle" << false << "2 replacements in 2 notes.";
+        QTest::newRow("Replace All, cancelled") << "all"
+                                                << "needle" << true << "";
+        QTest::newRow("Replace All, too complex far on") << "all"
+                                                         << "needle|(a+)+b" << false << heavy;
+    }
+    void longSearchShowsProgressAndCancels()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, find);
+        QFETCH(bool, cancel);
+        QFETCH(QString, message);
+        const ProgressAtOnce atOnce;
+        QList<Note> notes;
+        for (int k = 1; k <= 200; ++k)
+            notes.append({QStringLiteral("Note %1").arg(k), QStringLiteral("text %1").arg(k), 1});
+        // Far apart, so that each search goes through many notes first.
+        notes[0].text = "the needle first";
+        notes[149].text = TooComplexText();
+        notes[199].text = "the needle last";
+        const QString options = find.contains('|') ? "regex" : "";
+        // Records whether a progress dialog was still shown when a message was.
+        struct Prompter : ScriptedPrompter
+        {
+            bool progressWithMessage = false;
+            int MessageBox(const QString& text, const QString& caption, unsigned type) override
+            {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    progressWithMessage |= qobject_cast<QProgressDialog*>(w) && w->isVisible();
+                return ScriptedPrompter::MessageBox(text, caption, type);
+            }
+        } prompter;
+        prompter.findText = command == "all" ? ReplaceAnswer(find, options, "pin")
+                                             : FindAnswer(find, options, command == "previous");
+        prompter.replaceAnswers << ID_REPLACE_ALL;
+        Start(notes);
+        const int start = command == "all" ? 1 : 100;
+        Tree()->SelectPosition(start);
+        const int steps = Doc()->GetHistory().count();
+
+        const ProgressWatcher watcher(cancel);
+        QVERIFY(Frame()->RouteCommand(command == "all" ? ID::EDIT_REPLACE : ID::EDIT_FIND));
+        QCOMPARE(watcher.labels.size(), 1);
+        QVERIFY2(watcher.labels[0].contains(find), qPrintable(watcher.labels[0]));
+        QVERIFY(watcher.modal);
+        // The dialog is gone with the search, and before anything was said.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(!qobject_cast<QProgressDialog*>(w) || !w->isVisible());
+        QVERIFY(!prompter.progressWithMessage);
+        QCOMPARE(prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
+
+        const bool replaced = command == "all" && !cancel && message.startsWith("2 ");
+        if (command == "all") {
+            QCOMPARE(Tree()->GetCurrentPos(), 1u);
+            Tree()->SelectPosition(2); // writes the shown text back
+        } else if (!cancel && message.isEmpty()) {
+            QCOMPARE(Where(), QStringLiteral("200:4-10"));
+        } else {
+            QCOMPARE(Where(), QStringLiteral("100:title"));
+        }
+        QCOMPARE(Doc()->GetNodeText(1), replaced ? "the pin first" : "the needle first");
+        QCOMPARE(Doc()->GetNodeText(200), replaced ? "the pin last" : "the needle last");
+        QCOMPARE(Doc()->GetHistory().count(), replaced ? steps + 1 : steps);
+        QCOMPARE(Doc()->IsModified(), replaced);
     }
 
     // Replace next after a dialog ended by Find Next, or cancelled, replaces nothing.
