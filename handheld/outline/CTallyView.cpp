@@ -450,14 +450,10 @@ void CTallyView::scrollTo(const QModelIndex& index, ScrollHint hint)
 
 void CTallyView::keyPressEvent(QKeyEvent* event)
 {
-    // The view's own '*' expands the current item's whole sub-tree, however deep it goes.
-    if (event->key() == Qt::Key_Asterisk) {
-        const QModelIndex index = currentIndex();
-        if (index.isValid()) {
-            if (ItemLevel(index) < kMaxExpandLevel)
-                expand(index);
-            ExpandSubtree(index);
-        }
+    // '*' is Expand all's key and reaches the pane only when that command cannot run: the view's
+    // own '*' (the selected sub-tree, however deep) must not stand in for it. Nor may its own
+    // Copy put the title on the clipboard while the Copy command is unavailable.
+    if (event->key() == Qt::Key_Asterisk || event->matches(QKeySequence::Copy)) {
         event->accept();
         return;
     }

@@ -650,6 +650,21 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
         for (int pos = 0; pos <= 7; ++pos)
             QVERIFY(Tree()->model()->rowCount(ItemAt(pos)) == 0 || Tree()->isExpanded(ItemAt(pos)));
+
+        // '*' is Expand all as its menu item says, whichever note is selected: from the number
+        // pad, and as the desktop's keyboard mapping hands it to shortcuts (without the keypad).
+        for (const Qt::KeyboardModifier keypad : {Qt::KeypadModifier, Qt::NoModifier}) {
+            Tree()->setExpanded(ItemAt(1), false);
+            Tree()->setExpanded(ItemAt(2), false);
+            Tree()->setExpanded(ItemAt(6), false);
+            Select(5); // B, no sub-notes
+            Tree()->setFocus();
+            QTRY_VERIFY(Tree()->hasFocus());
+            QTest::keyClick(Tree(), Qt::Key_Asterisk, keypad);
+            QVERIFY(Tree()->isExpanded(ItemAt(1)));
+            QVERIFY(Tree()->isExpanded(ItemAt(2)));
+            QVERIFY(Tree()->isExpanded(ItemAt(6)));
+        }
     }
 
     // The tree view lays out expanded items recursively and runs out of stack some 26,000 levels
@@ -671,7 +686,7 @@ private Q_SLOTS:
         // Laid out as a row (indented past the pane's width, so its rectangle has no width).
         QVERIFY(Tree()->visualRect(atLimit).height() > 0);
 
-        // Expand all, and the view's own '*' on a note.
+        // Expand all, by the command and by its '*' key.
         Tree()->setExpanded(ItemAt(1), false);
         QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND_ALL));
         QCoreApplication::processEvents();
