@@ -197,6 +197,7 @@ void CTallyView::OnInitialUpdate()
         m_hPressed = QModelIndex();
         m_nClipMode = 0;
         m_bFreshCopy = false;
+        m_strClipText = QString();
         doc->SetShownNote(0);
 
         const QModelIndex root = GetRootItem();

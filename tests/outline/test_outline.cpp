@@ -1045,20 +1045,25 @@ private Q_SLOTS:
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
     }
 
-    // Paste never reaches a note that has been deleted, whoever deleted it.
-    void pasteFromADeletedNote_data()
+    // After Delete Note, Paste pastes the deleted notes, a copy each time, placed as any paste
+    // is; a cut or copied note that went with them is never reached, and its cut mark is gone.
+    void pasteAfterDelete_data()
     {
         QTest::addColumn<bool>("cut");
         QTest::addColumn<bool>("undo");
-        QTest::newRow("copy, delete") << false << false;
-        QTest::newRow("copy, delete, undo") << false << true;
-        QTest::newRow("cut, delete") << true << false;
-        QTest::newRow("cut, delete, undo") << true << true;
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("copy, delete") << false << false << "B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("copy, delete, undo")
+            << false << true << "A(A1(A1a) A2) B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("cut, delete") << true << false << "B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("cut, delete, undo") << true << true << "A(A1(A1a) A2) B A(A1(A1a) A2) C(C1)";
     }
-    void pasteFromADeletedNote()
+    void pasteAfterDelete()
     {
         QFETCH(bool, cut);
         QFETCH(bool, undo);
+        QFETCH(QString, shape);
+        ScriptedPrompter prompter;
         Start();
         Select(2);
         QVERIFY(Edit(cut ? ID::EDIT_CUT : ID::EDIT_COPY));
@@ -1066,14 +1071,29 @@ private Q_SLOTS:
         QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE)); // A, and A1 with it
         if (undo)
             QVERIFY(Edit(ID::EDIT_UNDO));
-        Select(undo ? 5 : 1);
+        QCOMPARE(Tree()->GetModel()->GetCutNote(), qsizetype(0));
+        Select(undo ? 5 : 1); // B
         Tree()->setFocus();
-        QVERIFY(!Tree()->CanPasteNote());
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_PASTE));
-        const QString shape = Outline();
-        QVERIFY(!Tree()->PasteNote());
+        QTRY_VERIFY(Tree()->hasFocus());
+        QVERIFY(Tree()->CanPasteNote());
+        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        QVERIFY(Edit(ID::EDIT_PASTE));
         QCOMPARE(Outline(), shape);
         VerifyAgree();
+        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
+        // Again: one more copy.
+        const qsizetype count = Doc()->GetNodeList().GetCount();
+        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), count + 4);
+        VerifyAgree();
+        // A drag in between moves notes but leaves the deleted ones to paste.
+        Tree()->MoveByDrop(ItemAt(1), ItemAt(Doc()->GetNodeList().GetCount()));
+        Select(1);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), count + 8);
+        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
+        QVERIFY(prompter.messages.isEmpty());
     }
 
     // What is being typed is a step of its own: Undo from the outline takes it back before the
