@@ -253,6 +253,7 @@ public:
     QString ToolTipAt(const QPoint& pos) const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    int sizeHintForColumn(int column) const override;
 
 Q_SIGNALS:
     // The selected row changed (a click, the keys, or the program).

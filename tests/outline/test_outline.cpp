@@ -667,6 +667,39 @@ private Q_SLOTS:
         }
     }
 
+    // Deep notes run wider than the pane: it scrolls across to the selected note's title, and
+    // back when a note near the left is selected. Only the rows in sight are measured.
+    void deepNotesScrollAcross()
+    {
+        QList<Note> notes{{"Top", "", 1}};
+        for (quint32 level = 2; level <= 40; ++level)
+            notes.append({QStringLiteral("A rather long title for the note at level %1").arg(level),
+                          QString(), level});
+        notes.append({"Last", "", 1});
+        StartOn(m_dir.filePath(QStringLiteral("wide.nte")), notes);
+        Frame()->resize(500, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        QScrollBar* across = Tree()->horizontalScrollBar();
+        // The rows in sight fit: nothing to scroll.
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_COLLAPSE_ALL));
+        QTRY_COMPARE(across->maximum(), 0);
+        Tree()->OnExpandAll();
+        const auto titleInSight = [&](int pos) {
+            const QRect rect = Tree()->visualRect(ItemAt(pos));
+            const int width =
+                Tree()->fontMetrics().horizontalAdvance(ItemAt(pos).data().toString());
+            return rect.left() >= 0 && rect.left() + width < Tree()->viewport()->width();
+        };
+        Select(40);
+        QTRY_VERIFY(across->maximum() > 0);
+        QTRY_VERIFY(across->isVisible());
+        QVERIFY(across->value() > 0);
+        QVERIFY(titleInSight(40));
+        Select(41);
+        QTRY_VERIFY(titleInSight(41));
+        QCOMPARE(across->value(), 0);
+    }
+
     // The tree view lays out expanded items recursively and runs out of stack some 26,000 levels
     // deep. A document 100,000 levels deep opens expanded, and every way of expanding keeps to
     // the limit, however the deep notes are reached.
