@@ -344,6 +344,26 @@ void BM_Move(benchmark::State& state)
     }
 }
 
+// The Cut or Copy before a Paste (timed), which also puts the notes' text on the clipboard; the
+// source is selected before, not timed.
+void BM_CutCopy(benchmark::State& state)
+{
+    const Move move = Move(state.range(0));
+    const bool large = state.range(1) != 0;
+    OutlineWindow& window = Reopened();
+    CTallyView* tree = window.Tree();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const MoveCase c = PickMove(tree, large);
+        tree->setCurrentIndex(c.source);
+        Settle();
+        state.ResumeTiming();
+
+        move == CutPaste ? tree->CutNote() : tree->CopyNote();
+        Settle();
+    }
+}
+
 // Undo of a move (timed): the move is made again, not timed, before each round.
 void BM_UndoMove(benchmark::State& state)
 {
@@ -465,6 +485,14 @@ void Moves(benchmark::internal::Benchmark* b)
             b->Args({move, large});
 }
 
+void CutsAndCopies(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"move", "subtree"});
+    for (const int move : {CutPaste, CopyPaste})
+        for (const int large : {0, 1})
+            b->Args({move, large});
+}
+
 void Places(benchmark::internal::Benchmark* b)
 {
     b->ArgName("at")->Arg(First)->Arg(Middle)->Arg(Last);
@@ -478,6 +506,7 @@ BENCHMARK(BM_DeleteNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Move)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CutCopy)->Apply(CutsAndCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RedoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Export)->Apply(Exports)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -517,11 +517,14 @@ private:
 
 } // namespace
 
-bool CNoteExporter::CheckLevels(QString* error) const
+bool CNoteExporter::CheckLevels(QString* error, qsizetype last) const
 {
     if (!m_numberHeadings)
         return true;
+    qsizetype pos = 0;
     for (const CTreeNode& node : m_nodeList) {
+        if (last >= 0 && ++pos > last)
+            break;
         if (node.GetLevel() > kMaxNumberedLevel) {
             if (error)
                 *error = QStringLiteral("Headings cannot be numbered: a note lies at level %1, "
@@ -537,12 +540,26 @@ bool CNoteExporter::CheckLevels(QString* error) const
 
 bool CNoteExporter::BuildClipboardText(QString* text, QString* error) const
 {
-    if (!CheckLevels(error))
+    return BuildClipboardText(1, m_nodeList.GetCount(), text, error);
+}
+
+bool CNoteExporter::BuildClipboardText(qsizetype first, qsizetype count, QString* text,
+                                       QString* error) const
+{
+    first = qMax<qsizetype>(first, 1);
+    const qsizetype last = qMin(first + qMax<qsizetype>(count, 0) - 1, m_nodeList.GetCount());
+    if (!CheckLevels(error, last))
         return false;
     QString out;
     HeadingCounters counters;
     std::vector<char> number;
-    for (const CTreeNode& node : m_nodeList) {
+    // The notes before the run only count for the numbers.
+    if (m_numberHeadings) {
+        for (qsizetype pos = 1; pos < first && pos <= last; ++pos)
+            counters.Advance(m_nodeList.GetAt(pos)->GetLevel());
+    }
+    for (qsizetype pos = first; pos <= last; ++pos) {
+        const CTreeNode& node = *m_nodeList.GetAt(pos);
         if (m_numberHeadings) {
             counters.Advance(node.GetLevel());
             number.resize(counters.MaxNumberSize());

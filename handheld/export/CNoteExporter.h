@@ -92,13 +92,18 @@ public:
 
     // The clipboard text (kind 0). Fails only on a level too deep to number.
     bool BuildClipboardText(QString* text, QString* error = nullptr) const;
+    // The same lines for the `count` notes from position `first` on (1: the first note), with
+    // the numbers they have in the whole outline's text.
+    bool BuildClipboardText(qsizetype first, qsizetype count, QString* text,
+                            QString* error = nullptr) const;
 
     // A handheld path that begins with two backslashes is left with one. Nothing else changes:
     // elsewhere a second character that is a separator belongs to the path (`a\out.txt`).
     static QString NormalizeExportPath(const QString& path);
 
 private:
-    bool CheckLevels(QString* error) const;
+    // Whether the notes up to position `last` (all of them when negative) can be numbered.
+    bool CheckLevels(QString* error, qsizetype last = -1) const;
 
     const NodeList& m_nodeList;
     bool m_numberHeadings = false;

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolTip>
@@ -42,6 +43,15 @@ CTallyView::CTallyView(QWidget* parent)
     header()->hide();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
+    // Deep notes run wider than the pane: the one column is as wide as the rows in sight, and
+    // the pane scrolls across. Only the rows in sight are measured, so a change costs the same
+    // in a short outline as in a long one.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(0);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { header()->resizeSections(QHeaderView::ResizeToContents); });
     setIconSize(QSize(16, 16));
     // The lines setting is read when the pane is made: a change shows at the next start.
     m_bShowLines = Registry::ShowLinesInTree.Get() != 0;
@@ -197,6 +207,7 @@ void CTallyView::OnInitialUpdate()
         m_hPressed = QModelIndex();
         m_nClipMode = 0;
         m_bFreshCopy = false;
+        m_strClipText = QString();
         doc->SetShownNote(0);
 
         const QModelIndex root = GetRootItem();
@@ -446,18 +457,42 @@ void CTallyView::scrollTo(const QModelIndex& index, ScrollHint hint)
         ReportExpandLimit();
     }
     QTreeView::scrollTo(shown, hint);
+    // The view scrolls a row wider than the pane back to its start: the note's arrow and as
+    // much of its title as fits come into sight instead.
+    const QRect rect = visualRect(shown);
+    if (!rect.isValid())
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int left = rect.left() + bar->value() - indentation();
+    const int right = rect.left() + bar->value() + itemDelegate()->sizeHint(option, shown).width();
+    int value = bar->value();
+    if (right - value > viewport()->width())
+        value = right - viewport()->width();
+    if (left < value)
+        value = qMax(0, left);
+    if (value > bar->maximum()) {
+        // The row came into sight just now: the width it needs is not laid out yet.
+        header()->resizeSections(QHeaderView::ResizeToContents);
+        updateGeometries();
+    }
+    bar->setValue(value);
+}
+
+int CTallyView::sizeHintForColumn(int column) const
+{
+    // The rows in sight decide the width, at least the pane's, so a selected row stays lit
+    // across the pane; deeper or longer rows out of sight count once they are scrolled to.
+    return qMax(QTreeView::sizeHintForColumn(column), viewport()->width());
 }
 
 void CTallyView::keyPressEvent(QKeyEvent* event)
 {
-    // The view's own '*' expands the current item's whole sub-tree, however deep it goes.
-    if (event->key() == Qt::Key_Asterisk) {
-        const QModelIndex index = currentIndex();
-        if (index.isValid()) {
-            if (ItemLevel(index) < kMaxExpandLevel)
-                expand(index);
-            ExpandSubtree(index);
-        }
+    // '*' is Expand all's key and reaches the pane only when that command cannot run: the view's
+    // own '*' (the selected sub-tree, however deep) must not stand in for it. Nor may its own
+    // Copy put the title on the clipboard while the Copy command is unavailable.
+    if (event->key() == Qt::Key_Asterisk || event->matches(QKeySequence::Copy)) {
         event->accept();
         return;
     }

@@ -253,6 +253,7 @@ public:
     QString ToolTipAt(const QPoint& pos) const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    int sizeHintForColumn(int column) const override;
 
 Q_SIGNALS:
     // The selected row changed (a click, the keys, or the program).
@@ -314,6 +315,14 @@ private:
     // Inserts the note clipboard as children of `parentPos` from `row` on, each with the level of
     // its new place; returns the position of the first.
     qsizetype InsertClipboard(qsizetype parentPos, int row);
+    // Puts the clipboard export's text of the note at `pos` with its sub-tree on the system
+    // clipboard.
+    void PutTextOnClipboard(qsizetype pos);
+    // The notes a Delete just put on the note clipboard are what the next Paste pastes.
+    void KeepDeletedNotes();
+    // Nothing is left to paste: no pending cut, copy or deleted notes.
+    void ForgetClip();
+    void OnSystemClipboardChanged();
     void OnSelChanged(const QModelIndex& current);
     // Folds a row the user or the view expanded below the deepest level that may be expanded.
     void OnItemExpanded(const QModelIndex& index);
@@ -358,6 +367,10 @@ private:
     // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
     bool m_bFreshCopy = false;
     QPersistentModelIndex m_hClipSource;
+    // The text the last Cut or Copy put on the system clipboard; null when none did.
+    QString m_strClipText;
+    // Set while the pane itself puts text on the system clipboard.
+    bool m_bSettingClipboard = false;
     QPersistentModelIndex m_hSelected;
     // A note started in place while its title is typed, the note selected before it and its step
     // in the history (compared, never followed, since the history owns it).

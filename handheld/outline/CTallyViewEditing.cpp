@@ -188,12 +188,10 @@ void CTallyView::OnDeleteNote()
         AfxMessageBox(QStringLiteral("You cannot the root item!"), MB::OK | MB::ICONEXCLAMATION);
         return;
     }
-    // A deleted note is no source to paste from: the next Paste needs a new Cut or Copy.
-    if (DeleteNote(m_hSelected, true)) {
-        ClearCutMark();
-        m_nClipMode = 0;
-        m_bFreshCopy = false;
-    }
+    // The deleted notes are on the note clipboard: the next Paste pastes them, never a cut or
+    // copied note that may have gone with them.
+    if (DeleteNote(m_hSelected, true))
+        KeepDeletedNotes();
 }
 
 bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)

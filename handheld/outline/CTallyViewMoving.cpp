@@ -1,6 +1,8 @@
 // Moving notes in the outline pane: its own Cut, Copy, Paste and Undo, and dragging a note onto
-// another. Moved and copied notes pass through the document's note clipboard, filled at the
-// moment of the paste or drop; the system clipboard is not used.
+// another. Copied notes pass through the document's note clipboard, filled at the moment of the
+// paste; notes a Delete took out wait there for the next paste. Cut and Copy also put the notes'
+// text on the system clipboard, as the clipboard export writes it, for the text pane and other
+// programs. Once something else is copied there, the outline's Paste has nothing left to paste.
 
 #include "outline/CTallyView.h"
 
@@ -8,6 +10,7 @@
 #include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
+#include "export/CNoteExporter.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/CommandFocus.h"
@@ -27,6 +30,8 @@ namespace {
 // The clip modes.
 constexpr int kClipCopy = 1;
 constexpr int kClipCut = 2;
+// The notes a Delete took out, on the document's note clipboard.
+constexpr int kClipDeleted = 3;
 
 } // namespace
 
@@ -44,6 +49,8 @@ QLineEdit* CTallyView::RenameBoxWithFocus() const
 
 void CTallyView::RegisterMovingCommands()
 {
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &CTallyView::OnSystemClipboardChanged);
     // The Edit commands act on the outline while it has the keyboard focus; the text pane takes
     // them while it has. While a title is being typed they work on the title's text, as their
     // keys do there, and never on the note itself.
@@ -97,6 +104,10 @@ bool CTallyView::CanCutCopyNote() const
 
 bool CTallyView::CanPasteNote() const
 {
+    if (m_nClipMode == kClipDeleted) {
+        const CTallysmithDoc* doc = GetDocument();
+        return doc && !doc->GetClipList().IsEmpty();
+    }
     // The source is forgotten when its note is deleted: Paste never reaches a deleted note.
     return m_hClipSource.isValid() && m_nClipMode != 0;
 }
@@ -131,6 +142,7 @@ bool CTallyView::CopyNote()
     m_nClipMode = kClipCopy;
     m_bFreshCopy = true;
     m_hClipSource = m_hSelected;
+    PutTextOnClipboard(GetItemPosition(m_hClipSource));
     return true;
 }
 
@@ -143,7 +155,59 @@ bool CTallyView::CutNote()
     m_bFreshCopy = false;
     m_hClipSource = m_hSelected;
     MarkItem(m_hClipSource, true);
+    PutTextOnClipboard(GetItemPosition(m_hClipSource));
     return true;
+}
+
+void CTallyView::KeepDeletedNotes()
+{
+    ClearCutMark();
+    m_nClipMode = kClipDeleted;
+    m_bFreshCopy = false;
+    m_hClipSource = QModelIndex();
+    // The system clipboard keeps what the user copied: a Delete is no copy.
+    m_strClipText = QString();
+}
+
+void CTallyView::ForgetClip()
+{
+    ClearCutMark();
+    m_nClipMode = 0;
+    m_bFreshCopy = false;
+    m_hClipSource = QModelIndex();
+    m_strClipText = QString();
+}
+
+void CTallyView::PutTextOnClipboard(qsizetype pos)
+{
+    m_strClipText = QString();
+    CTallysmithDoc* doc = GetDocument();
+    if (!doc || pos < 1)
+        return;
+    // The text includes what is being typed in the shown note.
+    SaveCurrentNote();
+    CNoteExporter exporter(doc->GetNodeList());
+    exporter.SetNumberHeadings(doc->GetOptions().GetNumberAttributesOnExport());
+    QString text;
+    QString error;
+    if (!exporter.BuildClipboardText(pos, m_pModel->DescendantCount(pos) + 1, &text, &error)) {
+        doc->ShowStatus(error);
+        return;
+    }
+    m_strClipText = text;
+    const QScopedValueRollback<bool> setting(m_bSettingClipboard, true);
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void CTallyView::OnSystemClipboardChanged()
+{
+    if (m_bSettingClipboard || m_nClipMode == 0)
+        return;
+    // A clipboard keeper may take the text over from this program: the same text is still the
+    // notes. Anything else was copied after them, and Paste pastes what was copied last.
+    if (!m_strClipText.isNull() && QGuiApplication::clipboard()->text() == m_strClipText)
+        return;
+    ForgetClip();
 }
 
 void CTallyView::ClearCutMark()
@@ -245,8 +309,19 @@ bool CTallyView::PasteNote()
 {
     CTallysmithDoc* doc = GetDocument();
     const QPersistentModelIndex target = m_hSelected;
-    if (!target.isValid() || !doc || !m_hClipSource.isValid())
+    if (!target.isValid() || !doc || !CanPasteNote())
         return false;
+    if (m_nClipMode == kClipDeleted) {
+        // Each paste is a copy of the deleted notes.
+        m_bBusy = true;
+        SaveCurrentNote();
+        m_nCurrentPos = 0;
+        PasteAt(target);
+        if (m_hFirstPasted.isValid())
+            SelectAt(m_hFirstPasted);
+        m_bBusy = false;
+        return true;
+    }
     m_bBusy = true;
     if (!m_bFreshCopy && !IsValidMove(m_hClipSource, target)) {
         AfxMessageBox(QStringLiteral("Cannot cut and paste within one's self!"),
@@ -259,13 +334,13 @@ bool CTallyView::PasteNote()
     SaveCurrentNote();
     m_nCurrentPos = 0;
     const QPersistentModelIndex source = m_hClipSource;
-    const qsizetype sourcePos = GetItemPosition(source);
-    doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     if (m_nClipMode == kClipCut) {
         MoveSubtree(source, target, QStringLiteral("Paste"));
         // The cut is used up: the notes have left the place they were cut from.
         m_hClipSource = QModelIndex();
     } else {
+        const qsizetype sourcePos = GetItemPosition(source);
+        doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
         PasteAt(target);
         if (m_hFirstPasted.isValid())
             SelectAt(m_hFirstPasted);
@@ -442,10 +517,9 @@ void CTallyView::MoveByDrop(const QModelIndex& source, const QModelIndex& target
         return;
     }
     SaveCurrentNote();
+    // A move copies nothing: the note clipboard keeps what a Delete left there.
     const QPersistentModelIndex moved(source);
-    const qsizetype sourcePos = GetItemPosition(moved);
     m_nCurrentPos = 0;
-    doc->CopyRunToClipboard(sourcePos, m_pModel->DescendantCount(sourcePos) + 1);
     MoveSubtree(moved, target, QStringLiteral("Move Note"));
     m_bFreshCopy = false;
 }

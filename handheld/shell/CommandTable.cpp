@@ -62,8 +62,9 @@ const QList<CommandInfo>& CommandTable()
          "Display the note item catalogue", "Display note catalogue"},
         {ID::NOTE_CHANGE_ICON, "noteChangeIcon", "Change &Icon...", "Change Icon", "Change Icon"},
         {ID::NOTE_EXPAND, "noteExpand", "&Expand", "Expand note", "Expand note"},
+        // The number pad's '*' as much as any other: shortcuts never see which one it was.
         {ID::NOTE_EXPAND_ALL, "noteExpandAll", "Expand &all", "Expand whole note document",
-         "Expand document", OutlineKeys("Num+*")},
+         "Expand document", OutlineKeys("*")},
         {ID::NOTE_INSERT, "noteInsert", "Insert &Note...", "Insert a new note", "Insert note",
          OutlineKeys("Ins")},
         // Ctrl+Insert and Shift+Insert are Copy and Paste on many desktops.

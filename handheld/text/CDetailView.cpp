@@ -399,7 +399,8 @@ void CDetailView::OnUpdateEditCopy(CCmdUI& ui)
 
 void CDetailView::OnUpdateEditPaste(CCmdUI& ui)
 {
-    EnableForText(ui, true);
+    // Only text can be pasted into a note; the window refreshes this when the clipboard changes.
+    EnableForText(ui, canPaste());
 }
 
 void CDetailView::OnUpdateEditUndo(CCmdUI& ui)

@@ -1,6 +1,7 @@
 #include "text/EditControl.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -220,4 +221,20 @@ void CEditControl::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+bool CEditControl::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText();
+}
+
+void CEditControl::insertFromMimeData(const QMimeData* source)
+{
+    // The widget's own reading of the data would parse Markdown and HTML into a plain note, and
+    // fails on a clipboard that offers no format at all (the system's, with nothing copied yet).
+    if (isReadOnly() || !canInsertFromMimeData(source))
+        return;
+    const QString text = source->text();
+    if (!text.isEmpty())
+        insertPlainText(text);
 }

@@ -46,6 +46,10 @@ protected:
     virtual void OnEditChange() {}
 
     void keyPressEvent(QKeyEvent* event) override;
+    // A note is plain text: a paste or a drop takes the text of what comes, nothing else, and
+    // nothing at all when it holds no text.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
     // A line break kept as a single character (anything but CR LF), at the position of the

@@ -655,6 +655,54 @@ private Q_SLOTS:
         Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
         for (int pos = 0; pos <= 7; ++pos)
             QVERIFY(Tree()->model()->rowCount(ItemAt(pos)) == 0 || Tree()->isExpanded(ItemAt(pos)));
+
+        // '*' is Expand all as its menu item says, whichever note is selected: from the number
+        // pad, and as the desktop's keyboard mapping hands it to shortcuts (without the keypad).
+        for (const Qt::KeyboardModifier keypad : {Qt::KeypadModifier, Qt::NoModifier}) {
+            Tree()->setExpanded(ItemAt(1), false);
+            Tree()->setExpanded(ItemAt(2), false);
+            Tree()->setExpanded(ItemAt(6), false);
+            Select(5); // B, no sub-notes
+            Tree()->setFocus();
+            QTRY_VERIFY(Tree()->hasFocus());
+            QTest::keyClick(Tree(), Qt::Key_Asterisk, keypad);
+            QVERIFY(Tree()->isExpanded(ItemAt(1)));
+            QVERIFY(Tree()->isExpanded(ItemAt(2)));
+            QVERIFY(Tree()->isExpanded(ItemAt(6)));
+        }
+    }
+
+    // Deep notes run wider than the pane: it scrolls across to the selected note's title, and
+    // back when a note near the left is selected. Only the rows in sight are measured.
+    void deepNotesScrollAcross()
+    {
+        QList<Note> notes{{"Top", "", 1}};
+        for (quint32 level = 2; level <= 40; ++level)
+            notes.append({QStringLiteral("A rather long title for the note at level %1").arg(level),
+                          QString(), level});
+        notes.append({"Last", "", 1});
+        StartOn(m_dir.filePath(QStringLiteral("wide.nte")), notes);
+        Frame()->resize(500, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        QScrollBar* across = Tree()->horizontalScrollBar();
+        // The rows in sight fit: nothing to scroll.
+        QVERIFY(Frame()->RouteCommand(ID::NOTE_COLLAPSE_ALL));
+        QTRY_COMPARE(across->maximum(), 0);
+        Tree()->OnExpandAll();
+        const auto titleInSight = [&](int pos) {
+            const QRect rect = Tree()->visualRect(ItemAt(pos));
+            const int width =
+                Tree()->fontMetrics().horizontalAdvance(ItemAt(pos).data().toString());
+            return rect.left() >= 0 && rect.left() + width < Tree()->viewport()->width();
+        };
+        Select(40);
+        QTRY_VERIFY(across->maximum() > 0);
+        QTRY_VERIFY(across->isVisible());
+        QVERIFY(across->value() > 0);
+        QVERIFY(titleInSight(40));
+        Select(41);
+        QTRY_VERIFY(titleInSight(41));
+        QCOMPARE(across->value(), 0);
     }
 
     // The tree view lays out expanded items recursively and runs out of stack some 26,000 levels
@@ -676,7 +724,7 @@ private Q_SLOTS:
         // Laid out as a row (indented past the pane's width, so its rectangle has no width).
         QVERIFY(Tree()->visualRect(atLimit).height() > 0);
 
-        // Expand all, and the view's own '*' on a note.
+        // Expand all, by the command and by its '*' key.
         Tree()->setExpanded(ItemAt(1), false);
         QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND_ALL));
         QCoreApplication::processEvents();
@@ -1035,20 +1083,25 @@ private Q_SLOTS:
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
     }
 
-    // Paste never reaches a note that has been deleted, whoever deleted it.
-    void pasteFromADeletedNote_data()
+    // After Delete Note, Paste pastes the deleted notes, a copy each time, placed as any paste
+    // is; a cut or copied note that went with them is never reached, and its cut mark is gone.
+    void pasteAfterDelete_data()
     {
         QTest::addColumn<bool>("cut");
         QTest::addColumn<bool>("undo");
-        QTest::newRow("copy, delete") << false << false;
-        QTest::newRow("copy, delete, undo") << false << true;
-        QTest::newRow("cut, delete") << true << false;
-        QTest::newRow("cut, delete, undo") << true << true;
+        QTest::addColumn<QString>("shape");
+        QTest::newRow("copy, delete") << false << false << "B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("copy, delete, undo")
+            << false << true << "A(A1(A1a) A2) B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("cut, delete") << true << false << "B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("cut, delete, undo") << true << true << "A(A1(A1a) A2) B A(A1(A1a) A2) C(C1)";
     }
-    void pasteFromADeletedNote()
+    void pasteAfterDelete()
     {
         QFETCH(bool, cut);
         QFETCH(bool, undo);
+        QFETCH(QString, shape);
+        ScriptedPrompter prompter;
         Start();
         Select(2);
         QVERIFY(Edit(cut ? ID::EDIT_CUT : ID::EDIT_COPY));
@@ -1056,14 +1109,29 @@ private Q_SLOTS:
         QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE)); // A, and A1 with it
         if (undo)
             QVERIFY(Edit(ID::EDIT_UNDO));
-        Select(undo ? 5 : 1);
+        QCOMPARE(Tree()->GetModel()->GetCutNote(), qsizetype(0));
+        Select(undo ? 5 : 1); // B
         Tree()->setFocus();
-        QVERIFY(!Tree()->CanPasteNote());
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_PASTE));
-        const QString shape = Outline();
-        QVERIFY(!Tree()->PasteNote());
+        QTRY_VERIFY(Tree()->hasFocus());
+        QVERIFY(Tree()->CanPasteNote());
+        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        QVERIFY(Edit(ID::EDIT_PASTE));
         QCOMPARE(Outline(), shape);
         VerifyAgree();
+        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
+        // Again: one more copy.
+        const qsizetype count = Doc()->GetNodeList().GetCount();
+        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), count + 4);
+        VerifyAgree();
+        // A drag in between moves notes but leaves the deleted ones to paste.
+        Tree()->MoveByDrop(ItemAt(1), ItemAt(Doc()->GetNodeList().GetCount()));
+        Select(1);
+        QVERIFY(Edit(ID::EDIT_PASTE));
+        QCOMPARE(Doc()->GetNodeList().GetCount(), count + 8);
+        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
+        QVERIFY(prompter.messages.isEmpty());
     }
 
     // What is being typed is a step of its own: Undo from the outline takes it back before the

@@ -2200,7 +2200,7 @@ private Q_SLOTS:
         QTest::newRow("Move Down") << int(ID::NOTE_MOVE_DOWN) << "Ctrl+Shift+Down" << true;
         QTest::newRow("Indent") << int(ID::NOTE_INDENT) << "Ctrl+Shift+Right" << true;
         QTest::newRow("Outdent") << int(ID::NOTE_OUTDENT) << "Ctrl+Shift+Left" << true;
-        QTest::newRow("Expand all") << int(ID::NOTE_EXPAND_ALL) << "Num+*" << true;
+        QTest::newRow("Expand all") << int(ID::NOTE_EXPAND_ALL) << "*" << true;
     }
     void shortcutsOnTheCommands()
     {

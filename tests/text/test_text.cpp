@@ -598,14 +598,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("selection");
         QTest::addColumn<bool>("typed");
         QTest::addColumn<bool>("before");     // the commands' state before the update
+        QTest::addColumn<QString>("clip");    // what the clipboard holds
         QTest::addColumn<QString>("enabled"); // cut, copy, paste, undo
 
-        QTest::newRow("text, nothing selected") << "text" << false << false << true << "0010";
-        QTest::newRow("text, selection") << "text" << true << false << false << "1110";
-        QTest::newRow("text, after typing") << "text" << false << true << false << "0011";
-        QTest::newRow("outline") << "outline" << true << true << true << "0000";
-        QTest::newRow("neither, enabled") << "other" << true << true << true << "1111";
-        QTest::newRow("neither, disabled") << "other" << true << true << false << "0000";
+        QTest::newRow("text, nothing selected") << "text" << false << false << true << "clip"
+                                                << "0010";
+        QTest::newRow("text, selection") << "text" << true << false << false << "clip"
+                                         << "1110";
+        QTest::newRow("text, after typing") << "text" << false << true << false << "clip"
+                                            << "0011";
+        // Only text can be pasted into a note.
+        QTest::newRow("text, empty clipboard") << "text" << true << true << true << ""
+                                               << "1101";
+        QTest::newRow("outline") << "outline" << true << true << true << "clip"
+                                 << "0000";
+        QTest::newRow("neither, enabled") << "other" << true << true << true << ""
+                                          << "1111";
+        QTest::newRow("neither, disabled") << "other" << true << true << false << "clip"
+                                           << "0000";
     }
     void commandsAreEnabledByTheFocusedPane()
     {
@@ -613,10 +623,13 @@ private Q_SLOTS:
         QFETCH(bool, selection);
         QFETCH(bool, typed);
         QFETCH(bool, before);
+        QFETCH(QString, clip);
         QFETCH(QString, enabled);
         Panes p({QStringLiteral("some text")});
-        // Paste needs nothing on the clipboard.
-        QApplication::clipboard()->clear();
+        if (clip.isEmpty())
+            QApplication::clipboard()->clear();
+        else
+            QApplication::clipboard()->setText(clip);
         p.Select(1);
         GiveFocus(p.view);
         if (typed)
