@@ -88,9 +88,9 @@ QList<Note> RandomOutline(QRandomGenerator& random, int count, quint32 deepest,
     for (int i = 0; i < count; ++i) {
         level = quint32(random.bounded(1, int(qMin(level + 1, deepest)) + 1));
         // Titles are one line with no space at either end: a Markdown heading is.
-        notes.append(
-            N(QStringLiteral("T%1 ").arg(i) + text(4, titlePieces) + QStringLiteral(" end"),
-              text(8, pieces), level));
+        // Any picture, the first (an imported note's) among them.
+        notes.append({QStringLiteral("T%1 ").arg(i) + text(4, titlePieces) + QStringLiteral(" end"),
+                      text(8, pieces), level, quint32(random.bounded(40)), 0});
     }
     return notes;
 }
@@ -157,12 +157,15 @@ private Q_SLOTS:
                           "<expansionState>1</expansionState></head><body>\n"
                           "<outline text=\"Pack\" _note=\"Boots&#10;Map&#13;&#10;Tent&#13;x\">\n"
                           "  <outline text=\"Caf&#xE9; &amp; &lt;b&gt;\" created=\"today\"/>\n"
-                          "  <outline text=\"Tabs\" _note=\"a&#9;b\"><outline text=\"Deep\"/>"
+                          "  <outline text=\"Tabs\" _note=\"a&#9;b\" jotterwickIcon=\"12\">"
+                          "<outline text=\"Deep\" jotterwickIcon=\"x\"/>"
                           "</outline>\n"
                           "</outline>\n<outline text=\"Go\"/>\n</body></opml>\n")
             << QList<Note>{N("Pack", "Boots\r\nMap\r\nTent\r\nx", 1),
-                           N(QStringLiteral(u"Caf\u00e9 & <b>"), "", 2), N("Tabs", "a\tb", 2),
-                           N("Deep", "", 3), N("Go", "", 1)};
+                           N(QStringLiteral(u"Caf\u00e9 & <b>"), "", 2),
+                           {"Tabs", "a\tb", 2, 12, 0},
+                           N("Deep", "", 3),
+                           N("Go", "", 1)};
         QTest::newRow("1.0, title where text is empty or missing")
             << QByteArray("<opml version=\"1.0\"><head/><body>"
                           "<outline title=\"Only title\"/><outline text=\"\" title=\"Empty text\"/>"
@@ -240,21 +243,25 @@ private Q_SLOTS:
         };
         qint64 leftOut = -1;
         const QByteArray bytes = Written(CNoteExporter::OpmlFile, notes, "Trip <1>", &leftOut);
-        QCOMPARE(bytes, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<opml version=\"2.0\">\n"
-                                   "  <head>\n"
-                                   "    <title>Trip &lt;1&gt;</title>\n"
-                                   "  </head>\n"
-                                   "  <body>\n"
-                                   "    <outline text=\"A &amp; &quot;B&quot; &lt;c&gt;\" "
-                                   "_note=\"line&#13;&#10;break&#10;lf&#13;cr&#9;tab\">\n"
-                                   "      <outline text=\"Child\">\n"
-                                   "        <outline text=\"Grand \xF0\x9F\x98\x80\"/>\n"
-                                   "      </outline>\n"
-                                   "    </outline>\n"
-                                   "    <outline text=\"Back\" _note=\"bell nul bad lone!\"/>\n"
-                                   "  </body>\n"
-                                   "</opml>\n"));
+        QCOMPARE(
+            bytes,
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<opml version=\"2.0\">\n"
+                       "  <head>\n"
+                       "    <title>Trip &lt;1&gt;</title>\n"
+                       "  </head>\n"
+                       "  <body>\n"
+                       "    <outline text=\"A &amp; &quot;B&quot; &lt;c&gt;\" "
+                       "_note=\"line&#13;&#10;break&#10;lf&#13;cr&#9;tab\" "
+                       "jotterwickIcon=\"3\">\n"
+                       "      <outline text=\"Child\" jotterwickIcon=\"2\">\n"
+                       "        <outline text=\"Grand \xF0\x9F\x98\x80\" jotterwickIcon=\"2\"/>\n"
+                       "      </outline>\n"
+                       "    </outline>\n"
+                       "    <outline text=\"Back\" _note=\"bell nul bad lone!\" "
+                       "jotterwickIcon=\"2\"/>\n"
+                       "  </body>\n"
+                       "</opml>\n"));
         QCOMPARE(leftOut, 4);
     }
 

@@ -996,7 +996,7 @@ private Q_SLOTS:
             << worked << QStringList{"--format", "opml", "--latin1"}
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n"
                           "  <head>\n    <title>forms</title>\n  </head>\n  <body>\n"
-                          "    <outline text=\"Shopping\" _note=\"Milk\">\n"
+                          "    <outline text=\"Shopping\" _note=\"Milk\" jotterwickIcon=\"3\">\n"
                           "      <outline text=\"Fruit\"/>\n    </outline>\n  </body>\n</opml>\n");
         QTest::newRow("markdown") << worked << QStringList{"--format", "markdown", "--numbered"}
                                   << QByteArray("# Shopping\n\nMilk\n\n## Fruit\n\n");
