@@ -1107,6 +1107,15 @@ private Q_SLOTS:
         QTest::newRow("opml by extension") << "\"$0\" import trip.OPML out.nte" << opmlJson;
         QTest::newRow("opml from standard input")
             << "\"$0\" import - out.nte --format opml < trip.OPML" << opmlJson;
+        // Pipes are read as dump reads them: named, and standard input by its name or as "-".
+        QTest::newRow("opml from a named pipe")
+            << "mkfifo trip.pipe && { cat trip.OPML > trip.pipe & } && "
+               "\"$0\" import --format opml trip.pipe out.nte && wait"
+            << opmlJson;
+        QTest::newRow("opml piped to /dev/stdin")
+            << "cat trip.OPML | \"$0\" import --format opml /dev/stdin out.nte" << opmlJson;
+        QTest::newRow("opml piped to -")
+            << "cat trip.OPML | \"$0\" import - out.nte --format opml" << opmlJson;
         QTest::newRow("markdown by extension")
             << "\"$0\" import --format=markdown trip.markdown out.nte"
             << QByteArray("{\"notes\":[{\"title\":\"Pack\",\"text\":\"Boots\",\"level\":1,"
