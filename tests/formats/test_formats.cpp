@@ -364,6 +364,9 @@ private Q_SLOTS:
         for (quint32 level = 3; level <= 8; ++level)
             notes.append(N(QStringLiteral("L%1").arg(level), "", level));
         notes.append(N("Sibling", "", 8));
+        // Up from level 8 to 7 and down again: the deeper counter starts over.
+        notes.append(N("Climb", "", 7));
+        notes.append(N("Down", "", 8));
         QCOMPARE(Written(CNoteExporter::MarkdownFile, notes),
                  QByteArray("# Pack\n\n\\# not a heading\n   \\#x\n    # code\n\\\\path\n\\===\n"
                             "- - -\n\\---  \ntext #\n\n"
@@ -372,7 +375,9 @@ private Q_SLOTS:
                             "### L3\n\n#### L4\n\n##### L5\n\n###### L6\n\n"
                             "###### 1.2.1.1.1.1.1. L7\n\n"
                             "###### 1.2.1.1.1.1.1.1. L8\n\n"
-                            "###### 1.2.1.1.1.1.1.2. Sibling\n\n"));
+                            "###### 1.2.1.1.1.1.1.2. Sibling\n\n"
+                            "###### 1.2.1.1.1.1.2. Climb\n\n"
+                            "###### 1.2.1.1.1.1.2.1. Down\n\n"));
     }
 
     void markdownRoundTrip()
