@@ -46,7 +46,7 @@ const QByteArray kOpml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml vers
                          "    <outline text=\"Caf\xC3\xA9\" _note=\"Call&#13;&#10;Bob\" "
                          "jotterwickIcon=\"2\"/>\n"
                          "  </body>\n</opml>\n";
-const QByteArray kMarkdown = "# Shopping\n\nMilk\n\n## Fruit\n\n# Caf\xC3\xA9\n\nCall\nBob\n\n";
+const QByteArray kMarkdown = "# Shopping\n\nMilk\n\n## Fruit\n\n# Caf\xC3\xA9\n\nCall  \nBob\n\n";
 
 } // namespace
 
