@@ -531,7 +531,12 @@ void TestImporters::treeLineSamples_data()
     QTest::newRow("math fields") << QStringLiteral("330en_sample_math_fields.trln") << 7
                                  << QList<Note>{
                                         {QStringLiteral("123456 Widget Top Assembly"), {}, 1},
-                                        {QStringLiteral("456789 Lever Assembly"), {}, 2}};
+                                        // Numbers and math results as TreeLine shows them.
+                                        {QStringLiteral("456789 Lever Assembly"),
+                                         QStringLiteral("Level: 2\r\nLaborCost: $1.75\r\nCost: "
+                                                        "$10.04\r\nTotalCost: $23.89\r\n"
+                                                        "PercentCost: 42%"),
+                                         2}};
 }
 
 void TestImporters::treeLineSamples()
@@ -551,6 +556,8 @@ void TestImporters::treeLineSamples()
     for (qsizetype i = 0; i < first.size(); ++i) {
         QCOMPARE(nodes.GetAt(i + 1)->GetTitle(), first[i].title);
         QCOMPARE(nodes.GetAt(i + 1)->GetLevel(), first[i].level);
+        if (!first[i].text.isEmpty())
+            QCOMPARE(nodes.GetAt(i + 1)->GetText(), first[i].text);
     }
 }
 
