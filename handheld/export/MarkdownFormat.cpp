@@ -195,10 +195,14 @@ QString TitleText(const QString& written)
     return title;
 }
 
-// A title as a heading's text: on one line, its outer spaces and tabs and any '&' that the reader
-// would take for a reference written as references.
-QString HeadingText(const QString& title)
+// A title as a heading's text: on one line (its line breaks as spaces), its outer spaces and tabs
+// and any '&' that the reader would take for a reference written as references.
+QString HeadingText(QString title)
 {
+    for (QChar& c : title) {
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    }
     qsizetype begin = 0;
     qsizetype end = title.size();
     const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t'; };
@@ -212,10 +216,6 @@ QString HeadingText(const QString& title)
         const QChar c = title[i];
         if (i < begin || i >= end) {
             line += c == u' ' ? u"&#32;" : u"&#9;";
-            continue;
-        }
-        if (c == u'\r' || c == u'\n') {
-            line += u' ';
             continue;
         }
         if (c == u'&') {
