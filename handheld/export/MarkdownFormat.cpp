@@ -458,7 +458,8 @@ private:
     }
 
     // A blank line, or one that can only be a paragraph's: after at most three spaces, a
-    // character that starts no block and no escape of the writer's.
+    // character that starts no block and no escape of the writer's (digits only as they start an
+    // ordered list, "1." or "1)").
     static bool IsPlainLine(QStringView line)
     {
         const qsizetype spaces = LeadingSpaces(line);
@@ -467,7 +468,13 @@ private:
         if (spaces > kMostHeadingIndent)
             return false;
         const char16_t c = line[spaces].unicode();
-        return !(c < 128 && (std::strchr("#=-`~<\\>*+_[|!\t", int(c)) || (c >= u'0' && c <= u'9')));
+        if (c >= u'0' && c <= u'9') {
+            qsizetype end = spaces;
+            while (end < line.size() && line[end].unicode() >= u'0' && line[end].unicode() <= u'9')
+                ++end;
+            return end == line.size() || (line[end] != u'.' && line[end] != u')');
+        }
+        return c >= 128 || !std::strchr("#=-`~<\\>*+_[\t", int(c));
     }
 
     // A line that may start a code block or an HTML block.
