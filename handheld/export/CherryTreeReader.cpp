@@ -55,6 +55,18 @@ QString ComposeText(const QString& runs, std::vector<Embedded>& embedded)
     return ImportedNoteText(out);
 }
 
+// A node's tags for searching, which CherryTree keeps apart from the text, as the text's first
+// line: "Tags: home outdoor".
+QString WithTags(QStringView tags, QString text)
+{
+    const QString line = tags.toString().simplified();
+    if (line.isEmpty())
+        return text;
+    if (text.isEmpty())
+        return QStringLiteral("Tags: ") + line;
+    return QStringLiteral("Tags: ") + line + QStringLiteral("\r\n") + text;
+}
+
 // A table as CherryTree stores it keeps its header row last; as text it comes first, one row a
 // line, cells apart by tabs.
 QString TableText(std::vector<QStringList> rows)
@@ -199,6 +211,7 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
     quint32 depth = 0;
     // The note whose text is being gathered: the innermost open node until its first child.
     CTreeNode* gathering = nullptr;
+    QString gatheringTags;
     QString runs;
     std::vector<Embedded> embedded;
     // A shared node shows the content of its master node, which may come later in the file.
@@ -206,8 +219,9 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
     std::vector<std::pair<CTreeNode*, qint64>> shared;
     auto finish = [&] {
         if (gathering)
-            gathering->SetText(ComposeText(runs, embedded));
+            gathering->SetText(WithTags(gatheringTags, ComposeText(runs, embedded)));
         gathering = nullptr;
+        gatheringTags.clear();
         runs.clear();
         embedded.clear();
     };
@@ -238,6 +252,9 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
                 note->SetLevel(++depth);
                 note->SetIcon(kImportedNoteIcon);
                 gathering = note.get();
+                // A shared node shows its master's tags with its master's text.
+                if (master <= 0)
+                    gatheringTags = attributes.value(QLatin1String("tags")).toString();
                 nodes.AddTail(std::move(note));
             } else if (!gathering) {
                 xml.skipCurrentElement(); // bookmarks, or what a later version adds
@@ -415,7 +432,8 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
 
     // Each node's note in one pass over the node table; a lookup per node costs far more.
     std::vector<std::unique_ptr<CTreeNode>> notes(table.size());
-    if (!query.exec(QStringLiteral("SELECT node_id, name, txt, syntax, is_richtxt FROM node")))
+    if (!query.exec(
+            QStringLiteral("SELECT node_id, name, txt, syntax, is_richtxt, tags FROM node")))
         return refuse(query);
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
@@ -436,7 +454,7 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
             return false;
         }
         std::vector<Embedded> embedded = embeddedByNode.take(id);
-        note->SetText(ComposeText(runs, embedded));
+        note->SetText(WithTags(query.value(5).toString(), ComposeText(runs, embedded)));
         notes[static_cast<size_t>(*index)] = std::move(note);
     }
 

@@ -7,7 +7,23 @@
 
 #include <QXmlStreamReader>
 
+#include <charconv>
 #include <memory>
+
+namespace {
+
+// The note's picture in an attribute of this program's own: other programs' files have none and
+// their outlines get the imported note's picture.
+constexpr QLatin1String kIconAttribute("jotterwickIcon");
+
+quint32 IconOf(const QXmlStreamAttributes& attributes)
+{
+    bool ok = false;
+    const quint32 icon = attributes.value(kIconAttribute).toUInt(&ok);
+    return ok ? icon : kImportedNoteIcon;
+}
+
+} // namespace
 
 bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
 {
@@ -66,7 +82,7 @@ bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& 
             }
             node->SetText(text);
             node->SetLevel(++outlines);
-            node->SetIcon(kImportedNoteIcon);
+            node->SetIcon(IconOf(attributes));
             nodes.AddTail(std::move(node));
             ++open;
             break;
@@ -171,6 +187,7 @@ bool WriteOpml(const NodeList& nodes, const QString& title, QIODevice& device, Q
     AppendEscaped(out, title, leftOut);
     out.Ascii("</title>\n  </head>\n  <body>\n");
     const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
+    char digits[16];
     qsizetype i = 0;
     for (const CTreeNode& node : nodes) {
         const quint32 depth = depths[size_t(i)];
@@ -183,6 +200,14 @@ bool WriteOpml(const NodeList& nodes, const QString& title, QIODevice& device, Q
         if (!node.GetText().isEmpty()) {
             out.Ascii(" _note=\"");
             AppendEscaped(out, node.GetText(), leftOut);
+            out.Char('"');
+        }
+        if (node.GetIcon() != kImportedNoteIcon) {
+            out.Char(' ');
+            out.Ascii(kIconAttribute.data(), kIconAttribute.size());
+            out.Ascii("=\"");
+            const char* end = std::to_chars(digits, digits + sizeof digits, node.GetIcon()).ptr;
+            out.Ascii(digits, end - digits);
             out.Char('"');
         }
         if (next > depth) {

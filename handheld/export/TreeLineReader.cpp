@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -387,7 +389,8 @@ struct TreeLineField
     QString type;
     std::string prefix;
     std::string suffix;
-    QString format; // how TreeLine shows a date: strftime codes
+    QString format;     // how TreeLine shows the value: strftime codes, or a number format
+    QString resultType; // what a math field's equation gives: number (or empty), date, text...
 };
 
 // A date field's value as TreeLine shows it: stored as an ISO date, shown through the field's
@@ -449,6 +452,186 @@ std::string ShownDate(const std::string& stored, const QString& format)
         }
     }
     return shown.toStdString();
+}
+
+// TreeLine's number formats, rebuilt from the rules TreeLine applies: '#' an optional digit, '0'
+// a required digit, a space a digit or space at the outside and a thousands separator inside,
+// '.' or ',' the decimal point (',' when the format has "\." or a lone ','), "\," and "\." a
+// thousands separator, '-' an optional sign, '+' a required sign, 'e' or 'E' an exponent. Any
+// other character stands where it is written, as long as digits are left to show around it.
+namespace number_format {
+
+// Splits at the first of `seps` found (tried one after another), as TreeLine does.
+std::pair<std::string, std::string> Split(std::string_view seps, const std::string& s)
+{
+    for (const char sep : seps) {
+        const size_t at = s.find(sep);
+        if (at != std::string::npos)
+            return {s.substr(0, at), s.substr(at + 1)};
+    }
+    return {s, std::string()};
+}
+
+char Radix(const std::string& format)
+{
+    const bool escapedComma = format.find("\\,") != std::string::npos;
+    const bool escapedDot = format.find("\\.") != std::string::npos;
+    const bool comma = format.find(',') != std::string::npos;
+    const bool dot = format.find('.') != std::string::npos;
+    return !escapedComma && (escapedDot || (comma && !dot)) ? ',' : '.';
+}
+
+std::string Unescaped(char radix, std::string format)
+{
+    const std::string from = radix == '.' ? "\\," : "\\.";
+    for (size_t at = format.find(from); at != std::string::npos; at = format.find(from, at))
+        format.erase(at, 1);
+    return format;
+}
+
+size_t Digits(const std::string& s)
+{
+    return size_t(std::count_if(s.begin(), s.end(), [](char c) { return c == '#' || c == '0'; }));
+}
+
+bool Has(std::string_view set, char c)
+{
+    return set.find(c) != std::string_view::npos;
+}
+
+// The value with `places` decimals, as "-12.50"; whole numbers are exact however large.
+std::string Fixed(double value, bool whole, long long wholeValue, size_t places)
+{
+    std::string out;
+    if (whole) {
+        out = std::to_string(wholeValue);
+        if (places > 0)
+            out += '.' + std::string(places, '0');
+        return out;
+    }
+    char buffer[512];
+    const int n =
+        std::snprintf(buffer, sizeof buffer, "%.*f", int(qMin<size_t>(places, 300)), value);
+    return n > 0 && size_t(n) < sizeof buffer ? std::string(buffer, size_t(n)) : std::string();
+}
+
+std::string Basic(double value, bool whole, long long wholeValue, std::string format)
+{
+    const char radix = Radix(format);
+    format = Unescaped(radix, format);
+    auto [formWhole, formFract] = Split(std::string(1, radix), format);
+    auto [numWhole, numFract] = Split(".", Fixed(value, whole, wholeValue, Digits(formFract)));
+    while (!numFract.empty() && numFract.back() == '0')
+        numFract.pop_back();
+    if (numWhole.empty())
+        return std::string();
+    char sign = '+';
+    if (numWhole[0] == '-') {
+        sign = '-';
+        numWhole.erase(0, 1);
+    }
+    std::string result; // built from the right
+    while (!numWhole.empty() || !formWhole.empty()) {
+        const char c = formWhole.empty() ? '\0' : formWhole.back();
+        if (!formWhole.empty())
+            formWhole.pop_back();
+        if (c != '\0' && !Has("#0 +-", c)) {
+            if (!numWhole.empty() || formWhole.find('0') != std::string::npos)
+                result.insert(result.begin(), c);
+        } else if (!numWhole.empty() && c != ' ') {
+            result.insert(result.begin(), numWhole.back());
+            numWhole.pop_back();
+            if (c == '+' || c == '-')
+                formWhole.push_back(c);
+        } else if (c == '0' || c == ' ') {
+            result.insert(result.begin(), c);
+        } else if (c == '+' || c == '-') {
+            if (sign == '-' || c == '+')
+                result.insert(result.begin(), sign);
+            sign = '\0';
+        }
+    }
+    if (sign == '-') {
+        if (!result.empty() && result[0] == ' ') {
+            // The sign takes the last of the leading spaces.
+            size_t at = 0;
+            while (at + 1 < result.size() && result[at + 1] == ' ')
+                ++at;
+            result[at] = '-';
+        } else {
+            result.insert(result.begin(), '-');
+        }
+    }
+    if (!formFract.empty() || (!format.empty() && format.back() == radix))
+        result += radix;
+    size_t taken = 0;
+    for (size_t i = 0; i < formFract.size(); ++i) {
+        const char c = formFract[i];
+        if (!Has("#0 ", c)) {
+            if (taken < numFract.size() || formFract.find('0', i + 1) != std::string::npos)
+                result += c;
+        } else if (taken < numFract.size()) {
+            result += numFract[taken++];
+        } else if (c == '0' || c == ' ') {
+            result += '0';
+        }
+    }
+    return result;
+}
+
+// `stored` shown through `format`, or nothing when it is no number TreeLine would take.
+std::string Shown(const std::string& stored, const std::string& format)
+{
+    const QByteArray text = QByteArray::fromStdString(stored).trimmed();
+    if (text.isEmpty())
+        return std::string();
+    bool whole = false;
+    const long long wholeValue = text.toLongLong(&whole);
+    bool ok = whole;
+    const double value = whole ? double(wholeValue) : text.toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        return std::string();
+
+    const auto [formMain, formExp] = Split("eE", format);
+    if (formExp.empty())
+        return Basic(value, whole, wholeValue, format);
+    if (value == 0)
+        return std::string(); // no exponent to give: TreeLine shows its error mark
+    int exp = int(std::floor(std::log10(std::fabs(value))));
+    double mantissa = value / std::pow(10.0, exp);
+    const size_t places = Digits(formMain);
+    const double scale = std::pow(10.0, places > 0 ? int(places) - 1 : 0);
+    mantissa = std::round(mantissa * scale) / scale;
+    const size_t wholePlaces = Digits(Split(std::string(1, Radix(format)), formMain).first);
+    const int change = int(wholePlaces) - int(std::floor(std::log10(std::fabs(mantissa)))) - 1;
+    mantissa *= std::pow(10.0, change);
+    exp -= change;
+    const char e = format.find('e') != std::string::npos ? 'e' : 'E';
+    return Basic(mantissa, false, 0, formMain) + e + Basic(exp, true, exp, formExp);
+}
+
+} // namespace number_format
+
+// A field's value as TreeLine shows it in the node's output, without its prefix and suffix:
+// dates, numbers and the results of math fields through the field's format, others as stored.
+std::string_view ShownValue(const TreeLineField& field, const std::string& stored,
+                            std::string& scratch)
+{
+    const bool math = field.type == QLatin1String("Math");
+    if (field.type == QLatin1String("Date") ||
+        (math && field.resultType == QLatin1String("date"))) {
+        scratch =
+            ShownDate(stored, field.format.isEmpty() ? QStringLiteral("%B %-d, %Y") : field.format);
+        return scratch;
+    }
+    if (field.type == QLatin1String("Number") ||
+        (math && (field.resultType.isEmpty() || field.resultType == QLatin1String("number")))) {
+        scratch = number_format::Shown(stored, field.format.isEmpty() ? std::string("#.##")
+                                                                      : field.format.toStdString());
+        if (!scratch.empty())
+            return scratch;
+    }
+    return stored;
 }
 
 // A format as the file gives it, then made ready for use: its title line split into text and
@@ -549,7 +732,8 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
         const std::string* stored = ValueOf(node, field.name);
         if (stored && !stored->empty()) {
             AppendPlain(title, field.prefix);
-            AppendPlain(title, FirstLine(*stored));
+            std::string scratch;
+            AppendPlain(title, FirstLine(ShownValue(field, *stored, scratch)));
             AppendPlain(title, field.suffix);
         }
     }
@@ -575,10 +759,10 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
             text += "\r\n";
         if (!format.loneLongText)
             text += field.name + ": ";
-        if (field.type == QLatin1String("Date"))
-            AppendPlain(text, ShownDate(*stored, field.format));
-        else
-            AppendPlain(text, *stored);
+        AppendPlain(text, field.prefix);
+        std::string scratch;
+        AppendPlain(text, ShownValue(field, *stored, scratch));
+        AppendPlain(text, field.suffix);
     }
     auto note = std::make_unique<CTreeNode>();
     note->SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
@@ -728,6 +912,8 @@ bool TreeLineSax::string(string_t& val)
             field.prefix = val;
         else if (m_key == "suffix")
             field.suffix = val;
+        else if (m_key == "resulttype")
+            field.resultType = FromUtf8(val);
         return true;
     }
     case Where::Node:

@@ -20,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmark.h>
+
+#include <cstdlib>
+
 Q_DECLARE_METATYPE(QList<Note>)
 
 namespace {
@@ -88,9 +92,9 @@ QList<Note> RandomOutline(QRandomGenerator& random, int count, quint32 deepest,
     for (int i = 0; i < count; ++i) {
         level = quint32(random.bounded(1, int(qMin(level + 1, deepest)) + 1));
         // Titles are one line with no space at either end: a Markdown heading is.
-        notes.append(
-            N(QStringLiteral("T%1 ").arg(i) + text(4, titlePieces) + QStringLiteral(" end"),
-              text(8, pieces), level));
+        // Any picture, the first (an imported note's) among them.
+        notes.append({QStringLiteral("T%1 ").arg(i) + text(4, titlePieces) + QStringLiteral(" end"),
+                      text(8, pieces), level, quint32(random.bounded(40)), 0});
     }
     return notes;
 }
@@ -157,12 +161,15 @@ private Q_SLOTS:
                           "<expansionState>1</expansionState></head><body>\n"
                           "<outline text=\"Pack\" _note=\"Boots&#10;Map&#13;&#10;Tent&#13;x\">\n"
                           "  <outline text=\"Caf&#xE9; &amp; &lt;b&gt;\" created=\"today\"/>\n"
-                          "  <outline text=\"Tabs\" _note=\"a&#9;b\"><outline text=\"Deep\"/>"
+                          "  <outline text=\"Tabs\" _note=\"a&#9;b\" jotterwickIcon=\"12\">"
+                          "<outline text=\"Deep\" jotterwickIcon=\"x\"/>"
                           "</outline>\n"
                           "</outline>\n<outline text=\"Go\"/>\n</body></opml>\n")
             << QList<Note>{N("Pack", "Boots\r\nMap\r\nTent\r\nx", 1),
-                           N(QStringLiteral(u"Caf\u00e9 & <b>"), "", 2), N("Tabs", "a\tb", 2),
-                           N("Deep", "", 3), N("Go", "", 1)};
+                           N(QStringLiteral(u"Caf\u00e9 & <b>"), "", 2),
+                           {"Tabs", "a\tb", 2, 12, 0},
+                           N("Deep", "", 3),
+                           N("Go", "", 1)};
         QTest::newRow("1.0, title where text is empty or missing")
             << QByteArray("<opml version=\"1.0\"><head/><body>"
                           "<outline title=\"Only title\"/><outline text=\"\" title=\"Empty text\"/>"
@@ -240,21 +247,25 @@ private Q_SLOTS:
         };
         qint64 leftOut = -1;
         const QByteArray bytes = Written(CNoteExporter::OpmlFile, notes, "Trip <1>", &leftOut);
-        QCOMPARE(bytes, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                   "<opml version=\"2.0\">\n"
-                                   "  <head>\n"
-                                   "    <title>Trip &lt;1&gt;</title>\n"
-                                   "  </head>\n"
-                                   "  <body>\n"
-                                   "    <outline text=\"A &amp; &quot;B&quot; &lt;c&gt;\" "
-                                   "_note=\"line&#13;&#10;break&#10;lf&#13;cr&#9;tab\">\n"
-                                   "      <outline text=\"Child\">\n"
-                                   "        <outline text=\"Grand \xF0\x9F\x98\x80\"/>\n"
-                                   "      </outline>\n"
-                                   "    </outline>\n"
-                                   "    <outline text=\"Back\" _note=\"bell nul bad lone!\"/>\n"
-                                   "  </body>\n"
-                                   "</opml>\n"));
+        QCOMPARE(
+            bytes,
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<opml version=\"2.0\">\n"
+                       "  <head>\n"
+                       "    <title>Trip &lt;1&gt;</title>\n"
+                       "  </head>\n"
+                       "  <body>\n"
+                       "    <outline text=\"A &amp; &quot;B&quot; &lt;c&gt;\" "
+                       "_note=\"line&#13;&#10;break&#10;lf&#13;cr&#9;tab\" "
+                       "jotterwickIcon=\"3\">\n"
+                       "      <outline text=\"Child\" jotterwickIcon=\"2\">\n"
+                       "        <outline text=\"Grand \xF0\x9F\x98\x80\" jotterwickIcon=\"2\"/>\n"
+                       "      </outline>\n"
+                       "    </outline>\n"
+                       "    <outline text=\"Back\" _note=\"bell nul bad lone!\" "
+                       "jotterwickIcon=\"2\"/>\n"
+                       "  </body>\n"
+                       "</opml>\n"));
         QCOMPARE(leftOut, 4);
     }
 
@@ -303,11 +314,21 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QList<Note>>("expected");
 
+        // A hard break is the line break it shows; two spaces that end a paragraph are kept.
         QTest::newRow("ATX headings, text verbatim, closing sequences")
             << QByteArray("# Pack ##\n\n* Boots\n* **Map**\n\n## Food #\n"
-                          "Bread  \nand *jam*\n### C# #\n")
+                          "Bread  \nand *jam*  \n### C# #\n")
             << QList<Note>{N("Pack", "* Boots\r\n* **Map**", 1),
-                           N("Food", "Bread  \r\nand *jam*", 2), N("C#", "", 3)};
+                           N("Food", "Bread\r\nand *jam*  ", 2), N("C#", "", 3)};
+        QTest::newRow("hard breaks in quotes and lists, not in code")
+            << QByteArray("# A\n\n> q  \n> r\n- i  \n  j\n\n```\nc  \nd\n```\n    e  \n    f\n")
+            << QList<Note>{N("A",
+                             "> q\r\n> r\r\n- i\r\n  j\r\n\r\n```\r\nc  \r\nd\r\n```\r\n"
+                             "    e  \r\n    f",
+                             1)};
+        QTest::newRow("character references in titles")
+            << QByteArray("# &#32;T1&#9;&#32;\n## AT&T &amp;amp; &#233;\n")
+            << QList<Note>{N(" T1\t ", "", 1), N("AT&T &amp; &#233;", "", 2)};
         QTest::newRow("a # line in a code block is text")
             << QByteArray("# Code\n\n```sh\n# not a heading\nls\n```\n\n    # indented code\n"
                           "# Next\n")
@@ -331,9 +352,13 @@ private Q_SLOTS:
             << QByteArray("# A\n\n- # in a list\n> # quoted\n")
             << QList<Note>{N("A", "- # in a list\r\n> # quoted", 1)};
         QTest::newRow("the writer's escapes are taken away once")
-            << QByteArray("# A\n\n\\# hash\n  \\\\# two\n\\===\n \\---\nnot\\# this\n\\*kept\n")
-            << QList<Note>{
-                   N("A", "# hash\r\n  \\# two\r\n===\r\n ---\r\nnot\\# this\r\n\\*kept", 1)};
+            << QByteArray("# A\n\n\\# hash\n  \\\\# two\n\\===\n \\---\nnot\\# this\n\\*kept\n"
+                          "\\```\n\\~~~ x\n\\<!--\n\\#tag\n\\\\path\n\n```\n\\# in code\n```\n")
+            << QList<Note>{N("A",
+                             "# hash\r\n  \\# two\r\n===\r\n ---\r\nnot\\# this\r\n\\*kept\r\n"
+                             "```\r\n~~~ x\r\n<!--\r\n\\#tag\r\n\\\\path\r\n\r\n```\r\n"
+                             "\\# in code\r\n```",
+                             1)};
         QTest::newRow("not UTF-8: read as ISO-8859-1")
             << QByteArray("# Caf\xE9\n") << QList<Note>{N(QStringLiteral(u"Caf\u00e9"), "", 1)};
     }
@@ -349,41 +374,159 @@ private Q_SLOTS:
 
     void markdownWriter()
     {
-        QList<Note> notes = {N("Pack",
-                               "# not a heading\r\n   #x\r\n    # code\r\n\\path\r\n===\r\n"
-                               "- - -\r\n---  \r\ntext #",
-                               1),
-                             N("C#", "", 2), N("", "after empty title", 2)};
+        QList<Note> notes = {
+            N("Pack",
+              "# not a heading\r\n   #x\r\n    # code\r\n\\path\r\n\\# kept\r\n===\r\n- - -\r\n"
+              "---  \r\ntext #\r\n#hashtag",
+              1),
+            N("C#", "", 2), N("", "after empty title", 2),
+            // Code keeps its lines as they are; a fence left open is text.
+            N(" Spaced\t", "```sh\r\n# comment\r\n```\r\nBoots\r\nMap", 2),
+            N("AT&T &amp; &#32;x", "~~~\r\n# open fence", 2),
+            N("   ", "<!-- open comment\r\n# after it\r\n\r\n<div>\r\n# in html\r\n</div>", 2)};
         for (quint32 level = 3; level <= 8; ++level)
             notes.append(N(QStringLiteral("L%1").arg(level), "", level));
         notes.append(N("Sibling", "", 8));
+        // Up from level 8 to 7 and down again: the deeper counter starts over.
+        notes.append(N("Climb", "", 7));
+        notes.append(N("Down", "", 8));
         QCOMPARE(Written(CNoteExporter::MarkdownFile, notes),
-                 QByteArray("# Pack\n\n\\# not a heading\n   \\#x\n    # code\n\\\\path\n\\===\n"
-                            "- - -\n\\---  \ntext #\n\n"
+                 QByteArray("# Pack\n\n\\# not a heading  \n   #x  \n    # code  \n\\path  \n"
+                            "\\\\# kept  \n\\===\n- - -\n---  \ntext #  \n#hashtag\n\n"
                             "## C# #\n\n"
                             "##\n\nafter empty title\n\n"
+                            "## &#32;Spaced&#9;\n\n```sh\n# comment\n```\nBoots  \nMap\n\n"
+                            "## AT&T &amp;amp; &amp;#32;x\n\n\\~~~  \n\\# open fence\n\n"
+                            "## &#32;&#32;&#32;\n\n\\<!-- open comment  \n\\# after it\n\n"
+                            "<div>\n# in html\n</div>\n\n"
                             "### L3\n\n#### L4\n\n##### L5\n\n###### L6\n\n"
-                            "###### 1.2.1.1.1.1.1. L7\n\n"
-                            "###### 1.2.1.1.1.1.1.1. L8\n\n"
-                            "###### 1.2.1.1.1.1.1.2. Sibling\n\n"));
+                            "###### 1.5.1.1.1.1.1. L7\n\n"
+                            "###### 1.5.1.1.1.1.1.1. L8\n\n"
+                            "###### 1.5.1.1.1.1.1.2. Sibling\n\n"
+                            "###### 1.5.1.1.1.1.2. Climb\n\n"
+                            "###### 1.5.1.1.1.1.2.1. Down\n\n"));
+    }
+
+    // What a Markdown viewer shows of the export, as the CommonMark reference renderer makes it:
+    // each note's text as it reads, then the next note's heading.
+    void markdownRendersAsTheNoteReads_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("html");
+
+        QTest::newRow("line breaks") << "Pack"
+                                     << "Boots\r\nMap\r\n\r\nTent"
+                                     << QByteArray("<h1>Pack</h1>\n<p>Boots<br />\nMap</p>\n"
+                                                   "<p>Tent</p>\n");
+        QTest::newRow("outer spaces of a title") << " T1 \t"
+                                                 << "" << QByteArray("<h1> T1 \t</h1>\n");
+        QTest::newRow("# in a fenced code block")
+            << "Code"
+            << "```sh\r\n# comment\r\nls  \r\n```"
+            << QByteArray("<h1>Code</h1>\n<pre><code class=\"language-sh\"># comment\nls  \n"
+                          "</code></pre>\n");
+        QTest::newRow("heading and underline lines")
+            << "T"
+            << "# not a heading\r\nline\r\n---\r\n==="
+            << QByteArray("<h1>T</h1>\n<p># not a heading<br />\nline<br />\n---<br />\n"
+                          "===</p>\n");
+        QTest::newRow("a fence left open")
+            << "T"
+            << "```\r\n# x" << QByteArray("<h1>T</h1>\n<p>```<br />\n# x</p>\n");
+        QTest::newRow("a comment left open")
+            << "T"
+            << "<!-- x\r\ny" << QByteArray("<h1>T</h1>\n<p>&lt;!-- x<br />\ny</p>\n");
+        QTest::newRow("lists and quotes") << "T"
+                                          << "- a\r\n- b\r\nc\r\n\r\n> q\r\n> r"
+                                          << QByteArray("<h1>T</h1>\n<ul>\n<li>a</li>\n"
+                                                        "<li>b<br />\nc</li>\n</ul>\n"
+                                                        "<blockquote>\n<p>q<br />\nr</p>\n"
+                                                        "</blockquote>\n");
+        QTest::newRow("Markdown in the note stays Markdown")
+            << "*T*"
+            << "*jam* and \\#7\r\n#hashtag"
+            << QByteArray("<h1><em>T</em></h1>\n<p><em>jam</em> and #7<br />\n#hashtag</p>\n");
+    }
+
+    void markdownRendersAsTheNoteReads()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, html);
+        const QByteArray written =
+            Written(CNoteExporter::MarkdownFile, {N(title, text, 1), N("Next", "", 1)});
+        char* rendered =
+            cmark_markdown_to_html(written.constData(), size_t(written.size()), CMARK_OPT_DEFAULT);
+        const QByteArray shown(rendered);
+        free(rendered);
+        QCOMPARE(shown, html + "<h1>Next</h1>\n");
+        // And read back as it was.
+        const Read read = ReadWith(ReadMarkdown, written);
+        QVERIFY2(read.ok, qPrintable(read.error.message));
+        QCOMPARE(read.notes, (QList<Note>{N(title, text, 1), N("Next", "", 1)}));
     }
 
     void markdownRoundTrip()
     {
         QRandomGenerator random(17122026);
-        // Lines a reader could take for headings, underlines or escapes, but no code fences or
-        // HTML blocks, which CommonMark reads its own way.
-        const QStringList pieces = {"word ",   "\r\n",
-                                    "\r\n# ",  "\r\n  ## ",
-                                    "\r\n\\",  "\r\n===",
-                                    "\r\n---", "\r\n- ",
-                                    "\r\n> ",  "\r\n    # ",
-                                    "#",       "*",
-                                    "\\",      QStringLiteral(u"\u00e9"),
-                                    "\r\n",    "\t"};
-        for (int round = 0; round < 5; ++round) {
-            const QList<Note> notes = RandomOutline(random, 200, 6, pieces);
-            const Read read = ReadWith(ReadMarkdown, Written(CNoteExporter::MarkdownFile, notes));
+        // Lines a reader could take for headings, underlines, escapes, code fences (closed or
+        // left open), HTML blocks of every kind, hard breaks and link definitions; titles with
+        // spaces at either end and what looks like a character reference.
+        const QStringList pieces = {"word ",
+                                    "\r\n",
+                                    "\r\n# ",
+                                    "\r\n  ## ",
+                                    "\r\n\\",
+                                    "\r\n===",
+                                    "\r\n---",
+                                    "\r\n- ",
+                                    "\r\n> ",
+                                    "\r\n    # ",
+                                    "#",
+                                    "*",
+                                    "\\",
+                                    "\r\n",
+                                    "\t",
+                                    "\r\n```",
+                                    "\r\n~~~",
+                                    "\r\n````",
+                                    "`",
+                                    "\r\n   ```x",
+                                    "\r\n<!-- ",
+                                    "-->",
+                                    "\r\n<div>",
+                                    "\r\n<script>",
+                                    "</script>",
+                                    "\r\n<?",
+                                    "?>",
+                                    "\r\n<![CDATA[",
+                                    "]]>",
+                                    "\r\n<!X",
+                                    ">",
+                                    "  ",
+                                    "  \r\n",
+                                    "&#32;",
+                                    "&amp;",
+                                    "&",
+                                    "\r\n2) ",
+                                    "\r\n42 ",
+                                    "\r\n[x]: /y",
+                                    "\r\n1. ",
+                                    "\r\n\r\n",
+                                    "\r\n    ",
+                                    "\r\n\t",
+                                    "<",
+                                    QStringLiteral(u"\u00e9")};
+        const QStringList outer = {"", "", " ", "  ", "\t", " \t "};
+        for (int round = 0; round < 10; ++round) {
+            QList<Note> notes = RandomOutline(random, 200, 6, pieces);
+            for (Note& note : notes) {
+                note.title.prepend(outer[int(random.bounded(outer.size()))]);
+                note.title.append(outer[int(random.bounded(outer.size()))]);
+            }
+            const QByteArray written = Written(CNoteExporter::MarkdownFile, notes);
+            const Read read = ReadWith(ReadMarkdown, written);
             QVERIFY2(read.ok, qPrintable(read.error.message));
             QCOMPARE(read.notes.size(), notes.size());
             for (qsizetype i = 0; i < notes.size(); ++i) {

@@ -129,7 +129,7 @@ QByteArray TreeLineChain(int depth, bool closeCycle)
 const QByteArray kCherryTree = R"(<?xml version="1.0" encoding="UTF-8"?>
 <cherrytree>
   <bookmarks list="2"/>
-  <node name="Alpha" unique_id="1" prog_lang="custom-colors" tags="" readonly="0">
+  <node name="Alpha" unique_id="1" prog_lang="custom-colors" tags=" home  outdoor " readonly="0">
     <rich_text>Hello </rich_text>
     <rich_text weight="heavy" foreground="#ff0000">bold</rich_text>
     <rich_text>
@@ -160,18 +160,19 @@ return 0;</codebox>
     return 1</rich_text>
     </node>
   </node>
-  <node name="Gamma" unique_id="3" prog_lang="plain-text"><rich_text></rich_text></node>
-  <node name="" unique_id="4" master_id="2" prog_lang="python"/>
+  <node name="Gamma" unique_id="3" prog_lang="plain-text" tags="work"><rich_text></rich_text></node>
+  <node name="" unique_id="4" master_id="2" prog_lang="python" tags="not its own"/>
 </cherrytree>
 )";
 
 const QList<Note> kCherryTreeNotes = {
     {QStringLiteral("Alpha"),
-     QStringLiteral("Hello bold\r\nbefore \r\nint x;\r\nreturn 0;\r\n after\r\nT:\r\nh1\th2\r\n"
+     QStringLiteral("Tags: home outdoor\r\nHello bold\r\nbefore \r\nint x;\r\nreturn 0;\r\n "
+                    "after\r\nT:\r\nh1\th2\r\n"
                     "c1\tc2\r\n end\r\nimg:[image] tail [file: notes.txt]."),
      1},
     {QStringLiteral("Beta & <x>"), QStringLiteral("def f():\r\n    return 1"), 2},
-    {QStringLiteral("Gamma"), QString(), 1},
+    {QStringLiteral("Gamma"), QStringLiteral("Tags: work"), 1},
 };
 // A shared node shows its master's content.
 const QList<Note> kCherryTreeXmlNotes =
@@ -202,37 +203,40 @@ bool WriteCherryTreeDb(const QString& path)
             "TEXT,png BLOB,filename TEXT,link TEXT,time INTEGER)",
             "CREATE TABLE children (node_id INTEGER UNIQUE,father_id INTEGER,sequence INTEGER)",
             "CREATE TABLE bookmark (node_id INTEGER UNIQUE,sequence INTEGER)",
-            // Listed out of order: the sequence decides.
+            // Listed out of order, and ids that disagree with the sequence, which decides:
+            // CherryTree changes only the sequence when a node is moved.
             "INSERT INTO children VALUES (3, 0, 2)",
-            "INSERT INTO children VALUES (1, 0, 1)",
-            "INSERT INTO children VALUES (2, 1, 1)",
+            "INSERT INTO children VALUES (5, 0, 1)",
+            "INSERT INTO children VALUES (2, 5, 1)",
             // A node whose parent is gone is shown nowhere.
             "INSERT INTO children VALUES (9, 77, 1)",
-            "INSERT INTO codebox VALUES (1, 18, 'left', 'int x;\nreturn 0;', 'c', 500, 100, "
+            "INSERT INTO codebox VALUES (5, 18, 'left', 'int x;\nreturn 0;', 'c', 500, 100, "
             "1, 1, 0)",
-            "INSERT INTO grid VALUES (1, 28, 'left', '<?xml version=\"1.0\" "
+            "INSERT INTO grid VALUES (5, 28, 'left', '<?xml version=\"1.0\" "
             "encoding=\"UTF-8\"?>\n<table col_widths=\"0,0\"><row><cell>c1</cell><cell>c2\n"
             "</cell></row><row><cell>h1</cell><cell>h2</cell></row></table>', 60, 60)",
-            "INSERT INTO image VALUES (1, 45, 'left', '', X'00', 'notes.txt', '', 1)",
-            "INSERT INTO image VALUES (1, 38, 'left', '', X'89504E47', '', '', 0)",
-            "INSERT INTO image VALUES (1, 46, 'left', 'here', X'', '', '', 0)",
+            "INSERT INTO image VALUES (5, 45, 'left', '', X'00', 'notes.txt', '', 1)",
+            "INSERT INTO image VALUES (5, 38, 'left', '', X'89504E47', '', '', 0)",
+            "INSERT INTO image VALUES (5, 46, 'left', 'here', X'', '', '', 0)",
         };
         for (const char* statement : statements)
             ok = ok && q.exec(QString::fromUtf8(statement));
-        q.prepare(QStringLiteral("INSERT INTO node (node_id, name, txt, syntax, is_richtxt) "
-                                 "VALUES (?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral("INSERT INTO node (node_id, name, txt, syntax, is_richtxt, "
+                                 "tags) VALUES (?, ?, ?, ?, ?, ?)"));
         const QString rich = QStringLiteral(
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<node><rich_text>Hello </rich_text>"
             "<rich_text weight=\"heavy\">bold</rich_text><rich_text>\nbefore </rich_text>"
             "<rich_text> after\nT:</rich_text><rich_text> end\nimg:</rich_text>"
             "<rich_text> tail .</rich_text></node>");
         const QVariantList rows[] = {
-            {1, QStringLiteral("Alpha"), rich, QStringLiteral("custom-colors"), 1},
+            {5, QStringLiteral("Alpha"), rich, QStringLiteral("custom-colors"), 1,
+             QStringLiteral("home outdoor")},
             {2, QStringLiteral("Beta & <x>"), QStringLiteral("def f():\n    return 1"),
-             QStringLiteral("python"), 0},
-            // A rich-text node left empty.
-            {3, QStringLiteral("Gamma"), QString(), QStringLiteral("custom-colors"), 1},
-            {9, QStringLiteral("Orphan"), QString(), QStringLiteral("plain-text"), 0},
+             QStringLiteral("python"), 0, QString()},
+            // A rich-text node left empty but for its tag.
+            {3, QStringLiteral("Gamma"), QString(), QStringLiteral("custom-colors"), 1,
+             QStringLiteral("work")},
+            {9, QStringLiteral("Orphan"), QString(), QStringLiteral("plain-text"), 0, QString()},
         };
         for (const QVariantList& row : rows) {
             for (int i = 0; i < row.size(); ++i)
@@ -262,6 +266,8 @@ private Q_SLOTS:
     void treeLine();
     void treeLineBadInput_data();
     void treeLineBadInput();
+    void treeLineNumbers_data();
+    void treeLineNumbers();
     void treeLineDeepAndRepeated();
     void treeLineSamples_data();
     void treeLineSamples();
@@ -373,6 +379,78 @@ void TestImporters::treeLineBadInput()
     QCOMPARE(error.column, column);
 }
 
+// Number and math fields as TreeLine shows them, each through its field's format. The values
+// shown are what TreeLine's own formatting gives for the same value and format.
+void TestImporters::treeLineNumbers_data()
+{
+    QTest::addColumn<QByteArray>("field"); // the field's definition after its name
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("money") << QByteArray(
+                                  R"("fieldtype": "Number", "format": "0.00", "prefix": "$")")
+                           << QByteArray("10.040000000000001") << QStringLiteral("$10.04");
+    QTest::newRow("math percent")
+        << QByteArray(R"("fieldtype": "Math", "eqn": "{*A*} * 100", "format": "0", "suffix": "%")")
+        << QByteArray("42.02595228128925") << QStringLiteral("42%");
+    QTest::newRow("default format")
+        << QByteArray(R"("fieldtype": "Number")") << QByteArray("-5.5") << QStringLiteral("-5.5");
+    QTest::newRow("a whole number keeps the decimal point")
+        << QByteArray(R"("fieldtype": "Number", "format": "#.##")") << QByteArray("3")
+        << QStringLiteral("3.");
+    QTest::newRow("required digits") << QByteArray(R"("fieldtype": "Number", "format": "000")")
+                                     << QByteArray("7") << QStringLiteral("007");
+    QTest::newRow("comma separators")
+        << QByteArray(R"("fieldtype": "Number", "format": "#\\,###\\,###.00")")
+        << QByteArray("1234567.891") << QStringLiteral("1,234,567.89");
+    QTest::newRow("negative with separator")
+        << QByteArray(R"("fieldtype": "Number", "format": "#\\,###.00")") << QByteArray("-1234.5")
+        << QStringLiteral("-1,234.50");
+    QTest::newRow("decimal comma, dot separator")
+        << QByteArray(R"("fieldtype": "Number", "format": "#\\.###,##")")
+        << QByteArray("1234567.891") << QStringLiteral("1234.567,89");
+    QTest::newRow("space separator") << QByteArray(R"("fieldtype": "Number", "format": "# ###.#")")
+                                     << QByteArray("12345.678") << QStringLiteral("12 345.7");
+    QTest::newRow("leading spaces take the sign")
+        << QByteArray(R"("fieldtype": "Number", "format": "  #.#")") << QByteArray("-3.2")
+        << QStringLiteral(" -3.2");
+    QTest::newRow("required sign") << QByteArray(R"("fieldtype": "Number", "format": "+#")")
+                                   << QByteArray("42") << QStringLiteral("+42");
+    QTest::newRow("exponent") << QByteArray(R"("fieldtype": "Number", "format": "#.##e#")")
+                              << QByteArray("123456") << QStringLiteral("1.23e5");
+    QTest::newRow("small exponent") << QByteArray(R"("fieldtype": "Number", "format": "0.0E+0")")
+                                    << QByteArray("0.000123") << QStringLiteral("1.2E-4");
+    QTest::newRow("rounding half to even") << QByteArray(R"("fieldtype": "Number", "format": "#")")
+                                           << QByteArray("2.5") << QStringLiteral("2");
+    QTest::newRow("math date") << QByteArray(R"("fieldtype": "Math", "resulttype": "date",
+                                                "format": "%d.%m.%Y")")
+                               << QByteArray("2024-02-29") << QStringLiteral("29.02.2024");
+    QTest::newRow("math text as it is")
+        << QByteArray(R"("fieldtype": "Math", "resulttype": "text", "format": "#.##")")
+        << QByteArray("High") << QStringLiteral("High");
+    QTest::newRow("not a number: as stored")
+        << QByteArray(R"("fieldtype": "Number", "format": "0.00", "suffix": " kg")")
+        << QByteArray("lots") << QStringLiteral("lots kg");
+}
+
+void TestImporters::treeLineNumbers()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    // The value in the title and in the text, where it has its name before it.
+    const QByteArray json = R"({"formats": [{"formatname": "F", "titleline": "{*N*} {*V*}",
+        "fields": [{"fieldname": "N", "fieldtype": "Text"}, {"fieldname": "V", )" +
+                            field + R"(}, {"fieldname": "W", )" + field + R"(}]}],
+        "nodes": [{"uid": "a", "format": "F", "data": {"N": "n", "V": ")" +
+                            stored + R"(", "W": ")" + stored + R"("}, "children": []}],
+        "properties": {"topnodes": ["a"]}})";
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY2(Read(ReadTreeLine, json, nodes, error), qPrintable(error.message));
+    CompareNotes(nodes, {{QStringLiteral("n ") + shown, QStringLiteral("W: ") + shown, 1}});
+}
+
 void TestImporters::treeLineDeepAndRepeated()
 {
     // 100,000 levels are read without recursion.
@@ -453,7 +531,12 @@ void TestImporters::treeLineSamples_data()
     QTest::newRow("math fields") << QStringLiteral("330en_sample_math_fields.trln") << 7
                                  << QList<Note>{
                                         {QStringLiteral("123456 Widget Top Assembly"), {}, 1},
-                                        {QStringLiteral("456789 Lever Assembly"), {}, 2}};
+                                        // Numbers and math results as TreeLine shows them.
+                                        {QStringLiteral("456789 Lever Assembly"),
+                                         QStringLiteral("Level: 2\r\nLaborCost: $1.75\r\nCost: "
+                                                        "$10.04\r\nTotalCost: $23.89\r\n"
+                                                        "PercentCost: 42%"),
+                                         2}};
 }
 
 void TestImporters::treeLineSamples()
@@ -473,6 +556,8 @@ void TestImporters::treeLineSamples()
     for (qsizetype i = 0; i < first.size(); ++i) {
         QCOMPARE(nodes.GetAt(i + 1)->GetTitle(), first[i].title);
         QCOMPARE(nodes.GetAt(i + 1)->GetLevel(), first[i].level);
+        if (!first[i].text.isEmpty())
+            QCOMPARE(nodes.GetAt(i + 1)->GetText(), first[i].text);
     }
 }
 

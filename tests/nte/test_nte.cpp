@@ -1126,7 +1126,7 @@ private Q_SLOTS:
             << worked << QStringList{"--format", "opml", "--latin1"}
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n"
                           "  <head>\n    <title>forms</title>\n  </head>\n  <body>\n"
-                          "    <outline text=\"Shopping\" _note=\"Milk\">\n"
+                          "    <outline text=\"Shopping\" _note=\"Milk\" jotterwickIcon=\"3\">\n"
                           "      <outline text=\"Fruit\"/>\n    </outline>\n  </body>\n</opml>\n");
         QTest::newRow("markdown") << worked << QStringList{"--format", "markdown", "--numbered"}
                                   << QByteArray("# Shopping\n\nMilk\n\n## Fruit\n\n");
@@ -1237,6 +1237,15 @@ private Q_SLOTS:
         QTest::newRow("opml by extension") << "\"$0\" import trip.OPML out.nte" << opmlJson;
         QTest::newRow("opml from standard input")
             << "\"$0\" import - out.nte --format opml < trip.OPML" << opmlJson;
+        // Pipes are read as dump reads them: named, and standard input by its name or as "-".
+        QTest::newRow("opml from a named pipe")
+            << "mkfifo trip.pipe && { cat trip.OPML > trip.pipe & } && "
+               "\"$0\" import --format opml trip.pipe out.nte && wait"
+            << opmlJson;
+        QTest::newRow("opml piped to /dev/stdin")
+            << "cat trip.OPML | \"$0\" import --format opml /dev/stdin out.nte" << opmlJson;
+        QTest::newRow("opml piped to -")
+            << "cat trip.OPML | \"$0\" import - out.nte --format opml" << opmlJson;
         QTest::newRow("markdown by extension")
             << "\"$0\" import --format=markdown trip.markdown out.nte"
             << QByteArray("{\"notes\":[{\"title\":\"Pack\",\"text\":\"Boots\",\"level\":1,"

@@ -41,11 +41,12 @@ const QByteArray kNumbered = "1.\tShopping\r\n\nMilk\r\n\r\n\n\n"
 
 const QByteArray kOpml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n"
                          "  <head>\n    <title>outline</title>\n  </head>\n  <body>\n"
-                         "    <outline text=\"Shopping\" _note=\"Milk\">\n"
-                         "      <outline text=\"Fruit\"/>\n    </outline>\n"
-                         "    <outline text=\"Caf\xC3\xA9\" _note=\"Call&#13;&#10;Bob\"/>\n"
+                         "    <outline text=\"Shopping\" _note=\"Milk\" jotterwickIcon=\"3\">\n"
+                         "      <outline text=\"Fruit\" jotterwickIcon=\"2\"/>\n    </outline>\n"
+                         "    <outline text=\"Caf\xC3\xA9\" _note=\"Call&#13;&#10;Bob\" "
+                         "jotterwickIcon=\"2\"/>\n"
                          "  </body>\n</opml>\n";
-const QByteArray kMarkdown = "# Shopping\n\nMilk\n\n## Fruit\n\n# Caf\xC3\xA9\n\nCall\nBob\n\n";
+const QByteArray kMarkdown = "# Shopping\n\nMilk\n\n## Fruit\n\n# Caf\xC3\xA9\n\nCall  \nBob\n\n";
 
 } // namespace
 
@@ -283,7 +284,8 @@ private Q_SLOTS:
         const QString out = Out(QStringLiteral("bell.opml"));
         prompter.fileAnswers = {out};
         QVERIFY(Frame()->RouteCommand(ID::EXPORT_OPML));
-        QVERIFY(FileBytes(out).contains("<outline text=\"Ring\" _note=\"ab\"/>"));
+        QVERIFY(
+            FileBytes(out).contains("<outline text=\"Ring\" _note=\"ab\" jotterwickIcon=\"2\"/>"));
         QCOMPARE(prompter.messages,
                  QStringList{QStringLiteral("Exported Notes\n2 characters that OPML cannot carry "
                                             "(control characters) were left out.")});

@@ -253,9 +253,12 @@ private Q_SLOTS:
         prompter.fileAnswers = {Path(name), Path(name)};
         QVERIFY(Frame()->RouteCommand(command));
         QVERIFY(Frame()->RouteCommand(ID::FILE_IMPORT));
+        // Markdown has no place for a note's picture; OPML keeps it in an attribute.
         QList<Note> expected = Fixture();
-        for (Note& note : expected)
-            note.icon = kImportedNoteIcon;
+        if (command == int(ID::EXPORT_MARKDOWN)) {
+            for (Note& note : expected)
+                note.icon = kImportedNoteIcon;
+        }
         QCOMPARE(Notes(Doc()->GetNodeList()), expected);
     }
 };
