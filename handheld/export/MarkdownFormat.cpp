@@ -3,6 +3,7 @@
 #include "document/NodeList.h"
 #include "document/OutlineModel.h"
 #include "export/FormatOutput.h"
+#include "export/ImportLimits.h"
 #include "export/TextFileInput.h"
 
 #include <cmark.h>
@@ -108,14 +109,18 @@ QString JoinText(const std::vector<QStringView>& lines, qsizetype first, qsizety
     return text;
 }
 
-void AddNote(NodeList& nodes, QString title, QString text, quint32 level)
+// Adds the note unless the outline would grow past the budget.
+bool AddNote(NodeList& nodes, OutlineBudget& budget, QString title, QString text, quint32 level)
 {
+    if (!budget.Add(title.size(), text.size()))
+        return false;
     auto node = std::make_unique<CTreeNode>();
     node->SetTitle(std::move(title));
     node->SetText(std::move(text));
     node->SetLevel(level);
     node->SetIcon(kImportedNoteIcon);
     nodes.AddTail(std::move(node));
+    return true;
 }
 
 } // namespace
@@ -126,6 +131,12 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
     TextFileInput input;
     if (!input.ReadBytes(in, error))
         return false;
+    OutlineBudget budget;
+    budget.SetInput(input.utf8.size());
+    const auto tooLarge = [&] {
+        error.message = budget.Message();
+        return false;
+    };
 
     // The parser's tree goes before the text is made, so the two are never held at once. Its
     // line numbers hold for the text, whatever the encoding turns out to be.
@@ -187,7 +198,8 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
         --end;
     quint32 previous = 0;
     if (begin < end) {
-        AddNote(nodes, TitleFromFileName(sourceName), JoinText(lines, begin, end), 1);
+        if (!AddNote(nodes, budget, TitleFromFileName(sourceName), JoinText(lines, begin, end), 1))
+            return tooLarge();
         previous = 1;
     }
 
@@ -214,7 +226,8 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
         if (textEnd > textBegin && IsBlank(lines[size_t(textEnd - 1)]))
             --textEnd;
         const quint32 level = qMin(quint32(h.level - shallowest + 1), previous + 1);
-        AddNote(nodes, std::move(title), JoinText(lines, textBegin, textEnd), level);
+        if (!AddNote(nodes, budget, std::move(title), JoinText(lines, textBegin, textEnd), level))
+            return tooLarge();
         previous = level;
     }
     return true;

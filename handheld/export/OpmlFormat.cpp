@@ -3,6 +3,7 @@
 #include "document/NodeList.h"
 #include "document/OutlineModel.h"
 #include "export/FormatOutput.h"
+#include "export/ImportLimits.h"
 #include "export/TextFileInput.h"
 
 #include <QXmlStreamReader>
@@ -11,7 +12,9 @@
 
 bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
 {
-    QXmlStreamReader xml(&in);
+    XmlInputGuard guarded(in);
+    QXmlStreamReader xml(&guarded);
+    OutlineBudget budget;
     bool seenRoot = false;
     bool seenBody = false;
     bool inBody = false;
@@ -64,7 +67,14 @@ bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& 
                     text += u"\r\n";
                 text += address;
             }
-            node->SetText(text);
+            // A line break given as a character reference (&#10;, &#13;) is one too.
+            node->SetText(WithCrLf(text));
+            budget.SetInput(guarded.BytesRead());
+            if (!budget.Add(*node)) {
+                fail(budget.Message());
+                error.line = error.column = 0;
+                return false;
+            }
             node->SetLevel(++outlines);
             node->SetIcon(kImportedNoteIcon);
             nodes.AddTail(std::move(node));
@@ -81,6 +91,12 @@ bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& 
         default:
             break;
         }
+    }
+    if (guarded.Refused()) {
+        fail(QStringLiteral("it ") + guarded.Refusal());
+        error.line = guarded.RefusedLine();
+        error.column = 0;
+        return false;
     }
     if (xml.hasError()) {
         if (!seenRoot && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)

@@ -206,7 +206,7 @@ bool WriteCherryTreeDb(const QString& path)
             "INSERT INTO children VALUES (3, 0, 2)",
             "INSERT INTO children VALUES (1, 0, 1)",
             "INSERT INTO children VALUES (2, 1, 1)",
-            // A node whose parent is gone is shown nowhere.
+            // A node whose parent is gone is kept at the top.
             "INSERT INTO children VALUES (9, 77, 1)",
             "INSERT INTO codebox VALUES (1, 18, 'left', 'int x;\nreturn 0;', 'c', 500, 100, "
             "1, 1, 0)",
@@ -348,10 +348,11 @@ void TestImporters::treeLineBadInput_data()
     QByteArray damaged = Gzip(kTreeLine);
     damaged.replace(30, 40, QByteArray(40, '\xff'));
     QTest::newRow("gzip damaged") << damaged << QStringLiteral("damaged") << qint64(0) << qint64(0);
-    // A value longer than any note is refused when read, not copied around first.
+    // A value longer than any note is refused as it streams in, not gathered whole first; the
+    // place given is where it starts.
     QTest::newRow("value too long")
         << "{\"nodes\": [{\"data\": {\"Text\": \"" + QByteArray((64 << 20) + 1, 'x') + "\"}}]}"
-        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64((64 << 20) + 33);
+        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64(30);
     // The parser's message quotes only the end of a huge broken string.
     QTest::newRow("long broken string")
         << QByteArray("{\"nodes\": \"") + QByteArray(1 << 20, 'x') + QByteArray("\x01\"}")
@@ -504,7 +505,9 @@ void TestImporters::cherryTreeDb()
             read = Read(ReadCherryTreeDb, before, nodes, error);
         }
         QVERIFY2(read, qPrintable(error.message));
-        CompareNotes(nodes, kCherryTreeNotes);
+        CompareNotes(nodes, kCherryTreeNotes + QList<Note>{{QStringLiteral("Orphan"), {}, 1}});
+        QCOMPARE(error.notice, QStringLiteral("1 note whose parent is missing, or lies in a loop "
+                                              "of parents, was put at the top level."));
     }
     // Read only, and no connection left behind.
     QCOMPARE(FileBytes(path), before);
