@@ -9,6 +9,9 @@
 #include <cmark.h>
 
 #include <charconv>
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -123,6 +126,140 @@ bool AddNote(NodeList& nodes, OutlineBudget& budget, QString title, QString text
     return true;
 }
 
+// The parser's memory, counted and bounded: its tree of a file made of nothing but tiny blocks
+// or nested emphasis costs a hundred times the file. Past the bound the parse is abandoned with
+// everything it holds: the parser is C and owns nothing else, so a jump out of it and freeing its
+// blocks leaves nothing behind.
+class ParserMemory
+{
+public:
+    explicit ParserMemory(size_t most) : m_most(most) {}
+    ~ParserMemory() { FreeAll(); }
+    ParserMemory(const ParserMemory&) = delete;
+    ParserMemory& operator=(const ParserMemory&) = delete;
+
+    // The document, or null when the parser needed more than the bound.
+    cmark_node* Parse(const char* data, size_t size);
+    // Frees the document the way the parser would, through this memory.
+    void Free(cmark_node* document);
+
+private:
+    // Each block starts with its place in the list of live blocks and its size; 32 bytes keep
+    // what follows aligned for anything.
+    struct alignas(16) Header
+    {
+        Header* prev;
+        Header* next;
+        size_t size;
+    };
+
+    static void* Calloc(size_t count, size_t size);
+    static void* Realloc(void* block, size_t size);
+    static void Release(void* block);
+    [[noreturn]] void Bail() { std::longjmp(m_bail, 1); }
+    void Link(Header* h)
+    {
+        h->prev = &m_live;
+        h->next = m_live.next;
+        m_live.next->prev = h;
+        m_live.next = h;
+    }
+    static void Unlink(Header* h)
+    {
+        h->prev->next = h->next;
+        h->next->prev = h->prev;
+    }
+    void FreeAll()
+    {
+        while (m_live.next != &m_live) {
+            Header* h = m_live.next;
+            Unlink(h);
+            std::free(h);
+        }
+        m_used = 0;
+    }
+
+    static thread_local ParserMemory* t_current;
+    size_t m_most;
+    size_t m_used = 0;
+    Header m_live{&m_live, &m_live, 0};
+    std::jmp_buf m_bail;
+};
+
+thread_local ParserMemory* ParserMemory::t_current = nullptr;
+
+void* ParserMemory::Calloc(size_t count, size_t size)
+{
+    ParserMemory& m = *t_current;
+    if (size != 0 && count > (m.m_most + 1) / size)
+        m.Bail();
+    const size_t bytes = count * size;
+    if (m.m_used + bytes > m.m_most)
+        m.Bail();
+    auto* h = static_cast<Header*>(std::calloc(1, sizeof(Header) + bytes));
+    if (!h)
+        m.Bail();
+    h->size = bytes;
+    m.Link(h);
+    m.m_used += bytes;
+    return h + 1;
+}
+
+void* ParserMemory::Realloc(void* block, size_t size)
+{
+    ParserMemory& m = *t_current;
+    if (!block)
+        return Calloc(1, size);
+    Header* h = static_cast<Header*>(block) - 1;
+    if (size > h->size && m.m_used + (size - h->size) > m.m_most)
+        m.Bail();
+    Unlink(h);
+    auto* moved = static_cast<Header*>(std::realloc(h, sizeof(Header) + size));
+    if (!moved) {
+        m.Link(h);
+        m.Bail();
+    }
+    m.m_used = m.m_used - moved->size + size;
+    moved->size = size;
+    m.Link(moved);
+    return moved + 1;
+}
+
+void ParserMemory::Release(void* block)
+{
+    if (!block)
+        return;
+    Header* h = static_cast<Header*>(block) - 1;
+    Unlink(h);
+    t_current->m_used -= h->size;
+    std::free(h);
+}
+
+cmark_node* ParserMemory::Parse(const char* data, size_t size)
+{
+    static cmark_mem memory = {Calloc, Realloc, Release};
+    t_current = this;
+    // Nothing with a destructor lives in this frame: the jump back skips none.
+    if (setjmp(m_bail) != 0) {
+        FreeAll();
+        t_current = nullptr;
+        return nullptr;
+    }
+    cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, &memory);
+    cmark_parser_feed(parser, data, size);
+    cmark_node* document = cmark_parser_finish(parser);
+    cmark_parser_free(parser);
+    t_current = nullptr;
+    return document;
+}
+
+void ParserMemory::Free(cmark_node* document)
+{
+    t_current = this;
+    cmark_node_free(document);
+    t_current = nullptr;
+}
+
 } // namespace
 
 bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
@@ -148,12 +285,17 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
     };
     std::vector<Found> found;
     {
-        std::unique_ptr<cmark_node, void (*)(cmark_node*)> document(
-            cmark_parse_document(input.utf8.constData(), size_t(input.utf8.size()),
-                                 CMARK_OPT_DEFAULT),
-            cmark_node_free);
+        ParserMemory memory(size_t(budget.Limit()));
+        const auto freeDocument = [&memory](cmark_node* document) { memory.Free(document); };
+        std::unique_ptr<cmark_node, decltype(freeDocument)> document(
+            memory.Parse(input.utf8.constData(), size_t(input.utf8.size())), freeDocument);
         if (!document) {
-            error.message = QStringLiteral("the Markdown parser could not read it.");
+            error.message =
+                QStringLiteral("the Markdown parser would need more than %1 MB for it; an import "
+                               "may take at most %2 times its input plus %3 MB.")
+                    .arg(budget.Limit() >> 20)
+                    .arg(kImportGrowth)
+                    .arg(kImportAllowance >> 20);
             return false;
         }
         // Headings in lists and quotes belong to the text around them.
