@@ -5,11 +5,11 @@
 #include "export/ImportedText.h"
 
 #include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QHash>
-#include <QDir>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -265,8 +265,8 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
     }
     if (overBudget) {
         error = {};
-        error.message = QStringLiteral("The CherryTree document is too large an outline: ") +
-                        budget.Message();
+        error.message =
+            QStringLiteral("The CherryTree document is too large an outline: ") + budget.Message();
         return false;
     }
     const bool cutShort = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
@@ -358,8 +358,8 @@ bool CheckTables(QSqlDatabase& db, OutlineReadError& error)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("SELECT name, type, sql FROM sqlite_master"))) {
-        error.message = QStringLiteral("This is not a CherryTree database: %1.")
-                            .arg(query.lastError().text());
+        error.message =
+            QStringLiteral("This is not a CherryTree database: %1.").arg(query.lastError().text());
         return false;
     }
     while (query.next()) {

@@ -29,8 +29,12 @@ bool OutlineBudget::Add(const CTreeNode& note)
 
 QString OutlineBudget::Message() const
 {
-    const auto mb = [](qint64 bytes) { return QString::number((bytes + (1 << 20) - 1) >> 20); };
-    return QStringLiteral("it would make an outline of more than %1 MB from %2 MB of input; an "
+    const auto mb = [](qint64 bytes) {
+        if (bytes < (1 << 20))
+            return QStringLiteral("%1 KB").arg((bytes + 1023) >> 10);
+        return QStringLiteral("%1 MB").arg((bytes + (1 << 20) - 1) >> 20);
+    };
+    return QStringLiteral("it would make an outline of more than %1 from %2 of input; an "
                           "import may grow to at most %3 times its input plus %4 MB.")
         .arg(mb(Limit()), mb(m_input))
         .arg(kImportGrowth)
@@ -151,8 +155,8 @@ ImportScratchFolder::ImportScratchFolder()
     else
         m_error = QString::fromLocal8Bit(std::strerror(errno));
 #else
-    const QString path = QDir::tempPath() + u'/' + Prefix() +
-                         QString::number(QCoreApplication::applicationPid());
+    const QString path =
+        QDir::tempPath() + u'/' + Prefix() + QString::number(QCoreApplication::applicationPid());
     if (QDir().mkpath(path))
         m_path = path;
     else

@@ -1040,8 +1040,8 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
             note->CopyFrom(*placed[at]);
             // A copy shares its texts in memory, but the document holds each in full.
             if (!sax.budget.Add(*note)) {
-                error.message = QStringLiteral("The file is too large an outline: ") +
-                                sax.budget.Message();
+                error.message =
+                    QStringLiteral("The file is too large an outline: ") + sax.budget.Message();
                 return false;
             }
         }
