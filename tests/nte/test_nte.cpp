@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1133,6 +1135,39 @@ private Q_SLOTS:
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(Nte({"dump", work.filePath("out.nte")}).out, json);
+    }
+
+    // What the reader had to change is said on standard error; the import still succeeds.
+    void importSaysWhatItChanged()
+    {
+        QTemporaryDir work;
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("orphan"));
+            db.setDatabaseName(work.filePath("orphan.ctb"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            for (const char* statement :
+                 {"CREATE TABLE node (node_id INTEGER, name TEXT, txt TEXT, syntax TEXT, "
+                  "is_richtxt INTEGER)",
+                  "CREATE TABLE children (node_id INTEGER, father_id INTEGER, sequence INTEGER)",
+                  "CREATE TABLE codebox (node_id INTEGER, offset INTEGER, txt TEXT)",
+                  "CREATE TABLE grid (node_id INTEGER, offset INTEGER, txt TEXT)",
+                  "CREATE TABLE image (node_id INTEGER, offset INTEGER, anchor TEXT, filename "
+                  "TEXT)",
+                  "INSERT INTO node VALUES (1, 'Lost', '', 'plain-text', 0)",
+                  "INSERT INTO children VALUES (1, 5, 1)"})
+                QVERIFY(q.exec(QString::fromLatin1(statement)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("orphan"));
+        const Run run = Nte({"import", "orphan.ctb", "out.nte"}, work.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray("nte: orphan.ctb: 1 note whose parent is missing, or lies in "
+                                     "a loop of parents, was put at the top level.\n"));
+        QCOMPARE(Nte({"dump", work.filePath("out.nte")}).out,
+                 QByteArray("{\"notes\":[{\"title\":\"Lost\",\"text\":\"\",\"level\":1,"
+                            "\"icon\":0,\"reserved\":0}]}\n"));
     }
 
     // Nothing is written when FILE cannot be read, and an OUT that exists is kept as it was.
