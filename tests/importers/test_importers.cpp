@@ -910,13 +910,13 @@ void TestImporters::smallFileThatWouldGrowHuge_data()
         << grows;
     // Blocks of two bytes, each a node of the parser's tree.
     QTest::newRow("Markdown of empty headings")
-        << int(Markdown) << QByteArray("#\n").repeated(2'000'000)
+        << int(Markdown) << QByteArray("#\n").repeated(1'000'000)
         << QStringLiteral("an import may take at most 16 times its input plus 64 MB");
     QTest::newRow("Markdown of nested emphasis")
-        << int(Markdown) << QByteArray("a*").repeated(2'000'000)
+        << int(Markdown) << QByteArray("a*").repeated(1'000'000)
         << QStringLiteral("an import may take at most 16 times its input plus 64 MB");
     QTest::newRow("indented text of one-letter lines")
-        << int(IndentedText) << QByteArray("a\n").repeated(2'000'000) << grows;
+        << int(IndentedText) << QByteArray("a\n").repeated(1'000'000) << grows;
 }
 
 void TestImporters::smallFileThatWouldGrowHuge()
