@@ -324,7 +324,7 @@ constexpr const char* kCherryTreeTables[] = {"children", "node", "codebox", "gri
 // SQLite's virtual machine steps a query may take, per byte of the database and in all: no query
 // of these tables needs a fraction of them, a runaway one is stopped.
 constexpr qint64 kMostStepsPerByte = 100;
-constexpr qint64 kMostStepsAnyway = qint64(200) << 20;
+constexpr qint64 kMostStepsAnyway = qint64(16) << 20;
 constexpr int kStepsPerCheck = 1000;
 
 struct QueryWatch

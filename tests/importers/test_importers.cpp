@@ -721,6 +721,18 @@ void TestImporters::cherryTreeDbHostile_data()
                            QStringLiteral("INSERT INTO node (node_id, name) VALUES (1, 'a')"),
                            QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")}
         << QString() << QList<Note>{{QStringLiteral("a"), {}, 1}} << QString();
+    // Only tables, but each row computes a column of 20,000 steps: work without end for a file
+    // of enough rows. The queries are stopped.
+    QStringList costly = CherryTreeTables({QStringLiteral("node")});
+    QStringList terms(25, QStringLiteral("(node_id") + QStringLiteral(" + 1").repeated(800) + u')');
+    costly << QStringLiteral("CREATE TABLE node (node_id INTEGER, name TEXT, txt TEXT GENERATED "
+                             "ALWAYS AS (max(%1)), syntax TEXT, is_richtxt INTEGER)")
+                  .arg(terms.join(u','))
+           << QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                             "WHERE n < 2000) INSERT INTO node (node_id, name) SELECT n, 'a' "
+                             "FROM r");
+    QTest::newRow("costly generated column")
+        << costly << QStringLiteral("its queries were stopped") << QList<Note>{} << QString();
     // A stored value longer than any note is refused, not cut.
     QTest::newRow("stored value too long")
         << CherryTreeTables() +
