@@ -12,7 +12,10 @@
 
 bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
 {
-    XmlInputGuard guarded(in);
+    // No outline's attributes together are longer than this: a note of a gigabyte is refused as
+    // it comes in, before the XML reader has built copies of it.
+    constexpr qint64 kLongestTag = qint64(64) << 20;
+    XmlInputGuard guarded(in, kLongestTag);
     QXmlStreamReader xml(&guarded);
     OutlineBudget budget;
     bool seenRoot = false;

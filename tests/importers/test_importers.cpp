@@ -342,6 +342,7 @@ private Q_SLOTS:
     void cherryTreeDbWalAndTemporaryFiles();
     void elementWithTooManyAttributes_data();
     void elementWithTooManyAttributes();
+    void opmlTagTooLong();
     void smallFileThatWouldGrowHuge_data();
     void smallFileThatWouldGrowHuge();
     void oddNumbersAndCharacterReferences();
@@ -929,6 +930,19 @@ void TestImporters::smallFileThatWouldGrowHuge_data()
         << QStringLiteral("an import may take at most 16 times its input plus 64 MB");
     QTest::newRow("indented text of one-letter lines")
         << int(IndentedText) << QByteArray("a\n").repeated(1'000'000) << grows;
+}
+
+void TestImporters::opmlTagTooLong()
+{
+    // A note of more than 64 MB is refused as it is read, as CherryTree's are.
+    const QByteArray file = "<opml version=\"2.0\"><body>\n<outline text=\"t\" _note=\"" +
+                            QByteArray((64 << 20) + 1, 'x') + "\"/></body></opml>";
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY(!Read(ReadOpml, file, nodes, error));
+    QVERIFY2(error.message.contains(QStringLiteral("it holds a tag of more than 64 MB")),
+             qPrintable(error.message));
+    QCOMPARE(error.line, qint64(2));
 }
 
 void TestImporters::smallFileThatWouldGrowHuge()
