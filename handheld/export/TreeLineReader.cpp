@@ -190,33 +190,43 @@ public:
     char* m_end = nullptr;
 
 private:
-    // Follows the strings of the block just read; false at one longer than any value can be.
+    // Follows the strings of the block just read, a quote at a time; false at one longer than
+    // any value can be (counted as written, escapes and all).
     bool WatchStrings()
     {
         const char* const begin = m_buffer.get();
-        for (const char* p = begin; p < m_end; ++p) {
+        const char* p = begin;
+        while (p < m_end) {
+            const auto* quote = static_cast<const char*>(std::memchr(p, '"', size_t(m_end - p)));
             if (!m_inString) {
-                p = static_cast<const char*>(std::memchr(p, '"', size_t(m_end - p)));
-                if (!p)
+                if (!quote)
                     break;
                 m_inString = true;
-                m_stringStart = m_bufferStart + (p - begin);
+                m_stringStart = m_bufferStart + (quote - begin);
                 m_stringLength = 0;
+                m_backslashes = 0;
+                p = quote + 1;
                 continue;
             }
-            // An escape counts as the one character it stands for, near enough.
-            if (m_escaped) {
-                m_escaped = false;
-            } else if (*p == '\\') {
-                m_escaped = true;
-                continue;
-            } else if (*p == '"') {
-                m_inString = false;
-            }
-            if (m_inString && ++m_stringLength > qint64(kLongestValue)) {
+            const char* stop = quote ? quote : m_end;
+            // The run of backslashes before the quote decides whether it is escaped.
+            const char* run = stop;
+            while (run > p && run[-1] == '\\')
+                --run;
+            m_backslashes = run == p ? m_backslashes + (stop - run) : stop - run;
+            m_stringLength += stop - p;
+            if (m_stringLength > qint64(kLongestValue)) {
                 m_tooLongAt = m_stringStart;
                 return false;
             }
+            if (!quote)
+                break;
+            if (m_backslashes % 2 == 0)
+                m_inString = false;
+            else
+                ++m_stringLength;
+            m_backslashes = 0;
+            p = quote + 1;
         }
         return true;
     }
@@ -237,7 +247,7 @@ private:
     qint64 m_lineStartBefore = 0;
     bool m_failed = false;
     bool m_inString = false;
-    bool m_escaped = false;
+    qint64 m_backslashes = 0; // the run of them just before where the watch stands
     qint64 m_stringStart = 0;
     qint64 m_stringLength = 0;
     qint64 m_tooLongAt = -1;

@@ -981,6 +981,16 @@ void TestImporters::oddNumbersAndCharacterReferences()
     QVERIFY2(Read(ReadTreeLine, json, fromTreeLine, error), qPrintable(error.message));
     CompareNotes(fromTreeLine, {{QStringLiteral("x"), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"), 1}});
 
+    // A value ending in an escaped backslash ends there: the white space after it is no value
+    // of more than 64 MB.
+    const QByteArray spaced =
+        R"({"formats": [{"formatname": "F", "titleline": "{*N*}", "fields": [{"fieldname": "N"}]}],
+            "nodes": [{"uid": "a", "format": "F", "data": {"N": "q\"\\"}})" +
+        QByteArray((64 << 20) + 1, ' ') + R"(], "properties": {"topnodes": ["a"]}})";
+    NodeList fromSpaced;
+    QVERIFY2(Read(ReadTreeLine, spaced, fromSpaced, error), qPrintable(error.message));
+    CompareNotes(fromSpaced, {{QStringLiteral("q\"\\"), QString(), 1}});
+
     const QByteArray opml = "<opml version=\"2.0\"><body><outline text=\"t\" _note=\"a&#13;b\" "
                             "url=\"https://x.org/&#10;y&#13;\"/></body></opml>";
     NodeList fromOpml;
