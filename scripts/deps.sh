@@ -21,6 +21,8 @@ packages+=(libxxhash-dev)
 # TreeLine files may be gzip-compressed; CherryTree keeps its .ctb documents in SQLite, read
 # through Qt's SQL module and its SQLite driver.
 packages+=(zlib1g-dev libqt6sql6-sqlite)
+# The SQLite library itself, under Qt's driver, bounds what a query of a .ctb may cost.
+packages+=(libsqlite3-dev)
 # The install test checks the desktop entry, the MIME package and the metainfo with the desktop's
 # own tools.
 packages+=(desktop-file-utils shared-mime-info appstream)

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
-# Builds the fuzzing tree (clang, ASan + UBSan + libFuzzer) and fuzzes the document reader and the
-# JSON reader of `nte build` for a bounded time, split two to one. Any crash, leak, timeout or
-# sanitizer report fails the run.
+# Builds the fuzzing tree (clang, ASan + UBSan + libFuzzer) and fuzzes, for a bounded time in all,
+# the document reader, the JSON reader of `nte build` and each importer (OPML, Markdown, indented
+# text, TreeLine, CherryTree XML and SQLite). Any crash, leak, timeout, sanitizer report or
+# memory beyond a target's limit fails the run.
 #
 # Usage: fuzz.sh [SECONDS]   (default 60)
 #
-# For a longer hunt just give it more time, e.g. `scripts/fuzz.sh 3600`. Each run works in a
-# fresh build-fuzz/run.* folder, one subfolder per target seeded from fuzz/corpus/ or
-# fuzz/corpus_json/ (which are only read), so runs side by side do not disturb each other. The
-# folder is removed after a clean run unless KEEP_RUN=1; after a failure it stays, with the
-# failing input in TARGET/artifacts/ (crash-*, leak-*, timeout-*, oom-*).
-# Replay one with: build-fuzz/fuzz/fuzz_reader FILE (or fuzz_json FILE).
+# The time is split: a quarter for the document reader, a sixth for the JSON reader, the rest in
+# equal parts for the importers. For a longer hunt just give it more time, e.g.
+# `scripts/fuzz.sh 3600`. Each run works in a fresh build-fuzz/run.* folder, one subfolder per
+# target seeded from fuzz/corpus/, fuzz/corpus_json/ or fuzz/corpus_import/FORMAT/ (which are only
+# read), so runs side by side do not disturb each other. The folder is removed after a clean run
+# unless KEEP_RUN=1; after a failure it stays, with the failing input in TARGET/artifacts/
+# (crash-*, leak-*, timeout-*, oom-*).
+# Replay one with: build-fuzz/fuzz/TARGET FILE (fuzz_reader, fuzz_json, fuzz_opml, ...).
 # FUZZ_BUILD names another build folder than build-fuzz.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,23 +29,24 @@ if [ ! -f "$build/build.ninja" ]; then
 else
     cmake "$build" "${options[@]}" >/dev/null
 fi
-cmake --build "$build" --target fuzz_reader fuzz_json
+importers=(opml markdown text trln ctd ctb)
+cmake --build "$build" --target fuzz_reader fuzz_json "${importers[@]/#/fuzz_}"
 
 run=$(mktemp -d "$root/$build/run.XXXXXX")
 failed=0
 
-# fuzz TARGET SEED_FOLDER SECONDS MAX_LEN: one bounded run of one target in $run/TARGET.
+# fuzz TARGET SEED_FOLDER SECONDS MAX_LEN RSS_MB MALLOC_MB: one bounded run of one target in
+# $run/TARGET, its memory bounded in all (RSS_MB) and for any one allocation (MALLOC_MB).
 fuzz() {
-    local target=$1 seeds=$2 time=$3 max_len=$4
+    local target=$1 seeds=$2 time=$3 max_len=$4 rss=$5 malloc=$6
     local dir="$run/$target"
     mkdir -p "$dir/corpus" "$dir/artifacts"
     cp "$seeds"/* "$dir/corpus/"
     local log="$dir/$target.log" status=0
-    # Neither reader needs more than a few times its input; 2 GB only catches a runaway
-    # allocation.
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        "$build/fuzz/$target" -max_total_time="$time" -rss_limit_mb=2048 -max_len="$max_len" \
-        -timeout=10 -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
+        "$build/fuzz/$target" -max_total_time="$time" -rss_limit_mb="$rss" \
+        -malloc_limit_mb="$malloc" -max_len="$max_len" -timeout=10 -detect_leaks=1 \
+        -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
         "$dir/corpus" </dev/null >"$log" 2>&1 || status=$?
     local runs found
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
@@ -57,15 +61,25 @@ fuzz() {
         "(corpus grew from $(ls "$seeds" | wc -l) to $(ls "$dir/corpus" | wc -l) inputs)"
 }
 
-# Two thirds of the time for the document reader, one third for the JSON reader.
-json_seconds=$((seconds / 3))
-[ "$json_seconds" -ge 1 ] || json_seconds=1
-reader_seconds=$((seconds - json_seconds))
-[ "$reader_seconds" -ge 1 ] || reader_seconds=1
+# A quarter of the time for the document reader, a sixth for the JSON reader, the rest shared by
+# the importers; every target gets at least a second.
+at_least_one() { [ "$1" -ge 1 ] && echo "$1" || echo 1; }
+reader_seconds=$(at_least_one $((seconds / 4)))
+json_seconds=$(at_least_one $((seconds / 6)))
+import_seconds=$(at_least_one $(((seconds - reader_seconds - json_seconds) / ${#importers[@]})))
+# Neither reader needs more than a few times its input; 2 GB only catches a runaway allocation.
 # 4 KB inputs reach every record and length form except those only a much longer string uses.
-fuzz fuzz_reader fuzz/corpus "$reader_seconds" 4096
+fuzz fuzz_reader fuzz/corpus "$reader_seconds" 4096 2048 2048
 # JSON needs no long input to reach every path of the reader.
-fuzz fuzz_json fuzz/corpus_json "$json_seconds" 4096
+fuzz fuzz_json fuzz/corpus_json "$json_seconds" 4096 2048 2048
+# An import may build an outline of 16 times its input plus 64 MB and needs a few times that
+# while it reads (a compressed TreeLine file may hold a value of 64 MB): past 1 GB in all, or
+# 256 MB at once, a small input has been made huge. A .ctb seed is a database of a few pages.
+for format in "${importers[@]}"; do
+    max_len=4096
+    [ "$format" = ctb ] && max_len=16384
+    fuzz "fuzz_$format" "fuzz/corpus_import/$format" "$import_seconds" "$max_len" 1024 256
+done
 
 if [ "$failed" -ne 0 ]; then
     exit 1

@@ -1,17 +1,23 @@
 #include "export/CherryTreeReader.h"
 
 #include "document/NodeList.h"
+#include "export/ImportLimits.h"
 #include "export/ImportedText.h"
 
 #include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
+#include <QSqlRecord>
 #include <QXmlStreamReader>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <memory>
@@ -38,8 +44,11 @@ QString ComposeText(const QString& runs, std::vector<Embedded>& embedded)
     out.reserve(runs.size());
     qsizetype taken = 0;
     for (size_t i = 0; i < embedded.size(); ++i) {
-        const qint64 at =
-            qBound<qint64>(taken, embedded[i].offset - static_cast<qint64>(i), runs.size());
+        // Offsets come from the file: any number, the most negative too.
+        const qint64 offset = embedded[i].offset;
+        const qint64 at = offset <= taken + static_cast<qint64>(i)
+                              ? taken
+                              : qMin<qint64>(offset - static_cast<qint64>(i), runs.size());
         out += QStringView(runs).mid(taken, at - taken);
         taken = at;
         const Embedded& item = embedded[i];
@@ -162,42 +171,6 @@ QString TableTextFromXml(const QString& fragment)
 // is refused as it comes in, before the XML reader has built copies of it.
 constexpr qint64 kLongestTag = qint64(64) << 20;
 
-// The document's bytes as the XML reader takes them, watched for a tag that never ends.
-class TagGuard : public QIODevice
-{
-public:
-    explicit TagGuard(QIODevice& in) : m_in(in) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    bool TagTooLong() const { return m_tooLong; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (m_tooLong)
-            return -1;
-        const qint64 got = m_in.read(data, maxSize);
-        for (qint64 i = 0; i < got; ++i) {
-            if (data[i] == '<') {
-                m_inTag = true;
-                m_tagLength = 0;
-            } else if (data[i] == '>') {
-                m_inTag = false;
-            } else if (m_inTag && ++m_tagLength > kLongestTag) {
-                m_tooLong = true;
-                return -1;
-            }
-        }
-        return got;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QIODevice& m_in;
-    bool m_inTag = false;
-    qint64 m_tagLength = 0;
-    bool m_tooLong = false;
-};
-
 } // namespace
 
 bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes,
@@ -205,8 +178,10 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
 {
     Q_UNUSED(sourceName);
     error = {};
-    TagGuard guarded(in);
+    XmlInputGuard guarded(in, kLongestTag);
     QXmlStreamReader xml(&guarded);
+    OutlineBudget budget;
+    bool overBudget = false;
     bool inDocument = false;
     quint32 depth = 0;
     // The note whose text is being gathered: the innermost open node until its first child.
@@ -218,15 +193,18 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
     QHash<qint64, const CTreeNode*> byId;
     std::vector<std::pair<CTreeNode*, qint64>> shared;
     auto finish = [&] {
-        if (gathering)
+        if (gathering) {
             gathering->SetText(WithTags(gatheringTags, ComposeText(runs, embedded)));
+            budget.SetInput(guarded.BytesRead());
+            overBudget = overBudget || !budget.Add(*gathering);
+        }
         gathering = nullptr;
         gatheringTags.clear();
         runs.clear();
         embedded.clear();
     };
 
-    while (!xml.atEnd()) {
+    while (!xml.atEnd() && !overBudget) {
         xml.readNext();
         if (xml.isStartElement()) {
             const QStringView name = xml.name();
@@ -292,14 +270,23 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
             note->SetText(content->GetText());
             if (note->GetTitle().isEmpty())
                 note->SetTitle(content->GetTitle());
+            // Each copy is written out in full: a thousand copies of a long text are a
+            // thousand long texts.
+            overBudget = overBudget || !budget.Add(0, note->GetText().size());
         }
     }
-    if (guarded.TagTooLong())
-        return RefuseXml(xml,
-                         QStringLiteral("The CherryTree document holds a tag of more than %1 MB, "
-                                        "longer than any note can be.")
-                             .arg(kLongestTag >> 20),
-                         error);
+    if (guarded.Refused()) {
+        RefuseXml(xml, QStringLiteral("The CherryTree document ") + guarded.Refusal(), error);
+        error.line = guarded.RefusedLine();
+        error.column = 0;
+        return false;
+    }
+    if (overBudget) {
+        error = {};
+        error.message =
+            QStringLiteral("The CherryTree document is too large an outline: ") + budget.Message();
+        return false;
+    }
     const bool cutShort = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
     if (!inDocument && (cutShort || !xml.hasError())) {
         error.message = QStringLiteral("This is not a CherryTree document: it holds no XML.");
@@ -348,13 +335,83 @@ private:
     QString m_name;
 };
 
+// The tables the import reads. Each must be a table: a view (or a virtual table) can compute rows
+// without end, or strings of any size from a small file.
+constexpr const char* kCherryTreeTables[] = {"children", "node", "codebox", "grid", "image"};
+
+// SQLite's virtual machine steps a query may take, per byte of the database and in all: no query
+// of these tables needs a fraction of them, a runaway one is stopped.
+constexpr qint64 kMostStepsPerByte = 100;
+constexpr qint64 kMostStepsAnyway = qint64(16) << 20;
+constexpr int kStepsPerCheck = 1000;
+
+struct QueryWatch
+{
+    qint64 checksLeft = 0;
+    bool stopped = false;
+};
+
+int CheckQuery(void* watch)
+{
+    auto* w = static_cast<QueryWatch*>(watch);
+    if (--w->checksLeft >= 0)
+        return 0;
+    w->stopped = true;
+    return 1; // interrupts the query
+}
+
+// The connection's own handle, or null when the driver is not SQLite's.
+sqlite3* SqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// Refuses a database whose CherryTree tables are something else; a missing one is left to the
+// queries to report.
+bool CheckTables(QSqlDatabase& db, OutlineReadError& error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT name, type, sql FROM sqlite_master"))) {
+        error.message =
+            QStringLiteral("This is not a CherryTree database: %1.").arg(query.lastError().text());
+        return false;
+    }
+    while (query.next()) {
+        const QString name = query.value(0).toString();
+        bool ours = false;
+        for (const char* table : kCherryTreeTables)
+            ours = ours || name.compare(QLatin1String(table), Qt::CaseInsensitive) == 0;
+        if (!ours)
+            continue;
+        const QString type = query.value(1).toString();
+        const bool isVirtual = query.value(2).toString().simplified().startsWith(
+            QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+        if (type == QLatin1String("table") && !isVirtual)
+            continue;
+        if (type != QLatin1String("table") && type != QLatin1String("view"))
+            continue; // an index or trigger of that name stands beside a table
+        error.message = QStringLiteral("This is not a CherryTree database: its \u201C%1\u201D is "
+                                       "%2, not a table.")
+                            .arg(name.left(80), isVirtual ? QStringLiteral("a virtual table")
+                                                          : QStringLiteral("a view"));
+        return false;
+    }
+    return true;
+}
+
 struct DbNode
 {
     qint64 id;
     std::vector<qsizetype> children; // indexes into the node table, in order
+    qsizetype parent = -1;           // the same; -1 at the top or when the parent is missing
 };
 
-bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& error)
+bool ReadDatabase(const QString& fileName, qint64 fileSize, NodeList& nodes,
+                  OutlineReadError& error)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
         error.message = QStringLiteral("CherryTree .ctb documents cannot be read here: Qt's "
@@ -369,9 +426,40 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
                             .arg(db.lastError().text());
         return false;
     }
+    if (!CheckTables(db, error))
+        return false;
+    OutlineBudget budget;
+    budget.SetInput(fileSize);
+    QueryWatch watch;
+    const qint64 steps = kMostStepsAnyway + kMostStepsPerByte * qMax<qint64>(0, fileSize);
+    watch.checksLeft = steps / kStepsPerCheck;
+    if (sqlite3* handle = SqliteHandle(db)) {
+        // No value longer than any note can be, and no query without end.
+        sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, int(kLongestTag));
+        sqlite3_progress_handler(handle, kStepsPerCheck, CheckQuery, &watch);
+    }
+    struct Unwatch
+    {
+        QSqlDatabase& db;
+        ~Unwatch()
+        {
+            if (sqlite3* handle = SqliteHandle(db))
+                sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        }
+    } unwatch{db};
     auto refuse = [&](const QSqlQuery& query) {
+        if (watch.stopped)
+            error.message = QStringLiteral("The CherryTree database asks for more work than "
+                                           "reading %1 MB can take: its queries were stopped.")
+                                .arg((fileSize + (1 << 20) - 1) >> 20);
+        else
+            error.message = QStringLiteral("This is not a CherryTree database: %1.")
+                                .arg(query.lastError().text());
+        return false;
+    };
+    auto tooLarge = [&] {
         error.message =
-            QStringLiteral("This is not a CherryTree database: %1.").arg(query.lastError().text());
+            QStringLiteral("The CherryTree database is too large an outline: ") + budget.Message();
         return false;
     };
     QSqlQuery query(db);
@@ -387,18 +475,23 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
         return refuse(query);
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
+        if (!budget.Add(0, 0))
+            return tooLarge();
         if (byId.contains(id))
             continue; // one place per node, as CherryTree keeps it
         byId.insert(id, static_cast<qsizetype>(table.size()));
         table.push_back({id, {}});
         links.emplace_back(id, query.value(1).toLongLong());
     }
+    if (query.lastError().isValid())
+        return refuse(query);
     for (const auto& [id, father] : links) {
         const qsizetype child = byId.value(id);
         if (father == 0) {
             roots.push_back(child);
         } else if (const auto it = byId.constFind(father); it != byId.constEnd()) {
             table[static_cast<size_t>(*it)].children.push_back(child);
+            table[static_cast<size_t>(child)].parent = *it;
         }
     }
     links.clear();
@@ -412,8 +505,12 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
         item.offset = query.value(1).toLongLong();
         item.text = query.value(2).toString();
         item.block = true;
+        if (!budget.Add(0, item.text.size()))
+            return tooLarge();
         embeddedByNode[query.value(0).toLongLong()].push_back(std::move(item));
     }
+    if (query.lastError().isValid())
+        return refuse(query);
     if (!query.exec(QStringLiteral("SELECT node_id, offset, txt FROM grid")))
         return refuse(query);
     while (query.next()) {
@@ -421,19 +518,31 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
         item.offset = query.value(1).toLongLong();
         item.text = TableTextFromXml(query.value(2).toString());
         item.block = true;
+        if (!budget.Add(0, item.text.size()))
+            return tooLarge();
         embeddedByNode[query.value(0).toLongLong()].push_back(std::move(item));
     }
+    if (query.lastError().isValid())
+        return refuse(query);
     if (!query.exec(QStringLiteral("SELECT node_id, offset, anchor, filename FROM image")))
         return refuse(query);
     while (query.next()) {
         embeddedByNode[query.value(0).toLongLong()].push_back(EmbeddedObject(
             query.value(1).toLongLong(), query.value(2).toString(), query.value(3).toString()));
+        if (!budget.Add(0, embeddedByNode[query.value(0).toLongLong()].back().text.size()))
+            return tooLarge();
     }
+    if (query.lastError().isValid())
+        return refuse(query);
 
     // Each node's note in one pass over the node table; a lookup per node costs far more.
     std::vector<std::unique_ptr<CTreeNode>> notes(table.size());
-    if (!query.exec(
-            QStringLiteral("SELECT node_id, name, txt, syntax, is_richtxt, tags FROM node")))
+    // Databases of CherryTree's early versions have no tags.
+    const QString tags = db.record(QStringLiteral("node")).contains(QStringLiteral("tags"))
+                             ? QStringLiteral("tags")
+                             : QStringLiteral("''");
+    if (!query.exec(QStringLiteral("SELECT node_id, name, txt, syntax, is_richtxt, %1 FROM node")
+                        .arg(tags)))
         return refuse(query);
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
@@ -455,8 +564,12 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
         }
         std::vector<Embedded> embedded = embeddedByNode.take(id);
         note->SetText(WithTags(query.value(5).toString(), ComposeText(runs, embedded)));
+        if (!budget.Add(note->GetTitle().size(), note->GetText().size()))
+            return tooLarge();
         notes[static_cast<size_t>(*index)] = std::move(note);
     }
+    if (query.lastError().isValid())
+        return refuse(query);
 
     // Depth first without recursion; each entry is a node with the next child to take.
     std::vector<std::pair<qsizetype, size_t>> path;
@@ -475,7 +588,32 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
         path.emplace_back(index, 0);
         return true;
     };
-    for (const qsizetype root : roots) {
+    // Nodes the root does not reach (a parent missing, a node its own parent, parents in a loop)
+    // are kept at the top level with what is below them: the one a chain of parents ends at, or
+    // the first of a loop met going up.
+    qsizetype unreached = 0;
+    std::vector<qsizetype> seenBy(table.size(), -1);
+    auto topOfUnreached = [&](qsizetype from) {
+        qsizetype at = from;
+        for (;;) {
+            seenBy[static_cast<size_t>(at)] = from;
+            const qsizetype up = table[static_cast<size_t>(at)].parent;
+            if (up < 0 || seenBy[static_cast<size_t>(up)] == from)
+                return at;
+            at = up;
+        }
+    };
+    const qsizetype fromRoot = static_cast<qsizetype>(roots.size());
+    for (qsizetype r = 0; r < static_cast<qsizetype>(table.size()) + fromRoot; ++r) {
+        qsizetype root = 0;
+        if (r < fromRoot) {
+            root = roots[static_cast<size_t>(r)];
+        } else {
+            if (placed[static_cast<size_t>(r - fromRoot)])
+                continue;
+            root = topOfUnreached(r - fromRoot);
+            ++unreached;
+        }
         if (!place(root))
             return false;
         while (!path.empty()) {
@@ -488,6 +626,42 @@ bool ReadDatabase(const QString& fileName, NodeList& nodes, OutlineReadError& er
             if (!place(children[next++]))
                 return false;
         }
+    }
+    if (unreached == 1)
+        error.notice = QStringLiteral("1 note whose parent is missing, or lies in a loop of "
+                                      "parents, was put at the top level.");
+    else if (unreached > 1)
+        error.notice = QStringLiteral("%L1 notes whose parents are missing, or lie in a loop of "
+                                      "parents, were put at the top level.")
+                           .arg(unreached);
+    return true;
+}
+
+// Copies all of `from` into the file `to`; false with the reason in `why`.
+bool CopyInto(QIODevice& from, const QString& to, QString& why)
+{
+    QFile out(to);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        why = out.errorString();
+        return false;
+    }
+    char block[1 << 16];
+    for (;;) {
+        const qint64 got = from.read(block, sizeof block);
+        if (got < 0) {
+            why = from.errorString();
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (out.write(block, got) != got) {
+            why = out.errorString();
+            return false;
+        }
+    }
+    if (!out.flush()) {
+        why = out.errorString();
+        return false;
     }
     return true;
 }
@@ -504,38 +678,35 @@ bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NodeList& nodes,
                                        "SQLite database.");
         return false;
     }
-    // SQLite opens files by name: a file is read where it lies, anything else from a copy.
+    // SQLite opens files by name and would leave its journal files beside the one it opens: the
+    // import reads a copy in a folder of its own, the log of changes not yet written into the
+    // database (its -wal file, when CherryTree left one) copied along.
+    const ImportScratchFolder scratch;
+    if (!scratch.IsValid()) {
+        error.message = QStringLiteral("No temporary copy of %1 could be made: %2.")
+                            .arg(sourceName, scratch.Error());
+        return false;
+    }
+    const QString copy = scratch.Path() + QStringLiteral("/document.ctb");
+    QString why;
+    if (!CopyInto(in, copy, why)) {
+        error.message =
+            QStringLiteral("No temporary copy of %1 could be made: %2.").arg(sourceName, why);
+        return false;
+    }
     const auto* file = qobject_cast<const QFileDevice*>(&in);
-    if (file && !file->fileName().isEmpty() && QFileInfo(file->fileName()).isFile())
-        return ReadDatabase(file->fileName(), nodes, error);
-
-    QTemporaryFile copy;
-    if (!copy.open()) {
-        error.message = QStringLiteral("No temporary copy of %1 could be made: %2.")
-                            .arg(sourceName, copy.errorString());
-        return false;
-    }
-    char block[1 << 16];
-    for (;;) {
-        const qint64 got = in.read(block, sizeof block);
-        if (got < 0) {
-            error.message = QStringLiteral("The file could not be read: %1").arg(in.errorString());
-            return false;
-        }
-        if (got == 0)
-            break;
-        if (copy.write(block, got) != got) {
-            error.message = QStringLiteral("No temporary copy of %1 could be made: %2.")
-                                .arg(sourceName, copy.errorString());
+    const QString original = file && !file->fileName().isEmpty() ? file->fileName() : sourceName;
+    const QFileInfo log(original + QStringLiteral("-wal"));
+    if (QFileInfo(original).isFile() && log.isFile()) {
+        QFile wal(log.filePath());
+        if (!wal.open(QIODevice::ReadOnly) || !CopyInto(wal, copy + QStringLiteral("-wal"), why)) {
+            error.message = QStringLiteral("The changes CherryTree keeps in %1 could not be "
+                                           "read: %2.")
+                                .arg(log.filePath(), wal.isOpen() ? why : wal.errorString());
             return false;
         }
     }
-    if (!copy.flush()) {
-        error.message = QStringLiteral("No temporary copy of %1 could be made: %2.")
-                            .arg(sourceName, copy.errorString());
-        return false;
-    }
-    return ReadDatabase(copy.fileName(), nodes, error);
+    return ReadDatabase(copy, QFileInfo(copy).size() + log.size(), nodes, error);
 }
 
 bool ReadCherryTreeProtected(QIODevice& in, const QString& sourceName, NodeList& nodes,

@@ -1,6 +1,7 @@
 #include "export/IndentedTextReader.h"
 
 #include "document/NodeList.h"
+#include "export/ImportLimits.h"
 #include "export/TextFileInput.h"
 
 #include <memory>
@@ -32,19 +33,32 @@ Indent IndentOf(QStringView line)
 bool ReadIndentedText(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
 {
     TextFileInput input;
-    if (!input.Read(in, error))
+    if (!input.ReadBytes(in, error))
         return false;
+    OutlineBudget budget;
+    budget.SetInput(input.utf8.size());
+    // The lines are walked twice rather than kept: a list of them costs more than the text when
+    // they are short.
+    input.Decode(false);
+    const QStringView text(input.text);
     qsizetype unit = 0;
-    for (const QStringView line : input.lines) {
+    qsizetype at = 0;
+    QStringView line;
+    while (TextFileInput::NextLine(text, at, line)) {
         const Indent indent = IndentOf(line);
         if (indent.spaces > 0 && !line.trimmed().isEmpty() && (unit == 0 || indent.spaces < unit))
             unit = indent.spaces;
     }
     quint64 previous = 0;
-    for (const QStringView line : input.lines) {
+    at = 0;
+    while (TextFileInput::NextLine(text, at, line)) {
         const QStringView title = line.trimmed();
         if (title.isEmpty())
             continue;
+        if (!budget.Add(title.size(), 0)) {
+            error.message = budget.Message();
+            return false;
+        }
         const Indent indent = IndentOf(line);
         const quint64 depth = 1 + quint64(indent.tabs) + (unit ? quint64(indent.spaces / unit) : 0);
         previous = qMin(depth, previous + 1);

@@ -3,12 +3,15 @@
 #include "document/NodeList.h"
 #include "document/OutlineModel.h"
 #include "export/FormatOutput.h"
+#include "export/ImportLimits.h"
 #include "export/TextFileInput.h"
 
 #include <cmark.h>
 
 #include <algorithm>
 #include <charconv>
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -276,14 +279,164 @@ QString JoinText(const std::vector<QStringView>& lines, const std::vector<LineRo
     return text;
 }
 
-void AddNote(NodeList& nodes, QString title, QString text, quint32 level)
+// Adds the note unless the outline would grow past the budget.
+bool AddNote(NodeList& nodes, OutlineBudget& budget, QString title, QString text, quint32 level)
 {
+    if (!budget.Add(title.size(), text.size()))
+        return false;
     auto node = std::make_unique<CTreeNode>();
     node->SetTitle(std::move(title));
     node->SetText(std::move(text));
     node->SetLevel(level);
     node->SetIcon(kImportedNoteIcon);
     nodes.AddTail(std::move(node));
+    return true;
+}
+
+// The parser's memory, counted and bounded: its tree of a file made of nothing but tiny blocks
+// or nested emphasis costs a hundred times the file. Past the bound the parse is abandoned with
+// everything it holds: the parser is C and owns nothing else, so a jump out of it and freeing its
+// blocks leaves nothing behind.
+class ParserMemory
+{
+public:
+    explicit ParserMemory(size_t most) : m_most(most) { t_current = this; }
+    ~ParserMemory()
+    {
+        FreeAll();
+        t_current = nullptr;
+    }
+    ParserMemory(const ParserMemory&) = delete;
+    ParserMemory& operator=(const ParserMemory&) = delete;
+
+    // The document, or null when the parser needed more than the bound. Walking the document
+    // afterwards allocates through this memory too (iterators, strings), unbounded then, since
+    // only the parse can be abandoned.
+    cmark_node* Parse(const char* data, size_t size);
+    // Frees the document the way the parser would, through this memory.
+    void Free(cmark_node* document);
+
+private:
+    // Each block starts with its place in the list of live blocks and its size; 32 bytes keep
+    // what follows aligned for anything.
+    struct alignas(16) Header
+    {
+        Header* prev;
+        Header* next;
+        size_t size;
+    };
+
+    static void* Calloc(size_t count, size_t size);
+    static void* Realloc(void* block, size_t size);
+    static void Release(void* block);
+    // Abandons the parse; outside it there is nothing to go back to, as with cmark's own
+    // allocator.
+    [[noreturn]] void Bail()
+    {
+        if (!m_parsing)
+            std::abort();
+        std::longjmp(m_bail, 1);
+    }
+    void Link(Header* h)
+    {
+        h->prev = &m_live;
+        h->next = m_live.next;
+        m_live.next->prev = h;
+        m_live.next = h;
+    }
+    static void Unlink(Header* h)
+    {
+        h->prev->next = h->next;
+        h->next->prev = h->prev;
+    }
+    void FreeAll()
+    {
+        while (m_live.next != &m_live) {
+            Header* h = m_live.next;
+            Unlink(h);
+            std::free(h);
+        }
+        m_used = 0;
+    }
+
+    static thread_local ParserMemory* t_current;
+    size_t m_most;
+    size_t m_used = 0;
+    bool m_parsing = false;
+    Header m_live{&m_live, &m_live, 0};
+    std::jmp_buf m_bail;
+};
+
+thread_local ParserMemory* ParserMemory::t_current = nullptr;
+
+void* ParserMemory::Calloc(size_t count, size_t size)
+{
+    ParserMemory& m = *t_current;
+    if (size != 0 && count > (m.m_most + 1) / size)
+        m.Bail();
+    const size_t bytes = count * size;
+    if (m.m_parsing && m.m_used + bytes > m.m_most)
+        m.Bail();
+    auto* h = static_cast<Header*>(std::calloc(1, sizeof(Header) + bytes));
+    if (!h)
+        m.Bail();
+    h->size = bytes;
+    m.Link(h);
+    m.m_used += bytes;
+    return h + 1;
+}
+
+void* ParserMemory::Realloc(void* block, size_t size)
+{
+    ParserMemory& m = *t_current;
+    if (!block)
+        return Calloc(1, size);
+    Header* h = static_cast<Header*>(block) - 1;
+    if (m.m_parsing && size > h->size && m.m_used + (size - h->size) > m.m_most)
+        m.Bail();
+    Unlink(h);
+    auto* moved = static_cast<Header*>(std::realloc(h, sizeof(Header) + size));
+    if (!moved) {
+        m.Link(h);
+        m.Bail();
+    }
+    m.m_used = m.m_used - moved->size + size;
+    moved->size = size;
+    m.Link(moved);
+    return moved + 1;
+}
+
+void ParserMemory::Release(void* block)
+{
+    if (!block)
+        return;
+    Header* h = static_cast<Header*>(block) - 1;
+    Unlink(h);
+    t_current->m_used -= h->size;
+    std::free(h);
+}
+
+cmark_node* ParserMemory::Parse(const char* data, size_t size)
+{
+    static cmark_mem memory = {Calloc, Realloc, Release};
+    m_parsing = true;
+    // Nothing with a destructor lives in this frame: the jump back skips none.
+    if (setjmp(m_bail) != 0) {
+        m_parsing = false;
+        FreeAll();
+        return nullptr;
+    }
+    cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, &memory);
+    cmark_parser_feed(parser, data, size);
+    cmark_node* document = cmark_parser_finish(parser);
+    cmark_parser_free(parser);
+    m_parsing = false;
+    return document;
+}
+
+void ParserMemory::Free(cmark_node* document)
+{
+    cmark_node_free(document);
 }
 
 } // namespace
@@ -294,6 +447,12 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
     TextFileInput input;
     if (!input.ReadBytes(in, error))
         return false;
+    OutlineBudget budget;
+    budget.SetInput(input.utf8.size());
+    const auto tooLarge = [&] {
+        error.message = budget.Message();
+        return false;
+    };
 
     // The parser's tree goes before the text is made, so the two are never held at once. Its
     // line numbers hold for the text, whatever the encoding turns out to be.
@@ -307,12 +466,17 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
     // Made before the parser's tree, so that the tree's memory, once freed, goes back whole.
     std::vector<LineRole> roles(size_t(LineCount(input.utf8)), LineRole::Text);
     {
-        std::unique_ptr<cmark_node, void (*)(cmark_node*)> document(
-            cmark_parse_document(input.utf8.constData(), size_t(input.utf8.size()),
-                                 CMARK_OPT_DEFAULT),
-            cmark_node_free);
+        ParserMemory memory(size_t(budget.Limit()));
+        const auto freeDocument = [&memory](cmark_node* document) { memory.Free(document); };
+        std::unique_ptr<cmark_node, decltype(freeDocument)> document(
+            memory.Parse(input.utf8.constData(), size_t(input.utf8.size())), freeDocument);
         if (!document) {
-            error.message = QStringLiteral("the Markdown parser could not read it.");
+            error.message =
+                QStringLiteral("the Markdown parser would need more than %1 MB for it; an import "
+                               "may take at most %2 times its input plus %3 MB.")
+                    .arg(budget.Limit() >> 20)
+                    .arg(kImportGrowth)
+                    .arg(kImportAllowance >> 20);
             return false;
         }
         FindRoles(document.get(), roles);
@@ -358,7 +522,9 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
         --end;
     quint32 previous = 0;
     if (begin < end) {
-        AddNote(nodes, TitleFromFileName(sourceName), JoinText(lines, roles, begin, end), 1);
+        if (!AddNote(nodes, budget, TitleFromFileName(sourceName),
+                     JoinText(lines, roles, begin, end), 1))
+            return tooLarge();
         previous = 1;
     }
 
@@ -385,7 +551,9 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
         if (textEnd > textBegin && IsBlank(lines[size_t(textEnd - 1)]))
             --textEnd;
         const quint32 level = qMin(quint32(h.level - shallowest + 1), previous + 1);
-        AddNote(nodes, std::move(title), JoinText(lines, roles, textBegin, textEnd), level);
+        if (!AddNote(nodes, budget, std::move(title), JoinText(lines, roles, textBegin, textEnd),
+                     level))
+            return tooLarge();
         previous = level;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "document/NodeList.h"
 #include "document/OutlineModel.h"
 #include "export/FormatOutput.h"
+#include "export/ImportLimits.h"
 #include "export/TextFileInput.h"
 
 #include <QXmlStreamReader>
@@ -27,7 +28,12 @@ quint32 IconOf(const QXmlStreamAttributes& attributes)
 
 bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
 {
-    QXmlStreamReader xml(&in);
+    // No outline's attributes together are longer than this: a note of a gigabyte is refused as
+    // it comes in, before the XML reader has built copies of it.
+    constexpr qint64 kLongestTag = qint64(64) << 20;
+    XmlInputGuard guarded(in, kLongestTag);
+    QXmlStreamReader xml(&guarded);
+    OutlineBudget budget;
     bool seenRoot = false;
     bool seenBody = false;
     bool inBody = false;
@@ -80,7 +86,14 @@ bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& 
                     text += u"\r\n";
                 text += address;
             }
-            node->SetText(text);
+            // A line break given as a character reference (&#10;, &#13;) is one too.
+            node->SetText(WithCrLf(text));
+            budget.SetInput(guarded.BytesRead());
+            if (!budget.Add(*node)) {
+                fail(budget.Message());
+                error.line = error.column = 0;
+                return false;
+            }
             node->SetLevel(++outlines);
             node->SetIcon(IconOf(attributes));
             nodes.AddTail(std::move(node));
@@ -97,6 +110,12 @@ bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& 
         default:
             break;
         }
+    }
+    if (guarded.Refused()) {
+        fail(QStringLiteral("it ") + guarded.Refusal());
+        error.line = guarded.RefusedLine();
+        error.column = 0;
+        return false;
     }
     if (xml.hasError()) {
         if (!seenRoot && xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)

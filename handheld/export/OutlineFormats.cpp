@@ -188,7 +188,7 @@ QString ReadFailure(const QString& display, const OutlineReadError& error)
 }
 
 bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& display, NodeList& nodes,
-               QString& message)
+               QString& message, QString& notice)
 {
     OutlineReadError error;
     bool ok = false;
@@ -211,6 +211,8 @@ bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& displa
         message = QStringLiteral("%1 cannot be imported: it holds no notes.").arg(display);
         return false;
     }
+    if (!error.notice.isEmpty())
+        notice = QStringLiteral("%1: %2").arg(display, error.notice);
     return true;
 }
 
@@ -220,7 +222,7 @@ OutlineImport ImportOutline(const OutlineFormat& format, QIODevice& in, const QS
                             NodeList& nodes)
 {
     OutlineImport result;
-    result.ok = RunReader(format, in, display, nodes, result.message);
+    result.ok = RunReader(format, in, display, nodes, result.message, result.notice);
     return result;
 }
 
@@ -238,7 +240,7 @@ OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path,
     const NativeFileResult read = ReadNativeFile(
         path,
         [&](QIODevice& device, qint64) {
-            if (RunReader(format, device, path.Display(), nodes, result.message))
+            if (RunReader(format, device, path.Display(), nodes, result.message, result.notice))
                 return true;
             readerFailed = true;
             return false;

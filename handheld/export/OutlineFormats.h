@@ -74,6 +74,8 @@ struct OutlineImport
     bool ok = false;
     // The message for the user when not ok: why, and where in the file when the reader knows.
     QString message;
+    // When ok, what the user is still told: what the reader had to change (empty when nothing).
+    QString notice;
 };
 
 // Reads the file named by `path` as `format` (a regular file, or a pipe unless `refusePipes`)

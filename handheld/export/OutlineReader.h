@@ -13,6 +13,8 @@ struct OutlineReadError
     QString message;
     qint64 line = 0;
     qint64 column = 0;
+    // What the user is told even when the import succeeds: what the reader had to change.
+    QString notice;
 };
 
 // The picture an imported note gets: the first of the icon strip, as a note made without the

@@ -34,7 +34,7 @@ bool TextFileInput::ReadBytes(QIODevice& in, OutlineReadError& error)
     return true;
 }
 
-void TextFileInput::Decode()
+void TextFileInput::Decode(bool withLines)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     text = decoder(utf8);
@@ -45,19 +45,26 @@ void TextFileInput::Decode()
     if (text.startsWith(QChar::ByteOrderMark))
         text.remove(0, 1);
     lines.clear();
-    const QStringView all(text);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < all.size(); ++i) {
-        const QChar c = all[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.push_back(all.sliced(start, i - start));
-        if (c == u'\r' && i + 1 < all.size() && all[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < all.size())
-        lines.push_back(all.sliced(start));
+    if (!withLines)
+        return;
+    qsizetype at = 0;
+    QStringView line;
+    while (NextLine(text, at, line))
+        lines.push_back(line);
+}
+
+bool TextFileInput::NextLine(QStringView text, qsizetype& at, QStringView& line)
+{
+    if (at >= text.size())
+        return false;
+    qsizetype i = at;
+    while (i < text.size() && text[i] != u'\r' && text[i] != u'\n')
+        ++i;
+    line = text.sliced(at, i - at);
+    if (i < text.size() && text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+        ++i;
+    at = i + 1;
+    return true;
 }
 
 QString TitleFromFileName(const QString& sourceName)

@@ -23,8 +23,11 @@ struct TextFileInput
     // zero byte (a binary file, whatever its name says).
     bool Read(QIODevice& in, OutlineReadError& error);
     bool ReadBytes(QIODevice& in, OutlineReadError& error);
-    // Makes the text and the lines and lets go of the bytes.
-    void Decode();
+    // Makes the text and (unless `withLines` is false) the lines, and lets go of the bytes.
+    void Decode(bool withLines = true);
+    // The line of `text` that starts at `at`, without its line break; moves `at` past the break.
+    // False at the end.
+    static bool NextLine(QStringView text, qsizetype& at, QStringView& line);
 };
 
 // The file's name without folder and extension, for a note titled after it.

@@ -1,6 +1,7 @@
 #include "export/TreeLineReader.h"
 
 #include "document/NodeList.h"
+#include "export/ImportLimits.h"
 
 #include <QDate>
 #include <QHash>
@@ -58,6 +59,26 @@ public:
     // Up to `size` bytes into `buffer`; 0 at the end, -1 on an error (said in Error()).
     qint64 Read(char* buffer, qint64 size)
     {
+        const qint64 got = ReadSome(buffer, size);
+        if (got > 0 && m_gzip) {
+            m_unpacked += got;
+            if (m_unpacked > kImportUnpackGrowth * m_packed + kImportAllowance) {
+                m_error = QStringLiteral("The compressed file unpacks to more than %1 times its "
+                                         "size (beyond the first %2 MB): no TreeLine file "
+                                         "compresses that well.")
+                              .arg(kImportUnpackGrowth)
+                              .arg(kImportAllowance >> 20);
+                return -1;
+            }
+        }
+        return got;
+    }
+
+    const QString& Error() const { return m_error; }
+
+private:
+    qint64 ReadSome(char* buffer, qint64 size)
+    {
         if (!m_gzip) {
             const qint64 got = m_in.read(buffer, size);
             if (got < 0)
@@ -81,6 +102,7 @@ public:
                 }
                 m_zip.next_in = reinterpret_cast<Bytef*>(m_raw.get());
                 m_zip.avail_in = static_cast<uInt>(got);
+                m_packed += got;
             }
             if (m_streamEnded) {
                 // Another gzip member follows: gzip tools read members one after another.
@@ -99,14 +121,13 @@ public:
         return size - m_zip.avail_out;
     }
 
-    const QString& Error() const { return m_error; }
-
-private:
     QIODevice& m_in;
     std::unique_ptr<char[]> m_raw;
     z_stream m_zip{};
     bool m_gzip = false;
     bool m_streamEnded = false;
+    qint64 m_packed = 0;
+    qint64 m_unpacked = 0;
     QString m_error;
 };
 
@@ -134,10 +155,18 @@ public:
         }
         m_at = m_buffer.get();
         m_end = m_buffer.get() + got;
+        if (!WatchStrings()) {
+            // The block stays for Locate; the parser gets no more of it.
+            m_failed = true;
+            m_at = m_end;
+            return false;
+        }
         return true;
     }
 
     bool Failed() const { return m_failed; }
+    // Where a string too long for any note began, or -1; the parser would gather it whole first.
+    qint64 TooLongAt() const { return m_tooLongAt; }
     // How far the parser has read.
     qint64 Offset() const { return m_bufferStart + (m_at - m_buffer.get()); }
 
@@ -163,6 +192,47 @@ public:
     char* m_end = nullptr;
 
 private:
+    // Follows the strings of the block just read, a quote at a time; false at one longer than
+    // any value can be (counted as written, escapes and all).
+    bool WatchStrings()
+    {
+        const char* const begin = m_buffer.get();
+        const char* p = begin;
+        while (p < m_end) {
+            const auto* quote = static_cast<const char*>(std::memchr(p, '"', size_t(m_end - p)));
+            if (!m_inString) {
+                if (!quote)
+                    break;
+                m_inString = true;
+                m_stringStart = m_bufferStart + (quote - begin);
+                m_stringLength = 0;
+                m_backslashes = 0;
+                p = quote + 1;
+                continue;
+            }
+            const char* stop = quote ? quote : m_end;
+            // The run of backslashes before the quote decides whether it is escaped.
+            const char* run = stop;
+            while (run > p && run[-1] == '\\')
+                --run;
+            m_backslashes = run == p ? m_backslashes + (stop - run) : stop - run;
+            m_stringLength += stop - p;
+            if (m_stringLength > qint64(kLongestValue)) {
+                m_tooLongAt = m_stringStart;
+                return false;
+            }
+            if (!quote)
+                break;
+            if (m_backslashes % 2 == 0)
+                m_inString = false;
+            else
+                ++m_stringLength;
+            m_backslashes = 0;
+            p = quote + 1;
+        }
+        return true;
+    }
+
     void CountLines(const char* from, const char* to)
     {
         const auto* last = static_cast<const char*>(memrchr(from, '\n', to - from));
@@ -178,6 +248,11 @@ private:
     qint64 m_linesBefore = 0;
     qint64 m_lineStartBefore = 0;
     bool m_failed = false;
+    bool m_inString = false;
+    qint64 m_backslashes = 0; // the run of them just before where the watch stands
+    qint64 m_stringStart = 0;
+    qint64 m_stringLength = 0;
+    qint64 m_tooLongAt = -1;
 };
 
 // One byte after another of the JSON, as the parser's input; only ever compared with the end.
@@ -720,10 +795,42 @@ const std::string* ValueOf(const TreeLineNode& node, const std::string& field)
     return nullptr;
 }
 
-std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLineNode& node)
+// Every lone CR and lone LF (as character references leave them) made CR LF.
+void CrLfBreaks(std::string& text)
+{
+    size_t lone = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            ++lone;
+        else if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            ++lone;
+    }
+    if (lone == 0)
+        return;
+    std::string out;
+    out.reserve(text.size() + lone);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    text.swap(out);
+}
+
+// The note of a node, or null when its title and text would be longer than `most` bytes: a title
+// line may name a field ten thousand times.
+std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLineNode& node,
+                                    size_t most)
 {
     std::string title;
     for (const TreeLineFormat::Part& part : format.titleParts) {
+        if (title.size() > most)
+            return nullptr;
         if (part.field < 0) {
             title += part.text;
             continue;
@@ -749,6 +856,8 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
     std::string text;
     text.reserve(room);
     for (size_t f = 0; f < format.fields.size(); ++f) {
+        if (title.size() + text.size() > most)
+            return nullptr;
         if (format.inTitle[f])
             continue;
         const TreeLineField& field = format.fields[f];
@@ -764,11 +873,20 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
         AppendPlain(text, ShownValue(field, *stored, scratch));
         AppendPlain(text, field.suffix);
     }
+    if (title.size() + text.size() > most)
+        return nullptr;
+    CrLfBreaks(text);
     auto note = std::make_unique<CTreeNode>();
     note->SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
     note->SetText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     note->SetIcon(kImportedNoteIcon);
     return note;
+}
+
+QString TooLongMessage()
+{
+    return QStringLiteral("The file holds a value of more than %1 MB, longer than any note can be.")
+        .arg(kLongestValue >> 20);
 }
 
 // Collects the formats, nodes and top nodes as the parser reports them, without a document tree
@@ -783,6 +901,7 @@ public:
     std::vector<TreeLineFormat> formats;
     std::vector<TreeLineNode> nodes;
     std::vector<int> topNodes;
+    OutlineBudget budget;
     bool sawNodes = false;
     bool sawTopNodes = false;
     OutlineReadError error;
@@ -850,9 +969,7 @@ private:
     bool TooLong()
     {
         m_blocks.Locate(m_blocks.Offset(), error.line, error.column);
-        return Refuse(QStringLiteral("The file holds a value of more than %1 MB, longer than any "
-                                     "note can be.")
-                          .arg(kLongestValue >> 20));
+        return Refuse(TooLongMessage());
     }
     int Intern(const std::string& uid);
     bool MakeNoteOf(TreeLineNode& node);
@@ -879,7 +996,8 @@ int TreeLineSax::Intern(const std::string& uid)
         m_uidFree = m_uidBlocks.back().get();
         m_uidRoom = size;
     }
-    std::memcpy(m_uidFree, key.data(), static_cast<size_t>(key.size()));
+    if (!key.isEmpty()) // an empty id may come before any block: nothing to copy, from nowhere
+        std::memcpy(m_uidFree, key.data(), static_cast<size_t>(key.size()));
     const QByteArrayView kept(m_uidFree, key.size());
     m_uidFree += key.size();
     m_uidRoom -= key.size();
@@ -1024,7 +1142,11 @@ bool TreeLineSax::MakeNoteOf(TreeLineNode& node)
                                      "the file does not define.")
                           .arg(uid.left(80), name.left(80)));
     }
-    node.note = MakeNote(formats[static_cast<size_t>(*format)], node);
+    budget.SetInput(m_blocks.Offset());
+    const qint64 room = qMax<qint64>(0, budget.Limit() - budget.Used()) / 2;
+    node.note = MakeNote(formats[static_cast<size_t>(*format)], node, static_cast<size_t>(room));
+    if (!node.note || !budget.Add(*node.note))
+        return Refuse(QStringLiteral("The file is too large an outline: ") + budget.Message());
     std::vector<std::pair<std::string, std::string>>().swap(node.data);
     return true;
 }
@@ -1112,6 +1234,12 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
         if (!note) {
             note = std::make_unique<CTreeNode>();
             note->CopyFrom(*placed[at]);
+            // A copy shares its texts in memory, but the document holds each in full.
+            if (!sax.budget.Add(*note)) {
+                error.message =
+                    QStringLiteral("The file is too large an outline: ") + sax.budget.Message();
+                return false;
+            }
         }
         note->SetLevel(static_cast<quint32>(path.size() + 1));
         placed[at] = note.get();
@@ -1169,6 +1297,11 @@ bool ReadTreeLine(QIODevice& in, const QString& sourceName, NodeList& nodes,
     } catch (const nlohmann::json::exception& ex) {
         sax.error.message =
             QStringLiteral("This is not a TreeLine file: %1").arg(QString::fromUtf8(ex.what()));
+    }
+    if (blocks.TooLongAt() >= 0) {
+        error.message = TooLongMessage();
+        blocks.Locate(blocks.TooLongAt(), error.line, error.column);
+        return false;
     }
     if (blocks.Failed()) {
         error.message = source.Error();

@@ -74,6 +74,8 @@ bool CTallyView::PromptImportFile(const QString& title, NodeList& nodes, QString
         prompter.MessageBox(imported.message, QString(), MB::OK | MB::ICONEXCLAMATION);
         return false;
     }
+    if (!imported.notice.isEmpty())
+        prompter.MessageBox(imported.notice, QString(), MB::OK | MB::ICONINFORMATION);
     return true;
 }
 

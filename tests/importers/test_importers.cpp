@@ -1,11 +1,17 @@
 #include "document/NodeList.h"
 #include "export/CherryTreeReader.h"
+#include "export/ImportLimits.h"
+#include "export/IndentedTextReader.h"
+#include "export/MarkdownFormat.h"
+#include "export/OpmlFormat.h"
 #include "export/TreeLineReader.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -208,7 +214,7 @@ bool WriteCherryTreeDb(const QString& path)
             "INSERT INTO children VALUES (3, 0, 2)",
             "INSERT INTO children VALUES (5, 0, 1)",
             "INSERT INTO children VALUES (2, 5, 1)",
-            // A node whose parent is gone is shown nowhere.
+            // A node whose parent is gone is kept at the top.
             "INSERT INTO children VALUES (9, 77, 1)",
             "INSERT INTO codebox VALUES (5, 18, 'left', 'int x;\nreturn 0;', 'c', 500, 100, "
             "1, 1, 0)",
@@ -249,6 +255,67 @@ bool WriteCherryTreeDb(const QString& path)
     return ok;
 }
 
+// A database made of `statements`, through a connection of its own that is closed again.
+bool WriteDb(const QString& path, const QStringList& statements)
+{
+    const QString connection = QStringLiteral("statements");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& statement : statements) {
+            if (!q.exec(statement)) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+                ok = false;
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// CherryTree's tables, those a test does not replace.
+QStringList CherryTreeTables(const QStringList& without = {})
+{
+    const QStringList all = {
+        QStringLiteral("CREATE TABLE node (node_id INTEGER UNIQUE, name TEXT, txt TEXT, syntax "
+                       "TEXT, is_richtxt INTEGER)"),
+        QStringLiteral("CREATE TABLE children (node_id INTEGER UNIQUE, father_id INTEGER, "
+                       "sequence INTEGER)"),
+        QStringLiteral("CREATE TABLE codebox (node_id INTEGER, offset INTEGER, txt TEXT)"),
+        QStringLiteral("CREATE TABLE grid (node_id INTEGER, offset INTEGER, txt TEXT)"),
+        QStringLiteral("CREATE TABLE image (node_id INTEGER, offset INTEGER, anchor TEXT, "
+                       "filename TEXT)"),
+    };
+    QStringList kept;
+    for (const QString& table : all) {
+        if (!without.contains(table.section(u' ', 2, 2)))
+            kept << table;
+    }
+    return kept;
+}
+
+// A temporary folder of the test's own as the program's temporary folder, for as long as it
+// lives.
+class OwnTempFolder
+{
+public:
+    OwnTempFolder() : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
+    ~OwnTempFolder() { qputenv("TMPDIR", m_old); }
+    QString Path() const { return m_dir.path(); }
+    QStringList Entries() const
+    {
+        return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_old;
+};
+
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
@@ -276,6 +343,15 @@ private Q_SLOTS:
     void cherryTreeBadInput_data();
     void cherryTreeBadInput();
     void cherryTreeDeep();
+    void cherryTreeDbHostile_data();
+    void cherryTreeDbHostile();
+    void cherryTreeDbWalAndTemporaryFiles();
+    void elementWithTooManyAttributes_data();
+    void elementWithTooManyAttributes();
+    void opmlTagTooLong();
+    void smallFileThatWouldGrowHuge_data();
+    void smallFileThatWouldGrowHuge();
+    void oddNumbersAndCharacterReferences();
 };
 
 void TestImporters::treeLine_data()
@@ -354,10 +430,11 @@ void TestImporters::treeLineBadInput_data()
     QByteArray damaged = Gzip(kTreeLine);
     damaged.replace(30, 40, QByteArray(40, '\xff'));
     QTest::newRow("gzip damaged") << damaged << QStringLiteral("damaged") << qint64(0) << qint64(0);
-    // A value longer than any note is refused when read, not copied around first.
+    // A value longer than any note is refused as it streams in, not gathered whole first; the
+    // place given is where it starts.
     QTest::newRow("value too long")
         << "{\"nodes\": [{\"data\": {\"Text\": \"" + QByteArray((64 << 20) + 1, 'x') + "\"}}]}"
-        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64((64 << 20) + 33);
+        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64(30);
     // The parser's message quotes only the end of a huge broken string.
     QTest::newRow("long broken string")
         << QByteArray("{\"nodes\": \"") + QByteArray(1 << 20, 'x') + QByteArray("\x01\"}")
@@ -468,7 +545,7 @@ void TestImporters::treeLineDeepAndRepeated()
              qPrintable(error.message));
 
     // Shared nodes that share nodes: every level doubles the rows. The import stops with a
-    // message instead of filling the memory.
+    // message instead of filling the memory: the outline outgrows its small file.
     QByteArray json = R"({"formats": [{"formatname": "F", "titleline": "x", "fields": []}],
                         "nodes": [)";
     for (int i = 0; i < 40; ++i) {
@@ -480,7 +557,8 @@ void TestImporters::treeLineDeepAndRepeated()
     json += R"(], "properties": {"topnodes": ["d0"]}})";
     NodeList repeated;
     QVERIFY(!Read(ReadTreeLine, json, repeated, error));
-    QVERIFY2(error.message.contains(QStringLiteral("repeat too often")), qPrintable(error.message));
+    QVERIFY2(error.message.contains(QStringLiteral("too large an outline")),
+             qPrintable(error.message));
 }
 
 void TestImporters::treeLineSamples_data()
@@ -589,7 +667,9 @@ void TestImporters::cherryTreeDb()
             read = Read(ReadCherryTreeDb, before, nodes, error);
         }
         QVERIFY2(read, qPrintable(error.message));
-        CompareNotes(nodes, kCherryTreeNotes);
+        CompareNotes(nodes, kCherryTreeNotes + QList<Note>{{QStringLiteral("Orphan"), {}, 1}});
+        QCOMPARE(error.notice, QStringLiteral("1 note whose parent is missing, or lies in a loop "
+                                              "of parents, was put at the top level."));
     }
     // Read only, and no connection left behind.
     QCOMPARE(FileBytes(path), before);
@@ -690,6 +770,318 @@ void TestImporters::cherryTreeDeep()
     QCOMPARE(nodes.GetAt(depth)->GetLevel(), quint32(depth));
     QCOMPARE(nodes.GetAt(depth)->GetTitle(), QString::number(depth - 1));
     QCOMPARE(nodes.GetAt(depth)->GetText(), QStringLiteral("t"));
+}
+
+void TestImporters::cherryTreeDbHostile_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("refusal"); // empty where the file is read
+    QTest::addColumn<QList<Note>>("expected");
+    QTest::addColumn<QString>("notice");
+
+    const QString node = QStringLiteral("INSERT INTO node VALUES (%1, 'n%1', '', 'plain-text', 0)");
+    // A query of it never ends, and each of its rows is as long as the reader asks.
+    QTest::newRow("node a recursive view")
+        << CherryTreeTables({QStringLiteral("node")}) +
+               QStringList{
+                   QStringLiteral("CREATE VIEW node AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+                                  "SELECT n + 1 FROM r) SELECT n AS node_id, printf('%.*c', "
+                                  "100000000, 'x') AS name, '' AS txt, '' AS syntax, 0 AS "
+                                  "is_richtxt FROM r"),
+                   QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")}
+        << QStringLiteral("its \u201Cnode\u201D is a view, not a table") << QList<Note>{}
+        << QString();
+    QTest::newRow("children a view")
+        << CherryTreeTables({QStringLiteral("children")}) +
+               QStringList{QStringLiteral("CREATE VIEW children AS SELECT 1 AS node_id, 0 AS "
+                                          "father_id, 1 AS sequence")}
+        << QStringLiteral("its \u201Cchildren\u201D is a view, not a table") << QList<Note>{}
+        << QString();
+    // A table, but one whose column makes a string of 100 MB for each row: past the longest
+    // value SQLite makes none.
+    QTest::newRow("generated column of huge strings")
+        << CherryTreeTables({QStringLiteral("node")}) +
+               QStringList{QStringLiteral("CREATE TABLE node (node_id INTEGER, name TEXT, txt "
+                                          "TEXT GENERATED ALWAYS AS (printf('%.*c', 100000000, "
+                                          "'x')), syntax TEXT, is_richtxt INTEGER)"),
+                           QStringLiteral("INSERT INTO node (node_id, name) VALUES (1, 'a')"),
+                           QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")}
+        << QString() << QList<Note>{{QStringLiteral("a"), {}, 1}} << QString();
+    // Only tables, but each row computes a column of 20,000 steps: work without end for a file
+    // of enough rows. The queries are stopped.
+    QStringList costly = CherryTreeTables({QStringLiteral("node")});
+    QStringList terms(25, QStringLiteral("(node_id") + QStringLiteral(" + 1").repeated(800) + u')');
+    costly << QStringLiteral("CREATE TABLE node (node_id INTEGER, name TEXT, txt TEXT GENERATED "
+                             "ALWAYS AS (max(%1)), syntax TEXT, is_richtxt INTEGER)")
+                  .arg(terms.join(u','))
+           << QStringLiteral("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                             "WHERE n < 2000) INSERT INTO node (node_id, name) SELECT n, 'a' "
+                             "FROM r");
+    QTest::newRow("costly generated column")
+        << costly << QStringLiteral("its queries were stopped") << QList<Note>{} << QString();
+    // A stored value longer than any note is refused, not cut.
+    QTest::newRow("stored value too long")
+        << CherryTreeTables() +
+               QStringList{QStringLiteral("INSERT INTO node VALUES (1, 'a', printf('%.*c', %1, "
+                                          "'x'), 'plain-text', 0)")
+                               .arg((64 << 20) + 1),
+                           QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")}
+        << QStringLiteral("string or blob too big") << QList<Note>{} << QString();
+    // 2 is its own parent; 3 and 4 are each other's, 5 hangs below 3; 6's parent is missing,
+    // 7 hangs below 6.
+    QStringList unreached = CherryTreeTables();
+    for (int id = 1; id <= 7; ++id)
+        unreached << node.arg(id);
+    unreached << QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")
+              << QStringLiteral("INSERT INTO children VALUES (2, 2, 1)")
+              << QStringLiteral("INSERT INTO children VALUES (3, 4, 1)")
+              << QStringLiteral("INSERT INTO children VALUES (4, 3, 1)")
+              << QStringLiteral("INSERT INTO children VALUES (5, 3, 2)")
+              << QStringLiteral("INSERT INTO children VALUES (6, 99, 1)")
+              << QStringLiteral("INSERT INTO children VALUES (7, 6, 1)");
+    QTest::newRow("parents missing, own or in a loop")
+        << unreached << QString()
+        << QList<Note>{{QStringLiteral("n1"), {}, 1}, {QStringLiteral("n2"), {}, 1},
+                       {QStringLiteral("n3"), {}, 1}, {QStringLiteral("n4"), {}, 2},
+                       {QStringLiteral("n5"), {}, 2}, {QStringLiteral("n6"), {}, 1},
+                       {QStringLiteral("n7"), {}, 2}}
+        << QStringLiteral("3 notes whose parents are missing, or lie in a loop of parents, were "
+                          "put at the top level.");
+}
+
+void TestImporters::cherryTreeDbHostile()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, refusal);
+    QFETCH(QList<Note>, expected);
+    QFETCH(QString, notice);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.ctb"));
+    QVERIFY(WriteDb(path, statements));
+    NodeList nodes;
+    OutlineReadError error;
+    const bool read = Read(ReadCherryTreeDb, FileBytes(path), nodes, error, path);
+    if (refusal.isEmpty()) {
+        QVERIFY2(read, qPrintable(error.message));
+        CompareNotes(nodes, expected);
+        QCOMPARE(error.notice, notice);
+    } else {
+        QVERIFY(!read);
+        QVERIFY2(error.message.contains(refusal), qPrintable(error.message));
+    }
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
+void TestImporters::cherryTreeDbWalAndTemporaryFiles()
+{
+    QTemporaryDir dir;
+    OwnTempFolder temp;
+    // Folders of earlier imports: one of a process that has ended, one of a process that runs.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    QVERIFY(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    QVERIFY(ended.waitForFinished());
+    const QString stale =
+        temp.Path() + u'/' + ImportScratchFolder::Prefix() + QString::number(deadPid) + "-abc";
+    const QString running = temp.Path() + u'/' + ImportScratchFolder::Prefix() + "1-abc";
+    QVERIFY(QDir().mkpath(stale) && QDir().mkpath(running));
+    QFile left(stale + "/document.ctb");
+    QVERIFY(left.open(QIODevice::WriteOnly) && left.write("copy") == 4);
+    left.close();
+
+    const QString path = dir.filePath(QStringLiteral("wal.ctb"));
+    const QString writer = QStringLiteral("writer");
+    {
+        // CherryTree still has it open: the newest rows are only in its -wal file.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writer);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
+        QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
+        for (const QString& statement :
+             CherryTreeTables() +
+                 QStringList{
+                     QStringLiteral("INSERT INTO node VALUES (1, 'In the log', 'x', '', 0)"),
+                     QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")})
+            QVERIFY2(q.exec(statement), qPrintable(q.lastError().text()));
+        QVERIFY(QFileInfo(path + "-wal").size() > 0);
+
+        // Read as the program reads a file: from a device that is no file, by its name.
+        NodeList nodes;
+        OutlineReadError error;
+        QVERIFY2(Read(ReadCherryTreeDb, FileBytes(path), nodes, error, path),
+                 qPrintable(error.message));
+        CompareNotes(nodes, {{QStringLiteral("In the log"), QStringLiteral("x"), 1}});
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(writer);
+    // Nothing of the import is left in the temporary folder, and the stale copy is gone.
+    QCOMPARE(temp.Entries().join(u' '), QFileInfo(running).fileName());
+}
+
+void TestImporters::elementWithTooManyAttributes_data()
+{
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<int>("attributes");
+    QTest::addColumn<bool>("read");
+    for (const int reader : {0, 1}) {
+        const char* name = reader == 0 ? "OPML" : "CherryTree";
+        QTest::addRow("%s, 1,000 attributes", name) << reader << 1000 << true;
+        QTest::addRow("%s, 1,001 attributes", name) << reader << 1001 << false;
+        // Read whole, these took the XML reader 41 seconds.
+        QTest::addRow("%s, 100,000 attributes", name) << reader << 100000 << false;
+    }
+}
+
+void TestImporters::elementWithTooManyAttributes()
+{
+    QFETCH(int, reader);
+    QFETCH(int, attributes);
+    QFETCH(bool, read);
+    QByteArray many;
+    for (int i = 1; i < attributes; ++i)
+        many += " a" + QByteArray::number(i) + "='=>'";
+    const QByteArray file =
+        reader == 0 ? "<opml version=\"2.0\"><!-- a=1 b=2 -->\n<body>\n<outline text=\"t\"" + many +
+                          "/></body></opml>"
+                    : "<cherrytree>\n<!-- a=1 -->\n<node name=\"t\"" + many + "/></cherrytree>";
+    NodeList nodes;
+    OutlineReadError error;
+    QCOMPARE(Read(reader == 0 ? ReadOpml : ReadCherryTreeXml, file, nodes, error), read);
+    if (read) {
+        QCOMPARE(nodes.GetCount(), 1);
+        QCOMPARE(nodes.GetAt(1)->GetTitle(), QStringLiteral("t"));
+    } else {
+        QVERIFY2(error.message.contains(QStringLiteral("an element with more than 1,000 "
+                                                       "attributes")),
+                 qPrintable(error.message));
+        QCOMPARE(error.line, qint64(3));
+    }
+}
+
+void TestImporters::smallFileThatWouldGrowHuge_data()
+{
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    enum
+    {
+        TreeLine,
+        CherryTreeXml,
+        Markdown,
+        IndentedText
+    };
+    const QString grows = QStringLiteral("an import may grow to at most 16 times its input plus "
+                                         "64 MB");
+    const QByteArray format =
+        R"({"formats": [{"formatname": "F", "titleline": "TITLE", "fields": [{"fieldname": "N"}]}],
+            "nodes": [NODES], "properties": {"topnodes": ["top"]}})";
+    // A title line naming one field of 100 KB ten thousand times: 2 GB of title.
+    const QByteArray title =
+        QByteArray(format)
+            .replace("TITLE", QByteArray("{*N*}").repeated(10000))
+            .replace("NODES", R"({"uid": "top", "format": "F", "data": {"N": ")" +
+                                  QByteArray(100 << 10, 'x') + "\"}}");
+    QTest::newRow("TreeLine title repeating a field") << int(TreeLine) << Gzip(title) << grows;
+    // One child of 1 MB listed a thousand times.
+    const QByteArray children =
+        QByteArray(format)
+            .replace("TITLE", "t")
+            .replace("NODES", R"({"uid": "top", "format": "F", "children": [)" +
+                                  QByteArray("\"big\",").repeated(999) + R"("big"]},
+                              {"uid": "big", "format": "F", "data": {"N": ")" +
+                                  QByteArray(1 << 20, 'y') + "\"}}");
+    QTest::newRow("TreeLine child listed a thousand times") << int(TreeLine) << children << grows;
+    // 80 MB of white space in 80 KB.
+    QTest::newRow("TreeLine gzip of white space")
+        << int(TreeLine) << Gzip("{\"nodes\": [" + QByteArray(80 << 20, ' ') + "]}")
+        << QStringLiteral("unpacks to more than 64 times its size");
+    // One text of 1 MB shown by a thousand shared nodes.
+    QTest::newRow("CherryTree shared node shown a thousand times")
+        << int(CherryTreeXml)
+        << "<cherrytree><node name=\"m\" unique_id=\"1\"><rich_text>" + QByteArray(1 << 20, 'z') +
+               "</rich_text></node>" +
+               QByteArray("<node name=\"s\" unique_id=\"2\" master_id=\"1\"/>").repeated(1000) +
+               "</cherrytree>"
+        << grows;
+    // Blocks of two bytes, each a node of the parser's tree.
+    QTest::newRow("Markdown of empty headings")
+        << int(Markdown) << QByteArray("#\n").repeated(1'000'000)
+        << QStringLiteral("an import may take at most 16 times its input plus 64 MB");
+    QTest::newRow("Markdown of nested emphasis")
+        << int(Markdown) << QByteArray("a*").repeated(1'000'000)
+        << QStringLiteral("an import may take at most 16 times its input plus 64 MB");
+    QTest::newRow("indented text of one-letter lines")
+        << int(IndentedText) << QByteArray("a\n").repeated(1'000'000) << grows;
+}
+
+void TestImporters::opmlTagTooLong()
+{
+    // A note of more than 64 MB is refused as it is read, as CherryTree's are.
+    const QByteArray file = "<opml version=\"2.0\"><body>\n<outline text=\"t\" _note=\"" +
+                            QByteArray((64 << 20) + 1, 'x') + "\"/></body></opml>";
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY(!Read(ReadOpml, file, nodes, error));
+    QVERIFY2(error.message.contains(QStringLiteral("it holds a tag of more than 64 MB")),
+             qPrintable(error.message));
+    QCOMPARE(error.line, qint64(2));
+}
+
+void TestImporters::smallFileThatWouldGrowHuge()
+{
+    QFETCH(int, reader);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const OutlineReaderFn readers[] = {ReadTreeLine, ReadCherryTreeXml, ReadMarkdown,
+                                       ReadIndentedText};
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY(!Read(readers[reader], bytes, nodes, error));
+    QVERIFY2(error.message.contains(message), qPrintable(error.message));
+}
+
+void TestImporters::oddNumbersAndCharacterReferences()
+{
+    // Offsets at the most negative number: both boxes go first, in the order given.
+    const QByteArray offsets =
+        "<cherrytree><node name=\"a\"><rich_text>abc</rich_text>"
+        "<codebox char_offset=\"-9223372036854775808\">Y</codebox>"
+        "<codebox char_offset=\"-9223372036854775808\">X</codebox></node></cherrytree>";
+    NodeList nodes;
+    OutlineReadError error;
+    QVERIFY2(Read(ReadCherryTreeXml, offsets, nodes, error), qPrintable(error.message));
+    CompareNotes(nodes, {{QStringLiteral("a"), QStringLiteral("Y\r\nX\r\nabc"), 1}});
+
+    // An empty id first, before any id has been kept; line breaks as character references.
+    const QByteArray json =
+        R"({"formats": [{"formatname": "F", "titleline": "{*N*}",
+                         "fields": [{"fieldname": "N"}, {"fieldname": "T", "fieldtype": "Text"}]}],
+            "nodes": [{"uid": "", "format": "F",
+                       "data": {"N": "x", "T": "a&#13;b&#10;c&#13;&#10;d&#xD;"}}],
+            "properties": {"topnodes": [""]}})";
+    NodeList fromTreeLine;
+    QVERIFY2(Read(ReadTreeLine, json, fromTreeLine, error), qPrintable(error.message));
+    CompareNotes(fromTreeLine, {{QStringLiteral("x"), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"), 1}});
+
+    // A value ending in an escaped backslash ends there: the white space after it is no value
+    // of more than 64 MB.
+    const QByteArray spaced =
+        R"({"formats": [{"formatname": "F", "titleline": "{*N*}", "fields": [{"fieldname": "N"}]}],
+            "nodes": [{"uid": "a", "format": "F", "data": {"N": "q\"\\"}})" +
+        QByteArray((64 << 20) + 1, ' ') + R"(], "properties": {"topnodes": ["a"]}})";
+    NodeList fromSpaced;
+    QVERIFY2(Read(ReadTreeLine, spaced, fromSpaced, error), qPrintable(error.message));
+    CompareNotes(fromSpaced, {{QStringLiteral("q\"\\"), QString(), 1}});
+
+    const QByteArray opml = "<opml version=\"2.0\"><body><outline text=\"t\" _note=\"a&#13;b\" "
+                            "url=\"https://x.org/&#10;y&#13;\"/></body></opml>";
+    NodeList fromOpml;
+    QVERIFY2(Read(ReadOpml, opml, fromOpml, error), qPrintable(error.message));
+    CompareNotes(fromOpml,
+                 {{QStringLiteral("t"), QStringLiteral("a\r\nb\r\nhttps://x.org/\r\ny\r\n"), 1}});
 }
 
 QTEST_GUILESS_MAIN(TestImporters)

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +56,32 @@ Run Nte(const QStringList& args, const QString& workDir = {})
         return {};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2,
             process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+// A CherryTree database of one note whose parent is missing.
+bool WriteOrphanDb(const QString& path)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("orphan"));
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const char* statement :
+             {"CREATE TABLE node (node_id INTEGER, name TEXT, txt TEXT, syntax TEXT, is_richtxt "
+              "INTEGER)",
+              "CREATE TABLE children (node_id INTEGER, father_id INTEGER, sequence INTEGER)",
+              "CREATE TABLE codebox (node_id INTEGER, offset INTEGER, txt TEXT)",
+              "CREATE TABLE grid (node_id INTEGER, offset INTEGER, txt TEXT)",
+              "CREATE TABLE image (node_id INTEGER, offset INTEGER, anchor TEXT, filename TEXT)",
+              "INSERT INTO node VALUES (1, 'Lost', '', 'plain-text', 0)",
+              "INSERT INTO children VALUES (1, 5, 1)"})
+            ok = ok && q.exec(QString::fromLatin1(statement));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("orphan"));
+    return ok;
 }
 
 // Runs nte under a shell that first limits the size of files it may write.
@@ -1272,6 +1300,60 @@ private Q_SLOTS:
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(Nte({"dump", work.filePath("out.nte")}).out, json);
+    }
+
+    // What the reader had to change is said on standard error; the import still succeeds.
+    void importSaysWhatItChanged()
+    {
+        QTemporaryDir work;
+        QVERIFY(WriteOrphanDb(work.filePath("orphan.ctb")));
+        const Run run = Nte({"import", "orphan.ctb", "out.nte"}, work.path());
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.err, QByteArray("nte: orphan.ctb: 1 note whose parent is missing, or lies in "
+                                     "a loop of parents, was put at the top level.\n"));
+        QCOMPARE(Nte({"dump", work.filePath("out.nte")}).out,
+                 QByteArray("{\"notes\":[{\"title\":\"Lost\",\"text\":\"\",\"level\":1,"
+                            "\"icon\":0,\"reserved\":0}]}\n"));
+    }
+
+    // A .ctb import killed while it copies the database leaves its private folder behind; the
+    // next import removes it, and its own.
+    void killedImportsCopyIsRemovedByTheNext()
+    {
+        QTemporaryDir work;
+        QTemporaryDir temp;
+        QVERIFY(WriteOrphanDb(work.filePath("orphan.ctb")));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        const auto entries = [&] {
+            return QDir(temp.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+
+        QProcess killed;
+        killed.setProcessEnvironment(env);
+        killed.setWorkingDirectory(work.path());
+        killed.start(QStringLiteral(NTE_PATH), {"import", "-", "out.nte", "--format", "ctb"});
+        QVERIFY(killed.waitForStarted());
+        const qint64 pid = killed.processId();
+        // The database's first bytes, then nothing: the copy waits for the rest.
+        killed.write(QByteArray("SQLite format 3\0", 16));
+        QVERIFY(killed.waitForBytesWritten());
+        QTRY_VERIFY_WITH_TIMEOUT(!entries().isEmpty(), 10000);
+        killed.kill();
+        QVERIFY(killed.waitForFinished());
+        const QStringList left = entries();
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].startsWith(QStringLiteral("jotterwick-import-%1-").arg(pid)),
+                 qPrintable(left[0]));
+
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.setWorkingDirectory(work.path());
+        next.start(QStringLiteral(NTE_PATH), {"import", "orphan.ctb", "out.nte"});
+        QVERIFY(next.waitForFinished());
+        QCOMPARE(next.exitCode(), 0);
+        QCOMPARE(entries(), QStringList());
     }
 
     // Nothing is written when FILE cannot be read, and an OUT that exists is kept as it was.

@@ -242,6 +242,8 @@ int Import(const NativePath& path, const NativePath& outPath, const OutlineForma
     }
     if (!imported.ok)
         return Fail(err, imported.message);
+    if (!imported.notice.isEmpty())
+        Print(err, QStringLiteral("nte: %1\n").arg(imported.notice));
     const FileOutcome outcome =
         StoreArchiveFile(outPath, [&](CArchive& ar) { nodes.Serialize(ar); });
     if (!outcome.IsOk())

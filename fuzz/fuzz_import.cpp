@@ -1,0 +1,97 @@
+// Feeds arbitrary bytes to one importer, the one FUZZ_FORMAT names (its name in the table of
+// outline formats). A refusal with a message is the only acceptable failure. An outline it accepts
+// must keep the readers' rules: levels from 1 that never rise by more than one, texts whose line
+// breaks are all CR LF, and a size within what an import may grow to from its input, so that a
+// small input made huge is a finding. The memory a run may take is bounded by the fuzzer's own
+// limits (scripts/fuzz.sh).
+
+#include "document/NodeList.h"
+#include "export/ImportLimits.h"
+#include "export/OutlineFormats.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#ifndef FUZZ_FORMAT
+#error "FUZZ_FORMAT names the format whose reader is fuzzed"
+#endif
+
+namespace {
+
+[[noreturn]] void Fail(const char* why, const QString& detail = QString())
+{
+    std::fprintf(stderr, "fuzz_import (%s): %s %s\n", FUZZ_FORMAT, why,
+                 detail.left(300).toLocal8Bit().constData());
+    std::abort();
+}
+
+bool OnlyCrLf(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r') {
+            if (i + 1 == text.size() || text[i + 1] != u'\n')
+                return false;
+            ++i;
+        } else if (text[i] == u'\n') {
+            return false;
+        }
+    }
+    return true;
+}
+
+const OutlineFormat* g_format = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // The SQL module finds its SQLite driver through the application's plugin paths.
+    static QCoreApplication app(*argc, *argv);
+    g_format = FindOutlineFormat(FUZZ_FORMAT);
+    if (!g_format || !g_format->CanRead())
+        Fail("no such reader");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    QBuffer buffer;
+    buffer.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    buffer.open(QIODevice::ReadOnly);
+    NodeList nodes;
+    OutlineReadError error;
+    if (!g_format->read(buffer, QStringLiteral("in.") + g_format->Extensions().value(0), nodes,
+                        error)) {
+        if (error.message.isEmpty())
+            Fail("a refusal without a message");
+        return 0;
+    }
+    // What the outline may grow to: from the input, or for a compressed file from the most it
+    // may unpack to.
+    qint64 input = static_cast<qint64>(size);
+    if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b)
+        input = kImportUnpackGrowth * input + kImportAllowance;
+    const qint64 most = kImportGrowth * input + kImportAllowance;
+    qint64 cost = 0;
+    quint32 previous = 0;
+    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
+        const CTreeNode& note = *nodes.GetAt(pos);
+        if (note.GetLevel() < 1 || note.GetLevel() > previous + 1)
+            Fail("a note's level is out of step", QString::number(note.GetLevel()));
+        previous = note.GetLevel();
+        if (!OnlyCrLf(note.GetText()))
+            Fail("a text holds a line break that is not CR LF", note.GetText());
+        if (note.GetIcon() != kImportedNoteIcon || note.GetReserved() != 0)
+            Fail("a note's icon or reserved value is not an imported note's");
+        cost += kImportNoteCost + 2 * (note.GetTitle().size() + note.GetText().size());
+    }
+    if (cost > most)
+        Fail("the outline grew past what an import may grow to", QString::number(cost));
+    return 0;
+}
