@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Resident memory of the running process, for the memory programs. Linux only: it reads VmRSS and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arranging a large outline on the model, without a window: Move Up, Move Down, Indent and
 // Outdent of a note with a sub-tree of 10,000 notes in an outline of 1,000,000, and Sort Sub-Notes
 // of 100,000 notes at the top. Each step is timed with the first question a view asks after it,

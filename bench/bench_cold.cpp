@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a user or a script meets: every measurement is a fresh process, so program loading,
 // library linking, page faults on fresh memory and every allocation are counted, as they are
 // when the program is started.

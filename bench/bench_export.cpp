@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of the export writer alone: the generated 100,000-note outline is already in memory
 // and each kind is written to a device that counts the bytes and keeps none of them, so neither
 // the loader nor a disk takes part. Throughput is the output's size over wall-clock time.

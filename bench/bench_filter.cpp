@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline's filter field in the program's window: one keystroke, from the string before it
 // to the outline laid out and painted with the notes that hold the new one. The outlines are the
 // generated ones of 100,000 and 1,000,000 notes; one note in a thousand also holds "quokka" in

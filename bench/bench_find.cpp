@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace across a large outline in the program's window: a Find next whose only match
 // is in the last note, plain and as a regular expression, and Replace with All over notes that
 // each hold one match (all of them, or every tenth). The outline is the generated 100,000-note

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history on the outline model, without a window: Undo and Redo of one note at the top of a
 // large outline, and Undo of deleting a large sub-tree. Each step is followed by the first question
 // a view asks, which derives the shape again.

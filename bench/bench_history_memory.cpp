@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the history keeps: the whole outline deleted, one top-level sub-tree a step, then every
 // step undone. The peak memory of both is compared with the deleted notes' own size (each note
 // with its title and text), which a history that moves the notes out of the list, rather than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading other outliners' documents against reading the same outline as nte's JSON, each read in
 // a fresh process of its own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of loading and saving document files, against a plain read of the same file.
 // Each benchmark takes the note count as its argument; the files are generated once per count.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of loading and of saving a generated outline, relative to the file's size.
 //
 //   bench_notefile_memory [COUNT]      generates a COUNT-note file (default 100000), then measures

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `nte export` against `nte dump` of the same document, each run as a fresh process the way a
 // script runs it.
 //

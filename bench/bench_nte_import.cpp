@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `nte import` of OPML and Markdown against `nte build` of the same outline from JSON, and the
 // OPML and Markdown exports against the text export, each run as a fresh process the way a script
 // runs it.

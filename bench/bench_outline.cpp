@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pane with large outlines, in the program's own window: opening a document, clicking
 // a note, the pane's walks over its items, and saving. Each benchmark takes the note count as its
 // first argument; the files are generated once per count and shape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory of opening a generated outline in the program's window, relative to the file's size.
 //
 //   bench_outline_memory [COUNT]       generates a COUNT-note file (default 100000), then opens it

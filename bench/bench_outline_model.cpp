@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline model on its own, without a window: taking a generated outline (shaping it from its
 // levels), the first question after a change (which derives the shape again), the questions a
 // view asks of every row it lays out, and inserting and removing one note.

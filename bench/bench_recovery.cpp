@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window while a recovery copy of a large outline is written: how long the recovery tick
 // holds the window (copying the notes and the text being typed), and the longest gap between the
 // ticks of a 1 ms timer while the copy is written on the worker thread, which is the longest the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Typing a list of notes in place in the program's window: at a note in the middle of an outline
 // of 100,000 notes, Enter starts a note, and each of 50 titles is ended with Enter, which keeps it
 // and starts the next. Each round is one such Enter, timed until the window has drawn the new

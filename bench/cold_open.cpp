@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts the program on a document the way its main does and ends the process as soon as the
 // window has painted the outline with the first note selected and its text shown: the start a
 // user waits through when opening a document from the desktop.

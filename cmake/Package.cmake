@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package: CPack packs what `cmake --install` installs, from the tree already built and
 # tested, so making the package never builds the program again (a debian/ folder would, through
 # dpkg-buildpackage). `cmake --build <dir> --target package` makes jotterwick_<version>_<arch>.deb.

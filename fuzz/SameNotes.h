@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Whether two outlines hold the same notes, field by field: what the fuzz targets check after a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to one importer, the one FUZZ_FORMAT names (its name in the table of
 // outline formats). A refusal with a message is the only acceptable failure. An outline it accepts
 // must keep the readers' rules: levels from 1 that never rise by more than one, texts whose line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the JSON reader of `nte build`. Any bytes may come in; whatever is
 // accepted must come back from the JSON dump writes as the same notes, that JSON must read back
 // to the same JSON again, and the fast reader of that form must take it. A refusal must say why

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the document reader. A format error is the only acceptable failure;
 // anything the reader accepts must survive being written and read again unchanged. The same bytes
 // also go through the streaming reader, in small blocks so that every join between blocks is

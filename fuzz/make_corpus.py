@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the hand-made seeds for fuzz_reader into fuzz/corpus/. The files are committed; run this
 again only to change the seeds. The corpus also holds files named by their SHA-1: inputs a long
 fuzzing run found to reach new code, kept with `fuzz_reader -merge=1 fuzz/corpus RUN/corpus` so

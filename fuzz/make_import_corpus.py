@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the seeds of the importer fuzz targets into fuzz/corpus_import/FORMAT/. The files are
 committed; run this again only to change the seeds. Each seed is small and reaches one part of its
 reader: nesting, texts, line breaks as references, shared nodes, embedded objects."""

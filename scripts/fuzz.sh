@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzzing tree (clang, ASan + UBSan + libFuzzer) and fuzzes, for a bounded time in all,
 # the document reader, the JSON reader of `nte build` and each importer (OPML, Markdown, indented
 # text, TreeLine, CherryTree XML and SQLite). Any crash, leak, timeout, sanitizer report or

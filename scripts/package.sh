@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package and checks it, without changing the machine it runs on.
 #
 # Usage: package.sh [BUILD_DIR]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds, and runs every test: the tests under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a bounded fuzzing run of the file reader, the plain build (with the
 # benchmarks, built but not run, so they keep compiling) and its tests, and last the Debian

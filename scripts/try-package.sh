@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian package on this machine for real, tries it as a desktop user would, and
 # removes it again. Run as root on a machine (or CI container) that may be changed: apt installs
 # the package's dependencies, and what it pulls in stays after the package is removed.

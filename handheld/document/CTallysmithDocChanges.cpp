@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's file changed by other programs: noticing it, reloading, asking, and the look
 // every save takes first.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/ItemPath.h"
 
 QString TitleFromItemPath(const QString& itemPath)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/HeapPolicy.h"
 
 // Only the C library's own allocator on Linux is steered; under a sanitizer the allocator is the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arranging notes from the keyboard: moving the selected note among its siblings, indenting and
 // outdenting it, sorting a note's children, and folding the whole outline or a sub-tree. Each
 // change is one step in the document's history.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pane's note editing commands: insert, delete, rename, change icon, expand, and the
 // catalogue. Each changes the tree and the document's node list in the same step.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pane's export commands: the whole outline as a text file, as a note file, as text
 // on the clipboard (with heading numbers when the options ask for them), as OPML or as Markdown.
 

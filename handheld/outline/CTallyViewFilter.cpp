@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pane's filter: the notes that hold a string, with their ancestors, shown through an
 // OutlineFilterModel in place of the whole outline, and the way back to it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pane's import commands: another program's outline as a new document (File >
 // Import) or below the selected note (Insert Outline from File).
 

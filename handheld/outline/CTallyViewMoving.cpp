@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving notes in the outline pane: its own Cut, Copy, Paste and Undo, and dragging a note onto
 // another. Copied notes pass through the document's note clipboard, filled at the moment of the
 // paste; notes a Delete took out wait there for the next paste. Cut and Copy also put the notes'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Notes typed in place: Enter starts a blank note below the selected one, Shift+Enter a last
 // sub-note of it, and its title is edited at once. Enter in that title goes on to the next note,
 // so a list is typed without the mouse; an abandoned note leaves nothing behind.

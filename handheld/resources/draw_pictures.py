@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the program's pictures from the pixel maps below.
 
 Regenerate (standard library only, no packages needed):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace across the notes. The note shown is searched in the pane (its title in the
 // node list), where a match is selected and replaced; the other notes are looked through in the
 // node list, and only a note that holds a match is selected and shown (showing every note on the

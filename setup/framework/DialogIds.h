@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a dialog or message box ends with, and the message-box icons the flow asks for. The values

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A buffer that refuses every write that would take it past `limit` bytes: a disk that fills up

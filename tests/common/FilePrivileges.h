@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Root may write anywhere, so a test of a folder or file that refuses writing drops the process's

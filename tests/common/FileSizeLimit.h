@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // While this object lives, a write that takes a file past `bytes` fails with EFBIG, as it would

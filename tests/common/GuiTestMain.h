@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // main() for the GUI tests: settings, documents and the runtime folder go to a temporary home of

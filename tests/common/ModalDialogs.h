@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Driving a modal dialog from a test: the steps run once the dialog is up and active.

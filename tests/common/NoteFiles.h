@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Outlines written to and read from document files, and the outline pane's shape as text, for the

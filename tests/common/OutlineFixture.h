@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The small outline the outline pane's tests start from, and the catalogue answer they insert with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The options sheet, the New Document, Rename Note, item catalogue and About dialogs, driven
 // through their real widgets, and the settings store they read.
 

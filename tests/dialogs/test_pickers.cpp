@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Change Note Icon and Select Date dialogs, driven through their real widgets.
 
 #include "GuiTestMain.h"

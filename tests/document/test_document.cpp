@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline document's note operations: inserting, removing, renaming, the note clipboard; the
 // text a chosen date becomes; the lock files that keep two copies from one document.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document file format: exact bytes written, what the reader accepts and what it refuses.
 
 #include "FailingDevice.h"

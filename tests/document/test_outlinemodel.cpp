@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline model over a node list: the shape it reads from stored levels, its answers about
 // parents, children and sub-trees, and its operations, checked against a plain tree the test
 // keeps while a model tester watches every signal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline formats without a window: the table, each reader against small files written by
 // hand, the OPML and Markdown writers byte for byte, export-then-import round trips over random
 // outlines, and files that must be refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/NodeList.h"
 #include "export/CherryTreeReader.h"
 #include "export/ImportLimits.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The nte tool, run as a process the way scripts run it.
 
 #include "AnotherUser.h"

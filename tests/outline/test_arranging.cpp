@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arranging the outline from the keyboard, run in the program's window: notes typed in place,
 // Move Up/Down, Indent/Outdent, Sort Sub-Notes, Collapse All and the outline's context menu.
 // Every change is one step of the history, undone and redone exactly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Tools, Export commands in the program's window: what they ask, what they write, and what
 // the user is told, with the save prompt answered from a script.
 

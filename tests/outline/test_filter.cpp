@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The filter over the outline and Go to Note, in the program's window: which rows the filter
 // shows, typing into its field and leaving it, and that what is changed while filtered lands in
 // the document where the whole outline would have put it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history of changes, run in the program's window: every change a user makes to the outline
 // or to a note is one step, Undo and Redo walk the steps as far as they go, and the document is
 // unmodified exactly in the state it was opened or last saved in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File > Import and Edit > Note > Insert Outline from File in the program's window, with the file
 // prompt answered from a script.
 

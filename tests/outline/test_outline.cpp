@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pane's note commands: insert, delete, rename, icons, expand, the catalogue and dates,
 // run in the program's window with scripted answers. After every command the tree and the node
 // list must tell the same outline.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One program for the setup tests: each class below is run in turn, and any failure fails it.
 
 #include <QApplication>

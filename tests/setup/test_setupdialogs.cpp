@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real dialogs and message boxes: their captions, texts and buttons, the licence box, and
 // the ways a user can end each of them.
 

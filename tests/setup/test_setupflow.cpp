@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup flow with scripted answers: aborting, the licence, finding and starting the
 // application manager, and the exit code on every path.
 

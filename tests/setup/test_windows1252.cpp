@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the licence file's bytes.
 
 #include "framework/Windows1252.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system clipboard between the panes: the outline's Cut and Copy put the notes' text there,
 // the text pane pastes text only, and the outline's Paste pastes notes only while nothing else has
 // been copied since. By the keys and by the Edit menu.

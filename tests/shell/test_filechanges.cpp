@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The open document's file changed by another program: reloading, the question, and the look
 // every save takes before it writes.
 

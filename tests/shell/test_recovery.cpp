@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recovery after a crash: the copies kept of unsaved changes, their removal, and what the next
 // start offers. The program is killed for real by running this test program again as a child
 // that writes recovery data, or holds it, until it is killed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a whole: start-up, the document's life, the outline and text panes working
 // together, the menus and the command routing.
 

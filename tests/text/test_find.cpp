@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The find/replace dialog, driven through its real widgets, and the recent search strings it
 // offers and stores.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find and replace across the notes in the program's window, with the find dialog and the
 // replace prompt answered from a script.
 

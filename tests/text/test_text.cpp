@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note text pane: the edit-control adapter, the selection protocol with the outline, the
 // modified flag, the search primitives with the replace prompt, and the Edit commands routed by
 // the keyboard focus.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Rebuilds the example templates (*.nte beside this script) from their JSON sources in src/.
 # Usage: build_templates.sh [PATH_TO_NTE_TOOL]
 # Without an argument the nte tool of the first build tree found is used; to build one:
