@@ -10,9 +10,27 @@
 #include "framework/ArchiveFile.h"
 
 #include <QAbstractItemModel>
+#include <QBuffer>
 #include <QFile>
 #include <QStringList>
 #include <QTest>
+
+// The bytes a document file of these notes holds.
+inline QByteArray DocumentBytes(NodeList& list)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CArchive ar(&buffer);
+    list.Serialize(ar);
+    ar.Flush();
+    return buffer.data();
+}
+
+inline QByteArray DocumentBytes(const QList<Note>& notes)
+{
+    NodeList list = Make(notes);
+    return DocumentBytes(list);
+}
 
 inline void WriteNotes(const QString& path, const QList<Note>& notes)
 {

@@ -6,6 +6,7 @@
 
 #include "NoteFiles.h"
 #include "NoteLists.h"
+#include "SettingsStore.h"
 
 #include "document/CTallysmithDoc.h"
 #include "outline/CTallyView.h"
@@ -13,7 +14,6 @@
 #include "shell/COutlinerApp.h"
 #include "text/CDetailView.h"
 
-#include <QSettings>
 #include <QTest>
 
 #include <memory>
@@ -21,9 +21,7 @@
 // Forgets every setting the program stored, so each test starts from the defaults.
 inline void ClearSettings()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("CorvanneSoftware"),
-              QStringLiteral("Jotterwick"))
-        .clear();
+    Store().clear();
 }
 
 class ProgramWindow

@@ -2,10 +2,12 @@
 // The options sheet, the New Document, Rename Note, item catalogue and About dialogs, driven
 // through their real widgets, and the settings store they read.
 
+#include "DialogWidgets.h"
 #include "GuiTestMain.h"
 #include "JotterwickVersion.h"
 #include "ModalDialogs.h"
 #include "ScriptedPrompter.h"
+#include "SettingsStore.h"
 #include "dialogs/CAboutDlg.h"
 #include "dialogs/CItemCatalogueDlg.h"
 #include "dialogs/CNewDocumentDlg.h"
@@ -49,12 +51,6 @@ const char* const kOptionKeys[] = {"WarningOnDelete", "AutoOpenLastDocument",
                                    "NumberAttributesOnExport", "ShowLinesInTree",
                                    "AutoExpandOverview"};
 
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "CorvanneSoftware",
-                     "Jotterwick");
-}
-
 QString OptionKey(const char* entry)
 {
     return QStringLiteral("Options/") + QLatin1String(entry);
@@ -88,22 +84,6 @@ void EditOptions()
     options.Load();
     RunOptionsSheet(options, nullptr);
     options.Save();
-}
-
-template <typename T> T* Child(QWidget* parent, const QString& name)
-{
-    T* child = parent->findChild<T*>(name);
-    if (!child)
-        qWarning("no %s named \"%s\"", T::staticMetaObject.className(), qPrintable(name));
-    return child;
-}
-
-// Clicks where the button's own text is, as a user's tap would, not beyond it.
-void Tap(QAbstractButton* button)
-{
-    QVERIFY(button);
-    const int x = qMin(button->width(), button->sizeHint().width()) / 2;
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
 }
 
 void TapTab(QDialog* dialog, const QString& caption)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Change Note Icon and Select Date dialogs, driven through their real widgets.
 
+#include "DialogWidgets.h"
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
 #include "framework/ui/Resources.h"
@@ -25,20 +26,6 @@
 #include <set>
 
 namespace {
-
-template <typename T> T* Child(QWidget* parent, const QString& name)
-{
-    T* child = parent->findChild<T*>(name);
-    if (!child)
-        qWarning("no %s named \"%s\"", T::staticMetaObject.className(), qPrintable(name));
-    return child;
-}
-
-void Tap(QAbstractButton* button)
-{
-    QVERIFY(button);
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
 
 // Steps every dialog here knows.
 bool PerformEnding(QDialog* dialog, const QString& step)

@@ -5,6 +5,7 @@
 #include "FilePrivileges.h"
 #include "FileSizeLimit.h"
 #include "NoteBytes.h"
+#include "NoteFiles.h"
 #include "NoteLists.h"
 
 #include "document/CTallysmithDoc.h"
@@ -34,16 +35,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray Write(NodeList& list)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer);
-    list.Serialize(ar);
-    ar.Flush();
-    return buffer.data();
-}
 
 // Reads `bytes`; returns false on the format error.
 bool Read(const QByteArray& bytes, NodeList& list)
@@ -283,7 +274,7 @@ private Q_SLOTS:
     void workedExample()
     {
         NodeList list = Make(kWorked);
-        const QByteArray bytes = Write(list);
+        const QByteArray bytes = DocumentBytes(list);
         QCOMPARE(bytes.size(), 93);
         QCOMPARE(bytes.toHex(' '), WorkedExample().toHex(' '));
 
@@ -307,7 +298,7 @@ private Q_SLOTS:
     void emptyOutline()
     {
         NodeList list;
-        QCOMPARE(Write(list), Hex("00 00"));
+        QCOMPARE(DocumentBytes(list), Hex("00 00"));
         for (const QByteArray& bytes : {QByteArray(), Hex("00 00"), Hex("00 00 12 34")}) {
             NodeList read = Make(kWorked);
             QVERIFY(Read(bytes, read));
@@ -339,7 +330,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, field);
         const QString title(length, QLatin1Char('t'));
         NodeList list = Make({{title, QStringLiteral("x"), 1, 0, 0}});
-        const QByteArray bytes = Write(list);
+        const QByteArray bytes = DocumentBytes(list);
         // count, class record, then the title's wide marker and its length field
         QCOMPARE(bytes.mid(17, 3), Hex("FF FE FF"));
         QCOMPARE(bytes.mid(20, field.size()).toHex(' '), field.toHex(' '));
@@ -364,7 +355,7 @@ private Q_SLOTS:
         QList<Note> notes(count, Note{QStringLiteral("n"), {}, 1, 2, 0});
         notes.last().title = QStringLiteral("last");
         NodeList list = Make(notes);
-        const QByteArray bytes = Write(list);
+        const QByteArray bytes = DocumentBytes(list);
         QCOMPARE(bytes.left(start.size()).toHex(' '), start.toHex(' '));
         // Every record after the first names the class by index 1.
         NodeList read;
@@ -398,7 +389,7 @@ private Q_SLOTS:
         QCOMPARE(read.GetAt(1)->GetTitle(), text);
         QCOMPARE(read.GetAt(1)->GetReserved(), -2);
         // Saved again, it is in the 16-bit form.
-        const QByteArray again = Write(read);
+        const QByteArray again = DocumentBytes(read);
         QCOMPARE(again.mid(17, 3), Hex("FF FE FF"));
     }
 
@@ -435,7 +426,7 @@ private Q_SLOTS:
         };
         NodeList list = Make(notes);
         NodeList read;
-        QVERIFY(Read(Write(list), read));
+        QVERIFY(Read(DocumentBytes(list), read));
         QCOMPARE(Notes(read), notes);
     }
 
@@ -472,7 +463,7 @@ private Q_SLOTS:
             }
             NodeList list = Make(notes);
             NodeList read;
-            QVERIFY(Read(Write(list), read));
+            QVERIFY(Read(DocumentBytes(list), read));
             QCOMPARE(Notes(read), notes);
         }
     }
@@ -558,7 +549,7 @@ private Q_SLOTS:
     void streamedLoadMatchesMemory()
     {
         NodeList list = Make(BlockStraddlingNotes());
-        const QByteArray bytes = Write(list);
+        const QByteArray bytes = DocumentBytes(list);
         NodeList fromMemory;
         QVERIFY(Read(bytes, fromMemory));
         QCOMPARE(Notes(fromMemory), BlockStraddlingNotes());

@@ -2,6 +2,7 @@
 #include "FailingDevice.h"
 #include "FilePrivileges.h"
 #include "FileSizeLimit.h"
+#include "HtmlPage.h"
 #include "NoteLists.h"
 #include "export/CNoteExporter.h"
 
@@ -23,14 +24,6 @@ namespace {
 
 using Kind = CNoteExporter::Kind;
 using Encoding = CNoteExporter::Encoding;
-
-// The page's first lines in the single-byte form and in UTF-8.
-const QByteArray kHtmlHead = "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
-                             "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
-const QByteArray kHtmlHeadUtf8 =
-    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
-    "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
-const QByteArray kHtmlTail = "</BODY></HTML>\n";
 
 QByteArray Exported(const NodeList& list, Kind kind, bool numbered,
                     Encoding encoding = Encoding::Automatic)

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "Gzip.h"
+
 #include "document/NodeList.h"
 #include "export/CherryTreeReader.h"
 #include "export/ImportLimits.h"
@@ -16,8 +18,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <zlib.h>
 
 namespace {
 
@@ -62,22 +62,6 @@ bool Read(OutlineReaderFn reader, const QByteArray& bytes, NodeList& nodes, Outl
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     return reader(buffer, name, nodes, error);
-}
-
-QByteArray Gzip(const QByteArray& bytes)
-{
-    z_stream zip{};
-    deflateInit2(&zip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&zip, static_cast<uLong>(bytes.size()))),
-                   Qt::Uninitialized);
-    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zip.avail_in = static_cast<uInt>(bytes.size());
-    zip.next_out = reinterpret_cast<Bytef*>(out.data());
-    zip.avail_out = static_cast<uInt>(out.size());
-    deflate(&zip, Z_FINISH);
-    out.truncate(static_cast<qsizetype>(zip.total_out));
-    deflateEnd(&zip);
-    return out;
 }
 
 // Two formats with fields of several kinds, HTML in the values, a node shown under two parents.

@@ -2,6 +2,7 @@
 // The nte tool, run as a process the way scripts run it.
 
 #include "AnotherUser.h"
+#include "HtmlPage.h"
 #include "JotterwickVersion.h"
 #include "NoteBytes.h"
 #include "NteCommand.h"
@@ -217,13 +218,6 @@ QByteArray ReadFile(const QString& path)
 // One note whose title and text are outside Latin-1 in part: "€ é" and "Ω".
 const QByteArray kForeignJson =
     "{\"notes\":[{\"title\":\"\\u20ac \\u00e9\",\"text\":\"\\u03a9\",\"level\":1,\"icon\":0}]}";
-
-const QByteArray kHtmlHead = "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
-                             "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
-const QByteArray kHtmlHeadUtf8 =
-    "<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
-    "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n<BODY>\n";
-const QByteArray kHtmlTail = "</BODY></HTML>\n";
 
 } // namespace
 

@@ -41,17 +41,6 @@ enum How
     Rewritten // replaced by a file with the very same notes
 };
 
-QByteArray Bytes(const QList<Note>& notes)
-{
-    NodeList list = Make(notes);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer);
-    list.Serialize(ar);
-    ar.Flush();
-    return buffer.data();
-}
-
 // Changes `file` the way another program would. The modification time is moved on by a few
 // seconds each time, so no change hides in the clock's grain, unless `keepClock`.
 void ChangeFile(const QString& file, How how, const QList<Note>& notes, bool keepClock = false)
@@ -65,7 +54,7 @@ void ChangeFile(const QString& file, How how, const QList<Note>& notes, bool kee
         const QString temporary = file + QStringLiteral(".part");
         QFile out(temporary);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(Bytes(notes)) > 0);
+        QVERIFY(out.write(DocumentBytes(notes)) > 0);
         out.close();
         QVERIFY(::rename(QFile::encodeName(temporary).constData(), native.constData()) == 0);
         break;
@@ -73,7 +62,7 @@ void ChangeFile(const QString& file, How how, const QList<Note>& notes, bool kee
     case InPlace: {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(out.write(Bytes(notes)) > 0);
+        QVERIFY(out.write(DocumentBytes(notes)) > 0);
         break;
     }
     case Touched:
@@ -552,7 +541,7 @@ private Q_SLOTS:
         {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(Bytes(Theirs()).left(20));
+            out.write(DocumentBytes(Theirs()).left(20));
         }
         QTRY_VERIFY(Status().contains(QLatin1String("cannot be read now")));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 3);

@@ -2,8 +2,10 @@
 // The find/replace dialog, driven through its real widgets, and the recent search strings it
 // offers and stores.
 
+#include "DialogWidgets.h"
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
+#include "SettingsStore.h"
 #include "framework/Prompter.h"
 #include "text/CFindTextDlg.h"
 #include "text/CRecentFinds.h"
@@ -22,12 +24,6 @@
 
 namespace {
 
-QSettings Store()
-{
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, "CorvanneSoftware",
-                     "Jotterwick");
-}
-
 // FI1 to FI5 as stored; a missing value reads as "<none>".
 QStringList StoredFinds()
 {
@@ -38,21 +34,6 @@ QStringList StoredFinds()
         values << (value.isValid() ? value.toString() : QStringLiteral("<none>"));
     }
     return values;
-}
-
-template <typename T> T* Child(QWidget* parent, const QString& name)
-{
-    T* child = parent->findChild<T*>(name);
-    if (!child)
-        qWarning("no %s named \"%s\"", T::staticMetaObject.className(), qPrintable(name));
-    return child;
-}
-
-void Tap(QAbstractButton* button)
-{
-    QVERIFY(button);
-    const int x = qMin(button->width(), button->sizeHint().width()) / 2;
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(x, button->height() / 2));
 }
 
 QComboBox* FindCombo(QWidget* dialog)
