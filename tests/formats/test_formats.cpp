@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The outline formats without a window: the table, each reader against small files written by
 // hand, the OPML and Markdown writers byte for byte, export-then-import round trips over random
-// outlines, and files that must be refused.
+// outlines, and the errors of files that cannot be read or written (the files each reader refuses
+// are tested beside the importers).
 
 #include "FailingDevice.h"
 #include "NoteLists.h"
@@ -566,70 +567,6 @@ private Q_SLOTS:
     }
 
     // --- refused files
-
-    void badInput_data()
-    {
-        QTest::addColumn<QByteArray>("format");
-        QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<qint64>("line");
-
-        QTest::newRow("malformed XML")
-            << QByteArray("opml")
-            << QByteArray("<opml version=\"2.0\"><body>\n<outline text=\"a\">\n</body></opml>")
-            << "not well-formed XML" << qint64(3);
-        QTest::newRow("OPML cut short")
-            << QByteArray("opml") << QByteArray("<opml><body><outline text=\"a\">")
-            << "Premature end of document" << qint64(1);
-        QTest::newRow("XML that is not OPML")
-            << QByteArray("opml") << QByteArray("<?xml version=\"1.0\"?>\n<rss><channel/></rss>")
-            << "its first element is <rss>" << qint64(2);
-        QTest::newRow("OPML without a body")
-            << QByteArray("opml") << QByteArray("<opml version=\"2.0\"><head/></opml>")
-            << "it has no <body>" << qint64(0);
-        QTest::newRow("empty OPML file")
-            << QByteArray("opml") << QByteArray() << "holds no XML" << qint64(1);
-        QTest::newRow("binary file named .opml")
-            << QByteArray("opml") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
-            << "not well-formed XML" << qint64(1);
-        QTest::newRow("binary file named .md")
-            << QByteArray("markdown") << QByteArray("# A\nok\n\0\x01\x02", 10) << "not a text file"
-            << qint64(3);
-        QTest::newRow("binary file named .txt")
-            << QByteArray("text") << QByteArray("\0\0\0", 3) << "not a text file" << qint64(1);
-        QTest::newRow("OPML without a note")
-            << QByteArray("opml") << QByteArray("<opml><body/></opml>") << "holds no notes"
-            << qint64(0);
-        QTest::newRow("blank Markdown")
-            << QByteArray("markdown") << QByteArray("\n \n") << "holds no notes" << qint64(0);
-    }
-
-    // Each refusal says why (and where, when the reader knows), leaves no notes and writes
-    // nothing.
-    void badInput()
-    {
-        QFETCH(QByteArray, format);
-        QFETCH(QByteArray, file);
-        QFETCH(QString, message);
-        QFETCH(qint64, line);
-        QBuffer buffer;
-        buffer.setData(file);
-        buffer.open(QIODevice::ReadOnly);
-        NodeList nodes;
-        const OutlineImport imported =
-            ImportOutline(*FindOutlineFormat(format), buffer, QStringLiteral("in.x"), nodes);
-        QVERIFY(!imported.ok);
-        QVERIFY(nodes.IsEmpty());
-        QVERIFY2(imported.message.startsWith(QStringLiteral("in.x cannot be imported: ")),
-                 qPrintable(imported.message));
-        QVERIFY2(imported.message.contains(message), qPrintable(imported.message));
-        if (line > 0)
-            QVERIFY2(imported.message.contains(QStringLiteral("(line %1").arg(line)),
-                     qPrintable(imported.message));
-        else
-            QVERIFY2(!imported.message.contains(QStringLiteral("(line")),
-                     qPrintable(imported.message));
-    }
 
     void importFromFileReportsFileErrors()
     {

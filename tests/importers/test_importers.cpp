@@ -7,6 +7,7 @@
 #include "export/IndentedTextReader.h"
 #include "export/MarkdownFormat.h"
 #include "export/OpmlFormat.h"
+#include "export/OutlineFormats.h"
 #include "export/TreeLineReader.h"
 
 #include <QBuffer>
@@ -316,8 +317,6 @@ class TestImporters : public QObject
 private Q_SLOTS:
     void treeLine_data();
     void treeLine();
-    void treeLineBadInput_data();
-    void treeLineBadInput();
     void treeLineNumbers_data();
     void treeLineNumbers();
     void treeLineDeepAndRepeated();
@@ -325,18 +324,17 @@ private Q_SLOTS:
     void treeLineSamples();
     void cherryTreeXml();
     void cherryTreeDb();
-    void cherryTreeBadInput_data();
-    void cherryTreeBadInput();
     void cherryTreeDeep();
     void cherryTreeDbHostile_data();
     void cherryTreeDbHostile();
     void cherryTreeDbWalAndTemporaryFiles();
     void elementWithTooManyAttributes_data();
     void elementWithTooManyAttributes();
-    void opmlTagTooLong();
     void smallFileThatWouldGrowHuge_data();
     void smallFileThatWouldGrowHuge();
     void oddNumbersAndCharacterReferences();
+    void badInput_data();
+    void badInput();
 };
 
 void TestImporters::treeLine_data()
@@ -359,86 +357,6 @@ void TestImporters::treeLine()
     OutlineReadError error;
     QVERIFY2(Read(ReadTreeLine, bytes, nodes, error), qPrintable(error.message));
     CompareNotes(nodes, kTreeLineNotes);
-}
-
-void TestImporters::treeLineBadInput_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<qint64>("line");
-    QTest::addColumn<qint64>("column");
-
-    auto replaced = [](const char* from, const char* to) {
-        // Nothing replaced leaves a document that reads: the row then fails.
-        QByteArray json = kTreeLine;
-        return json.replace(from, to);
-    };
-    QTest::newRow("malformed") << QByteArray("{\n \"nodes\": [\n   x]}")
-                               << QStringLiteral("not well-formed") << qint64(3) << qint64(4);
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("not well-formed") << qint64(1)
-                           << qint64(1);
-    QTest::newRow("binary") << QByteArray("\x00\x01\x02\xff\xfe binary", 13)
-                            << QStringLiteral("not a TreeLine file") << qint64(1) << qint64(1);
-    QTest::newRow("array") << QByteArray("[1, 2]") << QStringLiteral("holds no JSON object")
-                           << qint64(0) << qint64(0);
-    QTest::newRow("no nodes") << QByteArray(R"({"formats": [], "properties": {"topnodes": []}})")
-                              << QStringLiteral("no list of \u201Cnodes\u201D") << qint64(0)
-                              << qint64(0);
-    QTest::newRow("no topnodes") << QByteArray(R"({"formats": [], "nodes": []})")
-                                 << QStringLiteral("no list of \u201Ctopnodes\u201D") << qint64(0)
-                                 << qint64(0);
-    QTest::newRow("missing child")
-        << replaced(R"("children": ["p1", "e1"])", R"("children": ["p1", "nowhere"])")
-        << QStringLiteral("The node \u201Cr\u201D lists a child \u201Cnowhere\u201D that is not "
-                          "in the file.")
-        << qint64(0) << qint64(0);
-    QTest::newRow("missing top node")
-        << replaced(R"("topnodes": ["r", "second"])", R"("topnodes": ["r", "lost"])")
-        << QStringLiteral("The top node \u201Clost\u201D is not in the file.") << qint64(0)
-        << qint64(0);
-    QTest::newRow("cycle") << replaced(R"(&amp;c</p>"}, "children": ["shared"])",
-                                       R"(&amp;c</p>"}, "children": ["r"])")
-                           << QStringLiteral("The node \u201Cr\u201D is listed among its own "
-                                             "descendants.")
-                           << qint64(0) << qint64(0);
-    QTest::newRow("unknown format")
-        << replaced(R"("format": "ROOT")", R"("format": "GONE")")
-        << QStringLiteral("format \u201CGONE\u201D, which the file does not define") << qint64(0)
-        << qint64(0);
-    QTest::newRow("child named by a number")
-        << replaced(R"("children": ["p1", "e1"])", R"("children": [1])")
-        << QStringLiteral("named by something other than its id") << qint64(0) << qint64(0);
-    QTest::newRow("encrypted") << QByteArray(">>TL+enc\x12\x34 rest of the file")
-                               << QStringLiteral("encrypted") << qint64(0) << qint64(0);
-    QTest::newRow("gzip cut short")
-        << Gzip(kTreeLine).left(60) << QStringLiteral("cut short") << qint64(0) << qint64(0);
-    QByteArray damaged = Gzip(kTreeLine);
-    damaged.replace(30, 40, QByteArray(40, '\xff'));
-    QTest::newRow("gzip damaged") << damaged << QStringLiteral("damaged") << qint64(0) << qint64(0);
-    // A value longer than any note is refused as it streams in, not gathered whole first; the
-    // place given is where it starts.
-    QTest::newRow("value too long")
-        << "{\"nodes\": [{\"data\": {\"Text\": \"" + QByteArray((64 << 20) + 1, 'x') + "\"}}]}"
-        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64(30);
-    // The parser's message quotes only the end of a huge broken string.
-    QTest::newRow("long broken string")
-        << QByteArray("{\"nodes\": \"") + QByteArray(1 << 20, 'x') + QByteArray("\x01\"}")
-        << QStringLiteral("...xxx") << qint64(1) << qint64((1 << 20) + 12);
-}
-
-void TestImporters::treeLineBadInput()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
-    QFETCH(qint64, line);
-    QFETCH(qint64, column);
-    NodeList nodes;
-    OutlineReadError error;
-    QVERIFY(!Read(ReadTreeLine, bytes, nodes, error));
-    QVERIFY2(error.message.contains(message), qPrintable(error.message));
-    QVERIFY2(error.message.size() < 400, qPrintable(error.message.left(400)));
-    QCOMPARE(error.line, line);
-    QCOMPARE(error.column, column);
 }
 
 // Number and math fields as TreeLine shows them, each through its field's format. The values
@@ -659,66 +577,6 @@ void TestImporters::cherryTreeDb()
     // Read only, and no connection left behind.
     QCOMPARE(FileBytes(path), before);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1);
-    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
-}
-
-void TestImporters::cherryTreeBadInput_data()
-{
-    QTest::addColumn<int>("reader");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<qint64>("line");
-
-    enum
-    {
-        Xml,
-        Db,
-        Protected
-    };
-    QTest::newRow("malformed") << int(Xml)
-                               << QByteArray("<cherrytree>\n<node name=\"a\">\n<rich_text>x"
-                                             "</node></cherrytree>")
-                               << QStringLiteral("not a well-formed CherryTree document")
-                               << qint64(3);
-    QTest::newRow("other root") << int(Xml) << QByteArray("<?xml version=\"1.0\"?>\n<opml/>")
-                                << QStringLiteral("starts with <opml>, not <cherrytree>")
-                                << qint64(2);
-    QTest::newRow("cut short") << int(Xml)
-                               << QByteArray("<cherrytree><node name=\"a\"><rich_text>x")
-                               << QStringLiteral("cut short") << qint64(1);
-    QTest::newRow("empty") << int(Xml) << QByteArray() << QStringLiteral("holds no XML")
-                           << qint64(0);
-    QTest::newRow("binary") << int(Xml) << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16)
-                            << QStringLiteral("not a") << qint64(1);
-    // A name of a gigabyte is refused as it is read (here just past the limit).
-    QTest::newRow("tag too long") << int(Xml)
-                                  << "<cherrytree>\n<node name=\"" +
-                                         QByteArray((64 << 20) + 1, 'x') + "\"></node></cherrytree>"
-                                  << QStringLiteral("a tag of more than 64 MB") << qint64(2);
-    QTest::newRow("no database") << int(Db) << kCherryTree
-                                 << QStringLiteral("the file is no SQLite database") << qint64(0);
-    QTest::newRow("damaged database")
-        << int(Db) << QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\xee')
-        << QStringLiteral("CherryTree database") << qint64(0);
-    QTest::newRow("protected") << int(Protected) << QByteArray("7z\xbc\xaf\x27\x1c")
-                               << QStringLiteral("in.ctz is a password-protected CherryTree "
-                                                 "document")
-                               << qint64(0);
-}
-
-void TestImporters::cherryTreeBadInput()
-{
-    QFETCH(int, reader);
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, message);
-    QFETCH(qint64, line);
-    const OutlineReaderFn readers[] = {ReadCherryTreeXml, ReadCherryTreeDb,
-                                       ReadCherryTreeProtected};
-    NodeList nodes;
-    OutlineReadError error;
-    QVERIFY(!Read(readers[reader], bytes, nodes, error, QStringLiteral("/tmp/in.ctz")));
-    QVERIFY2(error.message.contains(message), qPrintable(error.message));
-    QCOMPARE(error.line, line);
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
 
@@ -1002,19 +860,6 @@ void TestImporters::smallFileThatWouldGrowHuge_data()
         << int(IndentedText) << QByteArray("a\n").repeated(1'000'000) << grows;
 }
 
-void TestImporters::opmlTagTooLong()
-{
-    // A note of more than 64 MB is refused as it is read, as CherryTree's are.
-    const QByteArray file = "<opml version=\"2.0\"><body>\n<outline text=\"t\" _note=\"" +
-                            QByteArray((64 << 20) + 1, 'x') + "\"/></body></opml>";
-    NodeList nodes;
-    OutlineReadError error;
-    QVERIFY(!Read(ReadOpml, file, nodes, error));
-    QVERIFY2(error.message.contains(QStringLiteral("it holds a tag of more than 64 MB")),
-             qPrintable(error.message));
-    QCOMPARE(error.line, qint64(2));
-}
-
 void TestImporters::smallFileThatWouldGrowHuge()
 {
     QFETCH(int, reader);
@@ -1070,4 +915,198 @@ void TestImporters::oddNumbersAndCharacterReferences()
 }
 
 QTEST_GUILESS_MAIN(TestImporters)
+// Files a reader must refuse, one row each, whatever the reader. `format` names the reader in the
+// format table; `line` and `column` are where the reader says the fault is (0: it does not say;
+// column -1: not checked).
+void TestImporters::badInput_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<qint64>("column");
+
+    const QByteArray trln("trln");
+    const QByteArray ctd("ctd");
+    const QByteArray ctb("ctb");
+    const QByteArray ctz("ctz");
+    const QByteArray opml("opml");
+    const qint64 any = -1;
+
+    auto replaced = [](const char* from, const char* to) {
+        // Nothing replaced leaves a document that reads: the row then fails.
+        QByteArray json = kTreeLine;
+        return json.replace(from, to);
+    };
+    QTest::newRow("TreeLine malformed")
+        << trln << QByteArray("{\n \"nodes\": [\n   x]}") << QStringLiteral("not well-formed")
+        << qint64(3) << qint64(4);
+    QTest::newRow("TreeLine empty")
+        << trln << QByteArray() << QStringLiteral("not well-formed") << qint64(1) << qint64(1);
+    QTest::newRow("TreeLine binary")
+        << trln << QByteArray("\x00\x01\x02\xff\xfe binary", 13)
+        << QStringLiteral("not a TreeLine file") << qint64(1) << qint64(1);
+    QTest::newRow("TreeLine array")
+        << trln << QByteArray("[1, 2]") << QStringLiteral("holds no JSON object") << qint64(0)
+        << qint64(0);
+    QTest::newRow("TreeLine no nodes")
+        << trln << QByteArray(R"({"formats": [], "properties": {"topnodes": []}})")
+        << QStringLiteral("no list of \u201Cnodes\u201D") << qint64(0) << qint64(0);
+    QTest::newRow("TreeLine no topnodes")
+        << trln << QByteArray(R"({"formats": [], "nodes": []})")
+        << QStringLiteral("no list of \u201Ctopnodes\u201D") << qint64(0) << qint64(0);
+    QTest::newRow("TreeLine missing child")
+        << trln << replaced(R"("children": ["p1", "e1"])", R"("children": ["p1", "nowhere"])")
+        << QStringLiteral("The node \u201Cr\u201D lists a child \u201Cnowhere\u201D that is not "
+                          "in the file.")
+        << qint64(0) << qint64(0);
+    QTest::newRow("TreeLine missing top node")
+        << trln << replaced(R"("topnodes": ["r", "second"])", R"("topnodes": ["r", "lost"])")
+        << QStringLiteral("The top node \u201Clost\u201D is not in the file.") << qint64(0)
+        << qint64(0);
+    QTest::newRow("TreeLine cycle")
+        << trln
+        << replaced(R"(&amp;c</p>"}, "children": ["shared"])", R"(&amp;c</p>"}, "children": ["r"])")
+        << QStringLiteral("The node \u201Cr\u201D is listed among its own descendants.")
+        << qint64(0) << qint64(0);
+    QTest::newRow("TreeLine unknown format")
+        << trln << replaced(R"("format": "ROOT")", R"("format": "GONE")")
+        << QStringLiteral("format \u201CGONE\u201D, which the file does not define") << qint64(0)
+        << qint64(0);
+    QTest::newRow("TreeLine child named by a number")
+        << trln << replaced(R"("children": ["p1", "e1"])", R"("children": [1])")
+        << QStringLiteral("named by something other than its id") << qint64(0) << qint64(0);
+    QTest::newRow("TreeLine encrypted") << trln << QByteArray(">>TL+enc\x12\x34 rest of the file")
+                                        << QStringLiteral("encrypted") << qint64(0) << qint64(0);
+    QTest::newRow("TreeLine gzip cut short")
+        << trln << Gzip(kTreeLine).left(60) << QStringLiteral("cut short") << qint64(0)
+        << qint64(0);
+    QByteArray damaged = Gzip(kTreeLine);
+    damaged.replace(30, 40, QByteArray(40, '\xff'));
+    QTest::newRow("TreeLine gzip damaged")
+        << trln << damaged << QStringLiteral("damaged") << qint64(0) << qint64(0);
+    // A value longer than any note is refused as it streams in, not gathered whole first; the
+    // place given is where it starts.
+    QTest::newRow("TreeLine value too long")
+        << trln
+        << "{\"nodes\": [{\"data\": {\"Text\": \"" + QByteArray((64 << 20) + 1, 'x') + "\"}}]}"
+        << QStringLiteral("a value of more than 64 MB") << qint64(1) << qint64(30);
+    // The parser's message quotes only the end of a huge broken string.
+    QTest::newRow("TreeLine long broken string")
+        << trln << QByteArray("{\"nodes\": \"") + QByteArray(1 << 20, 'x') + QByteArray("\x01\"}")
+        << QStringLiteral("...xxx") << qint64(1) << qint64((1 << 20) + 12);
+
+    QTest::newRow("CherryTree malformed")
+        << ctd << QByteArray("<cherrytree>\n<node name=\"a\">\n<rich_text>x</node></cherrytree>")
+        << QStringLiteral("not a well-formed CherryTree document") << qint64(3) << any;
+    QTest::newRow("CherryTree other root")
+        << ctd << QByteArray("<?xml version=\"1.0\"?>\n<opml/>")
+        << QStringLiteral("starts with <opml>, not <cherrytree>") << qint64(2) << any;
+    QTest::newRow("CherryTree cut short")
+        << ctd << QByteArray("<cherrytree><node name=\"a\"><rich_text>x")
+        << QStringLiteral("cut short") << qint64(1) << any;
+    QTest::newRow("CherryTree empty")
+        << ctd << QByteArray() << QStringLiteral("holds no XML") << qint64(0) << any;
+    QTest::newRow("CherryTree binary")
+        << ctd << QByteArray("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16) << QStringLiteral("not a")
+        << qint64(1) << any;
+    // A name of a gigabyte is refused as it is read (here just past the limit).
+    QTest::newRow("CherryTree tag too long")
+        << ctd
+        << "<cherrytree>\n<node name=\"" + QByteArray((64 << 20) + 1, 'x') +
+               "\"></node></cherrytree>"
+        << QStringLiteral("a tag of more than 64 MB") << qint64(2) << any;
+    QTest::newRow("CherryTree no database")
+        << ctb << kCherryTree << QStringLiteral("the file is no SQLite database") << qint64(0)
+        << any;
+    QTest::newRow("CherryTree damaged database")
+        << ctb << QByteArray("SQLite format 3\0", 16) + QByteArray(4096, '\xee')
+        << QStringLiteral("CherryTree database") << qint64(0) << any;
+    QTest::newRow("CherryTree protected")
+        << ctz << QByteArray("7z\xbc\xaf\x27\x1c")
+        << QStringLiteral("in.ctz is a password-protected CherryTree document") << qint64(0) << any;
+
+    QTest::newRow("malformed XML")
+        << opml << QByteArray("<opml version=\"2.0\"><body>\n<outline text=\"a\">\n</body></opml>")
+        << QStringLiteral("not well-formed XML") << qint64(3) << any;
+    QTest::newRow("OPML cut short")
+        << opml << QByteArray("<opml><body><outline text=\"a\">")
+        << QStringLiteral("Premature end of document") << qint64(1) << any;
+    QTest::newRow("XML that is not OPML")
+        << opml << QByteArray("<?xml version=\"1.0\"?>\n<rss><channel/></rss>")
+        << QStringLiteral("its first element is <rss>") << qint64(2) << any;
+    QTest::newRow("OPML without a body")
+        << opml << QByteArray("<opml version=\"2.0\"><head/></opml>")
+        << QStringLiteral("it has no <body>") << qint64(0) << any;
+    QTest::newRow("empty OPML file")
+        << opml << QByteArray() << QStringLiteral("holds no XML") << qint64(1) << any;
+    QTest::newRow("binary file named .opml")
+        << opml << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+        << QStringLiteral("not well-formed XML") << qint64(1) << any;
+    QTest::newRow("binary file named .md")
+        << QByteArray("markdown") << QByteArray("# A\nok\n\0\x01\x02", 10)
+        << QStringLiteral("not a text file") << qint64(3) << any;
+    QTest::newRow("binary file named .txt")
+        << QByteArray("text") << QByteArray("\0\0\0", 3) << QStringLiteral("not a text file")
+        << qint64(1) << any;
+    QTest::newRow("OPML without a note") << opml << QByteArray("<opml><body/></opml>")
+                                         << QStringLiteral("holds no notes") << qint64(0) << any;
+    QTest::newRow("blank Markdown") << QByteArray("markdown") << QByteArray("\n \n")
+                                    << QStringLiteral("holds no notes") << qint64(0) << any;
+    // A note of more than 64 MB is refused as it is read, as CherryTree's are.
+    QTest::newRow("OPML tag too long")
+        << opml
+        << "<opml version=\"2.0\"><body>\n<outline text=\"t\" _note=\"" +
+               QByteArray((64 << 20) + 1, 'x') + "\"/></body></opml>"
+        << QStringLiteral("it holds a tag of more than 64 MB") << qint64(2) << any;
+}
+
+// The reader on its own says why (and where, when it knows) in a message of a few lines; Import
+// then names the file, gives the place in the message, and leaves no notes. No database stays
+// open either way.
+void TestImporters::badInput()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(qint64, line);
+    QFETCH(qint64, column);
+    const OutlineFormat* reader = FindOutlineFormat(format);
+    QVERIFY(reader && reader->CanRead());
+    const QString display = QStringLiteral("/tmp/in.") + reader->Extensions().first();
+
+    NodeList nodes;
+    OutlineReadError error;
+    if (Read(reader->read, bytes, nodes, error, display)) {
+        // Nothing in it: Import refuses an outline without notes.
+        QVERIFY(nodes.IsEmpty());
+        QCOMPARE(line, qint64(0));
+    } else {
+        QVERIFY2(error.message.contains(message), qPrintable(error.message));
+        QVERIFY2(error.message.size() < 400, qPrintable(error.message.left(400)));
+        QCOMPARE(error.line, line);
+        if (column >= 0)
+            QCOMPARE(error.column, column);
+    }
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    NodeList imported;
+    const OutlineImport result = ImportOutline(*reader, buffer, display, imported);
+    QVERIFY(!result.ok);
+    QVERIFY(imported.IsEmpty());
+    QVERIFY2(result.message.startsWith(display + QStringLiteral(" cannot be imported: ")),
+             qPrintable(result.message));
+    QVERIFY2(result.message.contains(message), qPrintable(result.message.left(400)));
+    if (line > 0)
+        QVERIFY2(result.message.contains(QStringLiteral("(line %1").arg(line)),
+                 qPrintable(result.message.left(400)));
+    else
+        QVERIFY2(!result.message.contains(QStringLiteral("(line")),
+                 qPrintable(result.message.left(400)));
+    QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+}
+
 #include "test_importers.moc"
