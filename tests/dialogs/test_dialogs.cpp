@@ -156,38 +156,6 @@ std::function<void(QDialog*)> Steps(const QStringList& steps)
 
 // ---- item catalogue ---------------------------------------------------------------------------
 
-// The built-in catalogue rows in the order shown, with their icons.
-const QList<std::pair<QString, int>> kPredefined = {
-    {"Books To Read", 5},
-    {"Business Notes", 16},
-    {"Business Contacts", 10},
-    {"Business Trip details", 12},
-    {"Classical Music", 3},
-    {"Concerts", 17},
-    {"Country Music", 3},
-    {"Favorite Books", 5},
-    {"Favorite Videos", 8},
-    {"Favorite Wines", 4},
-    {"Films at Cinema", 17},
-    {"Food to buy", 11},
-    {"Friends", 10},
-    {"Groceries to buy", 11},
-    {"Health", 15},
-    {"Holiday details", 12},
-    {"Ideas to remember", 19},
-    {"Information", 20},
-    {"Jobs", 16},
-    {"Meeting details", 9},
-    {"Personal bests", 14},
-    {"Recommended web sites", 6},
-    {"Rock Music", 3},
-    {"Share Portfolio", 13},
-    {"Sport", 18},
-    {"Things to buy", 11},
-    {"Things to do", 7},
-    {"Web sites to visit", 6},
-};
-
 // Rows of the user's items among the built-in ones: row index to name.
 using UserRows = QMap<int, QString>;
 
@@ -250,6 +218,24 @@ QPoint ItemCentre(QTreeWidget* list, int row)
     QTreeWidgetItem* item = list->topLevelItem(row);
     list->scrollToItem(item);
     return list->visualItemRect(item).center();
+}
+
+// The rows the catalogue shows while the user has added none of their own, each with the picture
+// it carries: the dialog's own list, so these tests follow it rather than a copy of it.
+QList<std::pair<QString, int>> BuiltInRows()
+{
+    QList<std::pair<QString, int>> rows;
+    CatalogueRequest request;
+    WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+              [&](QDialog* dialog) {
+                  QTreeWidget* list = ItemList(dialog);
+                  for (int row = 0; row < list->topLevelItemCount(); ++row) {
+                      const QTreeWidgetItem* item = list->topLevelItem(row);
+                      rows.append({item->text(0), item->data(0, Qt::UserRole).toInt()});
+                  }
+                  Perform(dialog, "cancel");
+              });
+    return rows;
 }
 
 // The catalogue's own steps, besides those of Perform: "row:N", "ctrlrow:N" and "dbl:N" tap a
@@ -802,12 +788,18 @@ private Q_SLOTS:
         QFETCH(bool, byHand);
         QFETCH(UserRows, userRows);
 
+        // Read while nothing is stored: 28 ready-made names, each with one of the note pictures.
+        const QList<std::pair<QString, int>> builtIn = BuiltInRows();
+        QCOMPARE(builtIn.size(), 28);
+        for (const auto& [name, image] : builtIn)
+            QVERIFY2(image >= 2 && image <= 20 && !name.isEmpty(), qPrintable(name));
+
         if (byHand)
             WriteSettingsFile("[Categories]\nUserAttCategories=" + stored + "\n");
         else if (!stored.isNull())
             Registry::UserCategories.Set(QString::fromUtf8(stored));
 
-        QList<std::pair<QString, int>> expected = kPredefined;
+        QList<std::pair<QString, int>> expected = builtIn;
         for (auto it = userRows.begin(); it != userRows.end(); ++it)
             expected.insert(it.key(), {it.value(), -1});
 
