@@ -4,8 +4,8 @@
 #include "CLoftsetDoc.h"
 #include "CLoftsetView.h"
 #include "CMainFrame.h"
-#include "framework/DialogIds.h"
-#include "framework/SetupUi.h"
+#include "DialogIds.h"
+#include "SetupUi.h"
 
 #include <QCoreApplication>
 
@@ -27,7 +27,7 @@ bool CLoftsetApp::InitInstance(const QStringList& arguments)
     const bool opened = arguments.isEmpty() ? m_document->OnNewDocument()
                                             : m_document->OnOpenDocument(arguments.first());
     if (!opened) {
-        m_ui.ShowMessage(nullptr, QStringLiteral("Failed to open document."),
+        m_ui.showMessage(nullptr, QStringLiteral("Failed to open document."),
                          QCoreApplication::applicationName(), MbOk | MbIconWarning);
         m_frame.reset();
         return false;

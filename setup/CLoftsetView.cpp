@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CLoftsetView.h"
 
-#include "CAppManagerLauncher.h"
-#include "CDownloadDlg.h"
-#include "CInstallPromptDlg.h"
-#include "CLicenseDlg.h"
+#include "AppManagerLauncher.h"
+#include "DialogIds.h"
+#include "DownloadDialog.h"
+#include "InstallPromptDialog.h"
+#include "LicenseDialog.h"
 #include "SetupMessages.h"
-#include "framework/DialogIds.h"
-#include "framework/SetupUi.h"
+#include "SetupUi.h"
 
 namespace {
 
@@ -32,14 +32,14 @@ void CLoftsetView::OnInitialUpdate()
 
 void CLoftsetView::RunSetup()
 {
-    if (!Confirmed<CInstallPromptDlg>(m_ui) || !Confirmed<CLicenseDlg>(m_ui) ||
-        !Confirmed<CDownloadDlg>(m_ui)) {
-        m_ui.ShowMessage(this, SetupMessages::Aborted(), SetupMessages::Title(),
+    if (!Confirmed<InstallPromptDialog>(m_ui) || !Confirmed<LicenseDialog>(m_ui) ||
+        !Confirmed<DownloadDialog>(m_ui)) {
+        m_ui.showMessage(this, SetupMessages::aborted(), SetupMessages::title(),
                          MbOk | MbIconInformation);
         return;
     }
-    CAppManagerLauncher launcher(m_ui);
-    if (launcher.Launch(this))
-        m_ui.ShowMessage(this, SetupMessages::Complete(), SetupMessages::Title(),
+    AppManagerLauncher launcher(m_ui);
+    if (launcher.launch(this))
+        m_ui.showMessage(this, SetupMessages::complete(), SetupMessages::title(),
                          MbOk | MbIconInformation);
 }

@@ -6,33 +6,33 @@
 // The product setup installs, and the messages it reports with, all under one title.
 namespace SetupMessages {
 
-inline QString ProductTitle()
+inline QString productTitle()
 {
     return QStringLiteral("Jotterwick for Pocket PC");
 }
 
-inline QString Title()
+inline QString title()
 {
     return QStringLiteral("Setup - Jotterwick for Pocket PC");
 }
 
-inline QString Complete()
+inline QString complete()
 {
     return QStringLiteral("Setup complete");
 }
 
-inline QString Aborted()
+inline QString aborted()
 {
     return QStringLiteral("Setup aborted");
 }
 
-inline QString AppManagerNotFound()
+inline QString appManagerNotFound()
 {
     return QStringLiteral("Setup failed!\nCould not find CE application manager.");
 }
 
 // The application manager was found but would not start; reason is the system's word for why.
-inline QString AppManagerNotStarted(const QString& program, const QString& reason)
+inline QString appManagerNotStarted(const QString& program, const QString& reason)
 {
     return QStringLiteral("Setup failed!\nCould not start CE application manager \"%1\".\n%2")
         .arg(program, reason);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "CLoftsetApp.h"
-#include "framework/SetupUi.h"
+#include "SetupUi.h"
 
 #include "JotterwickVersion.h"
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedSetupUi.h"
 
-#include "framework/DialogIds.h"
-#include "framework/SetupDialog.h"
+#include "DialogIds.h"
+#include "SetupDialog.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
 
-int ScriptedSetupUi::RunModal(SetupDialog& dialog)
+int ScriptedSetupUi::runModal(SetupDialog& dialog)
 {
     Dialog shown{dialog.windowTitle(), {}};
     if (const auto* licence = dialog.findChild<QPlainTextEdit*>(QStringLiteral("licenseText")))
@@ -20,7 +20,7 @@ int ScriptedSetupUi::RunModal(SetupDialog& dialog)
     return m_answers.takeFirst();
 }
 
-int ScriptedSetupUi::ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+int ScriptedSetupUi::showMessage(QWidget* owner, const QString& text, const QString& caption,
                                  unsigned type)
 {
     messages << Message{text, caption, type,

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/SetupUi.h"
+#include "SetupUi.h"
 
 #include <QList>
 #include <QString>
@@ -27,8 +27,8 @@ public:
     // One answer per dialog, in order. A dialog beyond the script is cancelled and counted.
     explicit ScriptedSetupUi(QList<int> answers) : m_answers(std::move(answers)) {}
 
-    int RunModal(SetupDialog& dialog) override;
-    int ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+    int runModal(SetupDialog& dialog) override;
+    int showMessage(QWidget* owner, const QString& text, const QString& caption,
                     unsigned type) override;
 
     QList<Dialog> dialogs;

@@ -44,7 +44,7 @@ SetupFixture::~SetupFixture()
     QDir::setCurrent(m_previousDirectory);
 }
 
-QString SetupFixture::EnterDistribution(const QString& relativePath)
+QString SetupFixture::enterDistribution(const QString& relativePath)
 {
     const QString path = m_root.filePath(relativePath);
     QDir().mkpath(path);
@@ -52,37 +52,37 @@ QString SetupFixture::EnterDistribution(const QString& relativePath)
     return QFileInfo(path).canonicalFilePath();
 }
 
-void SetupFixture::WriteLicence(const QByteArray& bytes)
+void SetupFixture::writeLicence(const QByteArray& bytes)
 {
     QFile file(QDir::current().filePath(QStringLiteral("license.txt")));
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
 }
 
-QString SetupFixture::SettingsFolder() const
+QString SetupFixture::settingsFolder() const
 {
     return m_root.filePath(QStringLiteral("xdg/Microsoft"));
 }
 
-QString SetupFixture::SettingsFile() const
+QString SetupFixture::settingsFile() const
 {
-    return SettingsFolder() + QStringLiteral("/Windows.conf");
+    return settingsFolder() + QStringLiteral("/Windows.conf");
 }
 
-void SetupFixture::WriteSettings(const QByteArray& text)
+void SetupFixture::writeSettings(const QByteArray& text)
 {
-    QDir().mkpath(SettingsFolder());
-    QFile file(SettingsFile());
+    QDir().mkpath(settingsFolder());
+    QFile file(settingsFile());
     if (file.open(QIODevice::WriteOnly))
         file.write(text);
 }
 
-void SetupFixture::RegisterAppManager(const QString& program)
+void SetupFixture::registerAppManager(const QString& program)
 {
-    WriteSettings("[CurrentVersion/App Paths/CEAPPMGR.EXE]\nDefault=" + program.toUtf8() + '\n');
+    writeSettings("[CurrentVersion/App Paths/CEAPPMGR.EXE]\nDefault=" + program.toUtf8() + '\n');
 }
 
-std::optional<QStringList> SetupFixture::StandInArguments(int timeoutMs) const
+std::optional<QStringList> SetupFixture::standInArguments(int timeoutMs) const
 {
     QFile record(m_standIn + QStringLiteral(".args"));
     const QDeadlineTimer deadline(timeoutMs);
@@ -100,7 +100,7 @@ std::optional<QStringList> SetupFixture::StandInArguments(int timeoutMs) const
     return arguments;
 }
 
-bool SetupFixture::StandInRan() const
+bool SetupFixture::standInRan() const
 {
     return QFile::exists(m_standIn + QStringLiteral(".args")) ||
            QFile::exists(m_standIn + QStringLiteral(".args.part"));
@@ -120,7 +120,7 @@ FileOpenWatch::~FileOpenWatch()
         close(m_fd);
 }
 
-QStringList FileOpenWatch::Opened()
+QStringList FileOpenWatch::opened()
 {
     alignas(inotify_event) char buffer[4096];
     for (;;) {

@@ -2,12 +2,12 @@
 // The setup flow with scripted answers: aborting, the licence, finding and starting the
 // application manager, and the exit code on every path.
 
-#include "CAppManagerLauncher.h"
+#include "AppManagerLauncher.h"
 #include "CLoftsetApp.h"
+#include "DialogIds.h"
 #include "ScriptedSetupUi.h"
 #include "SetupFixture.h"
 #include "SetupMessages.h"
-#include "framework/DialogIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ struct SetupRun
     ScriptedSetupUi ui;
 };
 
-std::unique_ptr<SetupRun> RunSetup(QList<int> answers, const QStringList& arguments = {})
+std::unique_ptr<SetupRun> runSetup(QList<int> answers, const QStringList& arguments = {})
 {
     auto run =
         std::unique_ptr<SetupRun>(new SetupRun{false, {}, ScriptedSetupUi(std::move(answers))});
@@ -39,19 +39,19 @@ std::unique_ptr<SetupRun> RunSetup(QList<int> answers, const QStringList& argume
     return run;
 }
 
-ScriptedSetupUi::Message Complete()
+ScriptedSetupUi::Message complete()
 {
     return {QStringLiteral("Setup complete"), kTitle, MbIconInformation,
             QStringLiteral("CLoftsetView")};
 }
 
-ScriptedSetupUi::Message Aborted()
+ScriptedSetupUi::Message aborted()
 {
     return {QStringLiteral("Setup aborted"), kTitle, MbIconInformation,
             QStringLiteral("CLoftsetView")};
 }
 
-QStringList Captions(const ScriptedSetupUi& ui)
+QStringList captions(const ScriptedSetupUi& ui)
 {
     QStringList captions;
     for (const ScriptedSetupUi::Dialog& dialog : ui.dialogs)
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void init()
     {
         m_world = std::make_unique<SetupFixture>();
-        QVERIFY(m_world->IsValid());
+        QVERIFY(m_world->isValid());
     }
 
     void cleanup() { m_world.reset(); }
@@ -98,25 +98,25 @@ private Q_SLOTS:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, shown);
         QFETCH(bool, licenceRead);
-        const QString distribution = m_world->EnterDistribution(QStringLiteral("dist"));
-        m_world->WriteLicence("Terms");
-        m_world->RegisterAppManager(m_world->StandIn());
+        const QString distribution = m_world->enterDistribution(QStringLiteral("dist"));
+        m_world->writeLicence("Terms");
+        m_world->registerAppManager(m_world->standIn());
 #ifdef Q_OS_LINUX
-        FileOpenWatch watch({distribution, m_world->SettingsFolder()});
+        FileOpenWatch watch({distribution, m_world->settingsFolder()});
 #endif
 
-        const auto run = RunSetup(answers);
+        const auto run = runSetup(answers);
 
         QVERIFY(run->started);
-        QCOMPARE(Captions(run->ui), shown);
-        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Aborted()});
+        QCOMPARE(captions(run->ui), shown);
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{aborted()});
         QCOMPARE(run->exitCodes, QList<int>{0});
 #ifdef Q_OS_LINUX
-        const QStringList opened = watch.Opened();
+        const QStringList opened = watch.opened();
         QCOMPARE(opened.contains(QStringLiteral("license.txt")), licenceRead);
         QVERIFY2(!opened.contains(QStringLiteral("Windows.conf")), "App Paths entry was read");
 #endif
-        QVERIFY(!m_world->StandInRan());
+        QVERIFY(!m_world->standInRan());
     }
 
     void licenceText_data()
@@ -138,18 +138,18 @@ private Q_SLOTS:
         QFETCH(bool, present);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        m_world->EnterDistribution(QStringLiteral("dist"));
+        m_world->enterDistribution(QStringLiteral("dist"));
         if (present)
-            m_world->WriteLicence(bytes);
-        m_world->RegisterAppManager(m_world->StandIn());
+            m_world->writeLicence(bytes);
+        m_world->registerAppManager(m_world->standIn());
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({IdOk, IdOk, IdOk});
 
-        QCOMPARE(Captions(run->ui),
+        QCOMPARE(captions(run->ui),
                  (QStringList{kPromptCaption, kLicenceCaption, kDownloadCaption}));
         QCOMPARE(run->ui.dialogs.at(1).licence, text);
-        QVERIFY(m_world->StandInArguments());
-        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Complete()});
+        QVERIFY(m_world->standInArguments());
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{complete()});
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
 
@@ -176,7 +176,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, directory);
         QFETCH(QString, parameters);
-        QCOMPARE(CAppManagerLauncher::ParameterString(directory), parameters);
+        QCOMPARE(AppManagerLauncher::parameterString(directory), parameters);
     }
 
     void managerReceivesIniPathAsOneArgument_data()
@@ -193,18 +193,18 @@ private Q_SLOTS:
     void managerReceivesIniPathAsOneArgument()
     {
         QFETCH(QString, folder);
-        const QString distribution = m_world->EnterDistribution(folder);
-        m_world->WriteLicence("Licence of " + folder.toUtf8());
-        m_world->RegisterAppManager(m_world->StandIn());
+        const QString distribution = m_world->enterDistribution(folder);
+        m_world->writeLicence("Licence of " + folder.toUtf8());
+        m_world->registerAppManager(m_world->standIn());
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({IdOk, IdOk, IdOk});
 
         QCOMPARE(run->ui.dialogs.value(1).licence, QStringLiteral("Licence of ") + folder);
-        const std::optional<QStringList> arguments = m_world->StandInArguments();
+        const std::optional<QStringList> arguments = m_world->standInArguments();
         QVERIFY2(arguments, "the application manager was not started");
         QCOMPARE(*arguments,
                  QStringList{distribution + QStringLiteral("/Jotterwick for Pocket PC.ini")});
-        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Complete()});
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{complete()});
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
 
@@ -221,11 +221,11 @@ private Q_SLOTS:
     void missingAppManagerEntry()
     {
         QFETCH(QByteArray, settings);
-        m_world->EnterDistribution(QStringLiteral("dist"));
+        m_world->enterDistribution(QStringLiteral("dist"));
         if (!settings.isEmpty())
-            m_world->WriteSettings(settings);
+            m_world->writeSettings(settings);
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({IdOk, IdOk, IdOk});
 
         const ScriptedSetupUi::Message notFound{
             QStringLiteral("Setup failed!\nCould not find CE application manager."), kTitle,
@@ -251,15 +251,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QFETCH(QString, reason);
-        m_world->EnterDistribution(QStringLiteral("dist"));
-        QFile plain(m_world->Root() + QStringLiteral("/bin/plain.txt"));
+        m_world->enterDistribution(QStringLiteral("dist"));
+        QFile plain(m_world->root() + QStringLiteral("/bin/plain.txt"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         const QString path =
-            program.isEmpty() ? program : m_world->Root() + QLatin1Char('/') + program;
-        m_world->RegisterAppManager(path);
+            program.isEmpty() ? program : m_world->root() + QLatin1Char('/') + program;
+        m_world->registerAppManager(path);
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({IdOk, IdOk, IdOk});
 
         QCOMPARE(run->ui.messages.size(), 1);
         const ScriptedSetupUi::Message& message = run->ui.messages.first();
@@ -285,18 +285,18 @@ private Q_SLOTS:
     void documentOnCommandLine()
     {
         QFETCH(bool, readable);
-        m_world->EnterDistribution(QStringLiteral("dist"));
-        const QString document = m_world->Root() + QStringLiteral("/order.doc");
+        m_world->enterDistribution(QStringLiteral("dist"));
+        const QString document = m_world->root() + QStringLiteral("/order.doc");
         if (readable) {
             QFile file(document);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
 
-        const auto run = RunSetup({IdCancel}, {document});
+        const auto run = runSetup({IdCancel}, {document});
 
         QCOMPARE(run->started, readable);
         if (readable) {
-            QCOMPARE(Captions(run->ui), QStringList{kPromptCaption});
+            QCOMPARE(captions(run->ui), QStringList{kPromptCaption});
             QCOMPARE(run->exitCodes, QList<int>{0});
         } else {
             QVERIFY(run->ui.dialogs.isEmpty());
@@ -307,7 +307,7 @@ private Q_SLOTS:
     }
 };
 
-int RunSetupFlowTests(int argc, char** argv)
+int runSetupFlowTests(int argc, char** argv)
 {
     TestSetupFlow tests;
     return QTest::qExec(&tests, argc, argv);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/SetupUi.h"
+#include "SetupUi.h"
 
-#include "framework/DialogIds.h"
-#include "framework/SetupDialog.h"
+#include "DialogIds.h"
+#include "SetupDialog.h"
 
 #include <QMessageBox>
 
@@ -22,13 +22,13 @@ QMessageBox::Icon IconFor(unsigned type)
 
 } // namespace
 
-int WidgetSetupUi::RunModal(SetupDialog& dialog)
+int WidgetSetupUi::runModal(SetupDialog& dialog)
 {
     const int result = dialog.exec();
     return result == QDialog::Rejected ? int(IdCancel) : result;
 }
 
-int WidgetSetupUi::ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+int WidgetSetupUi::showMessage(QWidget* owner, const QString& text, const QString& caption,
                                unsigned type)
 {
     // A hidden owner has no place on screen to be centred over; the box then takes the middle of

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/SetupDialog.h"
+#include "SetupDialog.h"
 
 class QPlainTextEdit;
 
 // The licence agreement: the text of license.txt in the current directory, for the user's consent.
-class CLicenseDlg : public SetupDialog
+class LicenseDialog : public SetupDialog
 {
     Q_OBJECT
 
 public:
-    CLicenseDlg();
+    LicenseDialog();
 
 protected:
     // Reads the licence only now, so a setup cancelled before this dialog never touches the file.

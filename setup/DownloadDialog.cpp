@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CDownloadDlg.h"
+#include "DownloadDialog.h"
 
-#include "framework/DialogIds.h"
+#include "DialogIds.h"
 
-CDownloadDlg::CDownloadDlg() : SetupDialog(QStringLiteral("Ready to start download"), 187, 84)
+DownloadDialog::DownloadDialog() : SetupDialog(QStringLiteral("Ready to start download"), 187, 84)
 {
     AddStatic(
         QStringLiteral("aboutToDownloadLabel"),

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CInstallPromptDlg.h"
+#include "InstallPromptDialog.h"
 
-#include "framework/DialogIds.h"
+#include "DialogIds.h"
 
-CInstallPromptDlg::CInstallPromptDlg()
+InstallPromptDialog::InstallPromptDialog()
     : SetupDialog(QStringLiteral("Setup - Jotterwick for Pocket PC"), 185, 90)
 {
     AddStatic(QStringLiteral("aboutToInstallLabel"),

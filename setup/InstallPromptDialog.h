@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/SetupDialog.h"
+#include "SetupDialog.h"
 
 // The first dialog: what is about to happen, with Install and Cancel.
-class CInstallPromptDlg : public SetupDialog
+class InstallPromptDialog : public SetupDialog
 {
     Q_OBJECT
 
 public:
-    CInstallPromptDlg();
+    InstallPromptDialog();
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/SetupDialog.h"
+#include "SetupDialog.h"
 
 // The last confirmation before the application manager is started.
-class CDownloadDlg : public SetupDialog
+class DownloadDialog : public SetupDialog
 {
     Q_OBJECT
 
 public:
-    CDownloadDlg();
+    DownloadDialog();
 };

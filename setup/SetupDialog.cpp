@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/SetupDialog.h"
+#include "SetupDialog.h"
 
-#include "framework/SetupUi.h"
+#include "SetupUi.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,7 +23,7 @@ SetupDialog::SetupDialog(const QString& caption, int cx, int cy)
 int SetupDialog::DoModal(SetupUi& ui)
 {
     OnInitDialog();
-    return ui.RunModal(*this);
+    return ui.runModal(*this);
 }
 
 QRect SetupDialog::MapDialogRect(const QRect& units) const

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CLicenseDlg.h"
+#include "LicenseDialog.h"
 
-#include "framework/CurrentDirectory.h"
-#include "framework/DialogIds.h"
-#include "framework/Windows1252.h"
+#include "CurrentDirectory.h"
+#include "DialogIds.h"
+#include "Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 
-CLicenseDlg::CLicenseDlg() : SetupDialog(QStringLiteral("License Agreement"), 263, 208)
+LicenseDialog::LicenseDialog() : SetupDialog(QStringLiteral("License Agreement"), 263, 208)
 {
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
@@ -34,12 +34,12 @@ CLicenseDlg::CLicenseDlg() : SetupDialog(QStringLiteral("License Agreement"), 26
               QRect(206, 187, 50, 14));
 }
 
-bool CLicenseDlg::OnInitDialog()
+bool LicenseDialog::OnInitDialog()
 {
     SetupDialog::OnInitDialog();
-    QFile file(CurrentDirectory() + QDir::separator() + QStringLiteral("license.txt"));
+    QFile file(currentDirectory() + QDir::separator() + QStringLiteral("license.txt"));
     if (file.open(QIODevice::ReadOnly))
-        m_text->setPlainText(DecodeWindows1252(file.readAll()));
+        m_text->setPlainText(decodeWindows1252(file.readAll()));
     else
         m_text->setPlainText(QStringLiteral("License file not found!"));
     return true;

@@ -15,10 +15,10 @@ public:
 
     // Shows an initialised dialog modally. Returns the id of the button that ended it (IdOk,
     // IdCancel), IdCancel when it was closed by its close box or Esc.
-    virtual int RunModal(SetupDialog& dialog) = 0;
+    virtual int runModal(SetupDialog& dialog) = 0;
 
     // Shows a message box with an OK button. type carries the icon (MbIcon...). Returns IdOk.
-    virtual int ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+    virtual int showMessage(QWidget* owner, const QString& text, const QString& caption,
                             unsigned type) = 0;
 };
 
@@ -26,7 +26,7 @@ public:
 class WidgetSetupUi final : public SetupUi
 {
 public:
-    int RunModal(SetupDialog& dialog) override;
-    int ShowMessage(QWidget* owner, const QString& text, const QString& caption,
+    int runModal(SetupDialog& dialog) override;
+    int showMessage(QWidget* owner, const QString& text, const QString& caption,
                     unsigned type) override;
 };
