@@ -2,7 +2,6 @@
 #include "AppManagerLauncher.h"
 
 #include "CurrentDirectory.h"
-#include "DialogIds.h"
 #include "SetupMessages.h"
 #include "SetupUi.h"
 
@@ -41,12 +40,12 @@ QString AppManagerLauncher::parameterString(const QString& directory)
     return QLatin1Char('"') + iniPath(directory) + QLatin1Char('"');
 }
 
-bool AppManagerLauncher::launch(QWidget* owner)
+bool AppManagerLauncher::launch()
 {
     const std::optional<QString> manager = appManagerPath();
     if (!manager) {
-        m_ui.showMessage(nullptr, SetupMessages::appManagerNotFound(), SetupMessages::title(),
-                         MbOk | MbIconWarning);
+        m_ui.showMessage(QMessageBox::Warning, SetupMessages::title(),
+                         SetupMessages::appManagerNotFound());
         return false;
     }
 
@@ -62,9 +61,8 @@ bool AppManagerLauncher::launch(QWidget* owner)
     process.setArguments({iniPath(directory)});
 #endif
     if (!process.startDetached()) {
-        m_ui.showMessage(owner,
-                         SetupMessages::appManagerNotStarted(*manager, process.errorString()),
-                         SetupMessages::title(), MbOk | MbIconWarning);
+        m_ui.showMessage(QMessageBox::Warning, SetupMessages::title(),
+                         SetupMessages::appManagerNotStarted(*manager, process.errorString()));
         return false;
     }
     return true;

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class QWidget;
 class SetupUi;
 
 // Finds the application manager through its App Paths entry and starts it with the path of the
@@ -23,9 +22,8 @@ public:
     explicit AppManagerLauncher(SetupUi& ui) : m_ui(ui) {}
 
     // Starts the application manager without waiting for it. Returns true when it was started;
-    // false, after telling the user why, when it could not be found or would not start. owner
-    // owns the message about a failed start, as it owns the launch.
-    bool launch(QWidget* owner);
+    // false, after telling the user why, when it could not be found or would not start.
+    bool launch();
 
     // The application manager's path from its App Paths entry; nothing when there is no entry.
     static std::optional<QString> appManagerPath();

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "SetupDialog.h"
+#include <QDialog>
 
 // The last confirmation before the application manager is started.
-class DownloadDialog : public SetupDialog
+class DownloadDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    DownloadDialog();
+    explicit DownloadDialog(QWidget* parent = nullptr);
 };

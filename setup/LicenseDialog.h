@@ -1,22 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "SetupDialog.h"
-
-class QPlainTextEdit;
+#include <QDialog>
 
 // The licence agreement: the text of license.txt in the current directory, for the user's consent.
-class LicenseDialog : public SetupDialog
+// The file is read when the dialog is made, so a setup cancelled before it never touches the file.
+class LicenseDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    LicenseDialog();
-
-protected:
-    // Reads the licence only now, so a setup cancelled before this dialog never touches the file.
-    bool OnInitDialog() override;
+    explicit LicenseDialog(QWidget* parent = nullptr);
 
 private:
-    QPlainTextEdit* m_text = nullptr;
+    // The text the dialog shows: the licence file decoded, or a note that it is missing.
+    static QString licenceText();
 };

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-// The product setup installs, and the messages it reports with, all under one title.
+// The product setup installs, and the messages it reports with: those of the flow under one
+// title, the one about the command line under the program's name.
 namespace SetupMessages {
 
 inline QString productTitle()
@@ -36,6 +37,17 @@ inline QString appManagerNotStarted(const QString& program, const QString& reaso
 {
     return QStringLiteral("Setup failed!\nCould not start CE application manager \"%1\".\n%2")
         .arg(program, reason);
+}
+
+inline QString programName()
+{
+    return QStringLiteral("setup");
+}
+
+// A document named on the command line could not be read.
+inline QString documentNotOpened()
+{
+    return QStringLiteral("Failed to open document.");
 }
 
 } // namespace SetupMessages

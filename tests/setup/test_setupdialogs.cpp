@@ -2,14 +2,13 @@
 // The real dialogs and message boxes: their captions, texts and buttons, the licence box, and
 // the ways a user can end each of them.
 
-#include "CLoftsetApp.h"
-#include "DialogIds.h"
 #include "DownloadDialog.h"
 #include "InstallPromptDialog.h"
 #include "LicenseDialog.h"
 #include "ModalDriver.h"
 #include "SetupFixture.h"
-#include "SetupUi.h"
+#include "SetupFlow.h"
+#include "WidgetSetupUi.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -51,7 +50,7 @@ void checkButtonsAndClick(QWidget* window, const char* goOnName, const QString& 
     QVERIFY(goOnButton->isDefault());
     QCOMPARE(cancelButton->text(), cancel);
     QVERIFY(!cancelButton->isDefault());
-    QTest::mouseClick(click == IdOk ? goOnButton : cancelButton, Qt::LeftButton);
+    QTest::mouseClick(click == QDialog::Accepted ? goOnButton : cancelButton, Qt::LeftButton);
 }
 
 // Checks a message box and presses its one button.
@@ -91,8 +90,10 @@ private:
         WidgetSetupUi ui;
         QList<int> exitCodes;
         ModalDriver driver(std::move(steps));
-        CLoftsetApp app(ui, [&exitCodes](int code) { exitCodes << code; });
-        app.InitInstance({});
+        SetupFlow flow(ui);
+        QObject::connect(&flow, &SetupFlow::finished,
+                         [&exitCodes](int code) { exitCodes << code; });
+        flow.run({});
         [&] {
             QVERIFY2(driver.unanswered().isEmpty(), qPrintable(driver.unanswered().join(u", ")));
             QVERIFY(driver.allStepsRan());
@@ -126,7 +127,7 @@ private Q_SLOTS:
                                     "connected. If it is connected and you want to install click "
                                     "the 'Install' button, otherwise click the 'Cancel' button."));
             checkButtonsAndClick(window, "installButton", QStringLiteral("Install"),
-                                 QStringLiteral("Cancel"), IdOk);
+                                 QStringLiteral("Cancel"), QDialog::Accepted);
         };
         const auto licence = [&longLine](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("License Agreement"));
@@ -148,7 +149,7 @@ private Q_SLOTS:
                                     "the 'OK' button to continue the installation, otherwise you "
                                     "must click the 'Cancel' button."));
             checkButtonsAndClick(window, "okButton", QStringLiteral("OK"), QStringLiteral("Cancel"),
-                                 IdOk);
+                                 QDialog::Accepted);
         };
         const auto download = [](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Ready to start download"));
@@ -158,7 +159,7 @@ private Q_SLOTS:
                                     "your CE device.\n\nClick 'Download' when ready or 'Cancel' to "
                                     "abort the install."));
             checkButtonsAndClick(window, "downloadButton", QStringLiteral("Download"),
-                                 QStringLiteral("Cancel"), IdOk);
+                                 QStringLiteral("Cancel"), QDialog::Accepted);
         };
 
         const QList<int> exitCodes =

@@ -3,10 +3,10 @@
 // application manager, and the exit code on every path.
 
 #include "AppManagerLauncher.h"
-#include "CLoftsetApp.h"
-#include "DialogIds.h"
+#include "FileOpenWatch.h"
 #include "ScriptedSetupUi.h"
 #include "SetupFixture.h"
+#include "SetupFlow.h"
 #include "SetupMessages.h"
 
 #include <QDir>
@@ -34,21 +34,21 @@ std::unique_ptr<SetupRun> runSetup(QList<int> answers, const QStringList& argume
 {
     auto run =
         std::unique_ptr<SetupRun>(new SetupRun{false, {}, ScriptedSetupUi(std::move(answers))});
-    CLoftsetApp app(run->ui, [&exitCodes = run->exitCodes](int code) { exitCodes << code; });
-    run->started = app.InitInstance(arguments);
+    SetupFlow flow(run->ui);
+    QObject::connect(&flow, &SetupFlow::finished,
+                     [&exitCodes = run->exitCodes](int code) { exitCodes << code; });
+    run->started = flow.run(arguments);
     return run;
 }
 
 ScriptedSetupUi::Message complete()
 {
-    return {QStringLiteral("Setup complete"), kTitle, MbIconInformation,
-            QStringLiteral("CLoftsetView")};
+    return {QStringLiteral("Setup complete"), kTitle, QMessageBox::Information};
 }
 
 ScriptedSetupUi::Message aborted()
 {
-    return {QStringLiteral("Setup aborted"), kTitle, MbIconInformation,
-            QStringLiteral("CLoftsetView")};
+    return {QStringLiteral("Setup aborted"), kTitle, QMessageBox::Information};
 }
 
 QStringList captions(const ScriptedSetupUi& ui)
@@ -83,13 +83,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("licenceRead");
         QTest::newRow("install prompt cancelled")
-            << QList<int>{IdCancel} << QStringList{kPromptCaption} << false;
-        QTest::newRow("licence cancelled")
-            << QList<int>{IdOk, IdCancel} << QStringList{kPromptCaption, kLicenceCaption} << true;
+            << QList<int>{QDialog::Rejected} << QStringList{kPromptCaption} << false;
+        QTest::newRow("licence cancelled") << QList<int>{QDialog::Accepted, QDialog::Rejected}
+                                           << QStringList{kPromptCaption, kLicenceCaption} << true;
         QTest::newRow("licence ended some other way")
-            << QList<int>{IdOk, -1} << QStringList{kPromptCaption, kLicenceCaption} << true;
+            << QList<int>{QDialog::Accepted, -1} << QStringList{kPromptCaption, kLicenceCaption}
+            << true;
         QTest::newRow("download cancelled")
-            << QList<int>{IdOk, IdOk, IdCancel}
+            << QList<int>{QDialog::Accepted, QDialog::Accepted, QDialog::Rejected}
             << QStringList{kPromptCaption, kLicenceCaption, kDownloadCaption} << true;
     }
 
@@ -143,7 +144,7 @@ private Q_SLOTS:
             m_world->writeLicence(bytes);
         m_world->registerAppManager(m_world->standIn());
 
-        const auto run = runSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
         QCOMPARE(captions(run->ui),
                  (QStringList{kPromptCaption, kLicenceCaption, kDownloadCaption}));
@@ -197,7 +198,7 @@ private Q_SLOTS:
         m_world->writeLicence("Licence of " + folder.toUtf8());
         m_world->registerAppManager(m_world->standIn());
 
-        const auto run = runSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
         QCOMPARE(run->ui.dialogs.value(1).licence, QStringLiteral("Licence of ") + folder);
         const std::optional<QStringList> arguments = m_world->standInArguments();
@@ -225,11 +226,11 @@ private Q_SLOTS:
         if (!settings.isEmpty())
             m_world->writeSettings(settings);
 
-        const auto run = runSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
         const ScriptedSetupUi::Message notFound{
             QStringLiteral("Setup failed!\nCould not find CE application manager."), kTitle,
-            MbIconWarning, QString()};
+            QMessageBox::Warning};
         QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{notFound});
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
@@ -259,7 +260,7 @@ private Q_SLOTS:
             program.isEmpty() ? program : m_world->root() + QLatin1Char('/') + program;
         m_world->registerAppManager(path);
 
-        const auto run = runSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
         QCOMPARE(run->ui.messages.size(), 1);
         const ScriptedSetupUi::Message& message = run->ui.messages.first();
@@ -269,8 +270,7 @@ private Q_SLOTS:
         QVERIFY2(message.text.startsWith(head), qPrintable(message.text));
         QVERIFY2(message.text.contains(reason), qPrintable(message.text));
         QCOMPARE(message.caption, kTitle);
-        QCOMPARE(message.type, unsigned(MbIconWarning));
-        QCOMPARE(message.owner, QStringLiteral("CLoftsetView"));
+        QCOMPARE(message.icon, QMessageBox::Warning);
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
 
@@ -292,7 +292,7 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
 
-        const auto run = runSetup({IdCancel}, {document});
+        const auto run = runSetup({QDialog::Rejected}, {document});
 
         QCOMPARE(run->started, readable);
         if (readable) {
