@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CLoftsetApp.h"
-#include "framework/SetupUi.h"
+#include "SetupFlow.h"
+#include "SetupMessages.h"
+#include "WidgetSetupUi.h"
 
 #include "JotterwickVersion.h"
 
@@ -17,16 +18,19 @@ int main(int argc, char* argv[])
         return 0;
     }
     QApplication application(argc, argv);
+    // The program keeps no settings; the names only say whose program it is.
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvanne Software"));
+    QCoreApplication::setApplicationName(SetupMessages::programName());
     // The flow alone ends the program; its last message box closing must not end it first.
     QApplication::setQuitOnLastWindowClosed(false);
 
     WidgetSetupUi ui;
-    CLoftsetApp app(ui, [](int exitCode) {
-        // Queued: the flow runs before the event loop starts, and only a running loop can end.
-        QMetaObject::invokeMethod(
-            qApp, [exitCode] { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
-    });
-    if (!app.InitInstance(QCoreApplication::arguments().mid(1)))
+    SetupFlow flow(ui);
+    // Queued: the flow runs before the event loop starts, and only a running loop can end.
+    QObject::connect(
+        &flow, &SetupFlow::finished, &application,
+        [](int exitCode) { QCoreApplication::exit(exitCode); }, Qt::QueuedConnection);
+    if (!flow.run(QCoreApplication::arguments().mid(1)))
         return 0;
     return QApplication::exec();
 }

@@ -7,11 +7,11 @@
 ModalDriver::ModalDriver(QList<Step> steps) : m_steps(std::move(steps))
 {
     m_timer.setInterval(10);
-    connect(&m_timer, &QTimer::timeout, this, &ModalDriver::Poll);
+    connect(&m_timer, &QTimer::timeout, this, &ModalDriver::poll);
     m_timer.start();
 }
 
-void ModalDriver::Poll()
+void ModalDriver::poll()
 {
     QWidget* window = QApplication::activeModalWidget();
     if (!window || !window->isVisible() || window->property("answeredByDriver").toBool())

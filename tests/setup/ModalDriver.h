@@ -22,12 +22,12 @@ public:
 
     explicit ModalDriver(QList<Step> steps);
 
-    bool AllStepsRan() const { return m_next == m_steps.size(); }
+    bool allStepsRan() const { return m_next == m_steps.size(); }
     // Titles of windows no step answered.
-    QStringList Unanswered() const { return m_unanswered; }
+    QStringList unanswered() const { return m_unanswered; }
 
 private:
-    void Poll();
+    void poll();
 
     QList<Step> m_steps;
     qsizetype m_next = 0;

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScriptedSetupUi.h"
 
-#include "framework/DialogIds.h"
-#include "framework/SetupDialog.h"
-
+#include <QDialog>
 #include <QPlainTextEdit>
 #include <QTest>
 
-int ScriptedSetupUi::RunModal(SetupDialog& dialog)
+int ScriptedSetupUi::execDialog(QDialog& dialog)
 {
     Dialog shown{dialog.windowTitle(), {}};
     if (const auto* licence = dialog.findChild<QPlainTextEdit*>(QStringLiteral("licenseText")))
@@ -15,24 +13,18 @@ int ScriptedSetupUi::RunModal(SetupDialog& dialog)
     dialogs << shown;
     if (m_answers.isEmpty()) {
         ++unscripted;
-        return IdCancel;
+        return QDialog::Rejected;
     }
     return m_answers.takeFirst();
 }
 
-int ScriptedSetupUi::ShowMessage(QWidget* owner, const QString& text, const QString& caption,
-                                 unsigned type)
+void ScriptedSetupUi::showMessage(QMessageBox::Icon icon, const QString& title, const QString& text)
 {
-    messages << Message{text, caption, type,
-                        owner ? QString::fromLatin1(owner->metaObject()->className()) : QString()};
-    return IdOk;
+    messages << Message{text, title, icon};
 }
 
 char* toString(const ScriptedSetupUi::Message& message)
 {
     return QTest::toString(
-        QStringLiteral("{%1 | %2 | 0x%3 | owner %4}")
-            .arg(message.text, message.caption)
-            .arg(message.type, 0, 16)
-            .arg(message.owner.isEmpty() ? QStringLiteral("none") : message.owner));
+        QStringLiteral("{%1 | %2 | icon %3}").arg(message.text, message.caption).arg(message.icon));
 }

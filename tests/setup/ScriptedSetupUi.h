@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/SetupUi.h"
+#include "SetupUi.h"
 
 #include <QList>
 #include <QString>
@@ -19,17 +19,15 @@ public:
     {
         QString text;
         QString caption;
-        unsigned type = 0;
-        QString owner; // class of the owning widget, empty for none
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
         friend bool operator==(const Message&, const Message&) = default;
     };
 
     // One answer per dialog, in order. A dialog beyond the script is cancelled and counted.
     explicit ScriptedSetupUi(QList<int> answers) : m_answers(std::move(answers)) {}
 
-    int RunModal(SetupDialog& dialog) override;
-    int ShowMessage(QWidget* owner, const QString& text, const QString& caption,
-                    unsigned type) override;
+    int execDialog(QDialog& dialog) override;
+    void showMessage(QMessageBox::Icon icon, const QString& title, const QString& text) override;
 
     QList<Dialog> dialogs;
     QList<Message> messages;

@@ -8,11 +8,6 @@
 #include <QSettings>
 #include <QTest>
 
-#ifdef Q_OS_LINUX
-#include <sys/inotify.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 // Records its arguments NUL-separated, then publishes the record in one rename, so a reader never
@@ -44,7 +39,7 @@ SetupFixture::~SetupFixture()
     QDir::setCurrent(m_previousDirectory);
 }
 
-QString SetupFixture::EnterDistribution(const QString& relativePath)
+QString SetupFixture::enterDistribution(const QString& relativePath)
 {
     const QString path = m_root.filePath(relativePath);
     QDir().mkpath(path);
@@ -52,37 +47,37 @@ QString SetupFixture::EnterDistribution(const QString& relativePath)
     return QFileInfo(path).canonicalFilePath();
 }
 
-void SetupFixture::WriteLicence(const QByteArray& bytes)
+void SetupFixture::writeLicence(const QByteArray& bytes)
 {
     QFile file(QDir::current().filePath(QStringLiteral("license.txt")));
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
 }
 
-QString SetupFixture::SettingsFolder() const
+QString SetupFixture::settingsFolder() const
 {
     return m_root.filePath(QStringLiteral("xdg/Microsoft"));
 }
 
-QString SetupFixture::SettingsFile() const
+QString SetupFixture::settingsFile() const
 {
-    return SettingsFolder() + QStringLiteral("/Windows.conf");
+    return settingsFolder() + QStringLiteral("/Windows.conf");
 }
 
-void SetupFixture::WriteSettings(const QByteArray& text)
+void SetupFixture::writeSettings(const QByteArray& text)
 {
-    QDir().mkpath(SettingsFolder());
-    QFile file(SettingsFile());
+    QDir().mkpath(settingsFolder());
+    QFile file(settingsFile());
     if (file.open(QIODevice::WriteOnly))
         file.write(text);
 }
 
-void SetupFixture::RegisterAppManager(const QString& program)
+void SetupFixture::registerAppManager(const QString& program)
 {
-    WriteSettings("[CurrentVersion/App Paths/CEAPPMGR.EXE]\nDefault=" + program.toUtf8() + '\n');
+    writeSettings("[CurrentVersion/App Paths/CEAPPMGR.EXE]\nDefault=" + program.toUtf8() + '\n');
 }
 
-std::optional<QStringList> SetupFixture::StandInArguments(int timeoutMs) const
+std::optional<QStringList> SetupFixture::standInArguments(int timeoutMs) const
 {
     QFile record(m_standIn + QStringLiteral(".args"));
     const QDeadlineTimer deadline(timeoutMs);
@@ -100,40 +95,8 @@ std::optional<QStringList> SetupFixture::StandInArguments(int timeoutMs) const
     return arguments;
 }
 
-bool SetupFixture::StandInRan() const
+bool SetupFixture::standInRan() const
 {
     return QFile::exists(m_standIn + QStringLiteral(".args")) ||
            QFile::exists(m_standIn + QStringLiteral(".args.part"));
 }
-
-#ifdef Q_OS_LINUX
-FileOpenWatch::FileOpenWatch(const QStringList& folders)
-    : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-{
-    for (const QString& folder : folders)
-        inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_OPEN);
-}
-
-FileOpenWatch::~FileOpenWatch()
-{
-    if (m_fd >= 0)
-        close(m_fd);
-}
-
-QStringList FileOpenWatch::Opened()
-{
-    alignas(inotify_event) char buffer[4096];
-    for (;;) {
-        const ssize_t length = read(m_fd, buffer, sizeof buffer);
-        if (length <= 0)
-            break;
-        for (ssize_t at = 0; at < length;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-            if (event->len > 0)
-                m_opened << QFile::decodeName(event->name);
-            at += ssize_t(sizeof(inotify_event)) + event->len;
-        }
-    }
-    return m_opened;
-}
-#endif

@@ -19,49 +19,30 @@ public:
     SetupFixture(const SetupFixture&) = delete;
     SetupFixture& operator=(const SetupFixture&) = delete;
 
-    bool IsValid() const { return m_root.isValid(); }
-    QString Root() const { return m_root.path(); }
+    bool isValid() const { return m_root.isValid(); }
+    QString root() const { return m_root.path(); }
 
     // Creates the folder (relative to the root, '/' for nesting) and makes it current; returns its
     // canonical path.
-    QString EnterDistribution(const QString& relativePath);
-    void WriteLicence(const QByteArray& bytes);
+    QString enterDistribution(const QString& relativePath);
+    void writeLicence(const QByteArray& bytes);
 
     // The settings file the App Paths entry lives in, and the folder holding it.
-    QString SettingsFolder() const;
-    QString SettingsFile() const;
+    QString settingsFolder() const;
+    QString settingsFile() const;
     // Writes the App Paths entry the way a user would, as text in the settings file.
-    void WriteSettings(const QByteArray& text);
-    void RegisterAppManager(const QString& program);
+    void writeSettings(const QByteArray& text);
+    void registerAppManager(const QString& program);
 
     // A stand-in application manager; each call to it records its arguments.
-    QString StandIn() const { return m_standIn; }
+    QString standIn() const { return m_standIn; }
     // The arguments of the stand-in's run, once it has recorded them; nothing when it did not
     // run within timeoutMs.
-    std::optional<QStringList> StandInArguments(int timeoutMs = 10000) const;
-    bool StandInRan() const;
+    std::optional<QStringList> standInArguments(int timeoutMs = 10000) const;
+    bool standInRan() const;
 
 private:
     QTemporaryDir m_root;
     QString m_previousDirectory;
     QString m_standIn;
 };
-
-#ifdef Q_OS_LINUX
-// Sees which files in some folders are opened, through inotify.
-class FileOpenWatch
-{
-public:
-    explicit FileOpenWatch(const QStringList& folders);
-    ~FileOpenWatch();
-    FileOpenWatch(const FileOpenWatch&) = delete;
-    FileOpenWatch& operator=(const FileOpenWatch&) = delete;
-
-    // Names of the files opened in the watched folders since the watch began.
-    QStringList Opened();
-
-private:
-    int m_fd = -1;
-    QStringList m_opened;
-};
-#endif

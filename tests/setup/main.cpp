@@ -4,17 +4,17 @@
 #include <QApplication>
 #include <QTest>
 
-int RunWindows1252Tests(int argc, char** argv);
-int RunSetupFlowTests(int argc, char** argv);
-int RunSetupDialogTests(int argc, char** argv);
+int runWindows1252Tests(int argc, char** argv);
+int runSetupFlowTests(int argc, char** argv);
+int runSetupDialogTests(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     int failures = 0;
-    failures += RunWindows1252Tests(argc, argv);
-    failures += RunSetupFlowTests(argc, argv);
-    failures += RunSetupDialogTests(argc, argv);
+    failures += runWindows1252Tests(argc, argv);
+    failures += runSetupFlowTests(argc, argv);
+    failures += runSetupDialogTests(argc, argv);
     return failures == 0 ? 0 : 1;
 }

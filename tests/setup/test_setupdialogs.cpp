@@ -2,14 +2,13 @@
 // The real dialogs and message boxes: their captions, texts and buttons, the licence box, and
 // the ways a user can end each of them.
 
-#include "CDownloadDlg.h"
-#include "CInstallPromptDlg.h"
-#include "CLicenseDlg.h"
-#include "CLoftsetApp.h"
+#include "DownloadDialog.h"
+#include "InstallPromptDialog.h"
+#include "LicenseDialog.h"
 #include "ModalDriver.h"
 #include "SetupFixture.h"
-#include "framework/DialogIds.h"
-#include "framework/SetupUi.h"
+#include "SetupFlow.h"
+#include "WidgetSetupUi.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -29,33 +28,33 @@ const QString kTitle = QStringLiteral("Setup - Jotterwick for Pocket PC");
 // The button that goes on, in each dialog of the flow in the order they come.
 const char* const kGoOnButtons[] = {"installButton", "okButton", "downloadButton"};
 
-QString StaticText(QWidget* window, const char* name)
+QString staticText(QWidget* window, const char* name)
 {
     const auto* label = window->findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<no static %1>").arg(QLatin1String(name));
 }
 
-QPushButton* Button(QWidget* window, const char* name)
+QPushButton* findButton(QWidget* window, const char* name)
 {
     return window->findChild<QPushButton*>(QLatin1String(name));
 }
 
 // Checks a dialog's two buttons and clicks the one to click.
-void CheckButtonsAndClick(QWidget* window, const char* goOnName, const QString& goOn,
+void checkButtonsAndClick(QWidget* window, const char* goOnName, const QString& goOn,
                           const QString& cancel, int click)
 {
-    QPushButton* goOnButton = Button(window, goOnName);
-    QPushButton* cancelButton = Button(window, "cancelButton");
+    QPushButton* goOnButton = findButton(window, goOnName);
+    QPushButton* cancelButton = findButton(window, "cancelButton");
     QVERIFY(goOnButton && cancelButton);
     QCOMPARE(goOnButton->text(), goOn);
     QVERIFY(goOnButton->isDefault());
     QCOMPARE(cancelButton->text(), cancel);
     QVERIFY(!cancelButton->isDefault());
-    QTest::mouseClick(click == IdOk ? goOnButton : cancelButton, Qt::LeftButton);
+    QTest::mouseClick(click == QDialog::Accepted ? goOnButton : cancelButton, Qt::LeftButton);
 }
 
 // Checks a message box and presses its one button.
-ModalDriver::Step ExpectMessage(QString text, QMessageBox::Icon icon)
+ModalDriver::Step expectMessage(QString text, QMessageBox::Icon icon)
 {
     return [text, icon](QWidget* window) {
         auto* box = qobject_cast<QMessageBox*>(window);
@@ -68,10 +67,10 @@ ModalDriver::Step ExpectMessage(QString text, QMessageBox::Icon icon)
     };
 }
 
-ModalDriver::Step Click(const char* name)
+ModalDriver::Step click(const char* name)
 {
     return [name](QWidget* window) {
-        QPushButton* button = Button(window, name);
+        QPushButton* button = findButton(window, name);
         QVERIFY2(button, name);
         QTest::mouseClick(button, Qt::LeftButton);
     };
@@ -86,16 +85,18 @@ class TestSetupDialogs : public QObject
 private:
     std::unique_ptr<SetupFixture> m_world;
 
-    QList<int> RunSetup(QList<ModalDriver::Step> steps)
+    QList<int> runSetup(QList<ModalDriver::Step> steps)
     {
         WidgetSetupUi ui;
         QList<int> exitCodes;
         ModalDriver driver(std::move(steps));
-        CLoftsetApp app(ui, [&exitCodes](int code) { exitCodes << code; });
-        app.InitInstance({});
+        SetupFlow flow(ui);
+        QObject::connect(&flow, &SetupFlow::finished,
+                         [&exitCodes](int code) { exitCodes << code; });
+        flow.run({});
         [&] {
-            QVERIFY2(driver.Unanswered().isEmpty(), qPrintable(driver.Unanswered().join(u", ")));
-            QVERIFY(driver.AllStepsRan());
+            QVERIFY2(driver.unanswered().isEmpty(), qPrintable(driver.unanswered().join(u", ")));
+            QVERIFY(driver.allStepsRan());
         }();
         return exitCodes;
     }
@@ -104,9 +105,9 @@ private Q_SLOTS:
     void init()
     {
         m_world = std::make_unique<SetupFixture>();
-        QVERIFY(m_world->IsValid());
-        m_world->EnterDistribution(QStringLiteral("dist"));
-        m_world->RegisterAppManager(m_world->StandIn());
+        QVERIFY(m_world->isValid());
+        m_world->enterDistribution(QStringLiteral("dist"));
+        m_world->registerAppManager(m_world->standIn());
     }
 
     void cleanup() { m_world.reset(); }
@@ -114,19 +115,19 @@ private Q_SLOTS:
     void installThroughTheRealDialogs()
     {
         const QByteArray longLine = QByteArray("You may use the software ").repeated(20);
-        m_world->WriteLicence("Copyright \xA9 2003 Corvanne Software.\r\n\r\n" + longLine + "\r\n");
+        m_world->writeLicence("Copyright \xA9 2003 Corvanne Software.\r\n\r\n" + longLine + "\r\n");
 
         const auto prompt = [](QWidget* window) {
             QCOMPARE(window->windowTitle(), kTitle);
-            QCOMPARE(StaticText(window, "aboutToInstallLabel"),
+            QCOMPARE(staticText(window, "aboutToInstallLabel"),
                      QStringLiteral("Jotterwick for Pocket PC is about to be installed to your "
                                     "Windows CE device."));
-            QCOMPARE(StaticText(window, "connectDeviceLabel"),
+            QCOMPARE(staticText(window, "connectDeviceLabel"),
                      QStringLiteral("At this point, you should ensure that your device is "
                                     "connected. If it is connected and you want to install click "
                                     "the 'Install' button, otherwise click the 'Cancel' button."));
-            CheckButtonsAndClick(window, "installButton", QStringLiteral("Install"),
-                                 QStringLiteral("Cancel"), IdOk);
+            checkButtonsAndClick(window, "installButton", QStringLiteral("Install"),
+                                 QStringLiteral("Cancel"), QDialog::Accepted);
         };
         const auto licence = [&longLine](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("License Agreement"));
@@ -140,33 +141,33 @@ private Q_SLOTS:
                                               QString::fromLatin1(longLine) + QLatin1Char('\n'));
             const QTextBlock paragraph = text->document()->findBlockByNumber(2);
             QVERIFY2(paragraph.layout()->lineCount() > 1, "the long line is not wrapped");
-            QCOMPARE(StaticText(window, "licenseNoticeLabel"),
+            QCOMPARE(staticText(window, "licenseNoticeLabel"),
                      QStringLiteral("The above text represents the license agreement between you "
                                     "and the developer of the software you are about to install."));
-            QCOMPARE(StaticText(window, "agreeInstructionsLabel"),
+            QCOMPARE(staticText(window, "agreeInstructionsLabel"),
                      QStringLiteral("If you agree to the terms of the agreement you should click "
                                     "the 'OK' button to continue the installation, otherwise you "
                                     "must click the 'Cancel' button."));
-            CheckButtonsAndClick(window, "okButton", QStringLiteral("OK"), QStringLiteral("Cancel"),
-                                 IdOk);
+            checkButtonsAndClick(window, "okButton", QStringLiteral("OK"), QStringLiteral("Cancel"),
+                                 QDialog::Accepted);
         };
         const auto download = [](QWidget* window) {
             QCOMPARE(window->windowTitle(), QStringLiteral("Ready to start download"));
-            QCOMPARE(StaticText(window, "aboutToDownloadLabel"),
+            QCOMPARE(staticText(window, "aboutToDownloadLabel"),
                      QStringLiteral("The Windows(R) CE Application Manager is about to be launched "
                                     "in order to download the application and associated files to "
                                     "your CE device.\n\nClick 'Download' when ready or 'Cancel' to "
                                     "abort the install."));
-            CheckButtonsAndClick(window, "downloadButton", QStringLiteral("Download"),
-                                 QStringLiteral("Cancel"), IdOk);
+            checkButtonsAndClick(window, "downloadButton", QStringLiteral("Download"),
+                                 QStringLiteral("Cancel"), QDialog::Accepted);
         };
 
         const QList<int> exitCodes =
-            RunSetup({prompt, licence, download,
-                      ExpectMessage(QStringLiteral("Setup complete"), QMessageBox::Information)});
+            runSetup({prompt, licence, download,
+                      expectMessage(QStringLiteral("Setup complete"), QMessageBox::Information)});
 
         QCOMPARE(exitCodes, QList<int>{0});
-        QVERIFY(m_world->StandInArguments());
+        QVERIFY(m_world->standInArguments());
     }
 
     void declinedDialogAborts_data()
@@ -186,26 +187,26 @@ private Q_SLOTS:
         QFETCH(QString, how);
         QList<ModalDriver::Step> steps;
         for (int i = 0; i < dialog; ++i)
-            steps << Click(kGoOnButtons[i]);
+            steps << click(kGoOnButtons[i]);
         steps << [how](QWidget* window) {
             if (how == QLatin1String("cancel"))
-                QTest::mouseClick(Button(window, "cancelButton"), Qt::LeftButton);
+                QTest::mouseClick(findButton(window, "cancelButton"), Qt::LeftButton);
             else if (how == QLatin1String("escape"))
                 QTest::keyClick(window, Qt::Key_Escape);
             else
                 window->close();
         };
-        steps << ExpectMessage(QStringLiteral("Setup aborted"), QMessageBox::Information);
+        steps << expectMessage(QStringLiteral("Setup aborted"), QMessageBox::Information);
 
-        QCOMPARE(RunSetup(steps), QList<int>{0});
-        QVERIFY(!m_world->StandInRan());
+        QCOMPARE(runSetup(steps), QList<int>{0});
+        QVERIFY(!m_world->standInRan());
     }
 
     // A failed start is a warning, and the path in it is shown as typed, never as markup.
     void failedStartIsAWarning()
     {
-        const QString manager = m_world->Root() + QStringLiteral("/bin/<b>missing</b>");
-        m_world->RegisterAppManager(manager);
+        const QString manager = m_world->root() + QStringLiteral("/bin/<b>missing</b>");
+        m_world->registerAppManager(manager);
         const auto warning = [&manager](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             QVERIFY(box);
@@ -220,7 +221,7 @@ private Q_SLOTS:
             QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
         };
 
-        QCOMPARE(RunSetup({Click(kGoOnButtons[0]), Click(kGoOnButtons[1]), Click(kGoOnButtons[2]),
+        QCOMPARE(runSetup({click(kGoOnButtons[0]), click(kGoOnButtons[1]), click(kGoOnButtons[2]),
                            warning}),
                  QList<int>{0});
     }
@@ -228,9 +229,9 @@ private Q_SLOTS:
     // Dialogs are laid out in font-relative units; whatever the font, no text may be cut off.
     void textsFitTheirControls()
     {
-        CInstallPromptDlg prompt;
-        CLicenseDlg licence;
-        CDownloadDlg download;
+        InstallPromptDialog prompt;
+        LicenseDialog licence;
+        DownloadDialog download;
         for (QDialog* dialog : std::initializer_list<QDialog*>{&prompt, &licence, &download}) {
             for (QLabel* label : dialog->findChildren<QLabel*>()) {
                 QVERIFY2(
@@ -245,7 +246,7 @@ private Q_SLOTS:
     }
 };
 
-int RunSetupDialogTests(int argc, char** argv)
+int runSetupDialogTests(int argc, char** argv)
 {
     TestSetupDialogs tests;
     return QTest::qExec(&tests, argc, argv);

@@ -2,12 +2,12 @@
 // The setup flow with scripted answers: aborting, the licence, finding and starting the
 // application manager, and the exit code on every path.
 
-#include "CAppManagerLauncher.h"
-#include "CLoftsetApp.h"
+#include "AppManagerLauncher.h"
+#include "FileOpenWatch.h"
 #include "ScriptedSetupUi.h"
 #include "SetupFixture.h"
+#include "SetupFlow.h"
 #include "SetupMessages.h"
-#include "framework/DialogIds.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,28 +30,28 @@ struct SetupRun
     ScriptedSetupUi ui;
 };
 
-std::unique_ptr<SetupRun> RunSetup(QList<int> answers, const QStringList& arguments = {})
+std::unique_ptr<SetupRun> runSetup(QList<int> answers, const QStringList& arguments = {})
 {
     auto run =
         std::unique_ptr<SetupRun>(new SetupRun{false, {}, ScriptedSetupUi(std::move(answers))});
-    CLoftsetApp app(run->ui, [&exitCodes = run->exitCodes](int code) { exitCodes << code; });
-    run->started = app.InitInstance(arguments);
+    SetupFlow flow(run->ui);
+    QObject::connect(&flow, &SetupFlow::finished,
+                     [&exitCodes = run->exitCodes](int code) { exitCodes << code; });
+    run->started = flow.run(arguments);
     return run;
 }
 
-ScriptedSetupUi::Message Complete()
+ScriptedSetupUi::Message complete()
 {
-    return {QStringLiteral("Setup complete"), kTitle, MbIconInformation,
-            QStringLiteral("CLoftsetView")};
+    return {QStringLiteral("Setup complete"), kTitle, QMessageBox::Information};
 }
 
-ScriptedSetupUi::Message Aborted()
+ScriptedSetupUi::Message aborted()
 {
-    return {QStringLiteral("Setup aborted"), kTitle, MbIconInformation,
-            QStringLiteral("CLoftsetView")};
+    return {QStringLiteral("Setup aborted"), kTitle, QMessageBox::Information};
 }
 
-QStringList Captions(const ScriptedSetupUi& ui)
+QStringList captions(const ScriptedSetupUi& ui)
 {
     QStringList captions;
     for (const ScriptedSetupUi::Dialog& dialog : ui.dialogs)
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void init()
     {
         m_world = std::make_unique<SetupFixture>();
-        QVERIFY(m_world->IsValid());
+        QVERIFY(m_world->isValid());
     }
 
     void cleanup() { m_world.reset(); }
@@ -83,13 +83,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("licenceRead");
         QTest::newRow("install prompt cancelled")
-            << QList<int>{IdCancel} << QStringList{kPromptCaption} << false;
-        QTest::newRow("licence cancelled")
-            << QList<int>{IdOk, IdCancel} << QStringList{kPromptCaption, kLicenceCaption} << true;
+            << QList<int>{QDialog::Rejected} << QStringList{kPromptCaption} << false;
+        QTest::newRow("licence cancelled") << QList<int>{QDialog::Accepted, QDialog::Rejected}
+                                           << QStringList{kPromptCaption, kLicenceCaption} << true;
         QTest::newRow("licence ended some other way")
-            << QList<int>{IdOk, -1} << QStringList{kPromptCaption, kLicenceCaption} << true;
+            << QList<int>{QDialog::Accepted, -1} << QStringList{kPromptCaption, kLicenceCaption}
+            << true;
         QTest::newRow("download cancelled")
-            << QList<int>{IdOk, IdOk, IdCancel}
+            << QList<int>{QDialog::Accepted, QDialog::Accepted, QDialog::Rejected}
             << QStringList{kPromptCaption, kLicenceCaption, kDownloadCaption} << true;
     }
 
@@ -98,25 +99,25 @@ private Q_SLOTS:
         QFETCH(QList<int>, answers);
         QFETCH(QStringList, shown);
         QFETCH(bool, licenceRead);
-        const QString distribution = m_world->EnterDistribution(QStringLiteral("dist"));
-        m_world->WriteLicence("Terms");
-        m_world->RegisterAppManager(m_world->StandIn());
+        const QString distribution = m_world->enterDistribution(QStringLiteral("dist"));
+        m_world->writeLicence("Terms");
+        m_world->registerAppManager(m_world->standIn());
 #ifdef Q_OS_LINUX
-        FileOpenWatch watch({distribution, m_world->SettingsFolder()});
+        FileOpenWatch watch({distribution, m_world->settingsFolder()});
 #endif
 
-        const auto run = RunSetup(answers);
+        const auto run = runSetup(answers);
 
         QVERIFY(run->started);
-        QCOMPARE(Captions(run->ui), shown);
-        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Aborted()});
+        QCOMPARE(captions(run->ui), shown);
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{aborted()});
         QCOMPARE(run->exitCodes, QList<int>{0});
 #ifdef Q_OS_LINUX
-        const QStringList opened = watch.Opened();
+        const QStringList opened = watch.opened();
         QCOMPARE(opened.contains(QStringLiteral("license.txt")), licenceRead);
         QVERIFY2(!opened.contains(QStringLiteral("Windows.conf")), "App Paths entry was read");
 #endif
-        QVERIFY(!m_world->StandInRan());
+        QVERIFY(!m_world->standInRan());
     }
 
     void licenceText_data()
@@ -138,18 +139,18 @@ private Q_SLOTS:
         QFETCH(bool, present);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        m_world->EnterDistribution(QStringLiteral("dist"));
+        m_world->enterDistribution(QStringLiteral("dist"));
         if (present)
-            m_world->WriteLicence(bytes);
-        m_world->RegisterAppManager(m_world->StandIn());
+            m_world->writeLicence(bytes);
+        m_world->registerAppManager(m_world->standIn());
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
-        QCOMPARE(Captions(run->ui),
+        QCOMPARE(captions(run->ui),
                  (QStringList{kPromptCaption, kLicenceCaption, kDownloadCaption}));
         QCOMPARE(run->ui.dialogs.at(1).licence, text);
-        QVERIFY(m_world->StandInArguments());
-        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Complete()});
+        QVERIFY(m_world->standInArguments());
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{complete()});
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
 
@@ -176,7 +177,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, directory);
         QFETCH(QString, parameters);
-        QCOMPARE(CAppManagerLauncher::ParameterString(directory), parameters);
+        QCOMPARE(AppManagerLauncher::parameterString(directory), parameters);
     }
 
     void managerReceivesIniPathAsOneArgument_data()
@@ -193,18 +194,18 @@ private Q_SLOTS:
     void managerReceivesIniPathAsOneArgument()
     {
         QFETCH(QString, folder);
-        const QString distribution = m_world->EnterDistribution(folder);
-        m_world->WriteLicence("Licence of " + folder.toUtf8());
-        m_world->RegisterAppManager(m_world->StandIn());
+        const QString distribution = m_world->enterDistribution(folder);
+        m_world->writeLicence("Licence of " + folder.toUtf8());
+        m_world->registerAppManager(m_world->standIn());
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
         QCOMPARE(run->ui.dialogs.value(1).licence, QStringLiteral("Licence of ") + folder);
-        const std::optional<QStringList> arguments = m_world->StandInArguments();
+        const std::optional<QStringList> arguments = m_world->standInArguments();
         QVERIFY2(arguments, "the application manager was not started");
         QCOMPARE(*arguments,
                  QStringList{distribution + QStringLiteral("/Jotterwick for Pocket PC.ini")});
-        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{Complete()});
+        QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{complete()});
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
 
@@ -221,15 +222,15 @@ private Q_SLOTS:
     void missingAppManagerEntry()
     {
         QFETCH(QByteArray, settings);
-        m_world->EnterDistribution(QStringLiteral("dist"));
+        m_world->enterDistribution(QStringLiteral("dist"));
         if (!settings.isEmpty())
-            m_world->WriteSettings(settings);
+            m_world->writeSettings(settings);
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
         const ScriptedSetupUi::Message notFound{
             QStringLiteral("Setup failed!\nCould not find CE application manager."), kTitle,
-            MbIconWarning, QString()};
+            QMessageBox::Warning};
         QCOMPARE(run->ui.messages, QList<ScriptedSetupUi::Message>{notFound});
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
@@ -251,15 +252,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, program);
         QFETCH(QString, reason);
-        m_world->EnterDistribution(QStringLiteral("dist"));
-        QFile plain(m_world->Root() + QStringLiteral("/bin/plain.txt"));
+        m_world->enterDistribution(QStringLiteral("dist"));
+        QFile plain(m_world->root() + QStringLiteral("/bin/plain.txt"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
         const QString path =
-            program.isEmpty() ? program : m_world->Root() + QLatin1Char('/') + program;
-        m_world->RegisterAppManager(path);
+            program.isEmpty() ? program : m_world->root() + QLatin1Char('/') + program;
+        m_world->registerAppManager(path);
 
-        const auto run = RunSetup({IdOk, IdOk, IdOk});
+        const auto run = runSetup({QDialog::Accepted, QDialog::Accepted, QDialog::Accepted});
 
         QCOMPARE(run->ui.messages.size(), 1);
         const ScriptedSetupUi::Message& message = run->ui.messages.first();
@@ -269,8 +270,7 @@ private Q_SLOTS:
         QVERIFY2(message.text.startsWith(head), qPrintable(message.text));
         QVERIFY2(message.text.contains(reason), qPrintable(message.text));
         QCOMPARE(message.caption, kTitle);
-        QCOMPARE(message.type, unsigned(MbIconWarning));
-        QCOMPARE(message.owner, QStringLiteral("CLoftsetView"));
+        QCOMPARE(message.icon, QMessageBox::Warning);
         QCOMPARE(run->exitCodes, QList<int>{0});
     }
 
@@ -285,18 +285,18 @@ private Q_SLOTS:
     void documentOnCommandLine()
     {
         QFETCH(bool, readable);
-        m_world->EnterDistribution(QStringLiteral("dist"));
-        const QString document = m_world->Root() + QStringLiteral("/order.doc");
+        m_world->enterDistribution(QStringLiteral("dist"));
+        const QString document = m_world->root() + QStringLiteral("/order.doc");
         if (readable) {
             QFile file(document);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
 
-        const auto run = RunSetup({IdCancel}, {document});
+        const auto run = runSetup({QDialog::Rejected}, {document});
 
         QCOMPARE(run->started, readable);
         if (readable) {
-            QCOMPARE(Captions(run->ui), QStringList{kPromptCaption});
+            QCOMPARE(captions(run->ui), QStringList{kPromptCaption});
             QCOMPARE(run->exitCodes, QList<int>{0});
         } else {
             QVERIFY(run->ui.dialogs.isEmpty());
@@ -307,7 +307,7 @@ private Q_SLOTS:
     }
 };
 
-int RunSetupFlowTests(int argc, char** argv)
+int runSetupFlowTests(int argc, char** argv)
 {
     TestSetupFlow tests;
     return QTest::qExec(&tests, argc, argv);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding the licence file's bytes.
 
-#include "framework/Windows1252.h"
+#include "Windows1252.h"
 
 #include <QTest>
 
@@ -33,11 +33,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
-        QCOMPARE(DecodeWindows1252(bytes), text);
+        QCOMPARE(decodeWindows1252(bytes), text);
     }
 };
 
-int RunWindows1252Tests(int argc, char** argv)
+int runWindows1252Tests(int argc, char** argv)
 {
     TestWindows1252 tests;
     return QTest::qExec(&tests, argc, argv);

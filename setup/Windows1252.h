@@ -6,4 +6,4 @@
 
 // Text files shipped for the desktop are in the Windows ANSI code page, Windows-1252. Every byte
 // becomes one UTF-16 unit; the five bytes that code page leaves undefined keep their own value.
-QString DecodeWindows1252(QByteArrayView bytes);
+QString decodeWindows1252(QByteArrayView bytes);

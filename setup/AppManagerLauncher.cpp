@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CAppManagerLauncher.h"
+#include "AppManagerLauncher.h"
 
+#include "CurrentDirectory.h"
 #include "SetupMessages.h"
-#include "framework/CurrentDirectory.h"
-#include "framework/DialogIds.h"
-#include "framework/SetupUi.h"
+#include "SetupUi.h"
 
 #include <QDir>
 #include <QProcess>
@@ -19,7 +18,7 @@ const QLatin1String kAppManagerKey("CurrentVersion/App Paths/CEAPPMGR.EXE/Defaul
 
 } // namespace
 
-std::optional<QString> CAppManagerLauncher::AppManagerPath()
+std::optional<QString> AppManagerLauncher::appManagerPath()
 {
     QSettings settings(QSettings::NativeFormat, QSettings::SystemScope, kAppPathsOrganization,
                        kAppPathsApplication);
@@ -31,40 +30,39 @@ std::optional<QString> CAppManagerLauncher::AppManagerPath()
     return value.toString();
 }
 
-QString CAppManagerLauncher::IniPath(const QString& directory)
+QString AppManagerLauncher::iniPath(const QString& directory)
 {
-    return directory + QDir::separator() + SetupMessages::ProductTitle() + QStringLiteral(".ini");
+    return directory + QDir::separator() + SetupMessages::productTitle() + QStringLiteral(".ini");
 }
 
-QString CAppManagerLauncher::ParameterString(const QString& directory)
+QString AppManagerLauncher::parameterString(const QString& directory)
 {
-    return QLatin1Char('"') + IniPath(directory) + QLatin1Char('"');
+    return QLatin1Char('"') + iniPath(directory) + QLatin1Char('"');
 }
 
-bool CAppManagerLauncher::Launch(QWidget* owner)
+bool AppManagerLauncher::launch()
 {
-    const std::optional<QString> manager = AppManagerPath();
+    const std::optional<QString> manager = appManagerPath();
     if (!manager) {
-        m_ui.ShowMessage(nullptr, SetupMessages::AppManagerNotFound(), SetupMessages::Title(),
-                         MbOk | MbIconWarning);
+        m_ui.showMessage(QMessageBox::Warning, SetupMessages::title(),
+                         SetupMessages::appManagerNotFound());
         return false;
     }
 
-    const QString directory = CurrentDirectory();
+    const QString directory = currentDirectory();
     QProcess process;
     process.setProgram(*manager);
 #ifdef Q_OS_WIN
     // A Windows program parses its own command line: it gets the quoted string as it stands.
-    process.setNativeArguments(ParameterString(directory));
+    process.setNativeArguments(parameterString(directory));
 #else
     // Here a program receives a list, and the list is what keeps the path in one piece: the path
     // goes as one argument, without the quotes, whatever the directory's name holds.
-    process.setArguments({IniPath(directory)});
+    process.setArguments({iniPath(directory)});
 #endif
     if (!process.startDetached()) {
-        m_ui.ShowMessage(owner,
-                         SetupMessages::AppManagerNotStarted(*manager, process.errorString()),
-                         SetupMessages::Title(), MbOk | MbIconWarning);
+        m_ui.showMessage(QMessageBox::Warning, SetupMessages::title(),
+                         SetupMessages::appManagerNotStarted(*manager, process.errorString()));
         return false;
     }
     return true;

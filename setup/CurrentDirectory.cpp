@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/CurrentDirectory.h"
+#include "CurrentDirectory.h"
 
 #include <QDir>
 
-QString CurrentDirectory()
+QString currentDirectory()
 {
     return QDir::toNativeSeparators(QDir::currentPath());
 }

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-class QWidget;
 class SetupUi;
 
 // Finds the application manager through its App Paths entry and starts it with the path of the
@@ -17,23 +16,22 @@ class SetupUi;
 // value; elsewhere the INI file Qt keeps for that scope (on Linux Microsoft/Windows.conf in the
 // first folder of XDG_CONFIG_DIRS, /etc/xdg when unset), key "Default" in the group
 // [CurrentVersion/App Paths/CEAPPMGR.EXE].
-class CAppManagerLauncher
+class AppManagerLauncher
 {
 public:
-    explicit CAppManagerLauncher(SetupUi& ui) : m_ui(ui) {}
+    explicit AppManagerLauncher(SetupUi& ui) : m_ui(ui) {}
 
     // Starts the application manager without waiting for it. Returns true when it was started;
-    // false, after telling the user why, when it could not be found or would not start. owner
-    // owns the message about a failed start, as it owns the launch.
-    bool Launch(QWidget* owner);
+    // false, after telling the user why, when it could not be found or would not start.
+    bool launch();
 
     // The application manager's path from its App Paths entry; nothing when there is no entry.
-    static std::optional<QString> AppManagerPath();
+    static std::optional<QString> appManagerPath();
 
     // The .ini file's path in directory, and the same path in double quotes: the parameter
     // string a command line passes.
-    static QString IniPath(const QString& directory);
-    static QString ParameterString(const QString& directory);
+    static QString iniPath(const QString& directory);
+    static QString parameterString(const QString& directory);
 
 private:
     SetupUi& m_ui;

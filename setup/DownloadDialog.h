@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/SetupDialog.h"
+#include <QDialog>
 
 // The last confirmation before the application manager is started.
-class CDownloadDlg : public SetupDialog
+class DownloadDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    CDownloadDlg();
+    explicit DownloadDialog(QWidget* parent = nullptr);
 };

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/SetupDialog.h"
+#include <QDialog>
 
 // The first dialog: what is about to happen, with Install and Cancel.
-class CInstallPromptDlg : public SetupDialog
+class InstallPromptDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    CInstallPromptDlg();
+    explicit InstallPromptDialog(QWidget* parent = nullptr);
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/Windows1252.h"
+#include "Windows1252.h"
 
 #include <array>
 
@@ -15,7 +15,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 } // namespace
 
-QString DecodeWindows1252(QByteArrayView bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();

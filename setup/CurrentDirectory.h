@@ -5,4 +5,4 @@
 
 // The current directory spelt the platform's way (backslashes on Windows), without a trailing
 // separator unless it is a root; empty when it cannot be read.
-QString CurrentDirectory();
+QString currentDirectory();
