@@ -179,7 +179,7 @@ private Q_SLOTS:
             QTest::addRow("%s", program)
                 << kBinDir + QLatin1Char('/') + QLatin1String(program) << QString();
         QTest::newRow("help page") << kDataDir + QStringLiteral("/Jotterwick.htm")
-                                   << kSources + QStringLiteral("/Jotterwick.htm");
+                                   << QStringLiteral(JOTTERWICK_SOURCE_DIR "/docs/manual.html");
         QTest::newRow("desktop entry")
             << kDesktopEntry << kSources + QStringLiteral("/org.corvanne.Jotterwick.desktop");
         QTest::newRow("MIME package")
