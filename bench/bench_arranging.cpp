@@ -8,6 +8,7 @@
 
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
+#include "document/OutlineRules.h"
 
 #include <QUndoStack>
 
@@ -15,13 +16,7 @@
 
 namespace {
 
-enum Move
-{
-    Up,
-    Down,
-    Indent,
-    Outdent,
-};
+using Move = OutlineRules::Arrange;
 
 // A note at the top, then the note moved (at level `level`) with a sub-tree of `subtree` notes,
 // then the rest of the outline, from the top level on.
@@ -40,33 +35,20 @@ NodeList MakeArrangedOutline(qsizetype count, qsizetype subtree, quint32 level)
 void BM_Arrange(benchmark::State& state)
 {
     const auto move = Move(state.range(2));
-    NodeList list = MakeArrangedOutline(state.range(0), state.range(1), move == Outdent ? 2 : 1);
+    NodeList list =
+        MakeArrangedOutline(state.range(0), state.range(1), move == Move::Outdent ? 2 : 1);
     OutlineModel model;
     model.SetNodeList(&list);
-    const qsizetype parent = model.ParentOf(2);
-    const int row = model.RowOf(2);
-    qsizetype newParent = parent;
-    int newRow = row;
-    switch (move) {
-    case Up:
-        newRow = row - 1;
-        break;
-    case Down:
-        newRow = row + 2;
-        break;
-    case Indent:
-        newParent = model.ChildAt(parent, row - 1);
-        newRow = model.ChildCount(newParent);
-        break;
-    case Outdent:
-        newParent = model.ParentOf(parent);
-        newRow = model.RowOf(parent) + 1;
-        break;
+    OutlineRules::Place place;
+    if (!OutlineRules::arrangePlace(model, move, 2, place)) {
+        state.SkipWithError("the note cannot go there");
+        return;
     }
     QUndoStack history;
     state.counters["notes"] = double(model.DescendantCount(2) + 1);
     for (auto _ : state) {
-        history.push(new MoveNotesCommand(&model, QStringLiteral("Move"), 2, newParent, newRow));
+        history.push(
+            new MoveNotesCommand(&model, QStringLiteral("Move"), 2, place.parentPos, place.row));
         benchmark::DoNotOptimize(model.ChildCount(0));
         state.PauseTiming();
         history.undo();
@@ -99,10 +81,10 @@ void BM_SortTopLevel(benchmark::State& state)
 
 BENCHMARK(BM_Arrange)
     ->ArgNames({"outline", "subtree", "move"})
-    ->Args({1000000, 10000, Up})
-    ->Args({1000000, 10000, Down})
-    ->Args({1000000, 10000, Indent})
-    ->Args({1000000, 10000, Outdent})
+    ->Args({1000000, 10000, int(Move::Up)})
+    ->Args({1000000, 10000, int(Move::Down)})
+    ->Args({1000000, 10000, int(Move::Indent)})
+    ->Args({1000000, 10000, int(Move::Outdent)})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortTopLevel)->Arg(100000)->Unit(benchmark::kMillisecond);
 

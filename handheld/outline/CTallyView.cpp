@@ -398,9 +398,7 @@ bool CTallyView::ShowsChildren(const QModelIndex& index) const
 
 bool CTallyView::IsInSubtree(const QModelIndex& index, const QModelIndex& top) const
 {
-    const qsizetype pos = GetItemPosition(index);
-    const qsizetype topPos = GetItemPosition(top);
-    return pos >= 0 && topPos >= 0 && pos >= topPos && pos < m_pModel->SubtreeEnd(topPos);
+    return OutlineRules::isInSubtree(*m_pModel, GetItemPosition(index), GetItemPosition(top));
 }
 
 void CTallyView::ExpandSubtree(const QModelIndex& index)

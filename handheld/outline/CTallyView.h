@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/NodeList.h"
+#include "document/OutlineRules.h"
 #include "export/CNoteExporter.h"
 #include "framework/Document.h"
 
@@ -151,13 +152,7 @@ public:
     void OnOutdent() { ArrangeSelected(ArrangeMove::Outdent); }
     // Sorts the children of the selected note (the top level for the root) by title.
     void OnSortChildren();
-    enum class ArrangeMove
-    {
-        Up,
-        Down,
-        Indent,
-        Outdent,
-    };
+    using ArrangeMove = OutlineRules::Arrange;
     bool CanArrange(ArrangeMove move) const;
     bool CanSortChildren() const;
     void OnItemCatalogue();
@@ -204,7 +199,7 @@ public:
     bool CanPasteNote() const;
     bool CanUndoNoteChange() const;
     bool CanRedoNoteChange() const;
-    // Whether `source` with its sub-tree may be moved onto `target`.
+    // Whether `source` with its sub-tree may be moved onto `target` (OutlineRules::canMove).
     bool IsValidMove(const QModelIndex& source, const QModelIndex& target) const;
     // Inserts the note clipboard at `target` by the placement rule: first below the root, first
     // among the children of an expanded note with children (or of the last deleted sub-tree's
@@ -309,6 +304,9 @@ private:
     // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
     // A filter may hide all of a note's children.
     bool ShowsChildren(const QModelIndex& index) const;
+    // Whether a paste or drop onto `target` goes in as its first children: it shows them, or the
+    // notes last deleted or moved came from it.
+    bool TakesAsFirstChildren(const QModelIndex& target) const;
     void BeginDrag(const QPoint& at);
     void DragTo(const QPoint& at);
     void Drop();
@@ -336,9 +334,6 @@ private:
     void GiveStartedTitle(qsizetype pos, const QString& title);
     // Takes the started note at `started` away again, with its step in the history.
     void DropStartedNote(const QPersistentModelIndex& started);
-    // Where `move` takes the note at `pos`: its new parent and row (counted before the move), or
-    // false when it cannot go.
-    bool ArrangeTarget(ArrangeMove move, qsizetype pos, qsizetype& parentPos, int& row) const;
     void ArrangeSelected(ArrangeMove move);
     // Whether `at` (viewport coordinates) lies on the expand arrow of `index`.
     bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;

@@ -9,6 +9,7 @@
 #include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
+#include "document/OutlineRules.h"
 #include "framework/CmdTarget.h"
 #include "framework/ui/WaitCursor.h"
 
@@ -41,59 +42,22 @@ void CTallyView::RegisterArrangingCommands()
         ID::NOTE_NEW_SUB, [this] { OnNewSubNote(); }, canStart);
 }
 
-bool CTallyView::ArrangeTarget(ArrangeMove move, qsizetype pos, qsizetype& parentPos,
-                               int& row) const
-{
-    if (pos < 1 || pos > m_pModel->GetCount())
-        return false;
-    const qsizetype parent = m_pModel->ParentOf(pos);
-    const int at = m_pModel->RowOf(pos);
-    switch (move) {
-    case ArrangeMove::Up:
-        parentPos = parent;
-        row = at - 1;
-        return at > 0;
-    case ArrangeMove::Down:
-        // Rows count with the note still in place: past the next sibling is two rows on.
-        parentPos = parent;
-        row = at + 2;
-        return at + 1 < m_pModel->ChildCount(parent);
-    case ArrangeMove::Indent:
-        if (at == 0)
-            return false;
-        parentPos = m_pModel->ChildAt(parent, at - 1);
-        row = m_pModel->ChildCount(parentPos);
-        return true;
-    case ArrangeMove::Outdent:
-        if (parent < 1)
-            return false;
-        parentPos = m_pModel->ParentOf(parent);
-        row = m_pModel->RowOf(parent) + 1;
-        return true;
-    }
-    return false;
-}
-
 bool CTallyView::CanArrange(ArrangeMove move) const
 {
-    qsizetype parentPos = 0;
-    int row = 0;
     return m_hSelected.isValid() && !RenameBoxWithFocus() &&
-           ArrangeTarget(move, m_nCurrentPos, parentPos, row);
+           OutlineRules::canArrange(*m_pModel, move, m_nCurrentPos);
 }
 
 bool CTallyView::CanSortChildren() const
 {
     return m_hSelected.isValid() && !RenameBoxWithFocus() &&
-           m_pModel->ChildCount(m_nCurrentPos) > 1;
+           OutlineRules::canSortChildren(*m_pModel, m_nCurrentPos);
 }
 
 void CTallyView::ArrangeSelected(ArrangeMove move)
 {
     CTallysmithDoc* doc = GetDocument();
-    qsizetype parentPos = 0;
-    int row = 0;
-    if (!doc || !m_hSelected.isValid() || !ArrangeTarget(move, m_nCurrentPos, parentPos, row))
+    if (!doc || !m_hSelected.isValid() || !OutlineRules::canArrange(*m_pModel, move, m_nCurrentPos))
         return;
     static const char* const kNames[] = {"Move Up", "Move Down", "Indent", "Outdent"};
     // What is typed in the shown note is its own step, before the move.
@@ -101,10 +65,12 @@ void CTallyView::ArrangeSelected(ArrangeMove move)
     const WaitCursor wait;
     const QPersistentModelIndex moved = m_hSelected;
     const qsizetype pos = GetItemPosition(moved);
-    if (!ArrangeTarget(move, pos, parentPos, row))
+    OutlineRules::Place place;
+    if (!OutlineRules::arrangePlace(*m_pModel, move, pos, place))
         return;
     // A pending cut stays with its note, wherever that goes.
-    Push(new MoveNotesCommand(m_pModel, QLatin1String(kNames[int(move)]), pos, parentPos, row));
+    Push(new MoveNotesCommand(m_pModel, QLatin1String(kNames[int(move)]), pos, place.parentPos,
+                              place.row));
     // Positions shifted: nothing is written back until the moved note is shown again.
     m_nCurrentPos = 0;
     doc->SetShownNote(0);
@@ -120,12 +86,9 @@ void CTallyView::OnSortChildren()
     SaveCurrentNote();
     const WaitCursor wait;
     const qsizetype pos = m_nCurrentPos;
-    std::vector<int> order = ReorderChildrenCommand::TitleOrder(*m_pModel, pos);
-    bool sorted = true;
-    for (size_t i = 0; i < order.size() && sorted; ++i)
-        sorted = order[i] == int(i);
+    std::vector<int> order = OutlineRules::sortOrder(*m_pModel, pos);
     // Already in order: nothing to undo later.
-    if (sorted)
+    if (order.empty())
         return;
     Push(new ReorderChildrenCommand(m_pModel, QStringLiteral("Sort Sub-Notes"), pos,
                                     std::move(order)));

@@ -9,6 +9,7 @@
 #include "document/DateText.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
+#include "document/OutlineRules.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
@@ -108,30 +109,18 @@ void CTallyView::InsertNote(bool sub)
     // The new note follows the selected one and its whole sub-tree, or becomes its first child.
     const qsizetype selectedPos = m_nCurrentPos;
     const QModelIndex selected = m_hSelected;
-    qsizetype parentPos = 0;
-    int row = 0;
-    qsizetype newPos = 1;
-    if (selectedPos > 0 && sub) {
-        parentPos = selectedPos;
-        newPos = selectedPos + 1;
-    } else if (selectedPos > 0) {
-        parentPos = m_pModel->ParentOf(selectedPos);
-        row = m_pModel->RowOf(selectedPos) + 1;
-        newPos = m_pModel->SubtreeEnd(selectedPos);
-    }
-    // The stored level follows the selected note's: one deeper for a sub-note, the same for a
-    // note after it, 1 at the top.
-    const CTreeNode* reference = m_pModel->NodeAt(selectedPos);
+    const OutlineRules::Place place = OutlineRules::insertPlace(*m_pModel, selectedPos, sub);
+    const qsizetype newPos = OutlineRules::positionAt(*m_pModel, place);
     auto node = std::make_unique<CTreeNode>();
     node->SetTitle(name);
     node->SetIcon(static_cast<quint32>(icon));
-    node->SetLevel(newPos <= 1 || !reference ? 1 : reference->GetLevel() + (sub ? 1 : 0));
+    node->SetLevel(OutlineRules::newNoteLevel(*m_pModel, selectedPos, sub));
     std::vector<std::unique_ptr<CTreeNode>> run;
     run.push_back(std::move(node));
     const qsizetype before = m_pModel->GetCount();
     Push(new InsertNotesCommand(
         m_pModel, sub ? QStringLiteral("Insert Sub-Note") : QStringLiteral("Insert Note"),
-        parentPos, row, std::move(run), {1}));
+        place.parentPos, place.row, std::move(run), {1}));
     if (m_pModel->GetCount() == before)
         return;
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
@@ -221,11 +210,8 @@ bool CTallyView::DeleteNote(const QModelIndex& index, bool confirm)
     // When the selection is in what goes, the note before it (or its parent) is shown next; its
     // position does not change.
     if (IsInSubtree(currentIndex(), item)) {
-        const qsizetype parentPos = m_pModel->ParentOf(pos);
-        const int row = m_pModel->RowOf(pos);
-        const qsizetype beforePos = row > 0 ? m_pModel->ChildAt(parentPos, row - 1) : parentPos;
         m_nCurrentPos = 0;
-        SelectAt(IndexAt(beforePos));
+        SelectAt(IndexAt(OutlineCommand::PlaceBefore(*m_pModel, pos)));
     }
     RemoveSubtree(pos);
     return true;

@@ -8,6 +8,7 @@
 #include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
+#include "document/OutlineRules.h"
 #include "document/RegistryValues.h"
 #include "export/OutlineFormats.h"
 #include "framework/CmdTarget.h"
@@ -106,17 +107,10 @@ bool CTallyView::OnInsertOutlineFromFile()
 
     // The outline follows the selected note and its sub-tree, at its level; with the root
     // selected it goes to the end, at the top.
-    const qsizetype selectedPos = m_nCurrentPos;
-    qsizetype parentPos = 0;
-    int row = m_pModel->ChildCount(0);
-    qsizetype newPos = m_pModel->GetCount() + 1;
-    if (selectedPos > 0) {
-        parentPos = m_pModel->ParentOf(selectedPos);
-        row = m_pModel->RowOf(selectedPos) + 1;
-        newPos = m_pModel->SubtreeEnd(selectedPos);
-    }
+    const OutlineRules::Place place = OutlineRules::importPlace(*m_pModel, m_nCurrentPos);
+    const qsizetype newPos = OutlineRules::positionAt(*m_pModel, place);
     const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
-    const quint32 base = m_pModel->Depth(parentPos);
+    const quint32 base = m_pModel->Depth(place.parentPos);
     std::vector<std::unique_ptr<CTreeNode>> run;
     run.reserve(depths.size());
     for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
@@ -127,8 +121,8 @@ bool CTallyView::OnInsertOutlineFromFile()
     }
     nodes.RemoveAll();
     const qsizetype before = m_pModel->GetCount();
-    Push(new InsertNotesCommand(m_pModel, QStringLiteral("Insert Outline from File"), parentPos,
-                                row, std::move(run), depths));
+    Push(new InsertNotesCommand(m_pModel, QStringLiteral("Insert Outline from File"),
+                                place.parentPos, place.row, std::move(run), depths));
     if (m_pModel->GetCount() == before)
         return false;
     doc->SetShownNote(m_nCurrentPos);

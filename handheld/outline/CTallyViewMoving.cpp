@@ -11,6 +11,7 @@
 #include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
+#include "document/OutlineRules.h"
 #include "export/CNoteExporter.h"
 #include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
@@ -219,26 +220,19 @@ void CTallyView::ClearCutMark()
 
 bool CTallyView::IsValidMove(const QModelIndex& source, const QModelIndex& target) const
 {
-    const qsizetype sourcePos = GetItemPosition(source);
-    const qsizetype targetPos = GetItemPosition(target);
-    if (sourcePos < 0 || targetPos < 0 || IsInSubtree(target, source))
-        return false;
-    // Onto the note right before it, the notes would land where they are, unless that note
-    // takes them as its first children.
-    if (sourcePos > 0 && targetPos > 0) {
-        const qsizetype parentPos = m_pModel->ParentOf(sourcePos);
-        const int row = m_pModel->RowOf(sourcePos);
-        if (row > 0 && m_pModel->ChildAt(parentPos, row - 1) == targetPos)
-            return ShowsChildren(target);
-    }
-    return true;
+    return OutlineRules::canMove(*m_pModel, GetItemPosition(source), GetItemPosition(target),
+                                 ShowsChildren(target));
+}
+
+bool CTallyView::TakesAsFirstChildren(const QModelIndex& target) const
+{
+    return ShowsChildren(target) || target == m_hDeletedParent;
 }
 
 qsizetype CTallyView::InsertClipboard(qsizetype parentPos, int row)
 {
     CTallysmithDoc* doc = GetDocument();
-    const qsizetype pos = row < m_pModel->ChildCount(parentPos) ? m_pModel->ChildAt(parentPos, row)
-                                                                : m_pModel->SubtreeEnd(parentPos);
+    const qsizetype pos = OutlineRules::positionAt(*m_pModel, {parentPos, row});
     m_hFirstPasted = QModelIndex();
     if (!doc || doc->GetClipList().IsEmpty())
         return pos;
@@ -269,10 +263,9 @@ qsizetype CTallyView::PasteAt(const QModelIndex& target)
     if (pos < 0)
         return 0;
     const WaitCursor wait;
-    const bool firstChild = pos == 0 || ShowsChildren(target) || target == m_hDeletedParent;
-    if (firstChild)
-        return InsertClipboard(pos, 0);
-    return InsertClipboard(m_pModel->ParentOf(pos), m_pModel->RowOf(pos) + 1);
+    const OutlineRules::Place place =
+        OutlineRules::pastePlace(*m_pModel, pos, TakesAsFirstChildren(target));
+    return InsertClipboard(place.parentPos, place.row);
 }
 
 qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& target,
@@ -286,9 +279,8 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
         return 0;
     const WaitCursor wait;
     // Where a paste onto the target puts notes; the deleted parent is the one before this move.
-    const bool firstChild = targetPos == 0 || ShowsChildren(target) || target == m_hDeletedParent;
-    const qsizetype parentPos = firstChild ? targetPos : m_pModel->ParentOf(targetPos);
-    const int row = firstChild ? 0 : m_pModel->RowOf(targetPos) + 1;
+    const OutlineRules::Place place =
+        OutlineRules::pastePlace(*m_pModel, targetPos, TakesAsFirstChildren(target));
     const qsizetype count = m_pModel->DescendantCount(sourcePos) + 1;
     // The moved notes arrive in their own colours.
     const qsizetype cut = m_pModel->GetCutNote();
@@ -296,7 +288,7 @@ qsizetype CTallyView::MoveSubtree(const QModelIndex& source, const QModelIndex& 
         m_pModel->SetCutNote(0);
     Q_UNUSED(count);
     RememberPlaceOf(source);
-    Push(new MoveNotesCommand(m_pModel, what, sourcePos, parentPos, row));
+    Push(new MoveNotesCommand(m_pModel, what, sourcePos, place.parentPos, place.row));
     const qsizetype movedPos = GetItemPosition(moved);
     m_hFirstPasted = moved;
     m_nCurrentPos = 0;

@@ -8,6 +8,7 @@
 #include "document/CTallysmithDoc.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
+#include "document/OutlineRules.h"
 #include "export/OutlineReader.h"
 
 #include <QKeyEvent>
@@ -57,39 +58,26 @@ void CTallyView::StartNote(bool sub)
     SaveCurrentNote();
     const qsizetype selectedPos = m_nCurrentPos;
     const QModelIndex selected = m_hSelected;
-    qsizetype parentPos = 0;
-    int row = 0;
-    if (selectedPos == 0) {
-        row = sub ? m_pModel->ChildCount(0) : 0;
-    } else if (sub) {
-        parentPos = selectedPos;
-        row = m_pModel->ChildCount(selectedPos);
-    } else {
-        parentPos = m_pModel->ParentOf(selectedPos);
-        row = m_pModel->RowOf(selectedPos) + 1;
-    }
-    const qsizetype newPos = row < m_pModel->ChildCount(parentPos)
-                                 ? m_pModel->ChildAt(parentPos, row)
-                                 : m_pModel->SubtreeEnd(parentPos);
+    const OutlineRules::Place place = OutlineRules::newNotePlace(*m_pModel, selectedPos, sub);
+    const qsizetype newPos = OutlineRules::positionAt(*m_pModel, place);
     // The stored level follows the selected note's, as for the catalogue's inserts.
-    const CTreeNode* reference = m_pModel->NodeAt(selectedPos);
     auto node = std::make_unique<CTreeNode>();
     node->SetIcon(kStartedNoteIcon);
-    node->SetLevel(reference ? reference->GetLevel() + (sub ? 1 : 0) : 1);
+    node->SetLevel(OutlineRules::newNoteLevel(*m_pModel, selectedPos, sub));
     std::vector<std::unique_ptr<CTreeNode>> run;
     run.push_back(std::move(node));
     const qsizetype before = m_pModel->GetCount();
     // The title typed goes into this note directly: it is part of this step, and leaves and
     // returns with the note on Undo and Redo.
     auto* step = new InsertNotesCommand(
-        m_pModel, sub ? QStringLiteral("New Sub-Note") : QStringLiteral("New Note"), parentPos, row,
-        std::move(run), {1});
+        m_pModel, sub ? QStringLiteral("New Sub-Note") : QStringLiteral("New Note"),
+        place.parentPos, place.row, std::move(run), {1});
     Push(step);
     if (m_pModel->GetCount() == before)
         return;
     m_pStartedStep = step;
     m_hStartedFrom = selected;
-    if (parentPos == selectedPos)
+    if (place.parentPos == selectedPos)
         expand(selected);
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
     doc->SetShownNote(m_nCurrentPos);

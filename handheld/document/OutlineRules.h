@@ -1,0 +1,74 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+class OutlineModel;
+
+// Where the outline's commands put notes, and whether they may: the rules the outline pane asks
+// before it pushes a command, kept here so that they answer the same for any view and can be
+// checked without one. All work on outline positions (0 the root, 1..N the notes) and answer in
+// constant or logarithmic time.
+class OutlineRules
+{
+public:
+    // A place among the notes: the `row`th child of `parentPos`, rows counted as the outline
+    // stands before the change (InsertRun's and MoveRun's terms).
+    struct Place
+    {
+        qsizetype parentPos = 0;
+        int row = 0;
+        bool operator==(const Place&) const = default;
+    };
+
+    enum class Arrange
+    {
+        Up,      // before its previous sibling
+        Down,    // after its next sibling
+        Indent,  // the last child of its previous sibling
+        Outdent, // the next sibling of its parent, after the parent's whole sub-tree
+    };
+
+    // Where `move` takes the note at `pos` with its sub-tree; false, leaving `place` alone, when
+    // it cannot go (no note there, no sibling to pass, nothing to go under or out of).
+    static bool arrangePlace(const OutlineModel& model, Arrange move, qsizetype pos, Place& place);
+    static bool canArrange(const OutlineModel& model, Arrange move, qsizetype pos);
+
+    // Sort Sub-Notes needs two children to put in order.
+    static bool canSortChildren(const OutlineModel& model, qsizetype pos);
+    // The order that sorts the children of `pos` by title, or nothing when they are in that
+    // order already (a sort that would leave nothing to undo).
+    static std::vector<int> sortOrder(const OutlineModel& model, qsizetype pos);
+
+    // Whether the note at `sourcePos` with its sub-tree may be cut and pasted or dropped onto
+    // `targetPos`: never into its own sub-tree, and never onto the note right before it, where
+    // it would land where it is, unless that note shows its children (`targetOpen`) and so takes
+    // it as its first child.
+    static bool canMove(const OutlineModel& model, qsizetype sourcePos, qsizetype targetPos,
+                        bool targetOpen);
+    // Where notes pasted, cut and pasted or dropped onto `targetPos` land: first below the root;
+    // first among the target's children when it takes them (`intoTarget`: it shows its children,
+    // or the notes last deleted or moved came from it); otherwise right after the target's
+    // sub-tree.
+    static Place pastePlace(const OutlineModel& model, qsizetype targetPos, bool intoTarget);
+
+    // Where Insert Note (after the selected note's sub-tree) and Insert Sub-Note (its first
+    // child) put the new note; with the root selected, first at the top.
+    static Place insertPlace(const OutlineModel& model, qsizetype selectedPos, bool sub);
+    // Where a note typed in place goes: after the selected note's sub-tree (Enter) or as its last
+    // child (Shift+Enter); with the root selected, first or last at the top.
+    static Place newNotePlace(const OutlineModel& model, qsizetype selectedPos, bool sub);
+    // Where Insert Outline from File puts the notes read: after the selected note's sub-tree;
+    // with the root selected, last at the top.
+    static Place importPlace(const OutlineModel& model, qsizetype selectedPos);
+    // The level stored in a new note placed by insertPlace or newNotePlace: the selected note's,
+    // one more for a sub-note, 1 with the root selected.
+    static quint32 newNoteLevel(const OutlineModel& model, qsizetype selectedPos, bool sub);
+
+    // The position the first note put at `place` takes.
+    static qsizetype positionAt(const OutlineModel& model, const Place& place);
+    // Whether the note at `pos` lies in the sub-tree of `topPos` (itself included).
+    static bool isInSubtree(const OutlineModel& model, qsizetype pos, qsizetype topPos);
+};

@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The outline's rules without a window: where each arrange, paste, move, insert and import lands
+// and when it is refused. Each case takes a small outline written as stored levels, asks the
+// rule, carries out what it answered through the model, and compares the outline that results.
+
+#include "document/OutlineCommands.h"
+#include "document/OutlineModel.h"
+#include "document/OutlineRules.h"
+
+#include <QTest>
+#include <QUndoStack>
+
+using Arrange = OutlineRules::Arrange;
+using Place = OutlineRules::Place;
+
+Q_DECLARE_METATYPE(OutlineRules::Arrange)
+
+namespace {
+
+// Notes titled 1..n in order, with these stored levels, or with these titles at the top level.
+NodeList ListOfLevels(const std::vector<quint32>& levels)
+{
+    NodeList list;
+    int n = 0;
+    for (const quint32 level : levels) {
+        auto node = std::make_unique<CTreeNode>();
+        node->SetTitle(QString::number(++n));
+        node->SetLevel(level);
+        list.AddTail(std::move(node));
+    }
+    return list;
+}
+
+NodeList ListOfTitles(const QStringList& titles)
+{
+    NodeList list;
+    for (const QString& title : titles) {
+        auto node = std::make_unique<CTreeNode>();
+        node->SetTitle(title);
+        node->SetLevel(1);
+        list.AddTail(std::move(node));
+    }
+    return list;
+}
+
+// "1(2 3) 4": titles in outline order, each note's children in brackets after it.
+QString Shown(const OutlineModel& model, qsizetype parentPos = 0)
+{
+    QStringList parts;
+    for (int row = 0; row < model.ChildCount(parentPos); ++row) {
+        const qsizetype pos = model.ChildAt(parentPos, row);
+        QString part = model.NodeAt(pos)->GetTitle();
+        if (model.ChildCount(pos) > 0)
+            part += QLatin1Char('(') + Shown(model, pos) + QLatin1Char(')');
+        parts << part;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+// Puts a new note "x" at `place` and returns the outline then; `at` gets where it went.
+QString InsertedAt(OutlineModel& model, const Place& place, qsizetype* at = nullptr)
+{
+    auto node = std::make_unique<CTreeNode>();
+    node->SetTitle(QStringLiteral("x"));
+    const CTreeNode* inserted = node.get();
+    std::vector<std::unique_ptr<CTreeNode>> run;
+    run.push_back(std::move(node));
+    if (!model.InsertRun(place.parentPos, place.row, std::move(run), {1}))
+        return QStringLiteral("<did not fit>");
+    if (at)
+        *at = model.PositionOfNode(inserted);
+    return Shown(model);
+}
+
+} // namespace
+
+class TestOutlineRules : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void arrange_data();
+    void arrange();
+    void sortChildren_data();
+    void sortChildren();
+    void canMove_data();
+    void canMove();
+    void pastePlace_data();
+    void pastePlace();
+    void newNotePlaces_data();
+    void newNotePlaces();
+};
+
+void TestOutlineRules::arrange_data()
+{
+    QTest::addColumn<std::vector<quint32>>("levels");
+    QTest::addColumn<Arrange>("move");
+    QTest::addColumn<qsizetype>("pos");
+    // The outline after the move, or empty when the rule refuses it.
+    QTest::addColumn<QString>("after");
+
+    const std::vector<quint32> flat{1, 2, 2, 1, 1}; // 1(2 3) 4 5
+    QTest::newRow("up, first at the top") << flat << Arrange::Up << qsizetype(1) << QString();
+    QTest::newRow("up, first child") << flat << Arrange::Up << qsizetype(2) << QString();
+    QTest::newRow("up, past a sub-tree") << flat << Arrange::Up << qsizetype(4) << "4 1(2 3) 5";
+    QTest::newRow("up, among children") << flat << Arrange::Up << qsizetype(3) << "1(3 2) 4 5";
+    QTest::newRow("down, with its sub-tree")
+        << flat << Arrange::Down << qsizetype(1) << "4 1(2 3) 5";
+    QTest::newRow("down, among children") << flat << Arrange::Down << qsizetype(2) << "1(3 2) 4 5";
+    QTest::newRow("down, last child") << flat << Arrange::Down << qsizetype(3) << QString();
+    QTest::newRow("down, last at the top") << flat << Arrange::Down << qsizetype(5) << QString();
+    QTest::newRow("indent, under a note with children")
+        << flat << Arrange::Indent << qsizetype(4) << "1(2 3 4) 5";
+    QTest::newRow("indent, under a leaf")
+        << flat << Arrange::Indent << qsizetype(3) << "1(2(3)) 4 5";
+    QTest::newRow("indent, first at the top")
+        << flat << Arrange::Indent << qsizetype(1) << QString();
+    QTest::newRow("indent, first child") << flat << Arrange::Indent << qsizetype(2) << QString();
+    QTest::newRow("outdent, past the parent's sub-tree")
+        << flat << Arrange::Outdent << qsizetype(2) << "1(3) 2 4 5";
+    QTest::newRow("outdent, last child")
+        << flat << Arrange::Outdent << qsizetype(3) << "1(2) 3 4 5";
+    QTest::newRow("outdent, at the top") << flat << Arrange::Outdent << qsizetype(4) << QString();
+
+    const std::vector<quint32> deep{1, 2, 3, 1}; // 1(2(3)) 4
+    QTest::newRow("outdent, deep") << deep << Arrange::Outdent << qsizetype(3) << "1(2 3) 4";
+    QTest::newRow("indent, under a deep sub-tree")
+        << deep << Arrange::Indent << qsizetype(4) << "1(2(3) 4)";
+    QTest::newRow("down, a deep sub-tree")
+        << std::vector<quint32>{1, 2, 3, 1, 1} << Arrange::Down << qsizetype(1) << "4 1(2(3)) 5";
+    // A file whose levels skip: the note shown as a child moves as one.
+    QTest::newRow("up, levels that skip")
+        << std::vector<quint32>{1, 1, 3} << Arrange::Up << qsizetype(2) << "2(3) 1";
+
+    for (const Arrange move : {Arrange::Up, Arrange::Down, Arrange::Indent, Arrange::Outdent}) {
+        const QByteArray name = QByteArray::number(int(move));
+        QTest::newRow("the root, " + name) << flat << move << qsizetype(0) << QString();
+        QTest::newRow("past the last note, " + name) << flat << move << qsizetype(6) << QString();
+        QTest::newRow("an empty outline, " + name)
+            << std::vector<quint32>{} << move << qsizetype(1) << QString();
+    }
+}
+
+void TestOutlineRules::arrange()
+{
+    QFETCH(std::vector<quint32>, levels);
+    QFETCH(Arrange, move);
+    QFETCH(qsizetype, pos);
+    QFETCH(QString, after);
+
+    NodeList list = ListOfLevels(levels);
+    OutlineModel model;
+    model.SetNodeList(&list);
+    const QString before = Shown(model);
+    Place place{-7, -7};
+    const bool allowed = OutlineRules::arrangePlace(model, move, pos, place);
+    QCOMPARE(OutlineRules::canArrange(model, move, pos), allowed);
+    QCOMPARE(allowed, !after.isEmpty());
+    if (!allowed) {
+        QCOMPARE(place, (Place{-7, -7}));
+        return;
+    }
+    QUndoStack history;
+    auto* step =
+        new MoveNotesCommand(&model, QStringLiteral("Arrange"), pos, place.parentPos, place.row);
+    history.push(step);
+    QCOMPARE(Shown(model), after);
+    QVERIFY(step->MovedTo() > 0);
+    history.undo();
+    QCOMPARE(Shown(model), before);
+}
+
+void TestOutlineRules::sortChildren_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    // The order the sort takes, or empty when there is nothing to sort.
+    QTest::addColumn<std::vector<int>>("order");
+    QTest::addColumn<bool>("canSort");
+
+    QTest::newRow("none") << QStringList{} << std::vector<int>{} << false;
+    QTest::newRow("one") << QStringList{"b"} << std::vector<int>{} << false;
+    QTest::newRow("in order already") << QStringList{"a", "B", "c"} << std::vector<int>{} << true;
+    QTest::newRow("out of order") << QStringList{"c", "a", "b"} << std::vector<int>{1, 2, 0}
+                                  << true;
+    QTest::newRow("numbers by value")
+        << QStringList{"Note 10", "Note 2"} << std::vector<int>{1, 0} << true;
+}
+
+void TestOutlineRules::sortChildren()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(std::vector<int>, order);
+    QFETCH(bool, canSort);
+
+    NodeList list = ListOfTitles(titles);
+    OutlineModel model;
+    model.SetNodeList(&list);
+    QCOMPARE(OutlineRules::canSortChildren(model, 0), canSort);
+    QCOMPARE(OutlineRules::sortOrder(model, 0), order);
+    // A note's own children, and a leaf's none.
+    QVERIFY(!OutlineRules::canSortChildren(model, 1));
+    QVERIFY(OutlineRules::sortOrder(model, 1).empty());
+}
+
+void TestOutlineRules::canMove_data()
+{
+    QTest::addColumn<qsizetype>("source");
+    QTest::addColumn<qsizetype>("target");
+    QTest::addColumn<bool>("targetOpen");
+    QTest::addColumn<bool>("allowed");
+
+    // On 1(2 3) 4 5.
+    QTest::newRow("onto itself") << qsizetype(1) << qsizetype(1) << true << false;
+    QTest::newRow("into its own sub-tree") << qsizetype(1) << qsizetype(3) << false << false;
+    QTest::newRow("onto its parent") << qsizetype(2) << qsizetype(1) << true << true;
+    QTest::newRow("onto the root") << qsizetype(4) << qsizetype(0) << false << true;
+    QTest::newRow("onto the previous leaf, closed")
+        << qsizetype(3) << qsizetype(2) << false << false;
+    QTest::newRow("onto the previous leaf, open") << qsizetype(3) << qsizetype(2) << true << true;
+    QTest::newRow("onto the previous sub-tree, closed")
+        << qsizetype(4) << qsizetype(1) << false << false;
+    QTest::newRow("onto the previous sub-tree, open")
+        << qsizetype(4) << qsizetype(1) << true << true;
+    QTest::newRow("onto the last note of the previous sub-tree")
+        << qsizetype(4) << qsizetype(3) << false << true;
+    QTest::newRow("onto the next note") << qsizetype(4) << qsizetype(5) << false << true;
+    QTest::newRow("out of its parent, onto another")
+        << qsizetype(2) << qsizetype(5) << false << true;
+    QTest::newRow("the root") << qsizetype(0) << qsizetype(4) << false << false;
+    QTest::newRow("no source") << qsizetype(-1) << qsizetype(4) << false << false;
+    QTest::newRow("no target") << qsizetype(4) << qsizetype(-1) << false << false;
+    QTest::newRow("past the last note") << qsizetype(6) << qsizetype(1) << false << false;
+}
+
+void TestOutlineRules::canMove()
+{
+    QFETCH(qsizetype, source);
+    QFETCH(qsizetype, target);
+    QFETCH(bool, targetOpen);
+    QFETCH(bool, allowed);
+
+    NodeList list = ListOfLevels({1, 2, 2, 1, 1});
+    OutlineModel model;
+    model.SetNodeList(&list);
+    QCOMPARE(OutlineRules::canMove(model, source, target, targetOpen), allowed);
+}
+
+void TestOutlineRules::pastePlace_data()
+{
+    QTest::addColumn<qsizetype>("target");
+    QTest::addColumn<bool>("intoTarget");
+    QTest::addColumn<QString>("after");
+
+    // On 1(2 3) 4.
+    QTest::newRow("the root") << qsizetype(0) << false << "x 1(2 3) 4";
+    QTest::newRow("the root, into") << qsizetype(0) << true << "x 1(2 3) 4";
+    QTest::newRow("a closed sub-tree") << qsizetype(1) << false << "1(2 3) x 4";
+    QTest::newRow("an open sub-tree") << qsizetype(1) << true << "1(x 2 3) 4";
+    QTest::newRow("a child") << qsizetype(2) << false << "1(2 x 3) 4";
+    QTest::newRow("the last child") << qsizetype(3) << false << "1(2 3 x) 4";
+    QTest::newRow("a leaf, into") << qsizetype(3) << true << "1(2 3(x)) 4";
+    QTest::newRow("the last note") << qsizetype(4) << false << "1(2 3) 4 x";
+}
+
+void TestOutlineRules::pastePlace()
+{
+    QFETCH(qsizetype, target);
+    QFETCH(bool, intoTarget);
+    QFETCH(QString, after);
+
+    NodeList list = ListOfLevels({1, 2, 2, 1});
+    OutlineModel model;
+    model.SetNodeList(&list);
+    const Place place = OutlineRules::pastePlace(model, target, intoTarget);
+    const qsizetype expectedAt = OutlineRules::positionAt(model, place);
+    qsizetype at = 0;
+    QCOMPARE(InsertedAt(model, place, &at), after);
+    QCOMPARE(at, expectedAt);
+}
+
+void TestOutlineRules::newNotePlaces_data()
+{
+    QTest::addColumn<std::vector<quint32>>("levels");
+    QTest::addColumn<qsizetype>("selected");
+    // Insert Note, Insert Sub-Note, Enter, Shift+Enter, Insert Outline from File.
+    QTest::addColumn<QStringList>("after");
+    // The stored level of a note after the selected one, and of a sub-note.
+    QTest::addColumn<quint32>("level");
+    QTest::addColumn<quint32>("subLevel");
+
+    const std::vector<quint32> outline{1, 2, 2, 1}; // 1(2 3) 4
+    QTest::newRow("the root") << outline << qsizetype(0)
+                              << QStringList{"x 1(2 3) 4", "x 1(2 3) 4", "x 1(2 3) 4", "1(2 3) 4 x",
+                                             "1(2 3) 4 x"}
+                              << 1u << 1u;
+    QTest::newRow("a note with children")
+        << outline << qsizetype(1)
+        << QStringList{"1(2 3) x 4", "1(x 2 3) 4", "1(2 3) x 4", "1(2 3 x) 4", "1(2 3) x 4"} << 1u
+        << 2u;
+    QTest::newRow("a child") << outline << qsizetype(2)
+                             << QStringList{"1(2 x 3) 4", "1(2(x) 3) 4", "1(2 x 3) 4",
+                                            "1(2(x) 3) 4", "1(2 x 3) 4"}
+                             << 2u << 3u;
+    QTest::newRow("the last note")
+        << outline << qsizetype(4)
+        << QStringList{"1(2 3) 4 x", "1(2 3) 4(x)", "1(2 3) 4 x", "1(2 3) 4(x)", "1(2 3) 4 x"} << 1u
+        << 2u;
+    QTest::newRow("an empty outline") << std::vector<quint32>{} << qsizetype(0)
+                                      << QStringList{"x", "x", "x", "x", "x"} << 1u << 1u;
+    // The new note follows the selected note's stored level, even where it skips.
+    QTest::newRow("levels that skip")
+        << std::vector<quint32>{1, 3} << qsizetype(2)
+        << QStringList{"1(2 x)", "1(2(x))", "1(2 x)", "1(2(x))", "1(2 x)"} << 3u << 4u;
+}
+
+void TestOutlineRules::newNotePlaces()
+{
+    QFETCH(std::vector<quint32>, levels);
+    QFETCH(qsizetype, selected);
+    QFETCH(QStringList, after);
+    QFETCH(quint32, level);
+    QFETCH(quint32, subLevel);
+
+    const auto landed = [&](const std::function<Place(const OutlineModel&)>& rule) {
+        NodeList list = ListOfLevels(levels);
+        OutlineModel model;
+        model.SetNodeList(&list);
+        const Place place = rule(model);
+        const qsizetype expectedAt = OutlineRules::positionAt(model, place);
+        qsizetype at = 0;
+        const QString shown = InsertedAt(model, place, &at);
+        return at == expectedAt ? shown : QStringLiteral("<at %1, not %2>").arg(at).arg(expectedAt);
+    };
+    const QStringList got{
+        landed(
+            [&](const OutlineModel& m) { return OutlineRules::insertPlace(m, selected, false); }),
+        landed([&](const OutlineModel& m) { return OutlineRules::insertPlace(m, selected, true); }),
+        landed(
+            [&](const OutlineModel& m) { return OutlineRules::newNotePlace(m, selected, false); }),
+        landed(
+            [&](const OutlineModel& m) { return OutlineRules::newNotePlace(m, selected, true); }),
+        landed([&](const OutlineModel& m) { return OutlineRules::importPlace(m, selected); }),
+    };
+    QCOMPARE(got, after);
+
+    NodeList list = ListOfLevels(levels);
+    OutlineModel model;
+    model.SetNodeList(&list);
+    QCOMPARE(OutlineRules::newNoteLevel(model, selected, false), level);
+    QCOMPARE(OutlineRules::newNoteLevel(model, selected, true), subLevel);
+}
+
+QTEST_GUILESS_MAIN(TestOutlineRules)
+#include "test_outlinerules.moc"
