@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -646,6 +647,15 @@ int PlainJsonReader::ReadName()
     return std::strcmp(name, "notes") == 0 ? int(std::size(kFieldNames)) : -1;
 }
 
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash. One
+// look-up per byte keeps the scan of a string's plain run short, whatever the compiler makes of it.
+constexpr auto kStandsAsItIs = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c)
+        table[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return table;
+}();
+
 bool PlainJsonReader::ReadUtf8(int lead)
 {
     // Well-formed UTF-8 only (RFC 3629): no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -696,7 +706,7 @@ bool PlainJsonReader::ReadString(QString& value)
     for (;;) {
         // A run of printable ASCII is widened as it stands.
         const unsigned char* p = m_at;
-        while (p < m_end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+        while (p < m_end && kStandsAsItIs[*p])
             ++p;
         if (p > m_at) {
             if (m_unitCapacity - m_units < p - m_at)
