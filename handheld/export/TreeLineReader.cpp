@@ -3,6 +3,7 @@
 
 #include "document/NodeList.h"
 #include "export/ImportLimits.h"
+#include "export/JsonInput.h"
 
 #include <QDate>
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <QRegularExpression>
 
 #include <nlohmann/json.hpp>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,7 +26,6 @@ namespace {
 
 // The bytes an encrypted TreeLine file starts with.
 constexpr char kEncryptedPrefix[] = ">>TL+enc";
-constexpr qsizetype kBlockSize = 1 << 20;
 // A node shown under several parents repeats its sub-tree under each; a file whose shared nodes
 // nest inside each other can ask for more rows than any outline holds. Past this many notes for
 // each node of the file (and a million in all) the import stops.
@@ -35,280 +34,6 @@ constexpr qsizetype kMostNotesAnyway = 1'000'000;
 // No note holds a field longer than this (in UTF-8 bytes as stored): a value of a gigabyte is
 // refused as soon as it is read, before copies of it fill the memory.
 constexpr size_t kLongestValue = size_t(64) << 20;
-
-// The file's bytes a block at a time: as they are, or unpacked when the file is gzip-compressed.
-class ByteSource
-{
-public:
-    explicit ByteSource(QIODevice& in) : m_in(in), m_raw(new char[kBlockSize]) {}
-    ~ByteSource()
-    {
-        if (m_gzip)
-            inflateEnd(&m_zip);
-    }
-    ByteSource(const ByteSource&) = delete;
-    ByteSource& operator=(const ByteSource&) = delete;
-
-    bool StartGzip()
-    {
-        std::memset(&m_zip, 0, sizeof m_zip);
-        // 16: a gzip wrapper, nothing else.
-        m_gzip = inflateInit2(&m_zip, 15 + 16) == Z_OK;
-        return m_gzip;
-    }
-
-    // Up to `size` bytes into `buffer`; 0 at the end, -1 on an error (said in Error()).
-    qint64 Read(char* buffer, qint64 size)
-    {
-        const qint64 got = ReadSome(buffer, size);
-        if (got > 0 && m_gzip) {
-            m_unpacked += got;
-            if (m_unpacked > kImportUnpackGrowth * m_packed + kImportAllowance) {
-                m_error = QStringLiteral("The compressed file unpacks to more than %1 times its "
-                                         "size (beyond the first %2 MB): no TreeLine file "
-                                         "compresses that well.")
-                              .arg(kImportUnpackGrowth)
-                              .arg(kImportAllowance >> 20);
-                return -1;
-            }
-        }
-        return got;
-    }
-
-    const QString& Error() const { return m_error; }
-
-private:
-    qint64 ReadSome(char* buffer, qint64 size)
-    {
-        if (!m_gzip) {
-            const qint64 got = m_in.read(buffer, size);
-            if (got < 0)
-                m_error = QStringLiteral("The file could not be read: %1").arg(m_in.errorString());
-            return got;
-        }
-        m_zip.next_out = reinterpret_cast<Bytef*>(buffer);
-        m_zip.avail_out = static_cast<uInt>(size);
-        while (m_zip.avail_out == static_cast<uInt>(size)) {
-            if (m_zip.avail_in == 0) {
-                const qint64 got = m_in.read(m_raw.get(), kBlockSize);
-                if (got < 0) {
-                    m_error =
-                        QStringLiteral("The file could not be read: %1").arg(m_in.errorString());
-                    return -1;
-                }
-                if (got == 0) {
-                    if (!m_streamEnded)
-                        m_error = QStringLiteral("The compressed file is cut short.");
-                    return m_streamEnded ? 0 : -1;
-                }
-                m_zip.next_in = reinterpret_cast<Bytef*>(m_raw.get());
-                m_zip.avail_in = static_cast<uInt>(got);
-                m_packed += got;
-            }
-            if (m_streamEnded) {
-                // Another gzip member follows: gzip tools read members one after another.
-                inflateReset(&m_zip);
-                m_streamEnded = false;
-            }
-            const int status = inflate(&m_zip, Z_NO_FLUSH);
-            if (status == Z_STREAM_END) {
-                m_streamEnded = true;
-            } else if (status != Z_OK && status != Z_BUF_ERROR) {
-                m_error = QStringLiteral("The compressed file is damaged (%1).")
-                              .arg(QString::fromUtf8(m_zip.msg ? m_zip.msg : "inflate"));
-                return -1;
-            }
-        }
-        return size - m_zip.avail_out;
-    }
-
-    QIODevice& m_in;
-    std::unique_ptr<char[]> m_raw;
-    z_stream m_zip{};
-    bool m_gzip = false;
-    bool m_streamEnded = false;
-    qint64 m_packed = 0;
-    qint64 m_unpacked = 0;
-    QString m_error;
-};
-
-// The JSON a block at a time, with the lines counted as blocks are dropped, so that a syntax
-// error can be placed by line and column.
-class JsonBlocks
-{
-public:
-    explicit JsonBlocks(ByteSource& source) : m_source(source), m_buffer(new char[kBlockSize])
-    {
-        m_at = m_end = m_buffer.get();
-    }
-
-    bool Refill()
-    {
-        if (m_failed)
-            return false;
-        CountLines(m_buffer.get(), m_end);
-        m_bufferStart += m_end - m_buffer.get();
-        const qint64 got = m_source.Read(m_buffer.get(), kBlockSize);
-        if (got <= 0) {
-            m_failed = got < 0;
-            m_at = m_end = m_buffer.get();
-            return false;
-        }
-        m_at = m_buffer.get();
-        m_end = m_buffer.get() + got;
-        if (!WatchStrings()) {
-            // The block stays for Locate; the parser gets no more of it.
-            m_failed = true;
-            m_at = m_end;
-            return false;
-        }
-        return true;
-    }
-
-    bool Failed() const { return m_failed; }
-    // Where a string too long for any note began, or -1; the parser would gather it whole first.
-    qint64 TooLongAt() const { return m_tooLongAt; }
-    // How far the parser has read.
-    qint64 Offset() const { return m_bufferStart + (m_at - m_buffer.get()); }
-
-    // Line and column (in bytes), both from 1, of the byte at `offset` from the start, which
-    // lies in the block at hand or before it.
-    void Locate(qint64 offset, qint64& line, qint64& column) const
-    {
-        qint64 lines = m_linesBefore;
-        qint64 lineStart = m_lineStartBefore;
-        const qint64 inBuffer =
-            qBound<qint64>(0, offset - m_bufferStart, qint64(m_end - m_buffer.get()));
-        for (qint64 i = 0; i < inBuffer; ++i) {
-            if (m_buffer[static_cast<size_t>(i)] == '\n') {
-                ++lines;
-                lineStart = m_bufferStart + i + 1;
-            }
-        }
-        line = lines + 1;
-        column = qMax<qint64>(1, offset - lineStart + 1);
-    }
-
-    char* m_at = nullptr;
-    char* m_end = nullptr;
-
-private:
-    // Follows the strings of the block just read, a quote at a time; false at one longer than
-    // any value can be (counted as written, escapes and all).
-    bool WatchStrings()
-    {
-        const char* const begin = m_buffer.get();
-        const char* p = begin;
-        while (p < m_end) {
-            const auto* quote = static_cast<const char*>(std::memchr(p, '"', size_t(m_end - p)));
-            if (!m_inString) {
-                if (!quote)
-                    break;
-                m_inString = true;
-                m_stringStart = m_bufferStart + (quote - begin);
-                m_stringLength = 0;
-                m_backslashes = 0;
-                p = quote + 1;
-                continue;
-            }
-            const char* stop = quote ? quote : m_end;
-            // The run of backslashes before the quote decides whether it is escaped.
-            const char* run = stop;
-            while (run > p && run[-1] == '\\')
-                --run;
-            m_backslashes = run == p ? m_backslashes + (stop - run) : stop - run;
-            m_stringLength += stop - p;
-            if (m_stringLength > qint64(kLongestValue)) {
-                m_tooLongAt = m_stringStart;
-                return false;
-            }
-            if (!quote)
-                break;
-            if (m_backslashes % 2 == 0)
-                m_inString = false;
-            else
-                ++m_stringLength;
-            m_backslashes = 0;
-            p = quote + 1;
-        }
-        return true;
-    }
-
-    void CountLines(const char* from, const char* to)
-    {
-        const auto* last = static_cast<const char*>(memrchr(from, '\n', to - from));
-        if (!last)
-            return;
-        m_linesBefore += std::count(from, last + 1, '\n');
-        m_lineStartBefore = m_bufferStart + (last - m_buffer.get()) + 1;
-    }
-
-    ByteSource& m_source;
-    std::unique_ptr<char[]> m_buffer;
-    qint64 m_bufferStart = 0;
-    qint64 m_linesBefore = 0;
-    qint64 m_lineStartBefore = 0;
-    bool m_failed = false;
-    bool m_inString = false;
-    qint64 m_backslashes = 0; // the run of them just before where the watch stands
-    qint64 m_stringStart = 0;
-    qint64 m_stringLength = 0;
-    qint64 m_tooLongAt = -1;
-};
-
-// One byte after another of the JSON, as the parser's input; only ever compared with the end.
-class JsonBlockIterator
-{
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    explicit JsonBlockIterator(JsonBlocks* blocks) : m_blocks(blocks) {}
-    char operator*() const { return *m_blocks->m_at; }
-    JsonBlockIterator& operator++()
-    {
-        ++m_blocks->m_at;
-        return *this;
-    }
-    bool operator==(const JsonBlockIterator&) const
-    {
-        return m_blocks->m_at == m_blocks->m_end && !m_blocks->Refill();
-    }
-
-private:
-    JsonBlocks* m_blocks;
-};
-
-using TreeLineJsonAdapter =
-    nlohmann::detail::iterator_input_adapter_factory<JsonBlockIterator>::adapter_type;
-
-} // namespace
-
-// The parser quotes the whole token it stopped in; a broken string of a gigabyte would make a
-// message of a gigabyte. Only the token's last few bytes are quoted, control bytes escaped.
-template <>
-std::string nlohmann::detail::lexer<nlohmann::json, TreeLineJsonAdapter>::get_token_string() const
-{
-    constexpr size_t kQuoted = 40;
-    const size_t from = token_string.size() > kQuoted ? token_string.size() - kQuoted : 0;
-    std::string quoted = from > 0 ? "..." : "";
-    for (size_t i = from; i < token_string.size(); ++i) {
-        const auto c = static_cast<unsigned char>(token_string[i]);
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[16];
-            std::snprintf(escaped, sizeof escaped, "<U+%04X>", c);
-            quoted += escaped;
-        } else {
-            quoted += static_cast<char>(c);
-        }
-    }
-    return quoted;
-}
-
-namespace {
 
 QString FromUtf8(const std::string& s)
 {
@@ -890,6 +615,29 @@ QString TooLongMessage()
         .arg(kLongestValue >> 20);
 }
 
+// Why the file's JSON stopped before its end.
+QString InputFailureMessage(const JsonInput& input)
+{
+    switch (input.failure()) {
+    case JsonInput::Failure::None:
+        break;
+    case JsonInput::Failure::ReadFailed:
+        return QStringLiteral("The file could not be read: %1").arg(input.readErrorString());
+    case JsonInput::Failure::CutShort:
+        return QStringLiteral("The compressed file is cut short.");
+    case JsonInput::Failure::Damaged:
+        return QStringLiteral("The compressed file is damaged (%1).").arg(input.unpackError());
+    case JsonInput::Failure::UnpacksTooFar:
+        return QStringLiteral("The compressed file unpacks to more than %1 times its size (beyond "
+                              "the first %2 MB): no TreeLine file compresses that well.")
+            .arg(kImportUnpackGrowth)
+            .arg(kImportAllowance >> 20);
+    case JsonInput::Failure::ValueTooLong:
+        return TooLongMessage();
+    }
+    return QString();
+}
+
 // Collects the formats, nodes and top nodes as the parser reports them, without a document tree
 // in between; values the import does not use are passed over. Once the formats are known (TreeLine
 // writes them first) each node becomes its note as soon as it is read, so the file's fields are
@@ -897,7 +645,7 @@ QString TooLongMessage()
 class TreeLineSax : public nlohmann::json_sax<nlohmann::json>
 {
 public:
-    explicit TreeLineSax(JsonBlocks& blocks) : m_blocks(blocks) {}
+    explicit TreeLineSax(JsonInput& input) : m_input(input) {}
 
     std::vector<TreeLineFormat> formats;
     std::vector<TreeLineNode> nodes;
@@ -969,13 +717,13 @@ private:
     bool Open(bool isArray);
     bool TooLong()
     {
-        m_blocks.Locate(m_blocks.Offset(), error.line, error.column);
+        m_input.locate(m_input.offset(), error.line, error.column);
         return Refuse(TooLongMessage());
     }
     int Intern(const std::string& uid);
     bool MakeNoteOf(TreeLineNode& node);
 
-    JsonBlocks& m_blocks;
+    JsonInput& m_input;
     std::vector<std::unique_ptr<char[]>> m_uidBlocks;
     qsizetype m_uidRoom = 0;
     char* m_uidFree = nullptr;
@@ -1143,7 +891,7 @@ bool TreeLineSax::MakeNoteOf(TreeLineNode& node)
                                      "the file does not define.")
                           .arg(uid.left(80), name.left(80)));
     }
-    budget.SetInput(m_blocks.Offset());
+    budget.SetInput(m_input.offset());
     const qint64 room = qMax<qint64>(0, budget.Limit() - budget.Used()) / 2;
     node.note = MakeNote(formats[static_cast<size_t>(*format)], node, static_cast<size_t>(room));
     if (!node.note || !budget.Add(*node.note))
@@ -1171,8 +919,7 @@ bool TreeLineSax::MakeRemainingNotes()
 bool TreeLineSax::parse_error(std::size_t position, const std::string&,
                               const nlohmann::detail::exception& ex)
 {
-    // The parser counts the bytes it read, the offending one included.
-    m_blocks.Locate(static_cast<qint64>(position) - 1, error.line, error.column);
+    m_input.locateParserError(position, error.line, error.column);
     QString what = QString::fromUtf8(ex.what());
     // "[json.exception.parse_error.101] parse error at line 1, column 7: syntax error while
     // parsing value - ..." : the place is given apart, the parser's own words are kept.
@@ -1284,28 +1031,25 @@ bool ReadTreeLine(QIODevice& in, const QString& sourceName, NodeList& nodes,
                                        "import that copy.");
         return false;
     }
-    ByteSource source(in);
-    if (head.startsWith("\x1f\x8b") && !source.StartGzip()) {
+    JsonInput input(in);
+    if (head.startsWith("\x1f\x8b") && !input.unpackGzip()) {
         error.message = QStringLiteral("The compressed file could not be unpacked.");
         return false;
     }
-    JsonBlocks blocks(source);
-    TreeLineSax sax(blocks);
+    input.setLongestValue(qint64(kLongestValue));
+    input.setTokenQuoting(JsonInput::TokenQuoting::Bytes);
+    TreeLineSax sax(input);
     bool parsed = false;
     try {
-        parsed =
-            nlohmann::json::sax_parse(JsonBlockIterator(&blocks), JsonBlockIterator(&blocks), &sax);
+        parsed = input.parse(sax);
     } catch (const nlohmann::json::exception& ex) {
         sax.error.message =
             QStringLiteral("This is not a TreeLine file: %1").arg(QString::fromUtf8(ex.what()));
     }
-    if (blocks.TooLongAt() >= 0) {
-        error.message = TooLongMessage();
-        blocks.Locate(blocks.TooLongAt(), error.line, error.column);
-        return false;
-    }
-    if (blocks.Failed()) {
-        error.message = source.Error();
+    if (input.failure() != JsonInput::Failure::None) {
+        error.message = InputFailureMessage(input);
+        if (input.failure() == JsonInput::Failure::ValueTooLong)
+            input.locate(input.tooLongAt(), error.line, error.column);
         return false;
     }
     if (!parsed) {

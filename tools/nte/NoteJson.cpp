@@ -2,11 +2,13 @@
 #include "NoteJson.h"
 
 #include "document/NodeList.h"
+#include "export/JsonInput.h"
 
 #include <QBuffer>
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -208,275 +210,13 @@ bool IsHex4(const char* p, char16_t& value)
     return true;
 }
 
-bool IsStringStop(unsigned char c)
-{
-    return c == '"' || c == '\\' || c == 0xEF;
-}
-
-// Reads the JSON from a device a block at a time and hands the parser its bytes one by one.
-//
-// The JSON grammar allows a \uXXXX escape of a lone surrogate, and dump writes one for a note
-// that holds such a unit, but the parser refuses it. So before the parser sees a stretch of the
-// block, each such escape in it is rewritten in place as \uFFFF, and `marks` records, in document
-// order, what every U+FFFF the parser will hand over inside a string stands for: itself (0xFFFF)
-// or the surrogate it replaced. The scan needs to see up to twelve bytes ahead (an escaped pair),
-// so the last few bytes of a block wait for the next one. It only needs to agree with the parser
-// on well-formed JSON; where the two could part, the parser stops with a syntax error first.
-//
-// Lines are counted as blocks are dropped, so a syntax error can be placed by line and column.
-class JsonBlocks
-{
-public:
-    // What the scan must see past a byte to judge it: an escaped surrogate pair.
-    static constexpr qsizetype kLookahead = 12;
-    // Bytes already handed over that stay in the buffer: the parser may step back one.
-    static constexpr qsizetype kHistory = 16;
-    static constexpr qsizetype kSmallestBlock = 64;
-
-    JsonBlocks(QIODevice& in, qsizetype blockSize)
-        : m_in(in), m_capacity(qMax(blockSize, kSmallestBlock)),
-          m_buffer(new char[static_cast<size_t>(m_capacity)])
-    {
-        m_at = m_ready = m_end = m_buffer.get();
-    }
-
-    // The bytes [m_at, m_ready) are scanned and may be handed to the parser.
-    char* m_at;
-    char* m_ready;
-    std::vector<char16_t> m_marks;
-
-    // Makes more bytes ready; false at the end of the input, or when a read failed.
-    bool Refill();
-    // errno of a failed read, or 0.
-    int ReadError() const { return m_readError; }
-    // Line and column (in bytes), both from 1, of the byte at `offset` from the start.
-    void Locate(qint64 offset, qint64& line, qint64& column) const;
-
-private:
-    // Marks what [m_ready, limit) holds and moves m_ready past it (a little further when an
-    // escape or a character runs over the limit).
-    void Scan();
-
-    QIODevice& m_in;
-    qsizetype m_capacity;
-    std::unique_ptr<char[]> m_buffer;
-    char* m_end;
-    bool m_eof = false;
-    int m_readError = 0;
-    bool m_inString = false;
-    qint64 m_bufferStart = 0;     // the offset of the buffer's first byte from the start
-    qint64 m_linesBefore = 0;     // line breaks before the buffer
-    qint64 m_lineStartBefore = 0; // the offset where the line the buffer starts on begins
-};
-
-// One byte after another of the JSON, as the parser's input; only ever compared with the end.
-class JsonBlockIterator
-{
-public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = char;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const char*;
-    using reference = const char&;
-
-    explicit JsonBlockIterator(JsonBlocks* blocks) : m_blocks(blocks) {}
-    char operator*() const { return *m_blocks->m_at; }
-    JsonBlockIterator& operator++()
-    {
-        ++m_blocks->m_at;
-        return *this;
-    }
-    // True at the end: nothing ready and nothing more to read.
-    bool operator==(const JsonBlockIterator&) const
-    {
-        return m_blocks->m_at == m_blocks->m_ready && !m_blocks->Refill();
-    }
-
-private:
-    JsonBlocks* m_blocks;
-};
-
-// A message quotes at most this many characters of the JSON.
-constexpr qsizetype kQuotedCharacters = 40;
-
-// `text` as a message quotes it: at most kQuotedCharacters characters, its start or its end,
-// with "..." where more was left out (`cut`: some was left out already), and each control
-// character as a \u001b-style escape, so none reaches a terminal raw.
-QString Excerpt(QStringView text, bool keepEnd, bool cut = false)
-{
-    if (text.size() > kQuotedCharacters) {
-        cut = true;
-        if (keepEnd) {
-            qsizetype from = text.size() - kQuotedCharacters;
-            if (text[from].isLowSurrogate() && text[from - 1].isHighSurrogate())
-                ++from;
-            text = text.sliced(from);
-        } else {
-            qsizetype to = kQuotedCharacters;
-            if (text[to - 1].isHighSurrogate() && text[to].isLowSurrogate())
-                --to;
-            text = text.first(to);
-        }
-    }
-    QString quoted;
-    if (cut && keepEnd)
-        quoted += QLatin1String("...");
-    for (const QChar c : text) {
-        if (c.category() == QChar::Other_Control)
-            quoted += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            quoted += c;
-    }
-    if (cut && !keepEnd)
-        quoted += QLatin1String("...");
-    return quoted;
-}
-
-// The end of the UTF-8 `bytes` as Excerpt quotes it. Only the bytes the excerpt can hold are
-// decoded.
-QString ExcerptOfEnd(const char* bytes, size_t size)
-{
-    constexpr size_t kMostBytes = kQuotedCharacters * 4 + 4;
-    if (size <= kMostBytes)
-        return Excerpt(QString::fromUtf8(bytes, static_cast<qsizetype>(size)), true);
-    // Start where a character begins, as far as the bytes are UTF-8 at all.
-    size_t from = size - kMostBytes;
-    for (int i = 0; i < 3 && (static_cast<unsigned char>(bytes[from]) & 0xC0) == 0x80; ++i)
-        ++from;
-    return Excerpt(QString::fromUtf8(bytes + from, static_cast<qsizetype>(size - from)), true,
-                   true);
-}
-
-bool JsonBlocks::Refill()
-{
-    if (m_eof && m_ready == m_end)
-        return false;
-    // Everything ready has been handed over; keep a little of it, and what is not scanned yet.
-    char* const buffer = m_buffer.get();
-    char* const keep = m_ready - qMin<qsizetype>(kHistory, m_ready - buffer);
-    for (const char* p = buffer; p < keep;) {
-        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', size_t(keep - p)));
-        if (!newline)
-            break;
-        ++m_linesBefore;
-        m_lineStartBefore = m_bufferStart + (newline - buffer) + 1;
-        p = newline + 1;
-    }
-    const qsizetype dropped = keep - buffer;
-    std::memmove(buffer, keep, size_t(m_end - keep));
-    m_bufferStart += dropped;
-    m_at -= dropped;
-    m_ready -= dropped;
-    m_end -= dropped;
-    // Read until the scan can see far enough past what it marks, or the input ends.
-    while (!m_eof && m_end - m_ready <= kLookahead) {
-        errno = 0;
-        const qint64 got = m_in.read(m_end, m_capacity - (m_end - buffer));
-        if (got < 0) {
-            m_readError = errno ? errno : EIO;
-            m_eof = true;
-            m_end = m_ready; // nothing more is handed over
-            return false;
-        }
-        if (got == 0)
-            m_eof = true;
-        m_end += got;
-    }
-    Scan();
-    return m_at != m_ready;
-}
-
-void JsonBlocks::Scan()
-{
-    auto* const end = reinterpret_cast<unsigned char*>(m_end);
-    auto* const limit = m_eof ? end : end - kLookahead;
-    auto* p = reinterpret_cast<unsigned char*>(m_ready);
-    while (p < limit) {
-        if (!m_inString) {
-            const void* quote = std::memchr(p, '"', size_t(limit - p));
-            if (!quote) {
-                p = limit;
-                break;
-            }
-            p = static_cast<unsigned char*>(const_cast<void*>(quote)) + 1;
-            m_inString = true;
-            continue;
-        }
-        // Inside a string only a quote, a backslash and the lead byte of U+FFFF matter.
-        while (p < limit && !IsStringStop(*p))
-            ++p;
-        if (p >= limit)
-            break;
-        const unsigned char c = *p;
-        if (c == '"') {
-            m_inString = false;
-            ++p;
-        } else if (c == 0xEF && p + 2 < end && p[1] == 0xBF && p[2] == 0xBF) {
-            m_marks.push_back(0xFFFF);
-            p += 3;
-        } else if (c == 0xEF) {
-            ++p;
-        } else if (char16_t unit = 0; p + 6 <= end && p[1] == 'u' &&
-                                      IsHex4(reinterpret_cast<char*>(p) + 2, unit)) {
-            char16_t next = 0;
-            if (QChar::isHighSurrogate(unit) && p + 12 <= end && p[6] == '\\' && p[7] == 'u' &&
-                IsHex4(reinterpret_cast<char*>(p) + 8, next) && QChar::isLowSurrogate(next)) {
-                p += 12;
-                continue;
-            }
-            if (QChar::isSurrogate(unit)) {
-                p[2] = p[3] = p[4] = p[5] = 'F';
-                m_marks.push_back(unit);
-            } else if (unit == 0xFFFF) {
-                m_marks.push_back(0xFFFF);
-            }
-            p += 6;
-        } else {
-            p += 2; // another escape, or a broken one the parser reports
-        }
-    }
-    m_ready = reinterpret_cast<char*>(qMin(p, end));
-}
-
-void JsonBlocks::Locate(qint64 offset, qint64& line, qint64& column) const
-{
-    const char* const buffer = m_buffer.get();
-    const qint64 inBuffer =
-        qBound(qint64(0), offset - m_bufferStart, static_cast<qint64>(m_end - buffer));
-    line = m_linesBefore + 1;
-    qint64 lineStart = m_lineStartBefore;
-    for (qint64 i = 0; i < inBuffer; ++i) {
-        if (buffer[i] == '\n') {
-            ++line;
-            lineStart = m_bufferStart + i + 1;
-        }
-    }
-    column = m_bufferStart + inBuffer - lineStart + 1;
-}
-
-using JsonBlockAdapter =
-    nlohmann::detail::iterator_input_adapter_factory<JsonBlockIterator>::adapter_type;
-
-} // namespace
-
-// The parser quotes the token it stopped in, in its error messages. The whole token: a bad string
-// of a gigabyte made a message of a gigabyte, built several times over on the way, with the
-// string's control characters in it raw. From our input it quotes only the token's end, escaped.
-template <>
-std::string nlohmann::detail::lexer<nlohmann::json, JsonBlockAdapter>::get_token_string() const
-{
-    return ExcerptOfEnd(token_string.data(), token_string.size()).toStdString();
-}
-
-namespace {
-
 // Builds the notes as the parser reports what it reads, without a document tree in between.
 // Each callback returns false to stop at the first note of the wrong shape.
 class NotesReader : public nlohmann::json_sax<nlohmann::json>
 {
 public:
-    NotesReader(JsonBlocks& blocks, NodeList& nodes, JsonError& error)
-        : m_blocks(blocks), m_nodes(nodes), m_error(error)
+    NotesReader(JsonInput& input, NodeList& nodes, JsonError& error)
+        : m_input(input), m_nodes(nodes), m_error(error)
     {}
 
     bool null() override { return Unexpected(); }
@@ -533,13 +273,12 @@ private:
     // A value where the shape has none of its kind.
     bool Unexpected();
     bool Number(double value);
-    // The string with each U+FFFF replaced by what it stands for (see MarkLoneSurrogates).
+    // The string with each U+FFFF replaced by what it stands for (see JsonInput).
     QString Decode(const std::string& utf8);
-    // A key a message names, as Excerpt quotes it.
+    // A key a message names, as JsonInput::excerpt quotes it.
     QString QuotedKey(const std::string& key);
 
-    JsonBlocks& m_blocks;
-    size_t m_nextMark = 0;
+    JsonInput& m_input;
     NodeList& m_nodes;
     JsonError& m_error;
     State m_state = State::Start;
@@ -559,11 +298,11 @@ bool NotesReader::parse_error(std::size_t position, const std::string&,
     // The parser counts the bytes it read, the offending one included. Line and column are worked
     // out here (its own count of columns goes wrong after a line break); the column counts bytes.
     // A read that failed ends the input early; the message is then the file's, not this one.
-    if (m_blocks.ReadError() != 0)
+    if (m_input.failure() == JsonInput::Failure::ReadFailed)
         return false;
     qint64 line = 0;
     qint64 column = 0;
-    m_blocks.Locate(static_cast<qint64>(position) - 1, line, column);
+    m_input.locateParserError(position, line, column);
     // "[json.exception.parse_error.101] parse error at line 1, column 7: syntax error while
     // parsing value - unexpected '}'; ..." keeps what follows the dash; "[json.exception.
     // out_of_range.406] number overflow ..." what follows the bracket.
@@ -672,8 +411,8 @@ QString NotesReader::Decode(const std::string& utf8)
         if (cp >= 0x10000) {
             *out++ = QChar::highSurrogate(cp);
             *out++ = QChar::lowSurrogate(cp);
-        } else if (cp == 0xFFFF && m_nextMark < m_blocks.m_marks.size()) {
-            *out++ = m_blocks.m_marks[m_nextMark++];
+        } else if (cp == 0xFFFF) {
+            *out++ = m_input.takeMark();
         } else {
             *out++ = static_cast<char16_t>(cp);
         }
@@ -684,14 +423,14 @@ QString NotesReader::Decode(const std::string& utf8)
 QString NotesReader::QuotedKey(const std::string& key)
 {
     // Reading stops at the key, so the marks it may use up are needed no more.
-    constexpr size_t kMostBytes = kQuotedCharacters * 4 + 4;
+    constexpr size_t kMostBytes = JsonInput::kQuotedCharacters * 4 + 4;
     if (key.size() <= kMostBytes)
-        return Excerpt(Decode(key), false);
+        return JsonInput::excerpt(Decode(key), false);
     // The parser hands over well-formed UTF-8: cut where a character begins.
     size_t to = kMostBytes;
     while ((static_cast<unsigned char>(key[to]) & 0xC0) == 0x80)
         --to;
-    return Excerpt(Decode(key.substr(0, to)), false, true);
+    return JsonInput::excerpt(Decode(key.substr(0, to)), false, true);
 }
 
 bool NotesReader::string(string_t& value)
@@ -908,6 +647,15 @@ int PlainJsonReader::ReadName()
     return std::strcmp(name, "notes") == 0 ? int(std::size(kFieldNames)) : -1;
 }
 
+// The bytes a string holds as they are: printable ASCII but the quote and the backslash. One
+// look-up per byte keeps the scan of a string's plain run short, whatever the compiler makes of it.
+constexpr auto kStandsAsItIs = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0x20; c < 0x80; ++c)
+        table[static_cast<size_t>(c)] = c != '"' && c != '\\';
+    return table;
+}();
+
 bool PlainJsonReader::ReadUtf8(int lead)
 {
     // Well-formed UTF-8 only (RFC 3629): no overlong forms, no surrogates, nothing past U+10FFFF.
@@ -958,7 +706,7 @@ bool PlainJsonReader::ReadString(QString& value)
     for (;;) {
         // A run of printable ASCII is widened as it stands.
         const unsigned char* p = m_at;
-        while (p < m_end && *p >= 0x20 && *p < 0x80 && *p != '"' && *p != '\\')
+        while (p < m_end && kStandsAsItIs[*p])
             ++p;
         if (p > m_at) {
             if (m_unitCapacity - m_units < p - m_at)
@@ -1185,13 +933,14 @@ bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error, qsizetyp
     nodes.RemoveAll();
     error = {};
     NodeList result;
-    JsonBlocks blocks(in, blockSize);
-    NotesReader reader(blocks, result, error);
-    const bool parsed =
-        nlohmann::json::sax_parse(JsonBlockIterator(&blocks), JsonBlockIterator(&blocks), &reader);
-    if (blocks.ReadError() != 0) {
+    JsonInput input(in, blockSize);
+    // dump writes a note's lone surrogate as its escape, which the parser alone would refuse.
+    input.setMarkLoneSurrogates(true);
+    NotesReader reader(input, result, error);
+    const bool parsed = input.parse(reader);
+    if (input.failure() == JsonInput::Failure::ReadFailed) {
         error = {};
-        error.readError = blocks.ReadError();
+        error.readError = input.readErrno();
         return false;
     }
     if (!parsed)
