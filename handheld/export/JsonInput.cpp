@@ -21,25 +21,6 @@ constexpr qsizetype kLookahead = 12;
 constexpr qsizetype kHistory = 16;
 constexpr qsizetype kSmallestBlock = 64;
 
-bool IsHex4(const unsigned char* p, char16_t& value)
-{
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const unsigned char c = p[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        value = static_cast<char16_t>(value << 4 | digit);
-    }
-    return true;
-}
-
 bool IsStringStop(unsigned char c)
 {
     return c == '"' || c == '\\' || c == 0xEF;
@@ -60,6 +41,25 @@ private:
 };
 
 } // namespace
+
+bool JsonInput::isHex4(const char* p, char16_t& value)
+{
+    value = 0;
+    for (int i = 0; i < 4; ++i) {
+        const unsigned char c = p[i];
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
+        value = static_cast<char16_t>(value << 4 | digit);
+    }
+    return true;
+}
 
 // The parser quotes the whole token it stopped in in its messages: a broken string of a gigabyte
 // made a message of a gigabyte, with the string's control characters in it raw. From our input it
@@ -245,10 +245,11 @@ void JsonInput::markSurrogates()
             p += 3;
         } else if (c == 0xEF) {
             ++p;
-        } else if (char16_t unit = 0; p + 6 <= end && p[1] == 'u' && IsHex4(p + 2, unit)) {
+        } else if (char16_t unit = 0; p + 6 <= end && p[1] == 'u' &&
+                                      isHex4(reinterpret_cast<const char*>(p + 2), unit)) {
             char16_t next = 0;
             if (QChar::isHighSurrogate(unit) && p + 12 <= end && p[6] == '\\' && p[7] == 'u' &&
-                IsHex4(p + 8, next) && QChar::isLowSurrogate(next)) {
+                isHex4(reinterpret_cast<const char*>(p + 8), next) && QChar::isLowSurrogate(next)) {
                 p += 12;
                 continue;
             }

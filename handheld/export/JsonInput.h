@@ -26,6 +26,9 @@ class QIODevice;
 class JsonInput
 {
 public:
+    // Four hex digits at `p` as one UTF-16 unit, as a \u escape writes it.
+    static bool isHex4(const char* p, char16_t& value);
+
     // Why the input stopped before its end.
     enum class Failure
     {

@@ -52,15 +52,12 @@ public:
         std::memcpy(m_at, text, static_cast<size_t>(size));
         m_at += size;
     }
-    template <qsizetype N>
-    void Append(const char (&text)[N])
-    {
-        Append(text, N - 1);
-    }
+    template <qsizetype N> void Append(const char (&text)[N]) { Append(text, N - 1); }
     void AppendNumber(qint64 value)
     {
         char digits[24];
-        const int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+        const int length =
+            std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
         Append(digits, length);
     }
     void AppendString(const QString& value);
@@ -189,25 +186,6 @@ void JsonWriter::AppendString(const QString& value)
         i = AppendRun(units, i, i + run, n);
     }
     Append("\"");
-}
-
-bool IsHex4(const char* p, char16_t& value)
-{
-    value = 0;
-    for (int i = 0; i < 4; ++i) {
-        const char c = p[i];
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return false;
-        value = static_cast<char16_t>(value << 4 | digit);
-    }
-    return true;
 }
 
 // Builds the notes as the parser reports what it reads, without a document tree in between.
@@ -759,7 +737,7 @@ bool PlainJsonReader::ReadString(QString& value)
                     digit = static_cast<char>(h);
                 }
                 char16_t unit = 0;
-                if (!IsHex4(hex, unit))
+                if (!JsonInput::isHex4(hex, unit))
                     return false;
                 Append(unit);
                 break;
