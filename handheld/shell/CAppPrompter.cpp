@@ -153,16 +153,21 @@ int CAppPrompter::AskReplace()
     return RunReplacePrompt(Owner());
 }
 
-int CAppPrompter::AskAfterFailedSave(const QString& reason)
+namespace {
+
+// "The document could not be saved." with the reason: Save As... (the default), Discard changes
+// where `offerDiscard`, and Cancel.
+int AskAboutFailedSave(QWidget* owner, const QString& reason, bool offerDiscard)
 {
-    QMessageBox box(Owner());
+    QMessageBox box(owner);
     box.setWindowTitle(QStringLiteral("Jotterwick"));
     box.setIcon(QMessageBox::Warning);
     box.setText(QStringLiteral("The document could not be saved."));
     box.setInformativeText(reason);
     QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
-    QPushButton* discard =
-        box.addButton(QStringLiteral("Discard changes"), QMessageBox::DestructiveRole);
+    QPushButton* discard = offerDiscard ? box.addButton(QStringLiteral("Discard changes"),
+                                                        QMessageBox::DestructiveRole)
+                                        : nullptr;
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(saveAs);
     box.setEscapeButton(cancel);
@@ -170,25 +175,21 @@ int CAppPrompter::AskAfterFailedSave(const QString& reason)
     box.exec();
     if (box.clickedButton() == saveAs)
         return ID_SAVE_ELSEWHERE;
-    if (box.clickedButton() == discard)
+    if (discard && box.clickedButton() == discard)
         return ID_DISCARD_CHANGES;
     return IDCANCEL;
 }
 
+} // namespace
+
+int CAppPrompter::AskAfterFailedSave(const QString& reason)
+{
+    return AskAboutFailedSave(Owner(), reason, true);
+}
+
 int CAppPrompter::AskSaveElsewhere(const QString& reason)
 {
-    QMessageBox box(Owner());
-    box.setWindowTitle(QStringLiteral("Jotterwick"));
-    box.setIcon(QMessageBox::Warning);
-    box.setText(QStringLiteral("The document could not be saved."));
-    box.setInformativeText(reason);
-    QPushButton* saveAs = box.addButton(QStringLiteral("Save As..."), QMessageBox::AcceptRole);
-    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(saveAs);
-    box.setEscapeButton(cancel);
-    KeepCaptionRoom(box);
-    box.exec();
-    return box.clickedButton() == saveAs ? ID_SAVE_ELSEWHERE : IDCANCEL;
+    return AskAboutFailedSave(Owner(), reason, false);
 }
 
 int CAppPrompter::AskLockedElsewhere(const QString& holder)
