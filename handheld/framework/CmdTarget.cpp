@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "framework/CmdTarget.h"
 
-bool CCmdTarget::OnCmdMsg(int id, CCmdUI* ui)
+bool CCmdTarget::OnCmdMsg(QAnyStringView id, CCmdUI* ui)
 {
-    const auto it = m_commands.constFind(id);
+    const auto it = m_commands.constFind(id.toString());
     if (it == m_commands.constEnd())
         return false;
     if (!ui) {
@@ -19,8 +19,8 @@ bool CCmdTarget::OnCmdMsg(int id, CCmdUI* ui)
     return true;
 }
 
-void CCmdTarget::OnCommand(int id, std::function<void()> handler,
+void CCmdTarget::OnCommand(QAnyStringView id, std::function<void()> handler,
                            std::function<void(CCmdUI&)> update)
 {
-    m_commands.insert(id, {std::move(handler), std::move(update)});
+    m_commands.insert(id.toString(), {std::move(handler), std::move(update)});
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAnyStringView>
 #include <QHash>
+#include <QString>
 
 #include <functional>
 
@@ -9,11 +11,11 @@
 class CCmdUI
 {
 public:
-    explicit CCmdUI(int id) : m_nID(id) {}
+    explicit CCmdUI(QAnyStringView id) : m_id(id.toString()) {}
     void Enable(bool on = true) { m_bEnabled = on; }
     void SetCheck(bool on = true) { m_bChecked = on; }
 
-    int m_nID;
+    QString m_id;
     bool m_bEnabled = true;
     bool m_bChecked = false;
 };
@@ -27,12 +29,12 @@ public:
 
     // Runs the command (ui is null) or its update handler (ui is set) if this target handles
     // `id`; returns whether it does. A handler without an update handler is always enabled.
-    virtual bool OnCmdMsg(int id, CCmdUI* ui);
+    virtual bool OnCmdMsg(QAnyStringView id, CCmdUI* ui);
 
-    bool HandlesCommand(int id) const { return m_commands.contains(id); }
+    bool HandlesCommand(QAnyStringView id) const { return m_commands.contains(id.toString()); }
 
 protected:
-    void OnCommand(int id, std::function<void()> handler,
+    void OnCommand(QAnyStringView id, std::function<void()> handler,
                    std::function<void(CCmdUI&)> update = {});
 
 private:
@@ -41,5 +43,5 @@ private:
         std::function<void()> handler;
         std::function<void(CCmdUI&)> update;
     };
-    QHash<int, Entry> m_commands;
+    QHash<QString, Entry> m_commands;
 };

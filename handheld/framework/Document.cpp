@@ -167,7 +167,7 @@ void CDocument::ReportSaveFailure(const QString& message)
         AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION);
 }
 
-bool CDocument::OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui)
+bool CDocument::OfferCommandToOtherViews(CView* activeView, QAnyStringView id, CCmdUI* ui)
 {
     const QList<CView*> views = m_views;
     for (CView* view : views) {

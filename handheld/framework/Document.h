@@ -91,7 +91,7 @@ public:
                                         bool loading);
 
     // Offers a command that the active view's route did not take to every other view.
-    bool OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui);
+    bool OfferCommandToOtherViews(CView* activeView, QAnyStringView id, CCmdUI* ui);
 
 Q_SIGNALS:
     // The modified flag changed, e.g. for the window title.

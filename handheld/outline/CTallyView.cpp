@@ -2,7 +2,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
@@ -68,12 +67,12 @@ CTallyView::CTallyView(QWidget* parent)
     ConnectSelection();
     connect(this, &QTreeView::expanded, this, &CTallyView::OnItemExpanded);
 
-    OnCommand(ID::FILE_NEW, [this] {
+    OnCommand("fileNew", [this] {
         CTallysmithDoc* doc = GetDocument();
         if (doc && doc->PromptNewDocument())
             doc->OnFileNew();
     });
-    OnCommand(ID::TOOLS_OPTIONS, [this] {
+    OnCommand("toolsOptions", [this] {
         if (CTallysmithDoc* doc = GetDocument())
             doc->GetOptions().Edit();
     });

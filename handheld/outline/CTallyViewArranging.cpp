@@ -6,7 +6,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "framework/CmdTarget.h"
@@ -16,29 +15,29 @@
 
 void CTallyView::RegisterArrangingCommands()
 {
-    const auto arrange = [this](int id, ArrangeMove move) {
+    const auto arrange = [this](const char* id, ArrangeMove move) {
         OnCommand(
             id, [this, move] { ArrangeSelected(move); },
             [this, move](CCmdUI& ui) { ui.Enable(CanArrange(move)); });
     };
-    arrange(ID::NOTE_MOVE_UP, ArrangeMove::Up);
-    arrange(ID::NOTE_MOVE_DOWN, ArrangeMove::Down);
-    arrange(ID::NOTE_INDENT, ArrangeMove::Indent);
-    arrange(ID::NOTE_OUTDENT, ArrangeMove::Outdent);
+    arrange("noteMoveUp", ArrangeMove::Up);
+    arrange("noteMoveDown", ArrangeMove::Down);
+    arrange("noteIndent", ArrangeMove::Indent);
+    arrange("noteOutdent", ArrangeMove::Outdent);
     OnCommand(
-        ID::NOTE_SORT_CHILDREN, [this] { OnSortChildren(); },
+        "noteSortChildren", [this] { OnSortChildren(); },
         [this](CCmdUI& ui) { ui.Enable(CanSortChildren()); });
     OnCommand(
-        ID::NOTE_COLLAPSE_ALL, [this] { OnCollapseAll(); },
+        "noteCollapseAll", [this] { OnCollapseAll(); },
         [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
     // A title being typed is finished first: the keys of these commands then reach the outline.
     const auto canStart = [this](CCmdUI& ui) {
         ui.Enable(m_hSelected.isValid() && !RenameBoxWithFocus());
     };
     OnCommand(
-        ID::NOTE_NEW_BELOW, [this] { OnNewNoteBelow(); }, canStart);
+        "noteNewBelow", [this] { OnNewNoteBelow(); }, canStart);
     OnCommand(
-        ID::NOTE_NEW_SUB, [this] { OnNewSubNote(); }, canStart);
+        "noteNewSub", [this] { OnNewSubNote(); }, canStart);
 }
 
 bool CTallyView::ArrangeTarget(ArrangeMove move, qsizetype pos, qsizetype& parentPos,

@@ -5,7 +5,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DateText.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
@@ -68,22 +67,22 @@ void CTallyView::RegisterEditingCommands()
     };
     const auto anySelected = [this](CCmdUI& ui) { ui.Enable(m_hSelected.isValid()); };
     OnCommand(
-        ID::NOTE_INSERT, [this] { OnInsertNote(); }, anySelected);
+        "noteInsert", [this] { OnInsertNote(); }, anySelected);
     OnCommand(
-        ID::NOTE_INSERT_SUB, [this] { OnInsertSubNote(); }, anySelected);
+        "noteInsertSub", [this] { OnInsertSubNote(); }, anySelected);
     OnCommand(
-        ID::NOTE_DELETE, [this] { OnDeleteNote(); }, noteSelected);
+        "noteDelete", [this] { OnDeleteNote(); }, noteSelected);
     OnCommand(
-        ID::NOTE_RENAME, [this] { OnRenameNote(); }, noteSelected);
+        "noteRename", [this] { OnRenameNote(); }, noteSelected);
     OnCommand(
-        ID::NOTE_EXPAND, [this] { OnExpand(); }, anySelected);
+        "noteExpand", [this] { OnExpand(); }, anySelected);
     OnCommand(
-        ID::NOTE_EXPAND_ALL, [this] { OnExpandAll(); },
+        "noteExpandAll", [this] { OnExpandAll(); },
         [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
-    OnCommand(ID::NOTE_CATALOGUE, [this] { OnItemCatalogue(); });
+    OnCommand("noteCatalogue", [this] { OnItemCatalogue(); });
     // The root has no note to keep an icon in.
     OnCommand(
-        ID::NOTE_CHANGE_ICON, [this] { OnChangeIcon(); }, noteSelected);
+        "noteChangeIcon", [this] { OnChangeIcon(); }, noteSelected);
 }
 
 // --- inserting

@@ -5,7 +5,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/SaveFilePrompt.h"
 #include "export/CNoteExporter.h"
 #include "export/OutlineFormats.h"
@@ -43,11 +42,11 @@ bool CopyToClipboard(const QString& text, QString* error)
 
 void CTallyView::RegisterExportCommands()
 {
-    OnCommand(ID::EXPORT_TEXT, [this] { OnExportTextFile(); });
-    OnCommand(ID::EXPORT_NOTE, [this] { OnExportAsNote(); });
-    OnCommand(ID::EXPORT_CLIPBOARD, [this] { OnExportToClipboard(); });
-    OnCommand(ID::EXPORT_OPML, [this] { ExportNotes(CNoteExporter::OpmlFile); });
-    OnCommand(ID::EXPORT_MARKDOWN, [this] { ExportNotes(CNoteExporter::MarkdownFile); });
+    OnCommand("exportText", [this] { OnExportTextFile(); });
+    OnCommand("exportNote", [this] { OnExportAsNote(); });
+    OnCommand("exportClipboard", [this] { OnExportToClipboard(); });
+    OnCommand("exportOpml", [this] { ExportNotes(CNoteExporter::OpmlFile); });
+    OnCommand("exportMarkdown", [this] { ExportNotes(CNoteExporter::MarkdownFile); });
 }
 
 bool CTallyView::OnExportTextFile()

@@ -5,7 +5,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "outline/CGoToNoteDlg.h"
 #include "outline/OutlineFilterModel.h"
@@ -249,6 +248,6 @@ void CTallyView::OnGoToNote()
 void CTallyView::RegisterFilterCommands()
 {
     OnCommand(
-        ID::EDIT_GOTO_NOTE, [this] { OnGoToNote(); },
+        "editGoToNote", [this] { OnGoToNote(); },
         [this](CCmdUI& ui) { ui.Enable(m_pModel->GetCount() > 0); });
 }

@@ -5,7 +5,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
@@ -20,9 +19,9 @@
 
 void CTallyView::RegisterImportCommands()
 {
-    OnCommand(ID::FILE_IMPORT, [this] { OnFileImport(); });
+    OnCommand("fileImport", [this] { OnFileImport(); });
     OnCommand(
-        ID::NOTE_INSERT_OUTLINE, [this] { OnInsertOutlineFromFile(); },
+        "noteInsertOutline", [this] { OnInsertOutlineFromFile(); },
         [this](CCmdUI& ui) {
             CTallysmithDoc* doc = GetDocument();
             ui.Enable(doc && doc->IsDocumentOpen());

@@ -8,7 +8,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "export/CNoteExporter.h"
@@ -57,8 +56,9 @@ void CTallyView::RegisterMovingCommands()
     // keys do there, and never on the note itself.
     using BoxAction = std::function<void(QLineEdit&)>;
     using BoxState = std::function<bool(const QLineEdit&)>;
-    const auto edit = [this](int id, bool (CTallyView::*act)(), bool (CTallyView::*can)() const,
-                             const BoxAction& boxAct, const BoxState& boxCan) {
+    const auto edit = [this](const char* id, bool (CTallyView::*act)(),
+                             bool (CTallyView::*can)() const, const BoxAction& boxAct,
+                             const BoxState& boxCan) {
         OnCommand(
             id,
             [this, act, boxAct] {
@@ -75,25 +75,25 @@ void CTallyView::RegisterMovingCommands()
             });
     };
     edit(
-        ID::EDIT_CUT, &CTallyView::CutNote, &CTallyView::CanCutCopyNote,
+        "editCut", &CTallyView::CutNote, &CTallyView::CanCutCopyNote,
         [](QLineEdit& box) { box.cut(); },
         [](const QLineEdit& box) { return box.hasSelectedText() && !box.isReadOnly(); });
     edit(
-        ID::EDIT_COPY, &CTallyView::CopyNote, &CTallyView::CanCutCopyNote,
+        "editCopy", &CTallyView::CopyNote, &CTallyView::CanCutCopyNote,
         [](QLineEdit& box) { box.copy(); },
         [](const QLineEdit& box) { return box.hasSelectedText(); });
     edit(
-        ID::EDIT_PASTE, &CTallyView::PasteNote, &CTallyView::CanPasteNote,
+        "editPaste", &CTallyView::PasteNote, &CTallyView::CanPasteNote,
         [](QLineEdit& box) { box.paste(); },
         [](const QLineEdit& box) {
             return !box.isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
         });
     edit(
-        ID::EDIT_UNDO, &CTallyView::UndoNoteChange, &CTallyView::CanUndoNoteChange,
+        "editUndo", &CTallyView::UndoNoteChange, &CTallyView::CanUndoNoteChange,
         [](QLineEdit& box) { box.undo(); },
         [](const QLineEdit& box) { return box.isUndoAvailable(); });
     edit(
-        ID::EDIT_REDO, &CTallyView::RedoNoteChange, &CTallyView::CanRedoNoteChange,
+        "editRedo", &CTallyView::RedoNoteChange, &CTallyView::CanRedoNoteChange,
         [](QLineEdit& box) { box.redo(); },
         [](const QLineEdit& box) { return box.isRedoAvailable(); });
 }

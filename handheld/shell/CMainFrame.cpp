@@ -2,13 +2,13 @@
 #include "shell/CMainFrame.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/RegistryValues.h"
 #include "framework/InstalledFiles.h"
 #include "framework/Prompter.h"
 #include "framework/ui/Resources.h"
 #include "outline/CFilterField.h"
 #include "outline/CTallyView.h"
+#include "shell/ActionRegistry.h"
 #include "shell/CommandTable.h"
 #include "text/CDetailView.h"
 
@@ -58,11 +58,11 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
 {
     InitResources();
     setObjectName(QStringLiteral("mainFrame"));
-    OnCommand(ID::BUTTON_MENU_EDIT, [this] { ShowButtonMenu(EditPopup()); });
-    OnCommand(ID::BUTTON_MENU_NOTE, [this] { ShowButtonMenu(NotePopup()); });
-    OnCommand(ID::BUTTON_MENU_FIND, [this] { ShowButtonMenu(FindPopup()); });
-    OnCommand(ID::HELP, [this] { OnHelp(); });
-    OnCommand(ID::EDIT_FILTER, [this] {
+    OnCommand("editMenuButton", [this] { ShowButtonMenu(EditPopup()); });
+    OnCommand("noteMenuButton", [this] { ShowButtonMenu(NotePopup()); });
+    OnCommand("findMenuButton", [this] { ShowButtonMenu(FindPopup()); });
+    OnCommand("help", [this] { OnHelp(); });
+    OnCommand("editFilter", [this] {
         m_pFilterField->setFocus(Qt::ShortcutFocusReason);
         m_pFilterField->selectAll();
     });
@@ -107,7 +107,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
                     break;
                 }
             }
-            UpdateCommandUI();
+            updateActions();
         });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { FitToInputPanel(); });
@@ -118,7 +118,7 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     m_pCommandUITimer = new QTimer(this);
     m_pCommandUITimer->setSingleShot(true);
     m_pCommandUITimer->setInterval(0);
-    connect(m_pCommandUITimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    connect(m_pCommandUITimer, &QTimer::timeout, this, [this] { updateActions(); });
     connect(m_pTallyView, &CTallyView::SelectionMoved, this, [this] { ScheduleCommandUIUpdate(); });
     connect(m_pDetailView, &QPlainTextEdit::selectionChanged, this,
             [this] { ScheduleCommandUIUpdate(); });
@@ -180,21 +180,18 @@ bool CMainFrame::MayInterrupt() const
 
 void CMainFrame::CreateActions()
 {
-    for (const CommandInfo& info : CommandTable()) {
-        auto* action = new QAction(Text(info.menuText), this);
-        action->setObjectName(Text(info.name) + QStringLiteral("Action"));
-        action->setData(info.id);
-        action->setStatusTip(Text(info.statusText));
-        action->setToolTip(Text(info.toolTip));
-        action->setShortcuts(ShortcutsOf(info));
-        const int id = info.id;
-        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+    m_actions = new ActionRegistry(this);
+    for (QAction* action : m_actions->actions()) {
+        const QString id = action->data().toString();
+        connect(action, &QAction::triggered, this, [this, id] {
+            if (IsCommandEnabled(id, true)) {
+                Route(id, nullptr);
+                updateActions();
+            }
+        });
         // Keys of the outline alone are bound to the outline pane once it exists.
-        if (info.keys.outlineOnly)
-            action->setShortcutContext(Qt::WidgetShortcut);
-        else
+        if (action->shortcutContext() != Qt::WidgetShortcut)
             addAction(action);
-        m_actions.insert(id, action);
     }
 }
 
@@ -216,22 +213,22 @@ QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
                 case MenuEntry::Command:
                     if (popup || entry.text) {
                         // Pop-up items may have texts of their own; they send the same command.
-                        QAction* shared = m_actions.value(entry.id);
+                        QAction* shared = action(entry.id);
                         QAction* item =
                             into->addAction(entry.text ? Text(entry.text) : shared->text());
                         item->setStatusTip(shared->statusTip());
                         item->setEnabled(IsCommandEnabled(entry.id, shared->isEnabled()));
-                        const int id = entry.id;
-                        connect(item, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+                        const char* id = entry.id;
+                        connect(item, &QAction::triggered, this, [this, id] { triggerAction(id); });
                     } else {
-                        into->addAction(m_actions.value(entry.id));
+                        into->addAction(action(entry.id));
                     }
                     break;
                 }
             }
         };
     fill(menu, layout.entries);
-    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] { updateActions(); });
     return menu;
 }
 
@@ -242,7 +239,7 @@ void CMainFrame::CreateMenus()
         menuBar()->addMenu(menu);
         for (QAction* action : menu->actions()) {
             if (QMenu* sub = action->menu())
-                connect(sub, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+                connect(sub, &QMenu::aboutToShow, this, [this] { updateActions(); });
         }
     }
 }
@@ -255,8 +252,8 @@ void CMainFrame::CreateToolBar()
     bar->setIconSize(QSize(16, 16));
     const QPixmap pictures(QStringLiteral(":/buttons.png"));
     int index = 0;
-    for (int id : ToolbarCommands()) {
-        QAction* action = m_actions.value(id);
+    for (const char* id : ToolbarCommands()) {
+        QAction* action = this->action(id);
         if (!pictures.isNull())
             action->setIcon(QIcon(pictures.copy(index * 16, 0, 16, 16)));
         bar->addAction(action);
@@ -295,7 +292,7 @@ void CMainFrame::CreateClient()
     m_pSplitter->setSizes({top, bottom});
     for (const CommandInfo& info : CommandTable()) {
         if (info.keys.outlineOnly)
-            m_pTallyView->addAction(m_actions.value(info.id));
+            m_pTallyView->addAction(action(info.id));
     }
     // Tab from a title typed in place goes on in the note's text; Shift+Tab comes back.
     connect(m_pTallyView, &CTallyView::TextWanted, this,
@@ -319,7 +316,12 @@ CView* CMainFrame::GetActiveView() const
     return m_pActiveView;
 }
 
-bool CMainFrame::Route(int id, CCmdUI* ui)
+QAction* CMainFrame::action(QAnyStringView id) const
+{
+    return m_actions->action(id);
+}
+
+bool CMainFrame::Route(QAnyStringView id, CCmdUI* ui)
 {
     CView* active = GetActiveView();
     if (active && active->OnCmdMsg(id, ui))
@@ -339,16 +341,21 @@ void CMainFrame::ScheduleCommandUIUpdate()
         m_pCommandUITimer->start();
 }
 
-bool CMainFrame::RouteCommand(int id)
+bool CMainFrame::triggerAction(QAnyStringView id)
 {
-    if (!IsCommandEnabled(id))
+    if (!IsCommandEnabled(id, true))
         return false;
     const bool handled = Route(id, nullptr);
-    UpdateCommandUI();
+    updateActions();
     return handled;
 }
 
-bool CMainFrame::IsCommandEnabled(int id, bool current)
+bool CMainFrame::isActionEnabled(QAnyStringView id)
+{
+    return IsCommandEnabled(id, true);
+}
+
+bool CMainFrame::IsCommandEnabled(QAnyStringView id, bool current)
 {
     CCmdUI ui(id);
     ui.m_bEnabled = current;
@@ -357,24 +364,22 @@ bool CMainFrame::IsCommandEnabled(int id, bool current)
     return ui.m_bEnabled;
 }
 
-void CMainFrame::UpdateCommandUI()
+void CMainFrame::updateActions()
 {
-    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
-        it.value()->setEnabled(IsCommandEnabled(it.key(), it.value()->isEnabled()));
+    for (QAction* action : m_actions->actions())
+        action->setEnabled(IsCommandEnabled(action->data().toString(), action->isEnabled()));
     // From the outline, Undo and Redo name the change they act on.
     const bool outline = m_pTallyView->HasKeyboardFocus();
     const QUndoStack& history = m_pDoc->GetHistory();
-    const auto name = [&](int id, const char* verb, const QString& change) {
-        QAction* action = m_actions.value(id);
-        if (!action)
-            return;
+    const auto name = [&](const char* id, const char* verb, const QString& change) {
+        QAction* action = this->action(id);
         const CommandInfo* info = FindCommand(id);
         action->setStatusTip(outline && !change.isEmpty()
                                  ? QStringLiteral("%1 %2").arg(QLatin1String(verb), change)
                                  : Text(info ? info->statusText : nullptr));
     };
-    name(ID::EDIT_UNDO, "Undo", history.undoText());
-    name(ID::EDIT_REDO, "Redo", history.redoText());
+    name("editUndo", "Undo", history.undoText());
+    name("editRedo", "Redo", history.redoText());
 }
 
 void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
@@ -384,7 +389,7 @@ void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
     // On a desktop the menu opens below the button that asked for it.
     QPoint at = mapToGlobal(QPoint(0, 0));
     if (auto* bar = findChild<QToolBar*>(QStringLiteral("commandBar"))) {
-        if (QWidget* button = bar->widgetForAction(m_actions.value(ID::BUTTON_MENU_EDIT)))
+        if (QWidget* button = bar->widgetForAction(action("editMenuButton")))
             at = button->mapToGlobal(QPoint(0, button->height()));
     }
     m_pLastButtonMenu->popup(at);
@@ -406,7 +411,7 @@ void CMainFrame::ShowNoteContextMenu(const QPoint& at)
         m_pNoteContextMenu = BuildMenu(NoteMenu(), this, false);
         m_pNoteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));
     }
-    UpdateCommandUI();
+    updateActions();
     m_pNoteContextMenu->popup(m_pTallyView->viewport()->mapToGlobal(where));
 }
 

@@ -4,9 +4,10 @@
 #include "document/DocumentWindow.h"
 #include "framework/CmdTarget.h"
 
-#include <QHash>
+#include <QAnyStringView>
 #include <QMainWindow>
 
+class ActionRegistry;
 class CDetailView;
 class CFilterField;
 class CTallysmithDoc;
@@ -33,16 +34,17 @@ public:
     CDetailView* GetDetailView() const { return m_pDetailView; }
     CFilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
-    QAction* GetAction(int id) const { return m_actions.value(id); }
+    // The action of command `id` (a name of the command table).
+    QAction* action(QAnyStringView id) const;
     // The pane commands go to first: the one that last had the keyboard focus.
     CView* GetActiveView() const;
 
-    // Runs command `id` along the route; returns whether anyone handled it.
-    bool RouteCommand(int id);
-    // Asks the route whether `id` is enabled; a command nobody handles is disabled.
-    bool IsCommandEnabled(int id, bool current = true);
+    // Runs command `id` if it is enabled; returns whether it ran.
+    bool triggerAction(QAnyStringView id);
+    // Whether command `id` is enabled now.
+    bool isActionEnabled(QAnyStringView id);
     // Brings every action's enabled state up to date.
-    void UpdateCommandUI();
+    void updateActions();
     // The same, once control returns to the event loop: many changes make one refresh.
     void ScheduleCommandUIUpdate();
 
@@ -80,7 +82,8 @@ private:
     void CreateClient();
     QMenu* BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup);
     void FitToInputPanel();
-    bool Route(int id, CCmdUI* ui);
+    bool Route(QAnyStringView id, CCmdUI* ui);
+    bool IsCommandEnabled(QAnyStringView id, bool current);
     // The window's geometry and the splitter's place, kept in the settings between runs.
     void SaveWindowState();
     void RestoreWindowState();
@@ -94,7 +97,7 @@ private:
     // Stays in the status bar while the document is read-only or unlocked.
     QLabel* m_pLockNote = nullptr;
     CView* m_pActiveView = nullptr;
-    QHash<int, QAction*> m_actions;
+    ActionRegistry* m_actions = nullptr;
     QMenu* m_pLastButtonMenu = nullptr;
     QMenu* m_pNoteContextMenu = nullptr;
     QTimer* m_pCommandUITimer = nullptr;

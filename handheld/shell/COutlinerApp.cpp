@@ -3,7 +3,6 @@
 
 #include "dialogs/CAboutDlg.h"
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DocumentRecovery.h"
 #include "document/RegistryValues.h"
 #include "shell/CMainFrame.h"
@@ -15,8 +14,8 @@
 
 COutlinerApp::COutlinerApp()
 {
-    OnCommand(ID::APP_ABOUT, [this] { OnAppAbout(); });
-    OnCommand(ID::APP_EXIT, [this] { OnAppExit(); });
+    OnCommand("appAbout", [this] { OnAppAbout(); });
+    OnCommand("appExit", [this] { OnAppExit(); });
 }
 
 COutlinerApp::~COutlinerApp()
@@ -79,7 +78,7 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
 
     m_pFrame->show();
     m_pFrame->UpdateTitle();
-    m_pFrame->UpdateCommandUI();
+    m_pFrame->updateActions();
     Registry::InstanceWindow.Set(static_cast<int>(m_pFrame->winId()));
     return true;
 }

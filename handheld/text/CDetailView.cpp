@@ -2,7 +2,6 @@
 #include "text/CDetailView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DateText.h"
 #include "document/RegistryValues.h"
 #include "document/TextSearch.h"
@@ -25,29 +24,29 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
     KeepSelectionVisibleUnfocused();
 
     OnCommand(
-        ID::EDIT_CUT, [this] { OnEditCut(); }, [this](CCmdUI& ui) { OnUpdateEditCut(ui); });
+        "editCut", [this] { OnEditCut(); }, [this](CCmdUI& ui) { OnUpdateEditCut(ui); });
     OnCommand(
-        ID::EDIT_COPY, [this] { OnEditCopy(); }, [this](CCmdUI& ui) { OnUpdateEditCopy(ui); });
+        "editCopy", [this] { OnEditCopy(); }, [this](CCmdUI& ui) { OnUpdateEditCopy(ui); });
     OnCommand(
-        ID::EDIT_PASTE, [this] { OnEditPaste(); }, [this](CCmdUI& ui) { OnUpdateEditPaste(ui); });
+        "editPaste", [this] { OnEditPaste(); }, [this](CCmdUI& ui) { OnUpdateEditPaste(ui); });
     OnCommand(
-        ID::EDIT_UNDO, [this] { OnEditUndo(); }, [this](CCmdUI& ui) { OnUpdateEditUndo(ui); });
+        "editUndo", [this] { OnEditUndo(); }, [this](CCmdUI& ui) { OnUpdateEditUndo(ui); });
     OnCommand(
-        ID::EDIT_REDO, [this] { redo(); },
+        "editRedo", [this] { redo(); },
         [this](CCmdUI& ui) { EnableForText(ui, document()->isRedoAvailable()); });
     // Specify... puts the date into the note shown; with the root selected there is none.
     OnCommand(
-        ID::DATES_SPECIFY, [this] { OnDatesSpecify(); },
+        "datesSpecify", [this] { OnDatesSpecify(); },
         [this](CCmdUI& ui) { ui.Enable(!IsReadOnly()); });
     // With the root selected, the search starts at the first note.
-    OnCommand(ID::EDIT_FIND, [this] { OnEditFind(); });
-    OnCommand(ID::EDIT_REPLACE, [this] { OnEditReplace(); });
-    OnCommand(ID::FIND_NEXT, [this] { OnEditFindNext(); });
-    OnCommand(ID::FIND_PREVIOUS, [this] { OnEditFindPrevious(); });
-    OnCommand(ID::REPLACE_NEXT, [this] { OnEditReplaceNext(); });
+    OnCommand("editFind", [this] { OnEditFind(); });
+    OnCommand("editReplace", [this] { OnEditReplace(); });
+    OnCommand("findNext", [this] { OnEditFindNext(); });
+    OnCommand("findPrevious", [this] { OnEditFindPrevious(); });
+    OnCommand("replaceNext", [this] { OnEditReplaceNext(); });
     m_recentFinds.Load();
     m_bSearchTitles = Registry::FindInTitles.Get() != 0;
-    OnCommand(ID::DATES_CALENDAR, [] {
+    OnCommand("datesCalendar", [] {
         QDate first;
         QDate last;
         CPrompter::Get().SelectDate(first, last);

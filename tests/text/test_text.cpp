@@ -7,7 +7,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "framework/CmdTarget.h"
 #include "outline/CTallyView.h"
 #include "text/CDetailView.h"
@@ -360,11 +359,11 @@ private Q_SLOTS:
         if (edit == QLatin1String("typing"))
             QTest::keyClicks(p.view, QStringLiteral("x"));
         else if (edit == QLatin1String("cut"))
-            QVERIFY(p.view->OnCmdMsg(ID::EDIT_CUT, nullptr));
+            QVERIFY(p.view->OnCmdMsg("editCut", nullptr));
         else if (edit == QLatin1String("paste"))
-            QVERIFY(p.view->OnCmdMsg(ID::EDIT_PASTE, nullptr));
+            QVERIFY(p.view->OnCmdMsg("editPaste", nullptr));
         else if (edit == QLatin1String("undo"))
-            QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+            QVERIFY(p.view->OnCmdMsg("editUndo", nullptr));
         else
             QVERIFY(
                 p.view->ReplaceNextInText(QStringLiteral("c"), true, QStringLiteral("C"), atEnd));
@@ -642,7 +641,7 @@ private Q_SLOTS:
                                                       : p.other);
 
         QString state;
-        for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO}) {
+        for (const char* id : {"editCut", "editCopy", "editPaste", "editUndo"}) {
             CCmdUI ui(id);
             ui.m_bEnabled = before;
             QVERIFY(p.view->OnCmdMsg(id, &ui));
@@ -659,21 +658,21 @@ private Q_SLOTS:
         QClipboard* clipboard = QApplication::clipboard();
 
         p.view->SetSel(0, 5);
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_COPY, nullptr));
+        QVERIFY(p.view->OnCmdMsg("editCopy", nullptr));
         QCOMPARE(clipboard->text().replace(QLatin1Char('\n'), QLatin1String("\r\n")),
                  QStringLiteral("one\r\n"));
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_CUT, nullptr));
+        QVERIFY(p.view->OnCmdMsg("editCut", nullptr));
         QCOMPARE(p.view->GetText(), QStringLiteral("two"));
         p.view->SetSel(3, 3);
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_PASTE, nullptr));
+        QVERIFY(p.view->OnCmdMsg("editPaste", nullptr));
         QCOMPARE(p.view->GetText(), QStringLiteral("twoone\r\n"));
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+        QVERIFY(p.view->OnCmdMsg("editUndo", nullptr));
         QCOMPARE(p.view->GetText(), QStringLiteral("two"));
 
         // Nothing to undo: Undo does nothing.
         p.Select(1);
         p.view->SetSel(1, 1);
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+        QVERIFY(p.view->OnCmdMsg("editUndo", nullptr));
         QCOMPARE(p.view->GetText(), QStringLiteral("two"));
         QCOMPARE(Sel(*p.view), QStringLiteral("1-1"));
     }
@@ -696,7 +695,7 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(QStringLiteral("clip"));
         GiveFocus(outline ? static_cast<QWidget*>(p.outline) : p.other);
 
-        for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO})
+        for (const char* id : {"editCut", "editCopy", "editPaste", "editUndo"})
             QVERIFY(p.view->OnCmdMsg(id, nullptr));
         QCOMPARE(p.view->GetText(), QStringLiteral("xabc"));
         QCOMPARE(Sel(*p.view), QStringLiteral("0-2"));
@@ -752,7 +751,7 @@ private Q_SLOTS:
         p.Select(1);
         GiveFocus(p.view);
         p.view->SetSel(start, end);
-        QVERIFY(p.view->OnCmdMsg(ID::DATES_SPECIFY, nullptr));
+        QVERIFY(p.view->OnCmdMsg("datesSpecify", nullptr));
         expected.replace(u'D', QLatin1String("March 5, 2001"));
         QCOMPARE(p.view->GetText(), expected);
         // The caret follows what went in, spaces included; one Undo takes all of it back.
