@@ -46,22 +46,14 @@ CTallysmithDoc::CTallysmithDoc()
         if (std::exchange(m_bStatusShown, false))
             Q_EMIT statusMessage(QString());
     });
-
-    OnCommand("fileOpen", [this] { OnFileOpen(); });
-    const auto whileOpen = [this](CCmdUI& ui) { ui.Enable(m_bDocumentOpen); };
-    OnCommand(
-        "fileSave", [this] { OnFileSave(); }, whileOpen);
-    OnCommand(
-        "fileSaveAs", [this] { OnFileSaveAs(); }, whileOpen);
-    OnCommand(
-        "fileRevertToBackup", [this] { OnFileRevertToBackup(); },
-        [this](CCmdUI& ui) {
-            ui.Enable(m_bDocumentOpen && !m_strDocPath.isEmpty() &&
-                      m_strDocPath != QLatin1String(kUntitled));
-        });
 }
 
 CTallysmithDoc::~CTallysmithDoc() = default;
+
+bool CTallysmithDoc::CanRevertToBackup() const
+{
+    return m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+}
 
 // --- recovery after a crash
 

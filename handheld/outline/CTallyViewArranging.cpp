@@ -8,36 +8,24 @@
 #include "document/CTallysmithDoc.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
-#include "framework/CmdTarget.h"
 #include "framework/ui/WaitCursor.h"
 
 #include <QScopedValueRollback>
 
-void CTallyView::RegisterArrangingCommands()
+void CTallyView::RegisterArrangingCommands(const ActionRegistry& actions)
 {
-    const auto arrange = [this](const char* id, ArrangeMove move) {
-        OnCommand(
-            id, [this, move] { ArrangeSelected(move); },
-            [this, move](CCmdUI& ui) { ui.Enable(CanArrange(move)); });
+    OwnActions& a = m_actions;
+    const auto arrange = [&](const char* id, ArrangeMove move) {
+        return connectAction(actions, id, [this, move] { ArrangeSelected(move); });
     };
-    arrange("noteMoveUp", ArrangeMove::Up);
-    arrange("noteMoveDown", ArrangeMove::Down);
-    arrange("noteIndent", ArrangeMove::Indent);
-    arrange("noteOutdent", ArrangeMove::Outdent);
-    OnCommand(
-        "noteSortChildren", [this] { OnSortChildren(); },
-        [this](CCmdUI& ui) { ui.Enable(CanSortChildren()); });
-    OnCommand(
-        "noteCollapseAll", [this] { OnCollapseAll(); },
-        [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
-    // A title being typed is finished first: the keys of these commands then reach the outline.
-    const auto canStart = [this](CCmdUI& ui) {
-        ui.Enable(m_hSelected.isValid() && !RenameBoxWithFocus());
-    };
-    OnCommand(
-        "noteNewBelow", [this] { OnNewNoteBelow(); }, canStart);
-    OnCommand(
-        "noteNewSub", [this] { OnNewSubNote(); }, canStart);
+    a.moveUp = arrange("noteMoveUp", ArrangeMove::Up);
+    a.moveDown = arrange("noteMoveDown", ArrangeMove::Down);
+    a.indent = arrange("noteIndent", ArrangeMove::Indent);
+    a.outdent = arrange("noteOutdent", ArrangeMove::Outdent);
+    a.sortChildren = connectAction(actions, "noteSortChildren", [this] { OnSortChildren(); });
+    a.collapseAll = connectAction(actions, "noteCollapseAll", [this] { OnCollapseAll(); });
+    a.newBelow = connectAction(actions, "noteNewBelow", [this] { OnNewNoteBelow(); });
+    a.newSub = connectAction(actions, "noteNewSub", [this] { OnNewSubNote(); });
 }
 
 bool CTallyView::ArrangeTarget(ArrangeMove move, qsizetype pos, qsizetype& parentPos,

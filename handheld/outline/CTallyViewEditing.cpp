@@ -8,7 +8,6 @@
 #include "document/DateText.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
-#include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
 #include "outline/CChangeIconDlg.h"
@@ -60,29 +59,17 @@ void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
         m_pView->OnEndLabelEdit(edit->text());
 }
 
-void CTallyView::RegisterEditingCommands()
+void CTallyView::RegisterEditingCommands(const ActionRegistry& actions)
 {
-    const auto noteSelected = [this](CCmdUI& ui) {
-        ui.Enable(m_hSelected.isValid() && m_nCurrentPos != 0);
-    };
-    const auto anySelected = [this](CCmdUI& ui) { ui.Enable(m_hSelected.isValid()); };
-    OnCommand(
-        "noteInsert", [this] { OnInsertNote(); }, anySelected);
-    OnCommand(
-        "noteInsertSub", [this] { OnInsertSubNote(); }, anySelected);
-    OnCommand(
-        "noteDelete", [this] { OnDeleteNote(); }, noteSelected);
-    OnCommand(
-        "noteRename", [this] { OnRenameNote(); }, noteSelected);
-    OnCommand(
-        "noteExpand", [this] { OnExpand(); }, anySelected);
-    OnCommand(
-        "noteExpandAll", [this] { OnExpandAll(); },
-        [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
-    OnCommand("noteCatalogue", [this] { OnItemCatalogue(); });
-    // The root has no note to keep an icon in.
-    OnCommand(
-        "noteChangeIcon", [this] { OnChangeIcon(); }, noteSelected);
+    OwnActions& a = m_actions;
+    a.insert = connectAction(actions, "noteInsert", [this] { OnInsertNote(); });
+    a.insertSub = connectAction(actions, "noteInsertSub", [this] { OnInsertSubNote(); });
+    a.remove = connectAction(actions, "noteDelete", [this] { OnDeleteNote(); });
+    a.rename = connectAction(actions, "noteRename", [this] { OnRenameNote(); });
+    a.expand = connectAction(actions, "noteExpand", [this] { OnExpand(); });
+    a.expandAll = connectAction(actions, "noteExpandAll", [this] { OnExpandAll(); });
+    connectAction(actions, "noteCatalogue", [this] { OnItemCatalogue(); });
+    a.changeIcon = connectAction(actions, "noteChangeIcon", [this] { OnChangeIcon(); });
 }
 
 // --- inserting

@@ -8,7 +8,6 @@
 #include "document/SaveFilePrompt.h"
 #include "export/CNoteExporter.h"
 #include "export/OutlineFormats.h"
-#include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/WaitCursor.h"
 
@@ -40,13 +39,13 @@ bool CopyToClipboard(const QString& text, QString* error)
 
 } // namespace
 
-void CTallyView::RegisterExportCommands()
+void CTallyView::RegisterExportCommands(const ActionRegistry& actions)
 {
-    OnCommand("exportText", [this] { OnExportTextFile(); });
-    OnCommand("exportNote", [this] { OnExportAsNote(); });
-    OnCommand("exportClipboard", [this] { OnExportToClipboard(); });
-    OnCommand("exportOpml", [this] { ExportNotes(CNoteExporter::OpmlFile); });
-    OnCommand("exportMarkdown", [this] { ExportNotes(CNoteExporter::MarkdownFile); });
+    connectAction(actions, "exportText", [this] { OnExportTextFile(); });
+    connectAction(actions, "exportNote", [this] { OnExportAsNote(); });
+    connectAction(actions, "exportClipboard", [this] { OnExportToClipboard(); });
+    connectAction(actions, "exportOpml", [this] { ExportNotes(CNoteExporter::OpmlFile); });
+    connectAction(actions, "exportMarkdown", [this] { ExportNotes(CNoteExporter::MarkdownFile); });
 }
 
 bool CTallyView::OnExportTextFile()

@@ -9,7 +9,6 @@
 #include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "export/OutlineFormats.h"
-#include "framework/CmdTarget.h"
 #include "framework/NativeFile.h"
 #include "framework/Prompter.h"
 #include "framework/ui/WaitCursor.h"
@@ -17,15 +16,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-void CTallyView::RegisterImportCommands()
+void CTallyView::RegisterImportCommands(const ActionRegistry& actions)
 {
-    OnCommand("fileImport", [this] { OnFileImport(); });
-    OnCommand(
-        "noteInsertOutline", [this] { OnInsertOutlineFromFile(); },
-        [this](CCmdUI& ui) {
-            CTallysmithDoc* doc = GetDocument();
-            ui.Enable(doc && doc->IsDocumentOpen());
-        });
+    connectAction(actions, "fileImport", [this] { OnFileImport(); });
+    m_actions.insertOutline =
+        connectAction(actions, "noteInsertOutline", [this] { OnInsertOutlineFromFile(); });
 }
 
 bool CTallyView::PromptImportFile(const QString& title, NodeList& nodes, QString& path)

@@ -10,6 +10,7 @@
 #include "outline/CTallyView.h"
 #include "shell/ActionRegistry.h"
 #include "shell/CommandTable.h"
+#include "shell/EditCommand.h"
 #include "text/CDetailView.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QInputMethod>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -31,7 +33,6 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -54,19 +55,10 @@ QSize CMainFrame::InitialWindowSize(const QRect& available)
     return QSize(480, 640).boundedTo(available.size());
 }
 
-CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pApp(app)
+CMainFrame::CMainFrame(CTallysmithDoc* doc) : m_pDoc(doc)
 {
     InitResources();
     setObjectName(QStringLiteral("mainFrame"));
-    OnCommand("editMenuButton", [this] { ShowButtonMenu(EditPopup()); });
-    OnCommand("noteMenuButton", [this] { ShowButtonMenu(NotePopup()); });
-    OnCommand("findMenuButton", [this] { ShowButtonMenu(FindPopup()); });
-    OnCommand("help", [this] { OnHelp(); });
-    OnCommand("editFilter", [this] {
-        m_pFilterField->setFocus(Qt::ShortcutFocusReason);
-        m_pFilterField->selectAll();
-    });
-
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -82,11 +74,12 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
         raise();
         activateWindow();
     });
-    connect(m_pDoc, &CDocument::modifiedChanged, this, [this] {
+    connect(m_pDoc, &CDocument::modifiedChanged, this, [this] { UpdateTitle(); });
+    connect(m_pDoc, &CTallysmithDoc::titleChanged, this, [this] {
         UpdateTitle();
-        ScheduleCommandUIUpdate();
+        // New, open, revert and save come by here: whether the document has a file may change.
+        updateDocumentActions();
     });
-    connect(m_pDoc, &CTallysmithDoc::titleChanged, this, &CMainFrame::UpdateTitle);
     connect(m_pDoc, &CTallysmithDoc::docPathChanged, m_pTallyView,
             &CTallyView::OnDocumentPathChanged);
     connect(m_pDoc, &CTallysmithDoc::docPathChanged, this, &CMainFrame::UpdateTitle);
@@ -95,43 +88,17 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     connect(m_pDoc, &CTallysmithDoc::showNoteRequested, m_pTallyView, &CTallyView::SelectPosition);
     connect(m_pDoc, &CTallysmithDoc::notesReplacing, m_pTallyView, &CTallyView::ReleaseNotes);
 
-    m_focusConnection =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            for (QWidget* w = now; w; w = w->parentWidget()) {
-                if (w == m_pTallyView) {
-                    m_pActiveView = m_pTallyView;
-                    break;
-                }
-                if (w == m_pDetailView) {
-                    m_pActiveView = m_pDetailView;
-                    break;
-                }
-            }
-            updateActions();
-        });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { FitToInputPanel(); });
 
-    // The buttons and menu items follow what changes their state: the focus (above), the
-    // selection in either pane, the text pane's undo and read-only state, the clipboard and the
-    // modified flag. Bursts of changes (typing) come together into one refresh.
-    m_pCommandUITimer = new QTimer(this);
-    m_pCommandUITimer->setSingleShot(true);
-    m_pCommandUITimer->setInterval(0);
-    connect(m_pCommandUITimer, &QTimer::timeout, this, [this] { updateActions(); });
-    connect(m_pTallyView, &CTallyView::SelectionMoved, this, [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::selectionChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::undoAvailable, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::copyAvailable, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::modificationChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
+    // The Edit commands follow what the panes can do, and the history's steps for their names.
+    connect(m_pTallyView, &CTallyView::editStateChanged, this, [this] { updateEditActions(); });
+    connect(m_pDetailView, &CDetailView::editStateChanged, this, [this] { updateEditActions(); });
     connect(&m_pDoc->GetHistory(), &QUndoStack::indexChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
+            [this] { updateEditActions(); });
+    connectActions();
 
     // F10 opens the menu bar, as on other desktops; Alt with a title's letter opens that menu.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -157,7 +124,11 @@ CMainFrame::~CMainFrame()
     // The panes outlive this part of the window: their signals must not reach it any more.
     disconnect(m_pTallyView, nullptr, this, nullptr);
     disconnect(m_pDetailView, nullptr, this, nullptr);
-    m_pCommandUITimer->stop();
+    // The actions go before the panes do.
+    m_pTallyView->forgetActions();
+    m_pDetailView->forgetActions();
+    for (const QMetaObject::Connection& connection : std::as_const(m_renameBoxConnections))
+        disconnect(connection);
     // Nor may the document reach the window or its panes.
     disconnect(m_pDoc, nullptr, this, nullptr);
     disconnect(m_pDoc, nullptr, m_pTallyView, nullptr);
@@ -181,18 +152,76 @@ bool CMainFrame::MayInterrupt() const
 void CMainFrame::CreateActions()
 {
     m_actions = new ActionRegistry(this);
+    // Keys of the outline alone are bound to the outline pane once it exists.
     for (QAction* action : m_actions->actions()) {
-        const QString id = action->data().toString();
-        connect(action, &QAction::triggered, this, [this, id] {
-            if (IsCommandEnabled(id, true)) {
-                Route(id, nullptr);
-                updateActions();
-            }
-        });
-        // Keys of the outline alone are bound to the outline pane once it exists.
         if (action->shortcutContext() != Qt::WidgetShortcut)
             addAction(action);
     }
+}
+
+void CMainFrame::connectActions()
+{
+    const auto on = [this](const char* id, auto run) {
+        QAction* action = this->action(id);
+        connect(action, &QAction::triggered, this, run);
+    };
+    on("editMenuButton", [this] { ShowButtonMenu(EditPopup()); });
+    on("noteMenuButton", [this] { ShowButtonMenu(NotePopup()); });
+    on("findMenuButton", [this] { ShowButtonMenu(FindPopup()); });
+    on("help", [this] { OnHelp(); });
+    on("editFilter", [this] {
+        m_pFilterField->setFocus(Qt::ShortcutFocusReason);
+        m_pFilterField->selectAll();
+    });
+    on("fileOpen", [this] { m_pDoc->OnFileOpen(); });
+    on("fileSave", [this] { m_pDoc->OnFileSave(); });
+    on("fileSaveAs", [this] { m_pDoc->OnFileSaveAs(); });
+    on("fileRevertToBackup", [this] { m_pDoc->OnFileRevertToBackup(); });
+    // The Edit commands act on the pane that last had the keyboard focus.
+    const auto edit = [this, on](const char* id, EditCommand command) {
+        on(id, [this, command] {
+            if (m_pActiveView == m_pDetailView)
+                m_pDetailView->runEditCommand(command);
+            else
+                m_pTallyView->runEditCommand(command);
+            updateEditActions();
+        });
+    };
+    edit("editCut", EditCommand::Cut);
+    edit("editCopy", EditCommand::Copy);
+    edit("editPaste", EditCommand::Paste);
+    edit("editUndo", EditCommand::Undo);
+    edit("editRedo", EditCommand::Redo);
+    m_pTallyView->connectActions(*m_actions);
+    m_pDetailView->connectActions(*m_actions);
+    updateDocumentActions();
+    updateEditActions();
+}
+
+void CMainFrame::onFocusChanged(QWidget* now)
+{
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        if (w == m_pTallyView) {
+            m_pActiveView = m_pTallyView;
+            break;
+        }
+        if (w == m_pDetailView) {
+            m_pActiveView = m_pDetailView;
+            break;
+        }
+    }
+    for (const QMetaObject::Connection& connection : std::as_const(m_renameBoxConnections))
+        disconnect(connection);
+    m_renameBoxConnections.clear();
+    // A title being typed: what Cut, Copy, Paste and Undo can do follows its box.
+    if (QLineEdit* box = m_pTallyView->RenameBoxWithFocus()) {
+        const auto update = [this] { updateEditActions(); };
+        m_renameBoxConnections << connect(box, &QLineEdit::selectionChanged, this, update)
+                               << connect(box, &QLineEdit::textChanged, this, update);
+    }
+    // Which commands the outline allows depends on whether a title is being typed in it.
+    m_pTallyView->updateActions();
+    updateEditActions();
 }
 
 QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup)
@@ -217,7 +246,7 @@ QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
                         QAction* item =
                             into->addAction(entry.text ? Text(entry.text) : shared->text());
                         item->setStatusTip(shared->statusTip());
-                        item->setEnabled(IsCommandEnabled(entry.id, shared->isEnabled()));
+                        item->setEnabled(shared->isEnabled());
                         const char* id = entry.id;
                         connect(item, &QAction::triggered, this, [this, id] { triggerAction(id); });
                     } else {
@@ -228,19 +257,13 @@ QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
             }
         };
     fill(menu, layout.entries);
-    connect(menu, &QMenu::aboutToShow, this, [this] { updateActions(); });
     return menu;
 }
 
 void CMainFrame::CreateMenus()
 {
     for (const MenuLayout& layout : MainMenus()) {
-        QMenu* menu = BuildMenu(layout, this, false);
-        menuBar()->addMenu(menu);
-        for (QAction* action : menu->actions()) {
-            if (QMenu* sub = action->menu())
-                connect(sub, &QMenu::aboutToShow, this, [this] { updateActions(); });
-        }
+        menuBar()->addMenu(BuildMenu(layout, this, false));
     }
 }
 
@@ -321,53 +344,54 @@ QAction* CMainFrame::action(QAnyStringView id) const
     return m_actions->action(id);
 }
 
-bool CMainFrame::Route(QAnyStringView id, CCmdUI* ui)
-{
-    CView* active = GetActiveView();
-    if (active && active->OnCmdMsg(id, ui))
-        return true;
-    if (m_pDoc->OnCmdMsg(id, ui))
-        return true;
-    if (OnCmdMsg(id, ui))
-        return true;
-    if (m_pApp && m_pApp->OnCmdMsg(id, ui))
-        return true;
-    return m_pDoc->OfferCommandToOtherViews(active, id, ui);
-}
-
-void CMainFrame::ScheduleCommandUIUpdate()
-{
-    if (!m_bDestroying && !m_pCommandUITimer->isActive())
-        m_pCommandUITimer->start();
-}
-
 bool CMainFrame::triggerAction(QAnyStringView id)
 {
-    if (!IsCommandEnabled(id, true))
+    QAction* action = this->action(id);
+    if (!action || !action->isEnabled())
         return false;
-    const bool handled = Route(id, nullptr);
-    updateActions();
-    return handled;
+    action->trigger();
+    return true;
 }
 
-bool CMainFrame::isActionEnabled(QAnyStringView id)
+bool CMainFrame::isActionEnabled(QAnyStringView id) const
 {
-    return IsCommandEnabled(id, true);
-}
-
-bool CMainFrame::IsCommandEnabled(QAnyStringView id, bool current)
-{
-    CCmdUI ui(id);
-    ui.m_bEnabled = current;
-    if (!Route(id, &ui))
-        return false;
-    return ui.m_bEnabled;
+    const QAction* action = this->action(id);
+    return action && action->isEnabled();
 }
 
 void CMainFrame::updateActions()
 {
-    for (QAction* action : m_actions->actions())
-        action->setEnabled(IsCommandEnabled(action->data().toString(), action->isEnabled()));
+    m_pTallyView->updateActions();
+    m_pDetailView->updateActions();
+    updateDocumentActions();
+    updateEditActions();
+}
+
+void CMainFrame::updateDocumentActions()
+{
+    if (m_bDestroying)
+        return;
+    const bool open = m_pDoc->IsDocumentOpen();
+    action("fileSave")->setEnabled(open);
+    action("fileSaveAs")->setEnabled(open);
+    action("fileRevertToBackup")->setEnabled(m_pDoc->CanRevertToBackup());
+}
+
+void CMainFrame::updateEditActions()
+{
+    if (m_bDestroying)
+        return;
+    const bool text = m_pActiveView == m_pDetailView;
+    const auto enable = [&](const char* id, EditCommand command) {
+        QAction* action = this->action(id);
+        action->setEnabled(text ? m_pDetailView->isEditCommandEnabled(command, action->isEnabled())
+                                : m_pTallyView->isEditCommandEnabled(command));
+    };
+    enable("editCut", EditCommand::Cut);
+    enable("editCopy", EditCommand::Copy);
+    enable("editPaste", EditCommand::Paste);
+    enable("editUndo", EditCommand::Undo);
+    enable("editRedo", EditCommand::Redo);
     // From the outline, Undo and Redo name the change they act on.
     const bool outline = m_pTallyView->HasKeyboardFocus();
     const QUndoStack& history = m_pDoc->GetHistory();
@@ -411,7 +435,6 @@ void CMainFrame::ShowNoteContextMenu(const QPoint& at)
         m_pNoteContextMenu = BuildMenu(NoteMenu(), this, false);
         m_pNoteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));
     }
-    updateActions();
     m_pNoteContextMenu->popup(m_pTallyView->viewport()->mapToGlobal(where));
 }
 

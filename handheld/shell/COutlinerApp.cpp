@@ -8,15 +8,12 @@
 #include "shell/CMainFrame.h"
 #include "shell/SingleInstance.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
-COutlinerApp::COutlinerApp()
-{
-    OnCommand("appAbout", [this] { OnAppAbout(); });
-    OnCommand("appExit", [this] { OnAppExit(); });
-}
+COutlinerApp::COutlinerApp() = default;
 
 COutlinerApp::~COutlinerApp()
 {
@@ -35,7 +32,9 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     m_pDoc->UseDocumentLocks(true);
     m_pDoc->WatchForChanges(true);
     m_pDoc->UseRecovery(true);
-    m_pFrame = new CMainFrame(m_pDoc.get(), this);
+    m_pFrame = new CMainFrame(m_pDoc.get());
+    connect(m_pFrame->action("appAbout"), &QAction::triggered, this, &COutlinerApp::OnAppAbout);
+    connect(m_pFrame->action("appExit"), &QAction::triggered, this, &COutlinerApp::OnAppExit);
     const auto raise = [this] {
         ++m_nRaiseRequests;
         // Until the start is done the window has nothing to show: the question the start asks

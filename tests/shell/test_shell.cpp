@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a whole: start-up, the document's life, the outline and text panes working
-// together, the menus and the command routing.
+// together, the menus and the commands' actions.
 
 #include "AnotherUser.h"
 #include "FilePrivileges.h"
@@ -2533,7 +2533,7 @@ private Q_SLOTS:
         QVERIFY(!Doc()->IsModified());
     }
 
-    // --- menus, buttons and routing
+    // --- menus, buttons and which pane a command acts on
 
     void menusAsTheCommandTableGivesThem()
     {
