@@ -98,10 +98,6 @@ void CTallyView::connectActions(const ActionRegistry& actions)
     RegisterArrangingCommands(actions);
     RegisterFilterCommands(actions);
     m_bHasActions = true;
-    if (CTallysmithDoc* doc = GetDocument()) {
-        connect(&doc->GetHistory(), &QUndoStack::canUndoChanged, this, [this] { updateActions(); });
-        connect(&doc->GetHistory(), &QUndoStack::canRedoChanged, this, [this] { updateActions(); });
-    }
     updateActions();
 }
 

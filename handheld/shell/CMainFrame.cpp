@@ -39,6 +39,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 QString Text(const char* text)
@@ -93,7 +95,8 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc) : m_pDoc(doc)
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { FitToInputPanel(); });
 
-    // The Edit commands follow what the panes can do, and the history's steps for their names.
+    // The Edit commands follow what the panes can do, and the history: a step done, undone or
+    // dropped moves its index, which changes whether Undo and Redo can go and what they name.
     connect(m_pTallyView, &CTallyView::editStateChanged, this, [this] { updateEditActions(); });
     connect(m_pDetailView, &CDetailView::editStateChanged, this, [this] { updateEditActions(); });
     connect(&m_pDoc->GetHistory(), &QUndoStack::indexChanged, this,
@@ -219,9 +222,13 @@ void CMainFrame::onFocusChanged(QWidget* now)
         m_renameBoxConnections << connect(box, &QLineEdit::selectionChanged, this, update)
                                << connect(box, &QLineEdit::textChanged, this, update);
     }
-    // Which commands the outline allows depends on whether a title is being typed in it.
-    m_pTallyView->updateActions();
-    updateEditActions();
+    // Which commands the outline allows depends on whether a title is being typed in it; the
+    // Edit commands follow the outline's refresh.
+    const bool typingTitle = m_pTallyView->RenameBoxWithFocus() != nullptr;
+    if (typingTitle != std::exchange(m_bTypingTitle, typingTitle))
+        m_pTallyView->updateActions();
+    else
+        updateEditActions();
 }
 
 QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup)

@@ -105,6 +105,7 @@ private:
     QMetaObject::Connection m_focusConnection;
     // While a title is typed in the outline, its box's changes re-enable the Edit commands.
     QList<QMetaObject::Connection> m_renameBoxConnections;
+    bool m_bTypingTitle = false;
     bool m_bDestroying = false;
     int m_cxScreen = 0;
     int m_cyScreen = 0;
