@@ -648,13 +648,10 @@ private Q_SLOTS:
         QVERIFY(!Frame()->isActionEnabled("editRedo"));
         Select(5);
         QVERIFY(Frame()->triggerAction("noteDelete"));
-        Frame()->updateActions();
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
-        Frame()->updateActions();
         QCOMPARE(Frame()->action("editUndo")->statusTip(), QStringLiteral("Undo Delete Note"));
         QVERIFY(Edit("editUndo"));
-        Frame()->updateActions();
         QCOMPARE(Frame()->action("editRedo")->statusTip(), QStringLiteral("Redo Delete Note"));
         QVERIFY(!Frame()->isActionEnabled("editUndo"));
     }

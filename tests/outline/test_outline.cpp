@@ -538,7 +538,6 @@ private Q_SLOTS:
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(editor->text(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("B"));
-        Frame()->updateActions();
         QCOMPARE(state(), QStringLiteral("0011"));
         QVERIFY(Frame()->triggerAction("editPaste"));
         QVERIFY(Frame()->triggerAction("editPaste"));
@@ -556,12 +555,38 @@ private Q_SLOTS:
         editor->setSelection(0, 1);
         Frame()->menuBar()->setFocus(Qt::MenuBarFocusReason);
         QTRY_VERIFY(!typing());
-        Frame()->updateActions();
         QCOMPARE(state(), QStringLiteral("1100"));
 
         // The note itself was neither cut nor moved, and no paste of notes waits.
         QVERIFY(!Tree()->GetClipSource().isValid());
         QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
+    }
+
+    // The toolbar's Edit button and the Edit menu show what the title's box can do as the user
+    // selects and types in it, with no menu opened to bring the state up to date.
+    void editCommandsFollowTheTitleAsItIsTyped()
+    {
+        Start();
+        Select(5);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QApplication::clipboard()->clear();
+        QVERIFY(Frame()->triggerAction("noteRename"));
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = Tree()->RenameBoxWithFocus()));
+        editor->deselect();
+        QVERIFY(!Frame()->isActionEnabled("editCut"));
+        QVERIFY(!Frame()->isActionEnabled("editUndo"));
+        editor->setSelection(0, 1);
+        QVERIFY(Frame()->isActionEnabled("editCut"));
+        QVERIFY(Frame()->isActionEnabled("editCopy"));
+        QTest::keyClicks(editor, QStringLiteral("W"));
+        QVERIFY(!Frame()->isActionEnabled("editCopy"));
+        QVERIFY(Frame()->isActionEnabled("editUndo"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(Tree()->hasFocus());
+        // Back in the outline the commands are the outline's again.
+        QVERIFY(Frame()->isActionEnabled("editCopy"));
     }
 
     // --- icons

@@ -68,7 +68,6 @@ class TestClipboard : public QObject, public ProgramWindow
             return false;
         QAction* action = Frame()->action(id);
         if (byKeys) {
-            Frame()->updateActions();
             const bool enabled = action->isEnabled();
             QTest::keySequence(pane, action->shortcut());
             return enabled;
@@ -214,7 +213,6 @@ private Q_SLOTS:
         const qsizetype count = Doc()->GetNodeList().GetCount();
         Select(3 - (outline == QLatin1String("delete")));
         QVERIFY(Focus(Tree()));
-        Frame()->updateActions();
         QVERIFY(Frame()->action("editPaste")->isEnabled());
 
         // Text copied in the text pane.
