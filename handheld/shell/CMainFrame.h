@@ -35,7 +35,7 @@ public:
     QSplitter* GetSplitter() const { return m_pSplitter; }
     // The action of command `id` (a name of the command table).
     QAction* action(QAnyStringView id) const;
-    // The pane commands go to first: the one that last had the keyboard focus.
+    // The pane the Edit commands act on: the one that last had the keyboard focus.
     CView* GetActiveView() const;
 
     // Runs command `id` if it is enabled; returns whether it ran.
