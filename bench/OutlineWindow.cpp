@@ -35,7 +35,7 @@ OutlineWindow::OutlineWindow(bool autoExpandOverview)
 {
     Registry::AutoExpandOverview.Set(autoExpandOverview ? 1 : 0);
     m_doc = std::make_unique<CTallysmithDoc>();
-    m_frame = std::make_unique<CMainFrame>(m_doc.get(), nullptr);
+    m_frame = std::make_unique<CMainFrame>(m_doc.get());
     New();
     m_frame->show();
     Settle();

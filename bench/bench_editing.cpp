@@ -11,7 +11,6 @@
 #include "ProcessMemory.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
 #include "framework/Prompter.h"
@@ -148,7 +147,7 @@ void Insert(benchmark::State& state, bool sub)
         Settle();
         state.ResumeTiming();
 
-        window.Frame()->RouteCommand(sub ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT);
+        window.Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert");
         Settle();
 
         state.PauseTiming();
@@ -195,7 +194,7 @@ void BM_DeleteNote(benchmark::State& state)
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
         state.ResumeTiming();
 
-        window.Frame()->RouteCommand(ID::NOTE_DELETE);
+        window.Frame()->triggerAction("noteDelete");
         Settle();
 
         state.PauseTiming();
@@ -205,7 +204,7 @@ void BM_DeleteNote(benchmark::State& state)
         }
         // Put a note back where it was, to delete next time.
         tree->setCurrentIndex(before);
-        window.Frame()->RouteCommand(before == parent ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT);
+        window.Frame()->triggerAction(before == parent ? "noteInsertSub" : "noteInsert");
         leaf = tree->currentIndex();
         Settle();
         state.ResumeTiming();
@@ -225,7 +224,7 @@ void BM_DeleteSubtree(benchmark::State& state)
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
         state.ResumeTiming();
 
-        window.Frame()->RouteCommand(ID::NOTE_DELETE);
+        window.Frame()->triggerAction("noteDelete");
         Settle();
 
         state.PauseTiming();
@@ -250,7 +249,7 @@ void BM_ExpandAll(benchmark::State& state)
         Settle();
         state.ResumeTiming();
 
-        window.Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
+        window.Frame()->triggerAction("noteExpandAll");
         Settle();
     }
     if (!tree->isExpanded(ItemAt(tree, kNotes).parent()))
@@ -456,10 +455,10 @@ void BM_Export(benchmark::State& state)
     window.Doc()->GetOptions().m_nNumberAttributesOnExport = int(state.range(1));
     const QString out = Shared().dir.filePath(QStringLiteral("export.txt"));
     g_saveAnswer = out;
-    const int command = toClipboard ? ID::EXPORT_CLIPBOARD : ID::EXPORT_TEXT;
+    const char* command = toClipboard ? "exportClipboard" : "exportText";
     for (auto _ : state) {
         g_lastMessage.clear();
-        window.Frame()->RouteCommand(command);
+        window.Frame()->triggerAction(command);
         Settle();
         if (g_lastMessage != QLatin1String("Exported Notes"))
             state.SkipWithError(qPrintable(QStringLiteral("export failed: ") + g_lastMessage));

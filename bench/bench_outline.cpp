@@ -8,7 +8,6 @@
 #include "WindowBenchmarkMain.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
@@ -286,7 +285,7 @@ void BM_Save(benchmark::State& state)
     const QString path = window->Doc()->GetPathName();
     const qint64 size = QFileInfo(path).size();
     for (auto _ : state) {
-        if (!window->Frame()->RouteCommand(ID::FILE_SAVE)) {
+        if (!window->Frame()->triggerAction("fileSave")) {
             state.SkipWithError("the save command was not taken");
             break;
         }

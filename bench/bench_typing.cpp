@@ -9,7 +9,6 @@
 #include "WindowBenchmarkMain.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
 #include "outline/CTallyView.h"
@@ -41,7 +40,7 @@ void BM_TypeList(benchmark::State& state)
     CTallyView* tree = window.Tree();
     tree->SelectPosition(kNotes / 2);
     Settle();
-    window.Frame()->RouteCommand(ID::NOTE_NEW_BELOW);
+    window.Frame()->triggerAction("noteNewBelow");
     Settle();
     qint64 slowest = 0;
     int typed = 0;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/CTallysmithDoc.h"
 
-#include "document/CommandIds.h"
 #include "document/DocumentRecovery.h"
 #include "document/DocumentWindow.h"
 #include "document/FileWatch.h"
@@ -47,22 +46,14 @@ CTallysmithDoc::CTallysmithDoc()
         if (std::exchange(m_bStatusShown, false))
             Q_EMIT statusMessage(QString());
     });
-
-    OnCommand(ID::FILE_OPEN, [this] { OnFileOpen(); });
-    const auto whileOpen = [this](CCmdUI& ui) { ui.Enable(m_bDocumentOpen); };
-    OnCommand(
-        ID::FILE_SAVE, [this] { OnFileSave(); }, whileOpen);
-    OnCommand(
-        ID::FILE_SAVE_AS, [this] { OnFileSaveAs(); }, whileOpen);
-    OnCommand(
-        ID::FILE_REVERT_TO_BACKUP, [this] { OnFileRevertToBackup(); },
-        [this](CCmdUI& ui) {
-            ui.Enable(m_bDocumentOpen && !m_strDocPath.isEmpty() &&
-                      m_strDocPath != QLatin1String(kUntitled));
-        });
 }
 
 CTallysmithDoc::~CTallysmithDoc() = default;
+
+bool CTallysmithDoc::CanRevertToBackup() const
+{
+    return m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+}
 
 // --- recovery after a crash
 

@@ -109,6 +109,8 @@ public:
     // Asks for one of the document's backups and makes its notes the document's, unsaved; the
     // document keeps its own file name. A backup that cannot be read leaves it as it was.
     void OnFileRevertToBackup();
+    // Whether the document has a file of its own whose backups it could go back to.
+    bool CanRevertToBackup() const;
     // The New Document dialog; true when the user chose to go on.
     bool PromptNewDocument();
     // Makes the notes imported from `sourcePath` a new untitled document, modified, after the

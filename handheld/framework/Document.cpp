@@ -166,13 +166,3 @@ void CDocument::ReportSaveFailure(const QString& message)
     if (!m_bHoldSaveReports)
         AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION);
 }
-
-bool CDocument::OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui)
-{
-    const QList<CView*> views = m_views;
-    for (CView* view : views) {
-        if (view != activeView && view->OnCmdMsg(id, ui))
-            return true;
-    }
-    return false;
-}

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/CmdTarget.h"
 #include "framework/NativeFile.h"
 
 #include <QList>
@@ -15,10 +14,10 @@ struct FileOutcome;
 
 // A view shows a document. The document tells its views when its contents change (with a hint
 // saying what changed) and when it has been created or loaded anew.
-class CView : public CCmdTarget
+class CView
 {
 public:
-    ~CView() override;
+    virtual ~CView();
 
     CDocument* GetDocument() const { return m_pDocument; }
 
@@ -33,7 +32,7 @@ private:
 
 // The document of a single-document program: contents, the modified flag, the file it came from,
 // and the new, open, save and close steps the program's own document builds on.
-class CDocument : public QObject, public CCmdTarget
+class CDocument : public QObject
 {
     Q_OBJECT
 
@@ -89,9 +88,6 @@ public:
     // Shows a load or save failure the way every such failure is shown.
     static void ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
                                         bool loading);
-
-    // Offers a command that the active view's route did not take to every other view.
-    bool OfferCommandToOtherViews(CView* activeView, int id, CCmdUI* ui);
 
 Q_SIGNALS:
     // The modified flag changed, e.g. for the window title.

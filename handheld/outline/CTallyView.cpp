@@ -2,13 +2,15 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 #include "framework/ui/Resources.h"
 #include "outline/OutlineFilterModel.h"
+#include "shell/ActionRegistry.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -68,21 +70,78 @@ CTallyView::CTallyView(QWidget* parent)
     ConnectSelection();
     connect(this, &QTreeView::expanded, this, &CTallyView::OnItemExpanded);
 
-    OnCommand(ID::FILE_NEW, [this] {
+    // The outline's Paste has nothing left once something else is copied.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &CTallyView::OnSystemClipboardChanged);
+    // What the commands may do follows the notes there are, as much as the selection.
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::rowsMoved, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, [this] { updateActions(); });
+}
+
+void CTallyView::connectActions(const ActionRegistry& actions)
+{
+    connectAction(actions, "fileNew", [this] {
         CTallysmithDoc* doc = GetDocument();
         if (doc && doc->PromptNewDocument())
             doc->OnFileNew();
     });
-    OnCommand(ID::TOOLS_OPTIONS, [this] {
+    connectAction(actions, "toolsOptions", [this] {
         if (CTallysmithDoc* doc = GetDocument())
             doc->GetOptions().Edit();
     });
-    RegisterEditingCommands();
-    RegisterMovingCommands();
-    RegisterExportCommands();
-    RegisterImportCommands();
-    RegisterArrangingCommands();
-    RegisterFilterCommands();
+    RegisterEditingCommands(actions);
+    RegisterExportCommands(actions);
+    RegisterImportCommands(actions);
+    RegisterArrangingCommands(actions);
+    RegisterFilterCommands(actions);
+    m_bHasActions = true;
+    updateActions();
+}
+
+QAction* CTallyView::connectAction(const ActionRegistry& actions, const char* id,
+                                   std::function<void()> run)
+{
+    QAction* action = actions.action(id);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        run();
+        updateActions();
+    });
+    return action;
+}
+
+void CTallyView::updateActions()
+{
+    if (!m_bHasActions)
+        return;
+    const OwnActions& a = m_actions;
+    const bool any = m_hSelected.isValid();
+    // The root has no note to delete, rename or keep an icon in.
+    const bool note = any && m_nCurrentPos != 0;
+    a.insert->setEnabled(any);
+    a.insertSub->setEnabled(any);
+    a.expand->setEnabled(any);
+    a.remove->setEnabled(note);
+    a.rename->setEnabled(note);
+    a.changeIcon->setEnabled(note);
+    const bool notes = GetRootItem().isValid();
+    a.expandAll->setEnabled(notes);
+    a.collapseAll->setEnabled(notes);
+    a.moveUp->setEnabled(CanArrange(ArrangeMove::Up));
+    a.moveDown->setEnabled(CanArrange(ArrangeMove::Down));
+    a.indent->setEnabled(CanArrange(ArrangeMove::Indent));
+    a.outdent->setEnabled(CanArrange(ArrangeMove::Outdent));
+    a.sortChildren->setEnabled(CanSortChildren());
+    // A title being typed is finished first: the keys of these commands then reach the outline.
+    const bool canStart = any && !RenameBoxWithFocus();
+    a.newBelow->setEnabled(canStart);
+    a.newSub->setEnabled(canStart);
+    const CTallysmithDoc* doc = GetDocument();
+    a.insertOutline->setEnabled(doc && doc->IsDocumentOpen());
+    a.goToNote->setEnabled(m_pModel->GetCount() > 0);
+    Q_EMIT editStateChanged();
 }
 
 CTallyView::~CTallyView()
@@ -228,6 +287,7 @@ void CTallyView::OnInitialUpdate()
     } else {
         QApplication::restoreOverrideCursor();
     }
+    updateActions();
 }
 
 void CTallyView::OnDocumentPathChanged()
@@ -250,6 +310,7 @@ void CTallyView::OnSelChanged(const QModelIndex& current)
     m_hSelected = current;
     m_nCurrentPos = unsigned(qMax<qsizetype>(0, GetItemPosition(current)));
     UpdateNoteView(m_nCurrentPos + 1);
+    updateActions();
 }
 
 void CTallyView::SelectAt(const QModelIndex& index)
@@ -292,6 +353,7 @@ void CTallyView::ReleaseNotes()
     DropFilter();
     m_hSelected = QModelIndex();
     m_pModel->SetNodeList(nullptr);
+    updateActions();
 }
 
 void CTallyView::RebuildTree()

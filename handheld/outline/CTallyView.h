@@ -5,6 +5,7 @@
 #include "document/OutlineRules.h"
 #include "export/CNoteExporter.h"
 #include "framework/Document.h"
+#include "shell/EditCommand.h"
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
@@ -13,8 +14,10 @@
 #include <functional>
 #include <vector>
 
+class ActionRegistry;
 class CTallysmithDoc;
 class CTallyView;
+class QAction;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
@@ -65,6 +68,18 @@ public:
 
     // --- framework
     void OnInitialUpdate() override;
+
+    // --- actions
+    // Carries out the outline's commands when their actions trigger, and keeps those actions
+    // enabled as the outline allows from then on.
+    void connectActions(const ActionRegistry& actions);
+    // The window is going with its actions: the outline leaves them alone from now on.
+    void forgetActions() { m_bHasActions = false; }
+    // Enables the outline's actions for the selection, the notes and the focus as they are now.
+    void updateActions();
+    // Cut, Copy, Paste, Undo and Redo on the selected note, or on the title being typed.
+    bool isEditCommandEnabled(EditCommand command) const;
+    void runEditCommand(EditCommand command);
     // Re-reads the document's path into the root label and stores the shown note's text.
     void OnDocumentPathChanged();
 
@@ -258,6 +273,8 @@ Q_SIGNALS:
     void TextWanted();
     // The filter string changed (empty: the filter is off).
     void FilterChanged(const QString& text);
+    // What the Edit commands could do in the outline may have changed.
+    void editStateChanged();
 
 protected Q_SLOTS:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -281,14 +298,16 @@ private:
     bool StepHistory(bool back);
     // Pushes `command` on the document's history, which carries it out.
     void Push(class QUndoCommand* command);
-    void RegisterEditingCommands();
-    void RegisterMovingCommands();
-    void RegisterExportCommands();
-    void RegisterImportCommands();
+    // Runs `run` when the action of command `id` triggers, then brings the actions up to date.
+    QAction* connectAction(const ActionRegistry& actions, const char* id,
+                           std::function<void()> run);
+    void RegisterEditingCommands(const ActionRegistry& actions);
+    void RegisterExportCommands(const ActionRegistry& actions);
+    void RegisterImportCommands(const ActionRegistry& actions);
     // Asks for a file of a readable format and reads it whole into `nodes`; false, after any
     // message, when there is nothing to take in.
     bool PromptImportFile(const QString& title, NodeList& nodes, QString& path);
-    void RegisterFilterCommands();
+    void RegisterFilterCommands(const ActionRegistry& actions);
     // Remembers the parent of the sub-tree at `index`, for the placement rule of a paste.
     void RememberPlaceOf(const QModelIndex& index);
     // Removes the note at `pos` with its sub-tree, one step in the history.
@@ -328,7 +347,7 @@ private:
     void ReportExpandLimit();
     void InsertNote(bool sub);
     void OnEndLabelEdit(const QString& text);
-    void RegisterArrangingCommands();
+    void RegisterArrangingCommands(const ActionRegistry& actions);
     void StartNote(bool sub);
     // Gives the started note at `pos` the title typed for it.
     void GiveStartedTitle(qsizetype pos, const QString& title);
@@ -375,4 +394,27 @@ private:
     const void* m_pStartedStep = nullptr;
     unsigned m_nCurrentPos = 0;
     QString m_strRootPath;
+    // The actions whose enabled state the outline keeps; null until connectActions.
+    struct OwnActions
+    {
+        QAction* insert = nullptr;
+        QAction* insertSub = nullptr;
+        QAction* expand = nullptr;
+        QAction* remove = nullptr;
+        QAction* rename = nullptr;
+        QAction* changeIcon = nullptr;
+        QAction* expandAll = nullptr;
+        QAction* collapseAll = nullptr;
+        QAction* moveUp = nullptr;
+        QAction* moveDown = nullptr;
+        QAction* indent = nullptr;
+        QAction* outdent = nullptr;
+        QAction* sortChildren = nullptr;
+        QAction* newBelow = nullptr;
+        QAction* newSub = nullptr;
+        QAction* insertOutline = nullptr;
+        QAction* goToNote = nullptr;
+    };
+    OwnActions m_actions;
+    bool m_bHasActions = false;
 };

@@ -6,40 +6,27 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "document/OutlineRules.h"
-#include "framework/CmdTarget.h"
 #include "framework/ui/WaitCursor.h"
 
 #include <QScopedValueRollback>
 
-void CTallyView::RegisterArrangingCommands()
+void CTallyView::RegisterArrangingCommands(const ActionRegistry& actions)
 {
-    const auto arrange = [this](int id, ArrangeMove move) {
-        OnCommand(
-            id, [this, move] { ArrangeSelected(move); },
-            [this, move](CCmdUI& ui) { ui.Enable(CanArrange(move)); });
+    OwnActions& a = m_actions;
+    const auto arrange = [&](const char* id, ArrangeMove move) {
+        return connectAction(actions, id, [this, move] { ArrangeSelected(move); });
     };
-    arrange(ID::NOTE_MOVE_UP, ArrangeMove::Up);
-    arrange(ID::NOTE_MOVE_DOWN, ArrangeMove::Down);
-    arrange(ID::NOTE_INDENT, ArrangeMove::Indent);
-    arrange(ID::NOTE_OUTDENT, ArrangeMove::Outdent);
-    OnCommand(
-        ID::NOTE_SORT_CHILDREN, [this] { OnSortChildren(); },
-        [this](CCmdUI& ui) { ui.Enable(CanSortChildren()); });
-    OnCommand(
-        ID::NOTE_COLLAPSE_ALL, [this] { OnCollapseAll(); },
-        [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
-    // A title being typed is finished first: the keys of these commands then reach the outline.
-    const auto canStart = [this](CCmdUI& ui) {
-        ui.Enable(m_hSelected.isValid() && !RenameBoxWithFocus());
-    };
-    OnCommand(
-        ID::NOTE_NEW_BELOW, [this] { OnNewNoteBelow(); }, canStart);
-    OnCommand(
-        ID::NOTE_NEW_SUB, [this] { OnNewSubNote(); }, canStart);
+    a.moveUp = arrange("noteMoveUp", ArrangeMove::Up);
+    a.moveDown = arrange("noteMoveDown", ArrangeMove::Down);
+    a.indent = arrange("noteIndent", ArrangeMove::Indent);
+    a.outdent = arrange("noteOutdent", ArrangeMove::Outdent);
+    a.sortChildren = connectAction(actions, "noteSortChildren", [this] { OnSortChildren(); });
+    a.collapseAll = connectAction(actions, "noteCollapseAll", [this] { OnCollapseAll(); });
+    a.newBelow = connectAction(actions, "noteNewBelow", [this] { OnNewNoteBelow(); });
+    a.newSub = connectAction(actions, "noteNewSub", [this] { OnNewSubNote(); });
 }
 
 bool CTallyView::CanArrange(ArrangeMove move) const

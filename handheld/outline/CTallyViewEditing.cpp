@@ -5,12 +5,10 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DateText.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "document/OutlineRules.h"
-#include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/InputPanel.h"
 #include "outline/CChangeIconDlg.h"
@@ -62,29 +60,17 @@ void CLabelEditDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
         m_pView->OnEndLabelEdit(edit->text());
 }
 
-void CTallyView::RegisterEditingCommands()
+void CTallyView::RegisterEditingCommands(const ActionRegistry& actions)
 {
-    const auto noteSelected = [this](CCmdUI& ui) {
-        ui.Enable(m_hSelected.isValid() && m_nCurrentPos != 0);
-    };
-    const auto anySelected = [this](CCmdUI& ui) { ui.Enable(m_hSelected.isValid()); };
-    OnCommand(
-        ID::NOTE_INSERT, [this] { OnInsertNote(); }, anySelected);
-    OnCommand(
-        ID::NOTE_INSERT_SUB, [this] { OnInsertSubNote(); }, anySelected);
-    OnCommand(
-        ID::NOTE_DELETE, [this] { OnDeleteNote(); }, noteSelected);
-    OnCommand(
-        ID::NOTE_RENAME, [this] { OnRenameNote(); }, noteSelected);
-    OnCommand(
-        ID::NOTE_EXPAND, [this] { OnExpand(); }, anySelected);
-    OnCommand(
-        ID::NOTE_EXPAND_ALL, [this] { OnExpandAll(); },
-        [this](CCmdUI& ui) { ui.Enable(GetRootItem().isValid()); });
-    OnCommand(ID::NOTE_CATALOGUE, [this] { OnItemCatalogue(); });
-    // The root has no note to keep an icon in.
-    OnCommand(
-        ID::NOTE_CHANGE_ICON, [this] { OnChangeIcon(); }, noteSelected);
+    OwnActions& a = m_actions;
+    a.insert = connectAction(actions, "noteInsert", [this] { OnInsertNote(); });
+    a.insertSub = connectAction(actions, "noteInsertSub", [this] { OnInsertSubNote(); });
+    a.remove = connectAction(actions, "noteDelete", [this] { OnDeleteNote(); });
+    a.rename = connectAction(actions, "noteRename", [this] { OnRenameNote(); });
+    a.expand = connectAction(actions, "noteExpand", [this] { OnExpand(); });
+    a.expandAll = connectAction(actions, "noteExpandAll", [this] { OnExpandAll(); });
+    connectAction(actions, "noteCatalogue", [this] { OnItemCatalogue(); });
+    a.changeIcon = connectAction(actions, "noteChangeIcon", [this] { OnChangeIcon(); });
 }
 
 // --- inserting

@@ -5,11 +5,9 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/SaveFilePrompt.h"
 #include "export/CNoteExporter.h"
 #include "export/OutlineFormats.h"
-#include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/WaitCursor.h"
 
@@ -41,13 +39,13 @@ bool CopyToClipboard(const QString& text, QString* error)
 
 } // namespace
 
-void CTallyView::RegisterExportCommands()
+void CTallyView::RegisterExportCommands(const ActionRegistry& actions)
 {
-    OnCommand(ID::EXPORT_TEXT, [this] { OnExportTextFile(); });
-    OnCommand(ID::EXPORT_NOTE, [this] { OnExportAsNote(); });
-    OnCommand(ID::EXPORT_CLIPBOARD, [this] { OnExportToClipboard(); });
-    OnCommand(ID::EXPORT_OPML, [this] { ExportNotes(CNoteExporter::OpmlFile); });
-    OnCommand(ID::EXPORT_MARKDOWN, [this] { ExportNotes(CNoteExporter::MarkdownFile); });
+    connectAction(actions, "exportText", [this] { OnExportTextFile(); });
+    connectAction(actions, "exportNote", [this] { OnExportAsNote(); });
+    connectAction(actions, "exportClipboard", [this] { OnExportToClipboard(); });
+    connectAction(actions, "exportOpml", [this] { ExportNotes(CNoteExporter::OpmlFile); });
+    connectAction(actions, "exportMarkdown", [this] { ExportNotes(CNoteExporter::MarkdownFile); });
 }
 
 bool CTallyView::OnExportTextFile()

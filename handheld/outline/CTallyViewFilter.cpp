@@ -5,7 +5,6 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "outline/CGoToNoteDlg.h"
 #include "outline/OutlineFilterModel.h"
@@ -101,9 +100,13 @@ void CTallyView::InstallModel(QAbstractItemModel* newModel)
     m_hDragItem = QPersistentModelIndex();
     m_hDropTarget = QPersistentModelIndex();
     m_hPressed = QPersistentModelIndex();
-    const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
-    if (const QModelIndex row = IndexAt(current); row.isValid())
-        setCurrentIndex(row);
+    {
+        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        if (const QModelIndex row = IndexAt(current); row.isValid())
+            setCurrentIndex(row);
+    }
+    // What the commands may do depends on the rows shown.
+    updateActions();
 }
 
 void CTallyView::SetFilterText(const QString& text)
@@ -246,9 +249,7 @@ void CTallyView::OnGoToNote()
         GoToNote(dialog.ChosenPosition());
 }
 
-void CTallyView::RegisterFilterCommands()
+void CTallyView::RegisterFilterCommands(const ActionRegistry& actions)
 {
-    OnCommand(
-        ID::EDIT_GOTO_NOTE, [this] { OnGoToNote(); },
-        [this](CCmdUI& ui) { ui.Enable(m_pModel->GetCount() > 0); });
+    m_actions.goToNote = connectAction(actions, "editGoToNote", [this] { OnGoToNote(); });
 }

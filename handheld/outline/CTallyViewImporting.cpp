@@ -5,13 +5,11 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "document/OutlineRules.h"
 #include "document/RegistryValues.h"
 #include "export/OutlineFormats.h"
-#include "framework/CmdTarget.h"
 #include "framework/NativeFile.h"
 #include "framework/Prompter.h"
 #include "framework/ui/WaitCursor.h"
@@ -19,15 +17,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-void CTallyView::RegisterImportCommands()
+void CTallyView::RegisterImportCommands(const ActionRegistry& actions)
 {
-    OnCommand(ID::FILE_IMPORT, [this] { OnFileImport(); });
-    OnCommand(
-        ID::NOTE_INSERT_OUTLINE, [this] { OnInsertOutlineFromFile(); },
-        [this](CCmdUI& ui) {
-            CTallysmithDoc* doc = GetDocument();
-            ui.Enable(doc && doc->IsDocumentOpen());
-        });
+    connectAction(actions, "fileImport", [this] { OnFileImport(); });
+    m_actions.insertOutline =
+        connectAction(actions, "noteInsertOutline", [this] { OnInsertOutlineFromFile(); });
 }
 
 bool CTallyView::PromptImportFile(const QString& title, NodeList& nodes, QString& path)

@@ -8,12 +8,10 @@
 #include "outline/CTallyView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineCommands.h"
 #include "document/OutlineModel.h"
 #include "document/OutlineRules.h"
 #include "export/CNoteExporter.h"
-#include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/CommandFocus.h"
 #include "framework/ui/WaitCursor.h"
@@ -49,54 +47,82 @@ QLineEdit* CTallyView::RenameBoxWithFocus() const
     return box && isAncestorOf(box) ? box : nullptr;
 }
 
-void CTallyView::RegisterMovingCommands()
+// The Edit commands act on the outline while it has the keyboard focus; the text pane takes them
+// while it has. While a title is being typed they work on the title's text, as their keys do
+// there, and never on the note itself.
+bool CTallyView::isEditCommandEnabled(EditCommand command) const
 {
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &CTallyView::OnSystemClipboardChanged);
-    // The Edit commands act on the outline while it has the keyboard focus; the text pane takes
-    // them while it has. While a title is being typed they work on the title's text, as their
-    // keys do there, and never on the note itself.
-    using BoxAction = std::function<void(QLineEdit&)>;
-    using BoxState = std::function<bool(const QLineEdit&)>;
-    const auto edit = [this](int id, bool (CTallyView::*act)(), bool (CTallyView::*can)() const,
-                             const BoxAction& boxAct, const BoxState& boxCan) {
-        OnCommand(
-            id,
-            [this, act, boxAct] {
-                if (QLineEdit* box = RenameBoxWithFocus())
-                    boxAct(*box);
-                else
-                    (this->*act)();
-            },
-            [this, can, boxCan](CCmdUI& ui) {
-                if (const QLineEdit* box = RenameBoxWithFocus())
-                    ui.Enable(boxCan(*box));
-                else
-                    ui.Enable(HasKeyboardFocus() && (this->*can)());
-            });
-    };
-    edit(
-        ID::EDIT_CUT, &CTallyView::CutNote, &CTallyView::CanCutCopyNote,
-        [](QLineEdit& box) { box.cut(); },
-        [](const QLineEdit& box) { return box.hasSelectedText() && !box.isReadOnly(); });
-    edit(
-        ID::EDIT_COPY, &CTallyView::CopyNote, &CTallyView::CanCutCopyNote,
-        [](QLineEdit& box) { box.copy(); },
-        [](const QLineEdit& box) { return box.hasSelectedText(); });
-    edit(
-        ID::EDIT_PASTE, &CTallyView::PasteNote, &CTallyView::CanPasteNote,
-        [](QLineEdit& box) { box.paste(); },
-        [](const QLineEdit& box) {
-            return !box.isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
-        });
-    edit(
-        ID::EDIT_UNDO, &CTallyView::UndoNoteChange, &CTallyView::CanUndoNoteChange,
-        [](QLineEdit& box) { box.undo(); },
-        [](const QLineEdit& box) { return box.isUndoAvailable(); });
-    edit(
-        ID::EDIT_REDO, &CTallyView::RedoNoteChange, &CTallyView::CanRedoNoteChange,
-        [](QLineEdit& box) { box.redo(); },
-        [](const QLineEdit& box) { return box.isRedoAvailable(); });
+    if (const QLineEdit* box = RenameBoxWithFocus()) {
+        switch (command) {
+        case EditCommand::Cut:
+            return box->hasSelectedText() && !box->isReadOnly();
+        case EditCommand::Copy:
+            return box->hasSelectedText();
+        case EditCommand::Paste:
+            return !box->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+        case EditCommand::Undo:
+            return box->isUndoAvailable();
+        case EditCommand::Redo:
+            return box->isRedoAvailable();
+        }
+        return false;
+    }
+    if (!HasKeyboardFocus())
+        return false;
+    switch (command) {
+    case EditCommand::Cut:
+    case EditCommand::Copy:
+        return CanCutCopyNote();
+    case EditCommand::Paste:
+        return CanPasteNote();
+    case EditCommand::Undo:
+        return CanUndoNoteChange();
+    case EditCommand::Redo:
+        return CanRedoNoteChange();
+    }
+    return false;
+}
+
+void CTallyView::runEditCommand(EditCommand command)
+{
+    if (QLineEdit* box = RenameBoxWithFocus()) {
+        switch (command) {
+        case EditCommand::Cut:
+            box->cut();
+            break;
+        case EditCommand::Copy:
+            box->copy();
+            break;
+        case EditCommand::Paste:
+            box->paste();
+            break;
+        case EditCommand::Undo:
+            box->undo();
+            break;
+        case EditCommand::Redo:
+            box->redo();
+            break;
+        }
+        return;
+    }
+    switch (command) {
+    case EditCommand::Cut:
+        CutNote();
+        break;
+    case EditCommand::Copy:
+        CopyNote();
+        break;
+    case EditCommand::Paste:
+        PasteNote();
+        break;
+    case EditCommand::Undo:
+        UndoNoteChange();
+        break;
+    case EditCommand::Redo:
+        RedoNoteChange();
+        break;
+    }
+    updateActions();
 }
 
 bool CTallyView::CanCutCopyNote() const
@@ -210,6 +236,7 @@ void CTallyView::OnSystemClipboardChanged()
     if (!m_strClipText.isNull() && QGuiApplication::clipboard()->text() == m_strClipText)
         return;
     ForgetClip();
+    updateActions();
 }
 
 void CTallyView::ClearCutMark()

@@ -2,14 +2,15 @@
 #include "shell/CMainFrame.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/RegistryValues.h"
 #include "framework/InstalledFiles.h"
 #include "framework/Prompter.h"
 #include "framework/ui/Resources.h"
 #include "outline/CFilterField.h"
 #include "outline/CTallyView.h"
+#include "shell/ActionRegistry.h"
 #include "shell/CommandTable.h"
+#include "shell/EditCommand.h"
 #include "text/CDetailView.h"
 
 #include <QAction>
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QInputMethod>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -31,12 +33,13 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStatusBar>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -54,19 +57,10 @@ QSize CMainFrame::InitialWindowSize(const QRect& available)
     return QSize(480, 640).boundedTo(available.size());
 }
 
-CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pApp(app)
+CMainFrame::CMainFrame(CTallysmithDoc* doc) : m_pDoc(doc)
 {
     InitResources();
     setObjectName(QStringLiteral("mainFrame"));
-    OnCommand(ID::BUTTON_MENU_EDIT, [this] { ShowButtonMenu(EditPopup()); });
-    OnCommand(ID::BUTTON_MENU_NOTE, [this] { ShowButtonMenu(NotePopup()); });
-    OnCommand(ID::BUTTON_MENU_FIND, [this] { ShowButtonMenu(FindPopup()); });
-    OnCommand(ID::HELP, [this] { OnHelp(); });
-    OnCommand(ID::EDIT_FILTER, [this] {
-        m_pFilterField->setFocus(Qt::ShortcutFocusReason);
-        m_pFilterField->selectAll();
-    });
-
     CreateActions();
     CreateMenus();
     CreateToolBar();
@@ -82,11 +76,12 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
         raise();
         activateWindow();
     });
-    connect(m_pDoc, &CDocument::modifiedChanged, this, [this] {
+    connect(m_pDoc, &CDocument::modifiedChanged, this, [this] { UpdateTitle(); });
+    connect(m_pDoc, &CTallysmithDoc::titleChanged, this, [this] {
         UpdateTitle();
-        ScheduleCommandUIUpdate();
+        // New, open, revert and save come by here: whether the document has a file may change.
+        updateDocumentActions();
     });
-    connect(m_pDoc, &CTallysmithDoc::titleChanged, this, &CMainFrame::UpdateTitle);
     connect(m_pDoc, &CTallysmithDoc::docPathChanged, m_pTallyView,
             &CTallyView::OnDocumentPathChanged);
     connect(m_pDoc, &CTallysmithDoc::docPathChanged, this, &CMainFrame::UpdateTitle);
@@ -95,43 +90,18 @@ CMainFrame::CMainFrame(CTallysmithDoc* doc, CCmdTarget* app) : m_pDoc(doc), m_pA
     connect(m_pDoc, &CTallysmithDoc::showNoteRequested, m_pTallyView, &CTallyView::SelectPosition);
     connect(m_pDoc, &CTallysmithDoc::notesReplacing, m_pTallyView, &CTallyView::ReleaseNotes);
 
-    m_focusConnection =
-        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            for (QWidget* w = now; w; w = w->parentWidget()) {
-                if (w == m_pTallyView) {
-                    m_pActiveView = m_pTallyView;
-                    break;
-                }
-                if (w == m_pDetailView) {
-                    m_pActiveView = m_pDetailView;
-                    break;
-                }
-            }
-            UpdateCommandUI();
-        });
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
             [this] { FitToInputPanel(); });
 
-    // The buttons and menu items follow what changes their state: the focus (above), the
-    // selection in either pane, the text pane's undo and read-only state, the clipboard and the
-    // modified flag. Bursts of changes (typing) come together into one refresh.
-    m_pCommandUITimer = new QTimer(this);
-    m_pCommandUITimer->setSingleShot(true);
-    m_pCommandUITimer->setInterval(0);
-    connect(m_pCommandUITimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
-    connect(m_pTallyView, &CTallyView::SelectionMoved, this, [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::selectionChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::undoAvailable, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::copyAvailable, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(m_pDetailView, &QPlainTextEdit::modificationChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
+    // The Edit commands follow what the panes can do, and the history: a step done, undone or
+    // dropped moves its index, which changes whether Undo and Redo can go and what they name.
+    connect(m_pTallyView, &CTallyView::editStateChanged, this, [this] { updateEditActions(); });
+    connect(m_pDetailView, &CDetailView::editStateChanged, this, [this] { updateEditActions(); });
     connect(&m_pDoc->GetHistory(), &QUndoStack::indexChanged, this,
-            [this] { ScheduleCommandUIUpdate(); });
+            [this] { updateEditActions(); });
+    connectActions();
 
     // F10 opens the menu bar, as on other desktops; Alt with a title's letter opens that menu.
     auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
@@ -157,7 +127,11 @@ CMainFrame::~CMainFrame()
     // The panes outlive this part of the window: their signals must not reach it any more.
     disconnect(m_pTallyView, nullptr, this, nullptr);
     disconnect(m_pDetailView, nullptr, this, nullptr);
-    m_pCommandUITimer->stop();
+    // The actions go before the panes do.
+    m_pTallyView->forgetActions();
+    m_pDetailView->forgetActions();
+    for (const QMetaObject::Connection& connection : std::as_const(m_renameBoxConnections))
+        disconnect(connection);
     // Nor may the document reach the window or its panes.
     disconnect(m_pDoc, nullptr, this, nullptr);
     disconnect(m_pDoc, nullptr, m_pTallyView, nullptr);
@@ -180,22 +154,81 @@ bool CMainFrame::MayInterrupt() const
 
 void CMainFrame::CreateActions()
 {
-    for (const CommandInfo& info : CommandTable()) {
-        auto* action = new QAction(Text(info.menuText), this);
-        action->setObjectName(Text(info.name) + QStringLiteral("Action"));
-        action->setData(info.id);
-        action->setStatusTip(Text(info.statusText));
-        action->setToolTip(Text(info.toolTip));
-        action->setShortcuts(ShortcutsOf(info));
-        const int id = info.id;
-        connect(action, &QAction::triggered, this, [this, id] { RouteCommand(id); });
-        // Keys of the outline alone are bound to the outline pane once it exists.
-        if (info.keys.outlineOnly)
-            action->setShortcutContext(Qt::WidgetShortcut);
-        else
+    m_actions = new ActionRegistry(this);
+    // Keys of the outline alone are bound to the outline pane once it exists.
+    for (QAction* action : m_actions->actions()) {
+        if (action->shortcutContext() != Qt::WidgetShortcut)
             addAction(action);
-        m_actions.insert(id, action);
     }
+}
+
+void CMainFrame::connectActions()
+{
+    const auto on = [this](const char* id, auto run) {
+        QAction* action = this->action(id);
+        connect(action, &QAction::triggered, this, run);
+    };
+    on("editMenuButton", [this] { ShowButtonMenu(EditPopup()); });
+    on("noteMenuButton", [this] { ShowButtonMenu(NotePopup()); });
+    on("findMenuButton", [this] { ShowButtonMenu(FindPopup()); });
+    on("help", [this] { OnHelp(); });
+    on("editFilter", [this] {
+        m_pFilterField->setFocus(Qt::ShortcutFocusReason);
+        m_pFilterField->selectAll();
+    });
+    on("fileOpen", [this] { m_pDoc->OnFileOpen(); });
+    on("fileSave", [this] { m_pDoc->OnFileSave(); });
+    on("fileSaveAs", [this] { m_pDoc->OnFileSaveAs(); });
+    on("fileRevertToBackup", [this] { m_pDoc->OnFileRevertToBackup(); });
+    // The Edit commands act on the pane that last had the keyboard focus.
+    const auto edit = [this, on](const char* id, EditCommand command) {
+        on(id, [this, command] {
+            if (m_pActiveView == m_pDetailView)
+                m_pDetailView->runEditCommand(command);
+            else
+                m_pTallyView->runEditCommand(command);
+            updateEditActions();
+        });
+    };
+    edit("editCut", EditCommand::Cut);
+    edit("editCopy", EditCommand::Copy);
+    edit("editPaste", EditCommand::Paste);
+    edit("editUndo", EditCommand::Undo);
+    edit("editRedo", EditCommand::Redo);
+    m_pTallyView->connectActions(*m_actions);
+    m_pDetailView->connectActions(*m_actions);
+    updateDocumentActions();
+    updateEditActions();
+}
+
+void CMainFrame::onFocusChanged(QWidget* now)
+{
+    for (QWidget* w = now; w; w = w->parentWidget()) {
+        if (w == m_pTallyView) {
+            m_pActiveView = m_pTallyView;
+            break;
+        }
+        if (w == m_pDetailView) {
+            m_pActiveView = m_pDetailView;
+            break;
+        }
+    }
+    for (const QMetaObject::Connection& connection : std::as_const(m_renameBoxConnections))
+        disconnect(connection);
+    m_renameBoxConnections.clear();
+    // A title being typed: what Cut, Copy, Paste and Undo can do follows its box.
+    if (QLineEdit* box = m_pTallyView->RenameBoxWithFocus()) {
+        const auto update = [this] { updateEditActions(); };
+        m_renameBoxConnections << connect(box, &QLineEdit::selectionChanged, this, update)
+                               << connect(box, &QLineEdit::textChanged, this, update);
+    }
+    // Which commands the outline allows depends on whether a title is being typed in it; the
+    // Edit commands follow the outline's refresh.
+    const bool typingTitle = m_pTallyView->RenameBoxWithFocus() != nullptr;
+    if (typingTitle != std::exchange(m_bTypingTitle, typingTitle))
+        m_pTallyView->updateActions();
+    else
+        updateEditActions();
 }
 
 QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup)
@@ -216,34 +249,28 @@ QMenu* CMainFrame::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
                 case MenuEntry::Command:
                     if (popup || entry.text) {
                         // Pop-up items may have texts of their own; they send the same command.
-                        QAction* shared = m_actions.value(entry.id);
+                        QAction* shared = action(entry.id);
                         QAction* item =
                             into->addAction(entry.text ? Text(entry.text) : shared->text());
                         item->setStatusTip(shared->statusTip());
-                        item->setEnabled(IsCommandEnabled(entry.id, shared->isEnabled()));
-                        const int id = entry.id;
-                        connect(item, &QAction::triggered, this, [this, id] { RouteCommand(id); });
+                        item->setEnabled(shared->isEnabled());
+                        const char* id = entry.id;
+                        connect(item, &QAction::triggered, this, [this, id] { triggerAction(id); });
                     } else {
-                        into->addAction(m_actions.value(entry.id));
+                        into->addAction(action(entry.id));
                     }
                     break;
                 }
             }
         };
     fill(menu, layout.entries);
-    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     return menu;
 }
 
 void CMainFrame::CreateMenus()
 {
     for (const MenuLayout& layout : MainMenus()) {
-        QMenu* menu = BuildMenu(layout, this, false);
-        menuBar()->addMenu(menu);
-        for (QAction* action : menu->actions()) {
-            if (QMenu* sub = action->menu())
-                connect(sub, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
-        }
+        menuBar()->addMenu(BuildMenu(layout, this, false));
     }
 }
 
@@ -255,8 +282,8 @@ void CMainFrame::CreateToolBar()
     bar->setIconSize(QSize(16, 16));
     const QPixmap pictures(QStringLiteral(":/buttons.png"));
     int index = 0;
-    for (int id : ToolbarCommands()) {
-        QAction* action = m_actions.value(id);
+    for (const char* id : ToolbarCommands()) {
+        QAction* action = this->action(id);
         if (!pictures.isNull())
             action->setIcon(QIcon(pictures.copy(index * 16, 0, 16, 16)));
         bar->addAction(action);
@@ -295,7 +322,7 @@ void CMainFrame::CreateClient()
     m_pSplitter->setSizes({top, bottom});
     for (const CommandInfo& info : CommandTable()) {
         if (info.keys.outlineOnly)
-            m_pTallyView->addAction(m_actions.value(info.id));
+            m_pTallyView->addAction(action(info.id));
     }
     // Tab from a title typed in place goes on in the note's text; Shift+Tab comes back.
     connect(m_pTallyView, &CTallyView::TextWanted, this,
@@ -319,62 +346,71 @@ CView* CMainFrame::GetActiveView() const
     return m_pActiveView;
 }
 
-bool CMainFrame::Route(int id, CCmdUI* ui)
+QAction* CMainFrame::action(QAnyStringView id) const
 {
-    CView* active = GetActiveView();
-    if (active && active->OnCmdMsg(id, ui))
-        return true;
-    if (m_pDoc->OnCmdMsg(id, ui))
-        return true;
-    if (OnCmdMsg(id, ui))
-        return true;
-    if (m_pApp && m_pApp->OnCmdMsg(id, ui))
-        return true;
-    return m_pDoc->OfferCommandToOtherViews(active, id, ui);
+    return m_actions->action(id);
 }
 
-void CMainFrame::ScheduleCommandUIUpdate()
+bool CMainFrame::triggerAction(QAnyStringView id)
 {
-    if (!m_bDestroying && !m_pCommandUITimer->isActive())
-        m_pCommandUITimer->start();
-}
-
-bool CMainFrame::RouteCommand(int id)
-{
-    if (!IsCommandEnabled(id))
+    QAction* action = this->action(id);
+    if (!action || !action->isEnabled())
         return false;
-    const bool handled = Route(id, nullptr);
-    UpdateCommandUI();
-    return handled;
+    action->trigger();
+    return true;
 }
 
-bool CMainFrame::IsCommandEnabled(int id, bool current)
+bool CMainFrame::isActionEnabled(QAnyStringView id) const
 {
-    CCmdUI ui(id);
-    ui.m_bEnabled = current;
-    if (!Route(id, &ui))
-        return false;
-    return ui.m_bEnabled;
+    const QAction* action = this->action(id);
+    return action && action->isEnabled();
 }
 
-void CMainFrame::UpdateCommandUI()
+void CMainFrame::updateActions()
 {
-    for (auto it = m_actions.constBegin(); it != m_actions.constEnd(); ++it)
-        it.value()->setEnabled(IsCommandEnabled(it.key(), it.value()->isEnabled()));
+    m_pTallyView->updateActions();
+    m_pDetailView->updateActions();
+    updateDocumentActions();
+    updateEditActions();
+}
+
+void CMainFrame::updateDocumentActions()
+{
+    if (m_bDestroying)
+        return;
+    const bool open = m_pDoc->IsDocumentOpen();
+    action("fileSave")->setEnabled(open);
+    action("fileSaveAs")->setEnabled(open);
+    action("fileRevertToBackup")->setEnabled(m_pDoc->CanRevertToBackup());
+}
+
+void CMainFrame::updateEditActions()
+{
+    if (m_bDestroying)
+        return;
+    const bool text = m_pActiveView == m_pDetailView;
+    const auto enable = [&](const char* id, EditCommand command) {
+        QAction* action = this->action(id);
+        action->setEnabled(text ? m_pDetailView->isEditCommandEnabled(command, action->isEnabled())
+                                : m_pTallyView->isEditCommandEnabled(command));
+    };
+    enable("editCut", EditCommand::Cut);
+    enable("editCopy", EditCommand::Copy);
+    enable("editPaste", EditCommand::Paste);
+    enable("editUndo", EditCommand::Undo);
+    enable("editRedo", EditCommand::Redo);
     // From the outline, Undo and Redo name the change they act on.
     const bool outline = m_pTallyView->HasKeyboardFocus();
     const QUndoStack& history = m_pDoc->GetHistory();
-    const auto name = [&](int id, const char* verb, const QString& change) {
-        QAction* action = m_actions.value(id);
-        if (!action)
-            return;
+    const auto name = [&](const char* id, const char* verb, const QString& change) {
+        QAction* action = this->action(id);
         const CommandInfo* info = FindCommand(id);
         action->setStatusTip(outline && !change.isEmpty()
                                  ? QStringLiteral("%1 %2").arg(QLatin1String(verb), change)
                                  : Text(info ? info->statusText : nullptr));
     };
-    name(ID::EDIT_UNDO, "Undo", history.undoText());
-    name(ID::EDIT_REDO, "Redo", history.redoText());
+    name("editUndo", "Undo", history.undoText());
+    name("editRedo", "Redo", history.redoText());
 }
 
 void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
@@ -384,7 +420,7 @@ void CMainFrame::ShowButtonMenu(const MenuLayout& layout)
     // On a desktop the menu opens below the button that asked for it.
     QPoint at = mapToGlobal(QPoint(0, 0));
     if (auto* bar = findChild<QToolBar*>(QStringLiteral("commandBar"))) {
-        if (QWidget* button = bar->widgetForAction(m_actions.value(ID::BUTTON_MENU_EDIT)))
+        if (QWidget* button = bar->widgetForAction(action("editMenuButton")))
             at = button->mapToGlobal(QPoint(0, button->height()));
     }
     m_pLastButtonMenu->popup(at);
@@ -406,7 +442,6 @@ void CMainFrame::ShowNoteContextMenu(const QPoint& at)
         m_pNoteContextMenu = BuildMenu(NoteMenu(), this, false);
         m_pNoteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));
     }
-    UpdateCommandUI();
     m_pNoteContextMenu->popup(m_pTallyView->viewport()->mapToGlobal(where));
 }
 

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "document/DocumentWindow.h"
-#include "framework/CmdTarget.h"
 
-#include <QHash>
+#include <QAnyStringView>
+#include <QList>
 #include <QMainWindow>
 
+class ActionRegistry;
 class CDetailView;
 class CFilterField;
 class CTallysmithDoc;
@@ -15,36 +16,35 @@ class CView;
 class QAction;
 class QLabel;
 class QSplitter;
-class QTimer;
 struct MenuLayout;
 
 // The main window: the File, Edit and Tools menus, the picture buttons, and the outline pane above
-// the note text pane. It routes every command to whoever handles it: the active pane, the
-// document, the window, the application, and then the other pane.
-class CMainFrame : public QMainWindow, public CCmdTarget, public DocumentWindow
+// the note text pane. Each pane carries out and enables its own commands; the window does so for
+// the document's and its own, and gives the Edit commands to the pane that last had the focus.
+class CMainFrame : public QMainWindow, public DocumentWindow
 {
     Q_OBJECT
 
 public:
-    CMainFrame(CTallysmithDoc* doc, CCmdTarget* app);
+    explicit CMainFrame(CTallysmithDoc* doc);
     ~CMainFrame() override;
 
     CTallyView* GetTallyView() const { return m_pTallyView; }
     CDetailView* GetDetailView() const { return m_pDetailView; }
     CFilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
-    QAction* GetAction(int id) const { return m_actions.value(id); }
-    // The pane commands go to first: the one that last had the keyboard focus.
+    // The action of command `id` (a name of the command table).
+    QAction* action(QAnyStringView id) const;
+    // The pane the Edit commands act on: the one that last had the keyboard focus.
     CView* GetActiveView() const;
 
-    // Runs command `id` along the route; returns whether anyone handled it.
-    bool RouteCommand(int id);
-    // Asks the route whether `id` is enabled; a command nobody handles is disabled.
-    bool IsCommandEnabled(int id, bool current = true);
-    // Brings every action's enabled state up to date.
-    void UpdateCommandUI();
-    // The same, once control returns to the event loop: many changes make one refresh.
-    void ScheduleCommandUIUpdate();
+    // Runs command `id` if it is enabled; returns whether it ran.
+    bool triggerAction(QAnyStringView id);
+    // Whether command `id` is enabled now.
+    bool isActionEnabled(QAnyStringView id) const;
+    // Brings every action's enabled state up to date: each pane's, the document's and the Edit
+    // commands'. The signals that change a state bring it up to date themselves.
+    void updateActions();
 
     // Initial pane heights for a screen of the given height: the outline gets half less 24.
     static int TopPaneHeight(int screenHeight) { return screenHeight / 2 - 24; }
@@ -80,13 +80,18 @@ private:
     void CreateClient();
     QMenu* BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup);
     void FitToInputPanel();
-    bool Route(int id, CCmdUI* ui);
+    void connectActions();
+    // File Open, Save, Save As and Revert to Backup, as the document allows.
+    void updateDocumentActions();
+    // Cut, Copy, Paste, Undo and Redo, as the pane that last had the focus allows.
+    void updateEditActions();
+    // The focus moved to `now`: the pane it is in becomes the one the Edit commands act on.
+    void onFocusChanged(QWidget* now);
     // The window's geometry and the splitter's place, kept in the settings between runs.
     void SaveWindowState();
     void RestoreWindowState();
 
     CTallysmithDoc* m_pDoc;
-    CCmdTarget* m_pApp;
     CTallyView* m_pTallyView = nullptr;
     CDetailView* m_pDetailView = nullptr;
     CFilterField* m_pFilterField = nullptr;
@@ -94,11 +99,13 @@ private:
     // Stays in the status bar while the document is read-only or unlocked.
     QLabel* m_pLockNote = nullptr;
     CView* m_pActiveView = nullptr;
-    QHash<int, QAction*> m_actions;
+    ActionRegistry* m_actions = nullptr;
     QMenu* m_pLastButtonMenu = nullptr;
     QMenu* m_pNoteContextMenu = nullptr;
-    QTimer* m_pCommandUITimer = nullptr;
     QMetaObject::Connection m_focusConnection;
+    // While a title is typed in the outline, its box's changes re-enable the Edit commands.
+    QList<QMetaObject::Connection> m_renameBoxConnections;
+    bool m_bTypingTitle = false;
     bool m_bDestroying = false;
     int m_cxScreen = 0;
     int m_cyScreen = 0;

@@ -3,21 +3,17 @@
 
 #include "dialogs/CAboutDlg.h"
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DocumentRecovery.h"
 #include "document/RegistryValues.h"
 #include "shell/CMainFrame.h"
 #include "shell/SingleInstance.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 
-COutlinerApp::COutlinerApp()
-{
-    OnCommand(ID::APP_ABOUT, [this] { OnAppAbout(); });
-    OnCommand(ID::APP_EXIT, [this] { OnAppExit(); });
-}
+COutlinerApp::COutlinerApp() = default;
 
 COutlinerApp::~COutlinerApp()
 {
@@ -36,7 +32,9 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
     m_pDoc->UseDocumentLocks(true);
     m_pDoc->WatchForChanges(true);
     m_pDoc->UseRecovery(true);
-    m_pFrame = new CMainFrame(m_pDoc.get(), this);
+    m_pFrame = new CMainFrame(m_pDoc.get());
+    connect(m_pFrame->action("appAbout"), &QAction::triggered, this, &COutlinerApp::OnAppAbout);
+    connect(m_pFrame->action("appExit"), &QAction::triggered, this, &COutlinerApp::OnAppExit);
     const auto raise = [this] {
         ++m_nRaiseRequests;
         // Until the start is done the window has nothing to show: the question the start asks
@@ -79,7 +77,7 @@ bool COutlinerApp::InitInstance(const QStringList& arguments)
 
     m_pFrame->show();
     m_pFrame->UpdateTitle();
-    m_pFrame->UpdateCommandUI();
+    m_pFrame->updateActions();
     Registry::InstanceWindow.Set(static_cast<int>(m_pFrame->winId()));
     return true;
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "framework/CmdTarget.h"
-
 #include <QObject>
 #include <QStringList>
 
@@ -14,7 +12,7 @@ class SingleInstance;
 
 // The program: start-up as a single running copy, the document and its window, and the
 // application-wide commands About and Exit.
-class COutlinerApp : public QObject, public CCmdTarget
+class COutlinerApp : public QObject
 {
     Q_OBJECT
 

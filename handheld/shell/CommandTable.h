@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QAnyStringView>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
@@ -21,8 +22,9 @@ struct CommandKeys
 // What the user sees of a command: its menu text, the status bar text, the tool tip and its keys.
 struct CommandInfo
 {
-    int id;
-    const char* name;       // the action's object name is this with "Action" appended
+    // The command's name, by which its action is looked up; the action's object name is this
+    // with "Action" appended.
+    const char* id;
     const char* menuText;   // nullptr: not in a menu; '&' marks the mnemonic
     const char* statusText; // nullptr: none
     const char* toolTip;    // nullptr: none
@@ -30,7 +32,7 @@ struct CommandInfo
 };
 
 const QList<CommandInfo>& CommandTable();
-const CommandInfo* FindCommand(int id);
+const CommandInfo* FindCommand(QAnyStringView id);
 // A command's keys, its own first, each once.
 QList<QKeySequence> ShortcutsOf(const CommandInfo& info);
 
@@ -44,7 +46,7 @@ struct MenuEntry
         SubMenu
     };
     Kind kind;
-    int id = 0;                 // Command
+    const char* id = nullptr;   // Command
     const char* text = nullptr; // SubMenu title, or a Command's text where it differs
     QList<MenuEntry> entries;   // SubMenu
 };
@@ -64,4 +66,4 @@ const MenuLayout& EditPopup();
 const MenuLayout& NotePopup();
 const MenuLayout& FindPopup();
 // The five picture buttons: the command each sends, in order.
-const QList<int>& ToolbarCommands();
+const QList<const char*>& ToolbarCommands();

@@ -2,16 +2,18 @@
 #include "text/CDetailView.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DateText.h"
 #include "document/RegistryValues.h"
 #include "document/TextSearch.h"
-#include "framework/CmdTarget.h"
 #include "framework/Prompter.h"
 #include "framework/ui/CommandFocus.h"
+#include "shell/ActionRegistry.h"
 
 #include <QAbstractScrollArea>
+#include <QAction>
+#include <QClipboard>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QTextDocument>
 
 CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
@@ -24,34 +26,14 @@ CDetailView::CDetailView(QWidget* parent) : CEditControl(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     KeepSelectionVisibleUnfocused();
 
-    OnCommand(
-        ID::EDIT_CUT, [this] { OnEditCut(); }, [this](CCmdUI& ui) { OnUpdateEditCut(ui); });
-    OnCommand(
-        ID::EDIT_COPY, [this] { OnEditCopy(); }, [this](CCmdUI& ui) { OnUpdateEditCopy(ui); });
-    OnCommand(
-        ID::EDIT_PASTE, [this] { OnEditPaste(); }, [this](CCmdUI& ui) { OnUpdateEditPaste(ui); });
-    OnCommand(
-        ID::EDIT_UNDO, [this] { OnEditUndo(); }, [this](CCmdUI& ui) { OnUpdateEditUndo(ui); });
-    OnCommand(
-        ID::EDIT_REDO, [this] { redo(); },
-        [this](CCmdUI& ui) { EnableForText(ui, document()->isRedoAvailable()); });
-    // Specify... puts the date into the note shown; with the root selected there is none.
-    OnCommand(
-        ID::DATES_SPECIFY, [this] { OnDatesSpecify(); },
-        [this](CCmdUI& ui) { ui.Enable(!IsReadOnly()); });
-    // With the root selected, the search starts at the first note.
-    OnCommand(ID::EDIT_FIND, [this] { OnEditFind(); });
-    OnCommand(ID::EDIT_REPLACE, [this] { OnEditReplace(); });
-    OnCommand(ID::FIND_NEXT, [this] { OnEditFindNext(); });
-    OnCommand(ID::FIND_PREVIOUS, [this] { OnEditFindPrevious(); });
-    OnCommand(ID::REPLACE_NEXT, [this] { OnEditReplaceNext(); });
     m_recentFinds.Load();
     m_bSearchTitles = Registry::FindInTitles.Get() != 0;
-    OnCommand(ID::DATES_CALENDAR, [] {
-        QDate first;
-        QDate last;
-        CPrompter::Get().SelectDate(first, last);
-    });
+    // What the Edit commands can do follows the selection, the undo steps and the clipboard.
+    connect(this, &QPlainTextEdit::copyAvailable, this, [this] { updateActions(); });
+    connect(this, &QPlainTextEdit::undoAvailable, this, [this] { updateActions(); });
+    connect(this, &QPlainTextEdit::redoAvailable, this, [this] { updateActions(); });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            [this] { updateActions(); });
 }
 
 void CDetailView::OnDatesSpecify()
@@ -109,6 +91,36 @@ void CDetailView::InsertIntoNoteText(const QString& text)
         setFocus();
     // In place of the selection, or at the caret; Undo can take it back like typing.
     ReplaceSel(text, true);
+}
+
+void CDetailView::connectActions(const ActionRegistry& actions)
+{
+    const auto on = [&](const char* id, auto run) {
+        QAction* action = actions.action(id);
+        connect(action, &QAction::triggered, this, run);
+        return action;
+    };
+    // With the root selected, the search starts at the first note.
+    on("editFind", [this] { OnEditFind(); });
+    on("editReplace", [this] { OnEditReplace(); });
+    on("findNext", [this] { OnEditFindNext(); });
+    on("findPrevious", [this] { OnEditFindPrevious(); });
+    on("replaceNext", [this] { OnEditReplaceNext(); });
+    on("datesCalendar", [] {
+        QDate first;
+        QDate last;
+        CPrompter::Get().SelectDate(first, last);
+    });
+    m_pDatesSpecify = on("datesSpecify", [this] { OnDatesSpecify(); });
+    updateActions();
+}
+
+void CDetailView::updateActions()
+{
+    // With the root selected there is no note to put a date into.
+    if (m_pDatesSpecify)
+        m_pDatesSpecify->setEnabled(!IsReadOnly());
+    Q_EMIT editStateChanged();
 }
 
 CDetailView::~CDetailView() = default;
@@ -183,6 +195,7 @@ void CDetailView::OnUpdate(CView*, qintptr hint)
         SetWindowText(doc->GetNodeText(hint - 1));
         SetReadOnly(false);
     }
+    updateActions();
     // The root has no text of its own: the pane says so, greyed, rather than look like an empty
     // note that refuses typing.
     setPlaceholderText(hint == 1 ? QStringLiteral("Select a note to see its text") : QString());
@@ -345,66 +358,54 @@ CDetailView::Pane CDetailView::PaneWithFocus() const
     return Pane::Neither;
 }
 
-// Enables `ui` by `textCan` while the text has the focus and disables it while the outline has
-// (the outline answers for itself); with the focus elsewhere the state stays as it is.
-void CDetailView::EnableForText(CCmdUI& ui, bool textCan) const
+bool CDetailView::isEditCommandEnabled(EditCommand command, bool current) const
 {
     switch (PaneWithFocus()) {
-    case Pane::Text:
-        ui.Enable(textCan);
-        break;
     case Pane::Other:
-        ui.Enable(false);
-        break;
+        return false;
     case Pane::Neither:
+        return current;
+    case Pane::Text:
         break;
     }
+    switch (command) {
+    case EditCommand::Cut:
+    case EditCommand::Copy:
+        return !GetSelectedText().isEmpty();
+    case EditCommand::Paste:
+        // Only text can be pasted into a note.
+        return canPaste();
+    case EditCommand::Undo:
+        return CanUndo();
+    case EditCommand::Redo:
+        return document()->isRedoAvailable();
+    }
+    return false;
 }
 
-// The Edit commands act on the text while the pane has the keyboard focus; the outline takes
-// them while it has.
-
-void CDetailView::OnEditCut()
+void CDetailView::runEditCommand(EditCommand command)
 {
-    if (PaneWithFocus() == Pane::Text)
+    // Redo goes ahead wherever the focus is, once it is enabled.
+    if (command == EditCommand::Redo) {
+        redo();
+        return;
+    }
+    if (PaneWithFocus() != Pane::Text)
+        return;
+    switch (command) {
+    case EditCommand::Cut:
         cut();
-}
-
-void CDetailView::OnEditCopy()
-{
-    if (PaneWithFocus() == Pane::Text)
+        break;
+    case EditCommand::Copy:
         copy();
-}
-
-void CDetailView::OnEditPaste()
-{
-    if (PaneWithFocus() == Pane::Text)
+        break;
+    case EditCommand::Paste:
         paste();
-}
-
-void CDetailView::OnEditUndo()
-{
-    if (PaneWithFocus() == Pane::Text)
+        break;
+    case EditCommand::Undo:
         Undo();
-}
-
-void CDetailView::OnUpdateEditCut(CCmdUI& ui)
-{
-    OnUpdateEditCopy(ui);
-}
-
-void CDetailView::OnUpdateEditCopy(CCmdUI& ui)
-{
-    EnableForText(ui, !GetSelectedText().isEmpty());
-}
-
-void CDetailView::OnUpdateEditPaste(CCmdUI& ui)
-{
-    // Only text can be pasted into a note; the window refreshes this when the clipboard changes.
-    EnableForText(ui, canPaste());
-}
-
-void CDetailView::OnUpdateEditUndo(CCmdUI& ui)
-{
-    EnableForText(ui, CanUndo());
+        break;
+    case EditCommand::Redo:
+        break;
+    }
 }

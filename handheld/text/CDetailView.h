@@ -3,6 +3,7 @@
 
 #include "document/TextSearch.h"
 #include "framework/Document.h"
+#include "shell/EditCommand.h"
 #include "text/CRecentFinds.h"
 #include "text/EditControl.h"
 
@@ -10,8 +11,9 @@
 
 #include <memory>
 
-class CCmdUI;
+class ActionRegistry;
 class CTallysmithDoc;
+class QAction;
 
 // The lower pane: the text of the note selected in the outline. The note it shows is the
 // document's shown note: the outline tells it (through the document's update hints) when to write
@@ -34,6 +36,19 @@ public:
     void OnUpdate(CView* sender, qintptr hint) override;
     // A search in this pane found nothing: offers to start again from the top.
     virtual void OnTextNotFound(const QString& find);
+
+    // --- actions
+    // Carries out the text's commands (find, replace, dates) when their actions trigger, and
+    // keeps those actions enabled as the text allows from then on.
+    void connectActions(const ActionRegistry& actions);
+    // The window is going with its actions: the text leaves them alone from now on.
+    void forgetActions() { m_pDatesSpecify = nullptr; }
+    void updateActions();
+    // Cut, Copy, Paste, Undo and Redo on the text: enabled by what the text can do while it has
+    // the keyboard focus, disabled while the outline has it; with the focus elsewhere (the filter
+    // field) the state stays `current`. They act only while the text has the focus.
+    bool isEditCommandEnabled(EditCommand command, bool current) const;
+    void runEditCommand(EditCommand command);
 
     // The text being edited, for storing into its note before a save.
     QString GetText() const { return GetWindowText(); }
@@ -106,17 +121,9 @@ public:
     // of the words around the selection.
     QString SpacedFromNeighbours(const QString& text) const;
 
-    // --- Edit commands, acting on the pane that has the keyboard focus
-    void OnEditCut();
-    void OnEditCopy();
-    void OnEditPaste();
-    void OnEditUndo();
-    void OnUpdateEditCut(CCmdUI& ui);
-    void OnUpdateEditCopy(CCmdUI& ui);
-    void OnUpdateEditPaste(CCmdUI& ui);
-    void OnUpdateEditUndo(CCmdUI& ui);
-
 Q_SIGNALS:
+    // What the Edit commands could do in the text may have changed.
+    void editStateChanged();
     // Shift+Tab: the user goes back to the outline, to the note shown. Tab stays a tab.
     void BackToOutline();
 
@@ -133,7 +140,6 @@ private:
         Other // another pane of the window: the outline
     };
     Pane PaneWithFocus() const;
-    void EnableForText(CCmdUI& ui, bool textCan) const;
     void KeepSelectionVisibleUnfocused();
 
     // The outline position of the note shown (0: the root, or none).
@@ -199,4 +205,6 @@ private:
     qsizetype m_nTitleMatchLength = 0;
     int m_nSearchSelStart = 0;
     int m_nSearchSelEnd = 0;
+    // Specify... puts the date into the note shown; null until connectActions.
+    QAction* m_pDatesSpecify = nullptr;
 };

@@ -11,7 +11,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
@@ -52,8 +51,8 @@ class TestArranging : public QObject, ProgramWindow
         return QTest::qWaitFor([this] { return Tree()->hasFocus(); });
     }
 
-    bool Undo() { return FocusTree() && Frame()->RouteCommand(ID::EDIT_UNDO); }
-    bool Redo() { return FocusTree() && Frame()->RouteCommand(ID::EDIT_REDO); }
+    bool Undo() { return FocusTree() && Frame()->triggerAction("editUndo"); }
+    bool Redo() { return FocusTree() && Frame()->triggerAction("editRedo"); }
 
     // The stored levels are the shown depths, and the model agrees with the node list.
     void VerifyLevels() const
@@ -88,12 +87,12 @@ private Q_SLOTS:
     void arrange_data()
     {
         QTest::addColumn<int>("selected");
-        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("after"); // empty: the command is unavailable
-        const int up = ID::NOTE_MOVE_UP;
-        const int down = ID::NOTE_MOVE_DOWN;
-        const int indent = ID::NOTE_INDENT;
-        const int outdent = ID::NOTE_OUTDENT;
+        const QString up = QStringLiteral("noteMoveUp");
+        const QString down = QStringLiteral("noteMoveDown");
+        const QString indent = QStringLiteral("noteIndent");
+        const QString outdent = QStringLiteral("noteOutdent");
         // A(A1(A1a) A2) B C(C1)
         QTest::newRow("up, a top-level note") << 5 << up << "B A(A1(A1a) A2) C(C1)";
         QTest::newRow("up, the last child") << 4 << up << "A(A2 A1(A1a)) B C(C1)";
@@ -124,7 +123,7 @@ private Q_SLOTS:
     void arrange()
     {
         QFETCH(int, selected);
-        QFETCH(int, command);
+        QFETCH(QString, command);
         QFETCH(QString, after);
         ScriptedPrompter prompter;
         Start();
@@ -132,11 +131,11 @@ private Q_SLOTS:
         Select(selected);
         const QString title = Selected();
         QVERIFY(FocusTree());
-        QCOMPARE(Frame()->IsCommandEnabled(command), !after.isEmpty());
+        QCOMPARE(Frame()->isActionEnabled(command), !after.isEmpty());
         if (after.isEmpty())
             return;
         // By its key, as a user does it.
-        const QKeySequence key = Frame()->GetAction(command)->shortcut();
+        const QKeySequence key = Frame()->action(command)->shortcut();
         QTest::keySequence(Tree(), key);
         QCOMPARE(Outline(), after);
         QCOMPARE(Selected(), title);
@@ -154,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(Selected(), title);
         VerifyLevels();
         QVERIFY(Undo());
-        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QVERIFY(Frame()->triggerAction("fileSave"));
         QCOMPARE(FileBytes(m_file), m_opened);
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -166,7 +165,7 @@ private Q_SLOTS:
         Start();
         Select(5);
         Text()->setPlainText(QStringLiteral("typed"));
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_MOVE_UP));
+        QVERIFY(Frame()->triggerAction("noteMoveUp"));
         QCOMPARE(Outline(), QStringLiteral("B A(A1(A1a) A2) C(C1)"));
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("typed"));
         QCOMPARE(Text()->GetText(), QStringLiteral("typed"));
@@ -186,11 +185,11 @@ private Q_SLOTS:
         Start({{"A", "a", 1, 5}, {"B", "b", 1, 6}, {"B1", "b1", 4, 7}, {"B1a", "b1a", 9, 8}});
         QCOMPARE(Outline(), QStringLiteral("A B(B1(B1a))"));
         Select(2);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_INDENT));
+        QVERIFY(Frame()->triggerAction("noteIndent"));
         QCOMPARE(Outline(), QStringLiteral("A(B(B1(B1a)))"));
         VerifyLevels();
         QVERIFY(Undo());
-        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QVERIFY(Frame()->triggerAction("fileSave"));
         QCOMPARE(FileBytes(m_file), m_opened);
     }
 
@@ -223,7 +222,7 @@ private Q_SLOTS:
             notes.append({t.section(QLatin1Char('#'), 0, 0), t, 2, 3});
         Start(notes);
         Select(1);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_SORT_CHILDREN));
+        QVERIFY(Frame()->triggerAction("noteSortChildren"));
         QStringList got;
         for (qsizetype pos = 2; pos <= Doc()->GetNodeList().GetCount(); ++pos)
             got << Doc()->GetNodeList().GetAt(pos)->GetText();
@@ -245,7 +244,7 @@ private Q_SLOTS:
                {"b1x", "", 3, 2}});
         QCOMPARE(Outline(), QStringLiteral("c(c2 c1) a b(b1(b1x))"));
         Select(0);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_SORT_CHILDREN));
+        QVERIFY(Frame()->triggerAction("noteSortChildren"));
         QCOMPARE(Outline(), QStringLiteral("a b(b1(b1x)) c(c2 c1)"));
         VerifyLevels();
         QCOMPARE(Doc()->GetHistory().count(), 1);
@@ -254,9 +253,9 @@ private Q_SLOTS:
         QVERIFY(Tree()->isExpanded(Tree()->IndexAt(2)));
         QVERIFY(Tree()->isExpanded(Tree()->IndexAt(5)));
         Select(1);
-        QVERIFY(!Frame()->IsCommandEnabled(ID::NOTE_SORT_CHILDREN));
+        QVERIFY(!Frame()->isActionEnabled("noteSortChildren"));
         Select(0);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_SORT_CHILDREN));
+        QVERIFY(Frame()->triggerAction("noteSortChildren"));
         QCOMPARE(Doc()->GetHistory().count(), 1);
         QVERIFY(Undo());
         QCOMPARE(Outline(), QStringLiteral("c(c2 c1) a b(b1(b1x))"));
@@ -264,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(Redo());
         QCOMPARE(Outline(), QStringLiteral("a b(b1(b1x)) c(c2 c1)"));
         Select(5);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_SORT_CHILDREN));
+        QVERIFY(Frame()->triggerAction("noteSortChildren"));
         QCOMPARE(Outline(), QStringLiteral("a b(b1(b1x)) c(c1 c2)"));
         QCOMPARE(Doc()->GetHistory().count(), 2);
     }
@@ -366,7 +365,7 @@ private Q_SLOTS:
         Start();
         Select(selected);
         QVERIFY(FocusTree());
-        QVERIFY(Frame()->RouteCommand(sub ? ID::NOTE_NEW_SUB : ID::NOTE_NEW_BELOW));
+        QVERIFY(Frame()->triggerAction(sub ? "noteNewSub" : "noteNewBelow"));
         QLineEdit* editor = TitleEditor();
         QVERIFY(editor);
         QTRY_VERIFY(editor->hasFocus());
@@ -402,7 +401,7 @@ private Q_SLOTS:
         QVERIFY(FocusTree());
         QTest::keyClick(Tree(), Qt::Key_Return);
         QVERIFY(TitleEditor());
-        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QVERIFY(Frame()->triggerAction("fileSave"));
         QVERIFY(!Doc()->IsModified());
         TypeTitle(QStringLiteral("X"), Qt::Key_Tab);
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B X C(C1)"));
@@ -412,7 +411,7 @@ private Q_SLOTS:
         QVERIFY(!Doc()->IsModified());
 
         QTest::keyClick(Tree(), Qt::Key_Return);
-        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QVERIFY(Frame()->triggerAction("fileSave"));
         QTest::keyClick(TitleEditor(), Qt::Key_Escape);
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B  C(C1)"));
         QVERIFY(Doc()->IsModified());
@@ -443,7 +442,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Select(3);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_COLLAPSE_ALL));
+        QVERIFY(Frame()->triggerAction("noteCollapseAll"));
         QVERIFY(Tree()->isExpanded(Tree()->GetRootItem()));
         for (const int pos : {1, 2, 6})
             QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(pos)));
@@ -489,10 +488,10 @@ private Q_SLOTS:
         QCOMPARE(menu->actions().size(), noteMenu->actions().size());
         for (int i = 0; i < menu->actions().size(); ++i)
             QCOMPARE(menu->actions()[i]->objectName(), noteMenu->actions()[i]->objectName());
-        QVERIFY(Frame()->GetAction(ID::NOTE_MOVE_UP)->isEnabled());
-        QVERIFY(!Frame()->GetAction(ID::NOTE_MOVE_DOWN)->isEnabled());
-        QVERIFY(!Frame()->GetAction(ID::NOTE_OUTDENT)->isEnabled());
-        QVERIFY(Frame()->GetAction(ID::NOTE_INDENT)->isEnabled());
+        QVERIFY(Frame()->action("noteMoveUp")->isEnabled());
+        QVERIFY(!Frame()->action("noteMoveDown")->isEnabled());
+        QVERIFY(!Frame()->action("noteOutdent")->isEnabled());
+        QVERIFY(Frame()->action("noteIndent")->isEnabled());
         menu->hide();
     }
 };

@@ -10,7 +10,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/RegistryValues.h"
 #include "framework/FileException.h"
 #include "outline/CTallyView.h"
@@ -80,7 +79,7 @@ private Q_SLOTS:
     // Both file commands ask where, write the whole outline and then say so.
     void exportToFile_data()
     {
-        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("numbered");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("filter");
@@ -88,26 +87,29 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("expected");
         const QString text = QStringLiteral("Text files (*.txt)|*.txt||");
         const QString note = QStringLiteral("Note files (*.pwi)|*.pwi||");
-        QTest::newRow("text") << int(ID::EXPORT_TEXT) << false << "Export Notes as text" << text
-                              << "outline.txt" << kPlain;
-        QTest::newRow("text numbered") << int(ID::EXPORT_TEXT) << true << "Export Notes as text"
-                                       << text << "outline.txt" << kNumbered;
-        QTest::newRow("note") << int(ID::EXPORT_NOTE) << false << "Export to note document" << note
-                              << "outline.pwi" << kPlain;
-        QTest::newRow("note numbered") << int(ID::EXPORT_NOTE) << true << "Export to note document"
-                                       << note << "outline.pwi" << kNumbered;
+        QTest::newRow("text") << QStringLiteral("exportText") << false << "Export Notes as text"
+                              << text << "outline.txt" << kPlain;
+        QTest::newRow("text numbered")
+            << QStringLiteral("exportText") << true << "Export Notes as text" << text
+            << "outline.txt" << kNumbered;
+        QTest::newRow("note") << QStringLiteral("exportNote") << false << "Export to note document"
+                              << note << "outline.pwi" << kPlain;
+        QTest::newRow("note numbered")
+            << QStringLiteral("exportNote") << true << "Export to note document" << note
+            << "outline.pwi" << kNumbered;
         // OPML and Markdown are UTF-8 and number nothing: their structure carries the levels.
-        QTest::newRow("OPML") << int(ID::EXPORT_OPML) << true << "Export Notes as OPML"
+        QTest::newRow("OPML") << QStringLiteral("exportOpml") << true << "Export Notes as OPML"
                               << "OPML files (*.opml)|*.opml||"
                               << "outline.opml" << kOpml;
-        QTest::newRow("Markdown") << int(ID::EXPORT_MARKDOWN) << true << "Export Notes as Markdown"
+        QTest::newRow("Markdown") << QStringLiteral("exportMarkdown") << true
+                                  << "Export Notes as Markdown"
                                   << "Markdown files (*.md *.markdown)|*.md *.markdown||"
                                   << "outline.md" << kMarkdown;
     }
 
     void exportToFile()
     {
-        QFETCH(int, command);
+        QFETCH(QString, command);
         QFETCH(bool, numbered);
         QFETCH(QString, title);
         QFETCH(QString, filter);
@@ -117,7 +119,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString out = Out(name);
         prompter.fileAnswers = {out};
-        QVERIFY(Frame()->RouteCommand(command));
+        QVERIFY(Frame()->triggerAction(command));
 
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
@@ -214,7 +216,7 @@ private Q_SLOTS:
         Start(numbered);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         ScriptedPrompter prompter;
-        QVERIFY(Frame()->RouteCommand(ID::EXPORT_CLIPBOARD));
+        QVERIFY(Frame()->triggerAction("exportClipboard"));
         QVERIFY(prompter.fileRequests.isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
@@ -284,7 +286,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString out = Out(QStringLiteral("bell.opml"));
         prompter.fileAnswers = {out};
-        QVERIFY(Frame()->RouteCommand(ID::EXPORT_OPML));
+        QVERIFY(Frame()->triggerAction("exportOpml"));
         QVERIFY(
             FileBytes(out).contains("<outline text=\"Ring\" _note=\"ab\" jotterwickIcon=\"2\"/>"));
         QCOMPARE(prompter.messages,

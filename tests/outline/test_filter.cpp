@@ -12,7 +12,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "outline/CFilterField.h"
 #include "outline/CGoToNoteDlg.h"
@@ -253,7 +252,7 @@ private Q_SLOTS:
         Tree()->SelectPosition(2);
         Frame()->show();
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_FILTER));
+        QVERIFY(Frame()->triggerAction("editFilter"));
         QTRY_VERIFY(Field()->hasFocus());
         QTest::keyClicks(Field(), QStringLiteral("soup"));
         QTest::keyClick(Field(), Qt::Key(key));
@@ -324,7 +323,7 @@ private Q_SLOTS:
         Tree()->SetFilterText(QStringLiteral("soup"));
         QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
         Tree()->SelectPosition(5); // Recipes
-        QVERIFY(Frame()->RouteCommand(sub ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT));
+        QVERIFY(Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
         QCOMPARE(Titles(Doc()->GetNodeList()), document);
         // The new note does not hold the string, yet stays in sight, selected, until the
         // string changes.
@@ -476,7 +475,7 @@ private Q_SLOTS:
         Tree()->SetFilterText(QStringLiteral("early"));
         Frame()->show();
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        WithModal([&] { return Frame()->RouteCommand(ID::EDIT_GOTO_NOTE); },
+        WithModal([&] { return Frame()->triggerAction("editGoToNote"); },
                   [&](QDialog* dialog) {
                       auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("goToNoteField"));
                       auto* list = dialog->findChild<QListView*>(QStringLiteral("goToNoteList"));

@@ -11,7 +11,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
@@ -85,12 +84,12 @@ class TestHistory : public QObject, ProgramWindow
     QModelIndex At(qsizetype pos) const { return Tree()->IndexAt(pos); }
     void Select(qsizetype pos) { Tree()->SelectPosition(pos); }
 
-    bool Edit(int id)
+    bool Edit(const char* id)
     {
         Tree()->setFocus();
         if (!QTest::qWaitFor([this] { return Tree()->hasFocus(); }))
             return false;
-        return Frame()->IsCommandEnabled(id) && Frame()->RouteCommand(id);
+        return Frame()->isActionEnabled(id) && Frame()->triggerAction(id);
     }
 
     // The model, the node list, the shown text and the reference tell the same outline.
@@ -349,7 +348,7 @@ private Q_SLOTS:
             case 11: { // Replace All from the first note, or a save now and then
                 if (random.bounded(4) == 0) {
                     what = QStringLiteral("save");
-                    QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+                    QVERIFY(Frame()->triggerAction("fileSave"));
                     clean = qsizetype(now);
                     break;
                 }
@@ -368,7 +367,7 @@ private Q_SLOTS:
                 Select(1);
                 prompter.findText = ReplaceWith(find, replace);
                 prompter.replaceAnswers = {ID_REPLACE_ALL};
-                QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+                QVERIFY(Frame()->triggerAction("editReplace"));
                 prompter.replaceAnswers.clear();
                 if (any)
                     changed(std::move(next));
@@ -400,8 +399,8 @@ private Q_SLOTS:
                         break;
                     }
                 }
-                static const int ids[] = {ID::NOTE_MOVE_UP, ID::NOTE_MOVE_DOWN, ID::NOTE_INDENT,
-                                          ID::NOTE_OUTDENT};
+                static const char* const ids[] = {"noteMoveUp", "noteMoveDown", "noteIndent",
+                                                  "noteOutdent"};
                 what = QStringLiteral("arrange %1 at %2").arg(kind - 12).arg(pos);
                 std::optional<RefOutline> next;
                 if (kind == 12 && previous != std::string::npos)
@@ -413,9 +412,9 @@ private Q_SLOTS:
                 else if (kind == 15 && parent != std::string::npos)
                     next = moved(ref, i, SubtreeEnd(ref, parent), depth - 1, false);
                 Select(pos);
-                QCOMPARE(Frame()->IsCommandEnabled(ids[kind - 12]), next.has_value());
+                QCOMPARE(Frame()->isActionEnabled(ids[kind - 12]), next.has_value());
                 if (next) {
-                    QVERIFY(Frame()->RouteCommand(ids[kind - 12]));
+                    QVERIFY(Frame()->triggerAction(ids[kind - 12]));
                     QCOMPARE(Tree()->currentIndex().data().toString(), ref[i].title);
                     changed(std::move(*next));
                 }
@@ -439,10 +438,10 @@ private Q_SLOTS:
                                      return collator.compare(a.front().title, b.front().title) < 0;
                                  });
                 Select(pos);
-                QCOMPARE(Frame()->IsCommandEnabled(ID::NOTE_SORT_CHILDREN), runs.size() > 1);
+                QCOMPARE(Frame()->isActionEnabled("noteSortChildren"), runs.size() > 1);
                 if (runs.size() < 2)
                     break;
-                QVERIFY(Frame()->RouteCommand(ID::NOTE_SORT_CHILDREN));
+                QVERIFY(Frame()->triggerAction("noteSortChildren"));
                 if (sorted != runs) {
                     RefOutline next(ref.begin(), ref.begin() + qsizetype(first));
                     for (const RefOutline& run : sorted)
@@ -466,7 +465,7 @@ private Q_SLOTS:
                     at = SubtreeEnd(ref, size_t(sel - 1)), depth = ref[size_t(sel - 1)].depth + sub;
                 Select(sel);
                 Tree()->setFocus();
-                QVERIFY(Frame()->RouteCommand(sub ? ID::NOTE_NEW_SUB : ID::NOTE_NEW_BELOW));
+                QVERIFY(Frame()->triggerAction(sub ? "noteNewSub" : "noteNewBelow"));
                 QWidget* editor = Tree()->indexWidget(Tree()->GetStartedNote());
                 QVERIFY(editor);
                 Tree()->EndStartedTitle(editor, keep ? title : QString(),
@@ -502,7 +501,7 @@ private Q_SLOTS:
         while (Tree()->UndoNoteChange()) {
         }
         VerifyAgree(states[0]);
-        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QVERIFY(Frame()->triggerAction("fileSave"));
         QCOMPARE(FileBytes(m_file), m_opened);
     }
 
@@ -588,37 +587,37 @@ private Q_SLOTS:
             } else if (verb == QLatin1String("rename")) {
                 Tree()->RenameSelected(arg);
             } else if (verb == QLatin1String("delete")) {
-                QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+                QVERIFY(Frame()->triggerAction("noteDelete"));
             } else if (verb == QLatin1String("insert") || verb == QLatin1String("insertsub")) {
                 prompter.catalogue = Choose(arg, 3);
                 prompter.dateAnswers << std::make_pair(QDate(2026, 12, 17), QDate(2026, 12, 17));
-                QVERIFY(Frame()->RouteCommand(
-                    verb == QLatin1String("insert") ? ID::NOTE_INSERT : ID::NOTE_INSERT_SUB));
+                QVERIFY(Frame()->triggerAction(verb == QLatin1String("insert") ? "noteInsert"
+                                                                               : "noteInsertSub"));
             } else if (verb == QLatin1String("icon")) {
                 prompter.iconAnswers << arg.toInt();
-                QVERIFY(Frame()->RouteCommand(ID::NOTE_CHANGE_ICON));
+                QVERIFY(Frame()->triggerAction("noteChangeIcon"));
             } else if (verb == QLatin1String("type")) {
                 Text()->setPlainText(arg);
             } else if (verb == QLatin1String("cut") || verb == QLatin1String("paste") ||
                        verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
-                const int id = verb == QLatin1String("cut")     ? ID::EDIT_CUT
-                               : verb == QLatin1String("paste") ? ID::EDIT_PASTE
-                               : verb == QLatin1String("undo")  ? ID::EDIT_UNDO
-                                                                : ID::EDIT_REDO;
+                const char* id = verb == QLatin1String("cut")     ? "editCut"
+                                 : verb == QLatin1String("paste") ? "editPaste"
+                                 : verb == QLatin1String("undo")  ? "editUndo"
+                                                                  : "editRedo";
                 QVERIFY2(Edit(id), qPrintable(line));
             } else if (verb == QLatin1String("save")) {
-                QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+                QVERIFY(Frame()->triggerAction("fileSave"));
             } else if (verb == QLatin1String("drop")) {
                 Tree()->MoveByDrop(At(arg.toInt()), At(words.value(2).toInt()));
             } else if (verb == QLatin1String("replace")) {
                 prompter.findText = ReplaceWith(arg, words.value(2));
                 prompter.replaceAnswers = {ID_REPLACE_YES};
-                QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+                QVERIFY(Frame()->triggerAction("editReplace"));
                 QVERIFY(prompter.replaceAnswers.isEmpty());
             } else if (verb == QLatin1String("replaceall")) {
                 prompter.findText = ReplaceWith(arg, words.value(2));
                 prompter.replaceAnswers = {ID_REPLACE_ALL};
-                QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+                QVERIFY(Frame()->triggerAction("editReplace"));
                 QVERIFY(Doc()->GetNodeText(4).startsWith(words.value(2)));
                 // All says how many it replaced.
                 QVERIFY(!prompter.messages.isEmpty() &&
@@ -633,7 +632,7 @@ private Q_SLOTS:
         QCOMPARE(Tree()->CanRedoNoteChange(), canRedo);
         QVERIFY(prompter.messages.isEmpty());
         if (!modified) {
-            QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+            QVERIFY(Frame()->triggerAction("fileSave"));
             if (!script.contains(QStringLiteral("save")))
                 QCOMPARE(FileBytes(m_file), m_opened);
         }
@@ -645,21 +644,16 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         Start();
-        QVERIFY(!Edit(ID::EDIT_UNDO));
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_REDO));
+        QVERIFY(!Edit("editUndo"));
+        QVERIFY(!Frame()->isActionEnabled("editRedo"));
         Select(5);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
-        Frame()->UpdateCommandUI();
+        QVERIFY(Frame()->triggerAction("noteDelete"));
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
-        Frame()->UpdateCommandUI();
-        QCOMPARE(Frame()->GetAction(ID::EDIT_UNDO)->statusTip(),
-                 QStringLiteral("Undo Delete Note"));
-        QVERIFY(Edit(ID::EDIT_UNDO));
-        Frame()->UpdateCommandUI();
-        QCOMPARE(Frame()->GetAction(ID::EDIT_REDO)->statusTip(),
-                 QStringLiteral("Redo Delete Note"));
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
+        QCOMPARE(Frame()->action("editUndo")->statusTip(), QStringLiteral("Undo Delete Note"));
+        QVERIFY(Edit("editUndo"));
+        QCOMPARE(Frame()->action("editRedo")->statusTip(), QStringLiteral("Redo Delete Note"));
+        QVERIFY(!Frame()->isActionEnabled("editUndo"));
     }
 
     // Revert to Backup replaces the notes: the history starts again there, and stepping back to
@@ -674,13 +668,13 @@ private Q_SLOTS:
         Select(5);
         Tree()->RenameSelected(QStringLiteral("X"));
         prompter.fileAnswers << backup;
-        QVERIFY(Frame()->RouteCommand(ID::FILE_REVERT_TO_BACKUP));
+        QVERIFY(Frame()->triggerAction("fileRevertToBackup"));
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         QVERIFY(Doc()->IsModified());
         QVERIFY(!Tree()->CanUndoNoteChange());
         Select(6);
         Tree()->RenameSelected(QStringLiteral("Y"));
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Edit("editUndo"));
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         QVERIFY(Doc()->IsModified());
     }
@@ -694,10 +688,10 @@ private Q_SLOTS:
         Tree()->MoveByDrop(At(2), At(3));
         QCOMPARE(Outline(), QStringLiteral("A B Deep"));
         QCOMPARE(Doc()->GetNodeList().GetAt(3)->GetLevel(), 1u);
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Edit("editUndo"));
         QCOMPARE(Outline(), QStringLiteral("A(Deep) B"));
         QVERIFY(!Doc()->IsModified());
-        QVERIFY(Frame()->RouteCommand(ID::FILE_SAVE));
+        QVERIFY(Frame()->triggerAction("fileSave"));
         QCOMPARE(FileBytes(m_file), m_opened);
     }
 };

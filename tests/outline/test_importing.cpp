@@ -9,7 +9,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "export/OutlineFormats.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
@@ -86,7 +85,7 @@ private Q_SLOTS:
         const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
-        QVERIFY(Frame()->RouteCommand(ID::FILE_IMPORT));
+        QVERIFY(Frame()->triggerAction("fileImport"));
 
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
@@ -218,7 +217,7 @@ private Q_SLOTS:
         Tree()->SelectPosition(selected);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_INSERT_OUTLINE));
+        QVERIFY(Frame()->triggerAction("noteInsertOutline"));
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests[0].filter, ImportDialogFilter());
         QCOMPARE(Notes(Doc()->GetNodeList()), expected);
@@ -239,24 +238,24 @@ private Q_SLOTS:
     // Exported to Markdown and OPML, then imported again: the same outline.
     void exportThenImportGivesTheSameOutline_data()
     {
-        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("name");
-        QTest::newRow("OPML") << int(ID::EXPORT_OPML) << "round.opml";
-        QTest::newRow("Markdown") << int(ID::EXPORT_MARKDOWN) << "round.md";
+        QTest::newRow("OPML") << QStringLiteral("exportOpml") << "round.opml";
+        QTest::newRow("Markdown") << QStringLiteral("exportMarkdown") << "round.md";
     }
 
     void exportThenImportGivesTheSameOutline()
     {
-        QFETCH(int, command);
+        QFETCH(QString, command);
         QFETCH(QString, name);
         Start();
         ScriptedPrompter prompter;
         prompter.fileAnswers = {Path(name), Path(name)};
-        QVERIFY(Frame()->RouteCommand(command));
-        QVERIFY(Frame()->RouteCommand(ID::FILE_IMPORT));
+        QVERIFY(Frame()->triggerAction(command));
+        QVERIFY(Frame()->triggerAction("fileImport"));
         // Markdown has no place for a note's picture; OPML keeps it in an attribute.
         QList<Note> expected = Fixture();
-        if (command == int(ID::EXPORT_MARKDOWN)) {
+        if (command == QStringLiteral("exportMarkdown")) {
             for (Note& note : expected)
                 note.icon = kImportedNoteIcon;
         }

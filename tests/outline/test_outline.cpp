@@ -11,7 +11,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DateText.h"
 #include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
@@ -152,7 +151,7 @@ private Q_SLOTS:
         Select(selected);
         if (selected != 0)
             Text()->setPlainText(QStringLiteral("typed before"));
-        QVERIFY(Frame()->RouteCommand(sub ? ID::NOTE_INSERT_SUB : ID::NOTE_INSERT));
+        QVERIFY(Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
 
         QCOMPARE(prompter.catalogueRequests.size(), 1);
         QCOMPARE(prompter.catalogueRequests[0].title,
@@ -182,9 +181,9 @@ private Q_SLOTS:
         prompter.catalogue = Choose(QStringLiteral("First"), 3);
         app = std::make_unique<COutlinerApp>();
         QVERIFY(app->InitInstance({}));
-        Frame()->RouteCommand(ID::NOTE_INSERT_SUB);
-        Frame()->RouteCommand(ID::NOTE_INSERT_SUB);
-        Frame()->RouteCommand(ID::NOTE_INSERT);
+        Frame()->triggerAction("noteInsertSub");
+        Frame()->triggerAction("noteInsertSub");
+        Frame()->triggerAction("noteInsert");
         QCOMPARE(Outline(), QStringLiteral("First(First First)"));
         VerifyAgree();
     }
@@ -219,7 +218,7 @@ private Q_SLOTS:
         prompter.iconAnswers << icon;
         Start();
         Select(5);
-        Frame()->RouteCommand(ID::NOTE_INSERT);
+        Frame()->triggerAction("noteInsert");
         QCOMPARE(prompter.renameRequests, QStringList{QString()});
         QCOMPARE(prompter.iconRequests, iconDialogs);
         // The icon dialog opens on the plain note picture, not on the catalogue's row.
@@ -241,11 +240,11 @@ private Q_SLOTS:
         prompter.catalogue = Choose(QStringLiteral("Mon\\Fri opening hours"), 4);
         Start();
         Select(7);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_INSERT_SUB));
+        QVERIFY(Frame()->triggerAction("noteInsertSub"));
         QCOMPARE(Doc()->GetNodeList().GetAt(8)->GetTitle(),
                  QStringLiteral("Mon\\Fri opening hours"));
         VerifyAgree();
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(ReadNotes(m_file).value(7).title, QStringLiteral("Mon\\Fri opening hours"));
     }
 
@@ -254,7 +253,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Select(1);
-        Frame()->RouteCommand(ID::NOTE_INSERT);
+        Frame()->triggerAction("noteInsert");
         QCOMPARE(prompter.catalogueRequests.size(), 1);
         QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
         QVERIFY(!Doc()->IsModified());
@@ -284,7 +283,7 @@ private Q_SLOTS:
             prompter.dateAnswers << std::make_pair(first, last);
         Start();
         Select(5);
-        Frame()->RouteCommand(ID::NOTE_INSERT);
+        Frame()->triggerAction("noteInsert");
         QCOMPARE(prompter.dateRequests, asked ? 1 : 0);
         const QString expected = asked && picked ? FormatDateRange(first, last) : QString();
         QCOMPARE(Doc()->GetNodeText(6), expected);
@@ -325,8 +324,8 @@ private Q_SLOTS:
         // What is being typed goes onto the note clipboard with the note.
         const QString original = Doc()->GetNodeText(selected);
         Text()->setPlainText(QStringLiteral("typed"));
-        QVERIFY(Frame()->IsCommandEnabled(ID::NOTE_DELETE));
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+        QVERIFY(Frame()->isActionEnabled("noteDelete"));
+        QVERIFY(Frame()->triggerAction("noteDelete"));
 
         QVERIFY(prompter.messages.isEmpty()); // the warning option is off
         QCOMPARE(Outline(), shape);
@@ -346,14 +345,14 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetDeletedParent(), QModelIndex(parent));
         QVERIFY(Doc()->IsModified());
         // Undo puts the notes back where they stood, the typed text with them, and shows it.
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Edit("editUndo"));
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         VerifyAgree();
         QCOMPARE(Tree()->GetCurrentPos(), unsigned(selected));
         QCOMPARE(Text()->GetText(), QStringLiteral("typed"));
         // The typing was a step of its own, before the delete.
         QVERIFY(Doc()->IsModified());
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Edit("editUndo"));
         QCOMPARE(Text()->GetText(), original);
         QVERIFY(!Doc()->IsModified());
     }
@@ -385,7 +384,7 @@ private Q_SLOTS:
             prompter.messageAnswers << answer;
         Start();
         Select(selected);
-        Frame()->RouteCommand(ID::NOTE_DELETE);
+        Frame()->triggerAction("noteDelete");
         QCOMPARE(prompter.messages, question.isEmpty() ? QStringList() : QStringList{question});
         if (!question.isEmpty())
             QCOMPARE(prompter.messageTypes[0], unsigned(MB::YESNO | MB::ICONQUESTION));
@@ -404,7 +403,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Select(0);
-        QVERIFY(!Frame()->IsCommandEnabled(ID::NOTE_DELETE));
+        QVERIFY(!Frame()->isActionEnabled("noteDelete"));
         Tree()->OnDeleteNote();
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("You cannot the root item!")});
         QCOMPARE(prompter.messageTypes[0], unsigned(MB::OK | MB::ICONEXCLAMATION));
@@ -423,7 +422,7 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetCurrentPos(), 1u);
         QCOMPARE(Text()->GetText(), QStringLiteral("a"));
         // One step, undone at once.
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Edit("editUndo"));
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         VerifyAgree();
     }
@@ -466,7 +465,7 @@ private Q_SLOTS:
         const bool changed = label == name && selected != 0 && name != before;
         QCOMPARE(Doc()->IsModified(), changed);
         if (changed) {
-            Frame()->RouteCommand(ID::FILE_SAVE);
+            Frame()->triggerAction("fileSave");
             QCOMPARE(ReadNotes(m_file).value(selected - 1).title, label);
         }
     }
@@ -477,8 +476,8 @@ private Q_SLOTS:
         Start();
         Select(5);
         Tree()->setFocus();
-        QVERIFY(Frame()->IsCommandEnabled(ID::NOTE_RENAME));
-        Frame()->RouteCommand(ID::NOTE_RENAME);
+        QVERIFY(Frame()->isActionEnabled("noteRename"));
+        Frame()->triggerAction("noteRename");
         auto* editor = Tree()->findChild<QLineEdit*>();
         QTRY_VERIFY(editor && editor->isVisible());
         editor->selectAll();
@@ -488,7 +487,7 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetTitle(), QStringLiteral("Bee"));
         QVERIFY(Doc()->IsModified());
 
-        Frame()->RouteCommand(ID::NOTE_RENAME);
+        Frame()->triggerAction("noteRename");
         QTRY_VERIFY((editor = Tree()->findChild<QLineEdit*>()) && editor->isVisible());
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Wasp"));
@@ -509,7 +508,7 @@ private Q_SLOTS:
         Select(5);
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
-        Frame()->RouteCommand(ID::NOTE_RENAME);
+        Frame()->triggerAction("noteRename");
         // The box the title is typed in; a closed one may linger until it is deleted.
         const auto typing = [this]() -> QLineEdit* {
             for (QLineEdit* box : Tree()->findChildren<QLineEdit*>()) {
@@ -525,8 +524,8 @@ private Q_SLOTS:
         QApplication::clipboard()->clear();
         const auto state = [this] {
             QString on;
-            for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO})
-                on += Frame()->GetAction(id)->isEnabled() ? u'1' : u'0';
+            for (const char* id : {"editCut", "editCopy", "editPaste", "editUndo"})
+                on += Frame()->action(id)->isEnabled() ? u'1' : u'0';
             return on;
         };
 
@@ -534,35 +533,60 @@ private Q_SLOTS:
         editMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
         QTRY_VERIFY(editMenu->isVisible());
         QCOMPARE(state(), QStringLiteral("1100"));
-        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        Frame()->action("editCut")->trigger();
         editMenu->close();
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(editor->text(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("B"));
-        Frame()->UpdateCommandUI();
         QCOMPARE(state(), QStringLiteral("0011"));
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
+        QVERIFY(Frame()->triggerAction("editPaste"));
+        QVERIFY(Frame()->triggerAction("editPaste"));
         QCOMPARE(editor->text(), QStringLiteral("BB"));
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_UNDO));
+        QVERIFY(Frame()->triggerAction("editUndo"));
         QVERIFY(editor->text() != QStringLiteral("BB"));
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(Tree()->hasFocus());
 
         // The menu bar taking the keyboard ends the typing; the commands are the outline's again.
-        Frame()->RouteCommand(ID::NOTE_RENAME);
+        Frame()->triggerAction("noteRename");
         QTRY_VERIFY((editor = typing()));
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
         editor->setSelection(0, 1);
         Frame()->menuBar()->setFocus(Qt::MenuBarFocusReason);
         QTRY_VERIFY(!typing());
-        Frame()->UpdateCommandUI();
         QCOMPARE(state(), QStringLiteral("1100"));
 
         // The note itself was neither cut nor moved, and no paste of notes waits.
         QVERIFY(!Tree()->GetClipSource().isValid());
         QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
+    }
+
+    // The toolbar's Edit button and the Edit menu show what the title's box can do as the user
+    // selects and types in it, with no menu opened to bring the state up to date.
+    void editCommandsFollowTheTitleAsItIsTyped()
+    {
+        Start();
+        Select(5);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QApplication::clipboard()->clear();
+        QVERIFY(Frame()->triggerAction("noteRename"));
+        QLineEdit* editor = nullptr;
+        QTRY_VERIFY((editor = Tree()->RenameBoxWithFocus()));
+        editor->deselect();
+        QVERIFY(!Frame()->isActionEnabled("editCut"));
+        QVERIFY(!Frame()->isActionEnabled("editUndo"));
+        editor->setSelection(0, 1);
+        QVERIFY(Frame()->isActionEnabled("editCut"));
+        QVERIFY(Frame()->isActionEnabled("editCopy"));
+        QTest::keyClicks(editor, QStringLiteral("W"));
+        QVERIFY(!Frame()->isActionEnabled("editCopy"));
+        QVERIFY(Frame()->isActionEnabled("editUndo"));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QTRY_VERIFY(Tree()->hasFocus());
+        // Back in the outline the commands are the outline's again.
+        QVERIFY(Frame()->isActionEnabled("editCopy"));
     }
 
     // --- icons
@@ -573,17 +597,17 @@ private Q_SLOTS:
         prompter.iconAnswers << 2 << std::nullopt;
         Start();
         Select(0);
-        QVERIFY(!Frame()->IsCommandEnabled(ID::NOTE_CHANGE_ICON));
+        QVERIFY(!Frame()->isActionEnabled("noteChangeIcon"));
         Select(5);
         const int own = int(Doc()->GetNodeList().GetAt(5)->GetIcon());
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_CHANGE_ICON));
+        QVERIFY(Frame()->triggerAction("noteChangeIcon"));
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetIcon(), 2u);
         QVERIFY(Doc()->IsModified());
         VerifyAgree();
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(ReadNotes(m_file).value(4).icon, 2u);
         // Cancelled: nothing changes.
-        Frame()->RouteCommand(ID::NOTE_CHANGE_ICON);
+        Frame()->triggerAction("noteChangeIcon");
         QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetIcon(), 2u);
         QVERIFY(!Doc()->IsModified());
         // Each time the dialog opens on the note's picture as it then is.
@@ -599,7 +623,7 @@ private Q_SLOTS:
         Tree()->MarkItem(ItemAt(2), true);
         QVERIFY(Tree()->PictureOf(ItemAt(2)).isNull());
         Doc()->SetModifiedFlag();
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QList<quint32> icons;
         for (const Note& n : ReadNotes(m_file))
             icons << n.icon;
@@ -648,12 +672,12 @@ private Q_SLOTS:
         Tree()->setExpanded(ItemAt(1), false);
         Tree()->setExpanded(ItemAt(2), false);
         Select(1);
-        Frame()->RouteCommand(ID::NOTE_EXPAND);
+        Frame()->triggerAction("noteExpand");
         QVERIFY(Tree()->isExpanded(ItemAt(1)));
         QVERIFY(!Tree()->isExpanded(ItemAt(2)));
-        Frame()->RouteCommand(ID::NOTE_EXPAND);
+        Frame()->triggerAction("noteExpand");
         QVERIFY(!Tree()->isExpanded(ItemAt(1)));
-        Frame()->RouteCommand(ID::NOTE_EXPAND_ALL);
+        Frame()->triggerAction("noteExpandAll");
         for (int pos = 0; pos <= 7; ++pos)
             QVERIFY(Tree()->model()->rowCount(ItemAt(pos)) == 0 || Tree()->isExpanded(ItemAt(pos)));
 
@@ -687,7 +711,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(Frame()));
         QScrollBar* across = Tree()->horizontalScrollBar();
         // The rows in sight fit: nothing to scroll.
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_COLLAPSE_ALL));
+        QVERIFY(Frame()->triggerAction("noteCollapseAll"));
         QTRY_COMPARE(across->maximum(), 0);
         Tree()->OnExpandAll();
         const auto titleInSight = [&](int pos) {
@@ -727,7 +751,7 @@ private Q_SLOTS:
 
         // Expand all, by the command and by its '*' key.
         Tree()->setExpanded(ItemAt(1), false);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND_ALL));
+        QVERIFY(Frame()->triggerAction("noteExpandAll"));
         QCoreApplication::processEvents();
         QCOMPARE(DeepestExpandedLevel(), limit - 1);
         QVERIFY(SaidExpandStopped());
@@ -741,7 +765,7 @@ private Q_SLOTS:
 
         // One note by hand, by the command, the keys and the item itself.
         Tree()->setCurrentIndex(atLimit);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_EXPAND));
+        QVERIFY(Frame()->triggerAction("noteExpand"));
         QTest::keyClick(Tree(), Qt::Key_Plus);
         QTest::keyClick(Tree(), Qt::Key_Right);
         Tree()->expand(atLimit);
@@ -785,7 +809,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.catalogue = Choose(QStringLiteral("Ignored"), 3);
         Start();
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_CATALOGUE));
+        QVERIFY(Frame()->triggerAction("noteCatalogue"));
         QCOMPARE(prompter.catalogueRequests.size(), 1);
         QCOMPARE(prompter.catalogueRequests[0].title, QStringLiteral("Note Item Catalogue"));
         QVERIFY(!prompter.catalogueRequests[0].insertEnabled);
@@ -801,23 +825,23 @@ private Q_SLOTS:
                              << std::nullopt << std::make_pair(day, day);
         Start({{"Note", "Meet on X here", 1}, {"Opening", "Library opens", 1}});
         Select(0);
-        QVERIFY(!Frame()->IsCommandEnabled(ID::DATES_SPECIFY)); // no note shown
-        QVERIFY(Frame()->IsCommandEnabled(ID::DATES_CALENDAR));
+        QVERIFY(!Frame()->isActionEnabled("datesSpecify")); // no note shown
+        QVERIFY(Frame()->isActionEnabled("datesCalendar"));
         Select(1);
         Tree()->setFocus();
         // A selection is replaced; the pane takes the focus.
         Text()->SetSel(8, 9);
-        QVERIFY(Frame()->RouteCommand(ID::DATES_SPECIFY));
+        QVERIFY(Frame()->triggerAction("datesSpecify"));
         QCOMPARE(Text()->GetText(), QStringLiteral("Meet on March 5, 2001 here"));
         QTRY_VERIFY(Text()->hasFocus());
         // Without one the date goes in at the caret, apart from the word before it.
         Text()->SetSel(4, 4);
-        Frame()->RouteCommand(ID::DATES_SPECIFY);
+        Frame()->triggerAction("datesSpecify");
         const QString twice =
             QStringLiteral("Meet March 5, 2001 to March 9, 2001 on March 5, 2001 here");
         QCOMPARE(Text()->GetText(), twice);
         // Cancelled: the text stays as it is.
-        Frame()->RouteCommand(ID::DATES_SPECIFY);
+        Frame()->triggerAction("datesSpecify");
         QCOMPARE(Text()->GetText(), twice);
         QVERIFY(Doc()->IsModified());
 
@@ -826,7 +850,7 @@ private Q_SLOTS:
         Select(2);
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
-        QVERIFY(Frame()->RouteCommand(ID::DATES_SPECIFY));
+        QVERIFY(Frame()->triggerAction("datesSpecify"));
         QCOMPARE(Text()->GetText(), QStringLiteral("March 5, 2001 Library opens"));
         Select(1);
         QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("March 5, 2001 Library opens"));
@@ -834,7 +858,7 @@ private Q_SLOTS:
 
         // Calendar... only shows the calendar.
         prompter.dateAnswers << std::make_pair(day, day);
-        Frame()->RouteCommand(ID::DATES_CALENDAR);
+        Frame()->triggerAction("datesCalendar");
         QCOMPARE(prompter.dateRequests, 5);
         QCOMPARE(Text()->GetText(), twice);
     }
@@ -842,12 +866,12 @@ private Q_SLOTS:
     // --- moving notes: Cut, Copy, Paste, Undo
 
     // The outline's Edit commands act while the outline has the keyboard focus.
-    bool Edit(int id)
+    bool Edit(const QString& id)
     {
         Tree()->setFocus();
         if (!QTest::qWaitFor([this] { return Tree()->hasFocus(); }))
             return false;
-        return Frame()->IsCommandEnabled(id) && Frame()->RouteCommand(id);
+        return Frame()->isActionEnabled(id) && Frame()->triggerAction(id);
     }
 
     // When the document drops its notes (a failed open, a revert, closing), the pane lets go of
@@ -890,9 +914,9 @@ private Q_SLOTS:
             connect(tree->model(), &QAbstractItemModel::rowsInserted, this,
                     [&] { asked.append(tree->GetItemPosition(tree->FindNextItem(ItemAt(1)))); });
         Select(1);
-        QVERIFY(Edit(ID::EDIT_COPY));
+        QVERIFY(Edit("editCopy"));
         Select(0);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
         disconnect(watch);
         QCOMPARE(asked, QList<qsizetype>{2});
         positionsAreWalked();
@@ -900,9 +924,9 @@ private Q_SLOTS:
         tree->MoveByDrop(ItemAt(2), ItemAt(7));
         positionsAreWalked();
         Select(3);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+        QVERIFY(Frame()->triggerAction("noteDelete"));
         positionsAreWalked();
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Edit("editUndo"));
         positionsAreWalked();
         VerifyAgree();
     }
@@ -941,12 +965,12 @@ private Q_SLOTS:
         const QString title = ItemAt(source).data().toString();
         const QString text = Doc()->GetNodeText(source);
         Select(source);
-        QVERIFY(Edit(ID::EDIT_CUT));
+        QVERIFY(Edit("editCut"));
         QVERIFY(!Doc()->IsModified()); // nothing moves yet
         QVERIFY(!Tree()->CanUndoNoteChange());
         Tree()->setExpanded(ItemAt(target), targetExpanded);
         Select(target);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
 
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Outline(), shape);
@@ -961,7 +985,7 @@ private Q_SLOTS:
         QVERIFY(!Tree()->CanPasteNote());
 
         // Saved and opened again, the outline has the same shape.
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         app.reset();
         app = std::make_unique<COutlinerApp>();
         QVERIFY(app->InitInstance({m_file}));
@@ -985,9 +1009,9 @@ private Q_SLOTS:
         Start();
         Tree()->setExpanded(ItemAt(2), false);
         Select(source);
-        QVERIFY(Edit(ID::EDIT_CUT));
+        QVERIFY(Edit("editCut"));
         Select(target);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         QVERIFY(Tree()->CanPasteNote()); // the cut stays pending
@@ -1000,12 +1024,12 @@ private Q_SLOTS:
         Start();
         Select(1);
         Text()->setPlainText(QStringLiteral("typed into A"));
-        QVERIFY(Edit(ID::EDIT_COPY));
+        QVERIFY(Edit("editCopy"));
         Doc()->SetModifiedFlag(false);
         // Right after Copy a copy may go onto the note itself: collapsed, it takes the copy
         // after its sub-tree.
         Tree()->setExpanded(ItemAt(1), false);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) A(A1(A1a) A2) B C(C1)"));
         VerifyAgree();
         QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("typed into A"));
@@ -1013,7 +1037,7 @@ private Q_SLOTS:
         QVERIFY(Doc()->IsModified());
         // A second Paste onto the copied note is refused.
         Select(1);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
         QCOMPARE(Doc()->GetNodeList().GetCount(), 11);
     }
@@ -1047,20 +1071,20 @@ private Q_SLOTS:
         Start();
         Select(source);
         if (action == QLatin1String("delete")) {
-            QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+            QVERIFY(Frame()->triggerAction("noteDelete"));
         } else {
-            QVERIFY(Edit(action == QLatin1String("cut") ? ID::EDIT_CUT : ID::EDIT_COPY));
+            QVERIFY(Edit(action == QLatin1String("cut") ? "editCut" : "editCopy"));
             Select(target);
-            QVERIFY(Edit(ID::EDIT_PASTE));
+            QVERIFY(Edit("editPaste"));
         }
         QCOMPARE(Outline(), after);
         for (int round = 0; round < 3; ++round) {
-            QVERIFY(Edit(ID::EDIT_UNDO));
+            QVERIFY(Edit("editUndo"));
             QCOMPARE(Outline(), before);
             VerifyAgree();
             QVERIFY(!Doc()->IsModified());
             QVERIFY(!Tree()->CanUndoNoteChange());
-            QVERIFY(Edit(ID::EDIT_REDO));
+            QVERIFY(Edit("editRedo"));
             QCOMPARE(Outline(), after);
             VerifyAgree();
             QVERIFY(Doc()->IsModified());
@@ -1076,10 +1100,10 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Select(5);
-        QVERIFY(Edit(ID::EDIT_COPY));
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editCopy"));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 8);
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Edit("editUndo"));
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
     }
@@ -1105,31 +1129,31 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Select(2);
-        QVERIFY(Edit(cut ? ID::EDIT_CUT : ID::EDIT_COPY));
+        QVERIFY(Edit(cut ? "editCut" : "editCopy"));
         Select(1);
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE)); // A, and A1 with it
+        QVERIFY(Frame()->triggerAction("noteDelete")); // A, and A1 with it
         if (undo)
-            QVERIFY(Edit(ID::EDIT_UNDO));
+            QVERIFY(Edit("editUndo"));
         QCOMPARE(Tree()->GetModel()->GetCutNote(), qsizetype(0));
         Select(undo ? 5 : 1); // B
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
         QVERIFY(Tree()->CanPasteNote());
-        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Frame()->isActionEnabled("editPaste"));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(Outline(), shape);
         VerifyAgree();
         QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
         // Again: one more copy.
         const qsizetype count = Doc()->GetNodeList().GetCount();
-        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Frame()->isActionEnabled("editPaste"));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), count + 4);
         VerifyAgree();
         // A drag in between moves notes but leaves the deleted ones to paste.
         Tree()->MoveByDrop(ItemAt(1), ItemAt(Doc()->GetNodeList().GetCount()));
         Select(1);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), count + 8);
         QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
         QVERIFY(prompter.messages.isEmpty());
@@ -1141,23 +1165,23 @@ private Q_SLOTS:
     {
         Start();
         Select(5);
-        QVERIFY(Edit(ID::EDIT_COPY));
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editCopy"));
+        QVERIFY(Edit("editPaste"));
         Text()->setPlainText(QStringLiteral("typed into the copy"));
-        QVERIFY(Edit(ID::EDIT_UNDO)); // the typing
+        QVERIFY(Edit("editUndo")); // the typing
         QCOMPARE(Doc()->GetNodeText(6), QStringLiteral("b"));
         QCOMPARE(Text()->GetText(), QStringLiteral("b"));
-        QVERIFY(Edit(ID::EDIT_UNDO)); // the copy
+        QVERIFY(Edit("editUndo")); // the copy
         QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
-        QVERIFY(Edit(ID::EDIT_REDO));
-        QVERIFY(Edit(ID::EDIT_REDO));
+        QVERIFY(Edit("editRedo"));
+        QVERIFY(Edit("editRedo"));
         QCOMPARE(Doc()->GetNodeText(6), QStringLiteral("typed into the copy"));
         QCOMPARE(Tree()->GetCurrentPos(), 6u);
         QCOMPARE(Text()->GetText(), QStringLiteral("typed into the copy"));
         Select(7);
         Text()->setPlainText(QStringLiteral("typed into C"));
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
-        QVERIFY(Edit(ID::EDIT_UNDO));
+        QVERIFY(Frame()->triggerAction("noteDelete"));
+        QVERIFY(Edit("editUndo"));
         QCOMPARE(Doc()->GetNodeText(7), QStringLiteral("typed into C"));
     }
 
@@ -1165,16 +1189,16 @@ private Q_SLOTS:
     {
         Start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}});
         Select(1);
-        QVERIFY(Edit(ID::EDIT_CUT));
+        QVERIFY(Edit("editCut"));
         const auto normal = [this](const QModelIndex& item) {
             return Tree()->PictureOf(item).pixmap(16, 16, QIcon::Normal).toImage();
         };
         QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
         // A cut changes nothing: there is nothing to undo, and the note stays grey until the paste.
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
+        QVERIFY(!Frame()->isActionEnabled("editUndo"));
         QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
         Select(2);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(Tree()->PictureOf(ItemAt(2)).cacheKey(), IconStripPicture(12).cacheKey());
     }
 
@@ -1245,7 +1269,7 @@ private Q_SLOTS:
         if (message.isEmpty()) {
             QVERIFY(Doc()->IsModified());
             // Undo moves it back where it was.
-            QVERIFY(Edit(ID::EDIT_UNDO));
+            QVERIFY(Edit("editUndo"));
             QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         }
     }
@@ -1271,7 +1295,7 @@ private Q_SLOTS:
         Frame()->show();
         QVERIFY(QTest::qWaitForWindowExposed(Frame()));
         Select(1);
-        QVERIFY(Edit(ID::EDIT_CUT));
+        QVERIFY(Edit("editCut"));
         QWidget* viewport = Tree()->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, {}, Centre(3));
         QTest::mouseMove(viewport, Centre(3) + QPoint(0, -40));
@@ -1280,7 +1304,7 @@ private Q_SLOTS:
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, Centre(3) + QPoint(0, -40));
         QCOMPARE(Outline(), QStringLiteral("Travel Third Other")); // dropped after Travel
         Select(3);
-        QVERIFY(Edit(ID::EDIT_PASTE));
+        QVERIFY(Edit("editPaste"));
         QCOMPARE(Outline(), QStringLiteral("Third Other Travel"));
     }
 
@@ -1313,30 +1337,30 @@ private Q_SLOTS:
         app = std::make_unique<COutlinerApp>();
         QVERIFY(app->InitInstance({}));
         prompter.catalogue = Choose(QStringLiteral("Holiday details"), 12);
-        Frame()->RouteCommand(ID::NOTE_INSERT);
+        Frame()->triggerAction("noteInsert");
         Text()->setPlainText(QStringLiteral("Pack"));
         prompter.catalogue = Choose(QStringLiteral("Blank"), 12);
         prompter.renameAnswers << QStringLiteral("Tickets");
         prompter.iconAnswers << 7;
-        Frame()->RouteCommand(ID::NOTE_INSERT_SUB);
+        Frame()->triggerAction("noteInsertSub");
         prompter.catalogue = Choose(QStringLiteral("Date"), 9);
         prompter.dateAnswers << std::make_pair(QDate(2026, 12, 30), QDate(2027, 1, 3));
-        Frame()->RouteCommand(ID::NOTE_INSERT_SUB);
+        Frame()->triggerAction("noteInsertSub");
         prompter.catalogue = Choose(QStringLiteral("Friends"), 10);
         Select(1);
-        Frame()->RouteCommand(ID::NOTE_INSERT);
+        Frame()->triggerAction("noteInsert");
         Select(2);
         Tree()->RenameSelected(QStringLiteral("Train tickets"));
         prompter.iconAnswers << 18;
-        Frame()->RouteCommand(ID::NOTE_CHANGE_ICON);
+        Frame()->triggerAction("noteChangeIcon");
         prompter.catalogue = Choose(QStringLiteral("Jobs"), 16);
-        Frame()->RouteCommand(ID::NOTE_INSERT);
-        Frame()->RouteCommand(ID::NOTE_DELETE);
+        Frame()->triggerAction("noteInsert");
+        Frame()->triggerAction("noteDelete");
         VerifyAgree();
 
         const QString target = m_dir.filePath(QStringLiteral("made.nte"));
         prompter.fileAnswers << target;
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(ReadNotes(target),
                  (QList<Note>{{"Holiday details", "Pack", 1, 12},
                               {"Train tickets", "", 2, 18},

@@ -9,7 +9,6 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CommandIds.h"
 #include "document/OutlineModel.h"
 #include "document/RegistryValues.h"
 
@@ -63,13 +62,12 @@ class TestClipboard : public QObject, public ProgramWindow
     // Cut, Copy or Paste in `pane`, by its key there or by the Edit menu opened from the menu
     // bar (the pane that had the focus before is the one served). False when the command was
     // unavailable: the key did nothing, the menu item was greyed.
-    bool Do(int id, QWidget* pane, bool byKeys)
+    bool Do(const QString& id, QWidget* pane, bool byKeys)
     {
         if (!Focus(pane))
             return false;
-        QAction* action = Frame()->GetAction(id);
+        QAction* action = Frame()->action(id);
         if (byKeys) {
-            Frame()->UpdateCommandUI();
             const bool enabled = action->isEnabled();
             QTest::keySequence(pane, action->shortcut());
             return enabled;
@@ -104,24 +102,25 @@ private Q_SLOTS:
     void outlineNotesPasteIntoTheText_data()
     {
         QTest::addColumn<bool>("byKeys");
-        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<bool>("numbered");
         QTest::addColumn<int>("pos");
         QTest::addColumn<QString>("text");
         const QString shopping = QStringLiteral("Shopping\r\nMilk\r\n\r\nFruit\r\n\r\n\r\n");
-        QTest::newRow("keys, copy") << true << int(ID::EDIT_COPY) << false << 1 << shopping;
-        QTest::newRow("menu, copy") << false << int(ID::EDIT_COPY) << false << 1 << shopping;
-        QTest::newRow("keys, cut") << true << int(ID::EDIT_CUT) << false << 1 << shopping;
-        QTest::newRow("menu, cut") << false << int(ID::EDIT_CUT) << false << 1 << shopping;
+        QTest::newRow("keys, copy") << true << QStringLiteral("editCopy") << false << 1 << shopping;
+        QTest::newRow("menu, copy")
+            << false << QStringLiteral("editCopy") << false << 1 << shopping;
+        QTest::newRow("keys, cut") << true << QStringLiteral("editCut") << false << 1 << shopping;
+        QTest::newRow("menu, cut") << false << QStringLiteral("editCut") << false << 1 << shopping;
         QTest::newRow("numbered, a sub-note")
-            << true << int(ID::EDIT_COPY) << true << 2 << "1.1.\tFruit\r\n\r\n\r\n";
-        QTest::newRow("numbered, a later note")
-            << false << int(ID::EDIT_CUT) << true << 3 << "2.\tWork\r\nCall Bob\r\nEmail\r\n\r\n";
+            << true << QStringLiteral("editCopy") << true << 2 << "1.1.\tFruit\r\n\r\n\r\n";
+        QTest::newRow("numbered, a later note") << false << QStringLiteral("editCut") << true << 3
+                                                << "2.\tWork\r\nCall Bob\r\nEmail\r\n\r\n";
     }
     void outlineNotesPasteIntoTheText()
     {
         QFETCH(bool, byKeys);
-        QFETCH(int, command);
+        QFETCH(QString, command);
         QFETCH(bool, numbered);
         QFETCH(int, pos);
         QFETCH(QString, text);
@@ -129,7 +128,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         // The export's text of the whole outline holds the same lines.
-        QVERIFY(Frame()->RouteCommand(ID::EXPORT_CLIPBOARD));
+        QVERIFY(Frame()->triggerAction("exportClipboard"));
         QVERIFY(Clipboard().contains(text));
         QApplication::clipboard()->clear();
 
@@ -141,7 +140,7 @@ private Q_SLOTS:
 
         Select(3);
         Text()->moveCursor(QTextCursor::End);
-        QVERIFY(Do(ID::EDIT_PASTE, Text(), byKeys));
+        QVERIFY(Do("editPaste", Text(), byKeys));
         QCOMPARE(Text()->GetText(), QStringLiteral("Call Bob\r\nEmail") + text);
         QCOMPARE(Doc()->GetNodeList().GetCount(), 3); // no note came or went
     }
@@ -174,7 +173,7 @@ private Q_SLOTS:
                 data->setData(formats.at(i), formats.at(i + 1).toUtf8());
             QApplication::clipboard()->setMimeData(data);
             Text()->SetSel(0, 0);
-            const bool enabled = Do(ID::EDIT_PASTE, Text(), byKeys);
+            const bool enabled = Do("editPaste", Text(), byKeys);
             QCOMPARE(enabled, !pasted.isEmpty());
             QCOMPARE(Text()->GetText(),
                      (byKeys ? QString() : pasted) + pasted + QStringLiteral("Call Bob\r\nEmail"));
@@ -205,37 +204,35 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
         Select(2); // Fruit
         if (outline == QLatin1String("delete"))
-            QVERIFY(Frame()->RouteCommand(ID::NOTE_DELETE));
+            QVERIFY(Frame()->triggerAction("noteDelete"));
         else
-            QVERIFY(
-                Do(outline == QLatin1String("cut") ? ID::EDIT_CUT : ID::EDIT_COPY, Tree(), byKeys));
+            QVERIFY(Do(outline == QLatin1String("cut") ? "editCut" : "editCopy", Tree(), byKeys));
         // A Delete leaves the clipboard as it was.
         if (outline == QLatin1String("delete"))
             QCOMPARE(Clipboard(), QStringLiteral("from elsewhere"));
         const qsizetype count = Doc()->GetNodeList().GetCount();
         Select(3 - (outline == QLatin1String("delete")));
         QVERIFY(Focus(Tree()));
-        Frame()->UpdateCommandUI();
-        QVERIFY(Frame()->GetAction(ID::EDIT_PASTE)->isEnabled());
+        QVERIFY(Frame()->action("editPaste")->isEnabled());
 
         // Text copied in the text pane.
         Select(1);
         Text()->SetSel(0, 3);
-        QVERIFY(Do(ID::EDIT_COPY, Text(), byKeys));
+        QVERIFY(Do("editCopy", Text(), byKeys));
         QCOMPARE(Clipboard(), QStringLiteral("Mil"));
         QCOMPARE(Tree()->GetModel()->GetCutNote(), qsizetype(0));
-        QVERIFY(!Do(ID::EDIT_PASTE, Tree(), byKeys));
+        QVERIFY(!Do("editPaste", Tree(), byKeys));
         QCOMPARE(Doc()->GetNodeList().GetCount(), count);
         QVERIFY(!Tree()->CanPasteNote());
         // Back in the text pane the copied text pastes.
         Text()->moveCursor(QTextCursor::End);
-        QVERIFY(Do(ID::EDIT_PASTE, Text(), byKeys));
+        QVERIFY(Do("editPaste", Text(), byKeys));
         QCOMPARE(Text()->GetText(), QStringLiteral("MilkMil"));
 
         // A new Copy in the outline pastes notes again.
         Select(1);
-        QVERIFY(Do(ID::EDIT_COPY, Tree(), byKeys));
-        QVERIFY(Do(ID::EDIT_PASTE, Tree(), byKeys));
+        QVERIFY(Do("editCopy", Tree(), byKeys));
+        QVERIFY(Do("editPaste", Tree(), byKeys));
         QVERIFY(Doc()->GetNodeList().GetCount() > count);
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -246,11 +243,11 @@ private Q_SLOTS:
     {
         Start();
         Select(3);
-        QVERIFY(Do(ID::EDIT_COPY, Tree(), true));
+        QVERIFY(Do("editCopy", Tree(), true));
         const QString text = Clipboard();
         QApplication::clipboard()->setText(QString(text));
         QVERIFY(Tree()->CanPasteNote());
-        QVERIFY(Do(ID::EDIT_PASTE, Tree(), true));
+        QVERIFY(Do("editPaste", Tree(), true));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 4);
     }
 
@@ -261,7 +258,7 @@ private Q_SLOTS:
         Start();
         QApplication::clipboard()->setText(QStringLiteral("kept"));
         Select(0);
-        QVERIFY(!Do(ID::EDIT_COPY, Tree(), true));
+        QVERIFY(!Do("editCopy", Tree(), true));
         QCOMPARE(Clipboard(), QStringLiteral("kept"));
     }
 };

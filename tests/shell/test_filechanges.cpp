@@ -9,7 +9,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/FileWatch.h"
 #include "framework/Archive.h"
 #include "outline/CTallyView.h"
@@ -197,7 +196,7 @@ private Q_SLOTS:
             LetTheWatchSettle();
             QCOMPARE(prompter.changedFiles.size(), 1);
             // A save asks again, and writes nothing.
-            Frame()->RouteCommand(ID::FILE_SAVE);
+            Frame()->triggerAction("fileSave");
             QCOMPARE(prompter.changedFiles.size(), 2);
             QCOMPARE(Doc()->IsModified(), modified);
             QCOMPARE(Doc()->GetDocPath(), file);
@@ -327,7 +326,7 @@ private Q_SLOTS:
         QTRY_COMPARE(prompter.changedFiles.size(), 2);
         QVERIFY(Doc()->IsModified());
 
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(prompter.changedFiles.size(), 2);
         QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!"));
         QVERIFY(!Doc()->IsModified());
@@ -358,30 +357,31 @@ private Q_SLOTS:
     // save's own look can catch it.
     void saveLooksFirst_data()
     {
-        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("fileText"); // Work's text in the file afterwards
         QTest::addColumn<QString>("docText");
         QTest::addColumn<bool>("stillModified");
-        QTest::newRow("Save, Cancel") << int(ID::FILE_SAVE) << int(IDCANCEL) << "Call Ann"
+        QTest::newRow("Save, Cancel") << QStringLiteral("fileSave") << int(IDCANCEL) << "Call Ann"
                                       << "Call Bob!" << true;
-        QTest::newRow("Save, Keep mine") << int(ID::FILE_SAVE) << int(ID_KEEP_MINE) << "Call Bob!"
-                                         << "Call Bob!" << false;
-        QTest::newRow("Save, Reload") << int(ID::FILE_SAVE) << int(ID_RELOAD) << "Call Ann"
+        QTest::newRow("Save, Keep mine")
+            << QStringLiteral("fileSave") << int(ID_KEEP_MINE) << "Call Bob!"
+            << "Call Bob!" << false;
+        QTest::newRow("Save, Reload") << QStringLiteral("fileSave") << int(ID_RELOAD) << "Call Ann"
                                       << "Call Ann" << false;
         QTest::newRow("Save, Save As...")
-            << int(ID::FILE_SAVE) << int(ID_SAVE_ELSEWHERE) << "Call Ann"
+            << QStringLiteral("fileSave") << int(ID_SAVE_ELSEWHERE) << "Call Ann"
             << "Call Bob!" << false;
         QTest::newRow("Save As onto itself, Cancel")
-            << int(ID::FILE_SAVE_AS) << int(IDCANCEL) << "Call Ann"
+            << QStringLiteral("fileSaveAs") << int(IDCANCEL) << "Call Ann"
             << "Call Bob!" << true;
         QTest::newRow("Save As onto itself, Keep mine")
-            << int(ID::FILE_SAVE_AS) << int(ID_KEEP_MINE) << "Call Bob!"
+            << QStringLiteral("fileSaveAs") << int(ID_KEEP_MINE) << "Call Bob!"
             << "Call Bob!" << false;
     }
     void saveLooksFirst()
     {
-        QFETCH(int, command);
+        QFETCH(QString, command);
         QFETCH(int, answer);
         QFETCH(QString, fileText);
         QFETCH(QString, docText);
@@ -394,11 +394,11 @@ private Q_SLOTS:
         Type(QStringLiteral("!"));
         ChangeFile(file, InPlace, Theirs());
         prompter.changedOnDiskAnswers << answer;
-        if (command == ID::FILE_SAVE_AS)
+        if (command == QLatin1String("fileSaveAs"))
             prompter.fileAnswers << file;
         prompter.fileAnswers << elsewhere;
 
-        Frame()->RouteCommand(command);
+        Frame()->triggerAction(command);
         QCOMPARE(prompter.changedFiles, QStringList{file});
         const QList<Note> written = ReadNotes(file);
         QCOMPARE(written.value(written.size() - 1).text, fileText);
@@ -483,7 +483,7 @@ private Q_SLOTS:
         QVERIFY(::stat(QFile::encodeName(file).constData(), &before) == 0);
         Select(3);
         Type(QStringLiteral("!"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QVERIFY(!Doc()->IsModified());
         struct stat after = {};
         QVERIFY(::stat(QFile::encodeName(file).constData(), &after) == 0);
@@ -494,7 +494,7 @@ private Q_SLOTS:
         QVERIFY(prompter.changedFiles.isEmpty());
         QVERIFY(!Status().startsWith(QLatin1String("Reloaded")));
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Bob!?"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QVERIFY(prompter.changedFiles.isEmpty());
         QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!?"));
 
@@ -518,7 +518,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(file));
         QTRY_COMPARE(Status(), QStringLiteral("deleted.nte was deleted by another program; Save "
                                               "writes it again."));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QVERIFY(prompter.changedFiles.isEmpty());
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Status(),
@@ -684,7 +684,7 @@ private Q_SLOTS:
             QTest::mouseMove(viewport, work + QPoint(0, 40));
         } else {
             Tree()->setFocus();
-            QVERIFY(Frame()->RouteCommand(ID::NOTE_RENAME));
+            QVERIFY(Frame()->triggerAction("noteRename"));
             QTRY_VERIFY(Tree()->RenameBoxWithFocus());
         }
         ChangeFile(file, Renamed, Theirs());

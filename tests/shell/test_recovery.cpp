@@ -12,7 +12,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/DocumentRecovery.h"
 #include "document/FileWatch.h"
 #include "document/RecoveryStore.h"
@@ -347,21 +346,23 @@ private Q_SLOTS:
     void structureOnlyChangesAreCopied_data()
     {
         QTest::addColumn<int>("selected");
-        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("after");
         // A(A1(A1a) A2) B C(C1)
-        QTest::newRow("indent") << 5 << int(ID::NOTE_INDENT) << "A(A1(A1a) A2 B) C(C1)";
-        QTest::newRow("indent a sub-tree") << 6 << int(ID::NOTE_INDENT) << "A(A1(A1a) A2) B(C(C1))";
-        QTest::newRow("outdent") << 2 << int(ID::NOTE_OUTDENT) << "A(A2) A1(A1a) B C(C1)";
+        QTest::newRow("indent") << 5 << QStringLiteral("noteIndent") << "A(A1(A1a) A2 B) C(C1)";
+        QTest::newRow("indent a sub-tree")
+            << 6 << QStringLiteral("noteIndent") << "A(A1(A1a) A2) B(C(C1))";
+        QTest::newRow("outdent") << 2 << QStringLiteral("noteOutdent") << "A(A2) A1(A1a) B C(C1)";
         QTest::newRow("outdent the deepest")
-            << 3 << int(ID::NOTE_OUTDENT) << "A(A1 A1a A2) B C(C1)";
-        QTest::newRow("move up") << 5 << int(ID::NOTE_MOVE_UP) << "B A(A1(A1a) A2) C(C1)";
-        QTest::newRow("move down") << 2 << int(ID::NOTE_MOVE_DOWN) << "A(A2 A1(A1a)) B C(C1)";
+            << 3 << QStringLiteral("noteOutdent") << "A(A1 A1a A2) B C(C1)";
+        QTest::newRow("move up") << 5 << QStringLiteral("noteMoveUp") << "B A(A1(A1a) A2) C(C1)";
+        QTest::newRow("move down")
+            << 2 << QStringLiteral("noteMoveDown") << "A(A2 A1(A1a)) B C(C1)";
     }
     void structureOnlyChangesAreCopied()
     {
         QFETCH(int, selected);
-        QFETCH(int, command);
+        QFETCH(QString, command);
         QFETCH(QString, after);
         ScriptedPrompter prompter;
         m_window.StartOn(Path(QStringLiteral("shape.nte")), {{"A", "a", 1},
@@ -374,11 +375,11 @@ private Q_SLOTS:
         // A first change, of the note's icon, and its copy.
         Select(selected);
         prompter.iconAnswers << 5;
-        QVERIFY(Frame()->RouteCommand(ID::NOTE_CHANGE_ICON));
+        QVERIFY(Frame()->triggerAction("noteChangeIcon"));
         WriteRecovery();
         QCOMPARE(ReadNotes(OnlyNotesFile()), Notes(Doc()->GetNodeList()));
 
-        QVERIFY(Frame()->RouteCommand(command));
+        QVERIFY(Frame()->triggerAction(command));
         QCOMPARE(Shape(m_window.Tree()->GetRootItem()), after);
         Recovery()->Tick();
         QVERIFY(Recovery()->IsWriting());
@@ -407,10 +408,10 @@ private Q_SLOTS:
         StartWithRecoveryData(file);
 
         if (how == QLatin1String("save")) {
-            Frame()->RouteCommand(ID::FILE_SAVE);
+            Frame()->triggerAction("fileSave");
         } else if (how == QLatin1String("save as")) {
             prompter.fileAnswers << Path(QStringLiteral("ends copy.nte"));
-            Frame()->RouteCommand(ID::FILE_SAVE_AS);
+            Frame()->triggerAction("fileSaveAs");
         } else if (how == QLatin1String("close")) {
             QVERIFY(Frame()->close());
         } else if (how == QLatin1String("exit discard")) {
@@ -501,7 +502,7 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, notes[0].text + QLatin1String(" typed"));
 
         // A folder that cannot be made is told again once, now that a copy had worked.
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QDir(RecoveryEntry::Folder()).removeRecursively();
         QFile blocker(RecoveryEntry::Folder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -648,7 +649,7 @@ private Q_SLOTS:
         QCOMPARE(RecoveryFiles(), entry);
         QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk, recovered again"));
 
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QVERIFY(prompter.fileRequests.isEmpty());
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk, recovered again"));
         QCOMPARE(RecoveryFiles(), QStringList());
@@ -684,7 +685,7 @@ private Q_SLOTS:
             QTest::qWait(FileWatch::kQuietMs + 600);
         QCOMPARE(prompter.changedFiles.size(), changedSince ? 1 : 0);
 
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(prompter.changedFiles.size(), changedSince ? 2 : 0);
         if (changedSince) {
             QCOMPARE(FileBytes(file), before);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a whole: start-up, the document's life, the outline and text panes working
-// together, the menus and the command routing.
+// together, the menus and the commands' actions.
 
 #include "AnotherUser.h"
 #include "FilePrivileges.h"
@@ -14,7 +14,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/RegistryValues.h"
 #include "framework/Archive.h"
 #include "framework/ArchiveFile.h"
@@ -395,7 +394,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.fileAnswers << file;
         Start();
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QCOMPARE(Doc()->GetDocPath(), file);
         QVERIFY(Frame()->close());
         QCOMPARE(Registry::LastDocument.Get(), file);
@@ -923,9 +922,9 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start({file});
         Type(QStringLiteral(" one"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         Type(QStringLiteral(" two"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(FileBytes(file + QStringLiteral("~2~")), original);
         QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one"));
         const QString saved = Text()->toPlainText();
@@ -936,14 +935,14 @@ private Q_SLOTS:
         bad.write(original.left(original.size() / 2));
         bad.close();
         prompter.fileAnswers << damaged;
-        Frame()->RouteCommand(ID::FILE_REVERT_TO_BACKUP);
+        Frame()->triggerAction("fileRevertToBackup");
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0], QStringLiteral("Unexpected file format."));
         QVERIFY(!Doc()->IsModified());
         QCOMPARE(Text()->toPlainText(), saved);
 
         prompter.fileAnswers << file + QStringLiteral("~2~");
-        Frame()->RouteCommand(ID::FILE_REVERT_TO_BACKUP);
+        Frame()->triggerAction("fileRevertToBackup");
         const FileDialogRequest& asked = prompter.fileRequests.last();
         QCOMPARE(QDir(asked.initialFolder).filePath(asked.fileName), file + QLatin1Char('~'));
         QVERIFY(Doc()->IsModified());
@@ -952,7 +951,7 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(file + QStringLiteral("~2~")).value(0).text, QStringLiteral("Milk"));
         QVERIFY(Frame()->statusBar()->currentMessage().contains(file + QStringLiteral("~2~")));
         // Saving writes the old notes back to the document, the version they replace kept.
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(FileBytes(file), original);
         QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one two"));
         // The backup's notes are no state the history can step back to: the notes as they were
@@ -969,7 +968,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start({file});
         Type(QStringLiteral(" changed"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(!Doc()->IsModified());
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk changed"));
@@ -995,7 +994,7 @@ private Q_SLOTS:
             WithoutFilePrivileges restricted;
             // Quiet save (replacing the document) and the Save command both fail.
             QVERIFY(!Doc()->SaveModified());
-            Frame()->RouteCommand(ID::FILE_SAVE);
+            Frame()->triggerAction("fileSave");
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -1032,7 +1031,7 @@ private Q_SLOTS:
         {
             const FileSizeLimit limit(128 * 1024); // about half the document
             QVERIFY(limit.IsSet());
-            Frame()->RouteCommand(ID::FILE_SAVE);
+            Frame()->triggerAction("fileSave");
         }
 
         QCOMPARE(prompter.saveElsewhereReasons,
@@ -1183,7 +1182,7 @@ private Q_SLOTS:
         Type(QStringLiteral(" mine"));
         // Save goes to Save As; naming the held file itself is refused.
         prompter.fileAnswers << file;
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("shared copy.nte"));
         QCOMPARE(prompter.messages.size(), 1);
@@ -1193,7 +1192,7 @@ private Q_SLOTS:
 
         const QString copy = Path(QStringLiteral("my copy.nte"));
         prompter.fileAnswers << copy;
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 2);
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine"));
@@ -1205,7 +1204,7 @@ private Q_SLOTS:
 
         // From now on Save writes the new file without asking.
         Type(QStringLiteral(" again"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 2);
         QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine again"));
     }
@@ -1381,7 +1380,7 @@ private Q_SLOTS:
         QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
         Select(1);
         Type(QStringLiteral(" saved"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QVERIFY(prompter.fileRequests.isEmpty());
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk saved"));
     }
@@ -1538,7 +1537,7 @@ private Q_SLOTS:
         Select(1);
         Type(QStringLiteral(" mine"));
         // Refused: the reason comes with Save As; Cancel leaves everything as it was.
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         const QString refused = QStringLiteral("%1 is read-only, so it is not replaced.\nUse Save "
                                                "As to save the document under another name.")
                                     .arg(file);
@@ -1552,13 +1551,13 @@ private Q_SLOTS:
         if (permissionBack) {
             restore.dismiss();
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-            Frame()->RouteCommand(ID::FILE_SAVE);
+            Frame()->triggerAction("fileSave");
             QCOMPARE(prompter.saveElsewhereReasons.size(), 1);
             QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk mine"));
         } else {
             prompter.saveElsewhereAnswers << ID_SAVE_ELSEWHERE;
             prompter.fileAnswers << copy;
-            Frame()->RouteCommand(ID::FILE_SAVE);
+            Frame()->triggerAction("fileSave");
             QCOMPARE(prompter.saveElsewhereReasons, (QStringList{refused, refused}));
             QCOMPARE(prompter.fileRequests.size(), 1);
             QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("unwritable copy.nte"));
@@ -1699,7 +1698,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start({current});
         prompter.fileAnswers << path;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         opened = true;
         QCOMPARE(prompter.messages, QStringList{message.arg(path)});
         if (emptied) {
@@ -1722,7 +1721,7 @@ private Q_SLOTS:
         Start({first});
         Type(QStringLiteral("!"));
         prompter.fileAnswers << second;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(ReadNotes(first).value(0).text, QStringLiteral("Milk!"));
         QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("second.nte"));
@@ -1764,7 +1763,7 @@ private Q_SLOTS:
         prompter.fileAnswers << elsewhere;
         {
             WithoutFilePrivileges restricted;
-            Frame()->RouteCommand(ID::FILE_OPEN);
+            Frame()->triggerAction("fileOpen");
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -1800,21 +1799,21 @@ private Q_SLOTS:
         // No keeps the changes.
         prompter.fileAnswers << file;
         prompter.messageAnswers << IDNO;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.messages.value(0),
                  QStringLiteral("Do you want to revert to the saved file\n'%1'?").arg(file));
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk typed"));
 
         prompter.fileAnswers << file;
         prompter.messageAnswers << IDYES;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk"));
         QVERIFY(!Doc()->IsModified());
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk"));
         QCOMPARE(FileBytes(file), before); // untouched on disk
         // The reverted notes start a history of their own: nothing before them to undo.
         Tree()->setFocus();
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_UNDO));
+        QVERIFY(!Frame()->isActionEnabled("editUndo"));
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk"));
     }
 
@@ -1831,8 +1830,8 @@ private Q_SLOTS:
         Start({file});
         prompter.fileAnswers << file << bad;
         prompter.messageAnswers << IDYES;
-        Frame()->RouteCommand(ID::FILE_OPEN);
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
+        Frame()->triggerAction("fileOpen");
         // One question and one failure, and the reverted file is not loaded again behind it.
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(prompter.messages[1], QStringLiteral("Unexpected file format."));
@@ -1849,7 +1848,7 @@ private Q_SLOTS:
         Type(QStringLiteral("st"));
         const QString target = Path(QStringLiteral("renamed.nte"));
         prompter.fileAnswers << target;
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("renamed.nte"));
         QCOMPARE(Doc()->GetDocPath(), target);
         QCOMPARE(ReadNotes(target).value(0).text, QStringLiteral("1st"));
@@ -1859,7 +1858,7 @@ private Q_SLOTS:
 
         // Save now writes there without asking.
         Type(QStringLiteral("!"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(ReadNotes(target).value(0).text, QStringLiteral("1st!"));
     }
@@ -1871,7 +1870,7 @@ private Q_SLOTS:
         Start({file + QLatin1Char('/')});
         QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
         Type(QStringLiteral("?"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk?"));
     }
 
@@ -1879,7 +1878,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         Start();
-        Frame()->RouteCommand(ID::APP_EXIT); // nothing changed: closes without a question
+        Frame()->triggerAction("appExit"); // nothing changed: closes without a question
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(!Frame()->isVisible());
         m_app.reset();
@@ -1887,7 +1886,7 @@ private Q_SLOTS:
         Start();
         Doc()->SetModifiedFlag();
         prompter.messageAnswers << IDCANCEL;
-        Frame()->RouteCommand(ID::APP_EXIT);
+        Frame()->triggerAction("appExit");
         QCOMPARE(prompter.messages, QStringList{"Save changes to this untitled document?"});
         QVERIFY(Frame()->isVisible());
         QVERIFY(Doc()->IsExitRequested());
@@ -1897,7 +1896,7 @@ private Q_SLOTS:
         WriteNotes(other, Shopping());
         prompter.fileAnswers << other;
         prompter.messageAnswers << IDNO;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("after-exit.nte"));
     }
@@ -1916,7 +1915,7 @@ private Q_SLOTS:
             return true;
         };
         Start();
-        Frame()->RouteCommand(ID::FILE_NEW);
+        Frame()->triggerAction("fileNew");
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
         QStringList offered = prompter.newDocumentRequests[0].templates;
         offered.sort();
@@ -1929,7 +1928,7 @@ private Q_SLOTS:
         // Saving asks for a new name rather than overwriting the template.
         Doc()->SetModifiedFlag();
         prompter.fileAnswers << std::nullopt;
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 1);
 
         // Unchanged, the next start reopens the template itself.
@@ -1943,7 +1942,7 @@ private Q_SLOTS:
         // Changed and closed, it is saved beside the user's documents, never over its template,
         // and that file is the one reopened next time.
         Start();
-        Frame()->RouteCommand(ID::FILE_NEW);
+        Frame()->triggerAction("fileNew");
         Type(QStringLiteral(" and shoes"));
         QVERIFY(Frame()->close());
         QCOMPARE(FileBytes(trip), template_);
@@ -1961,7 +1960,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.newDocument = [](NewDocumentRequest&) { return true; };
         Start({file});
-        Frame()->RouteCommand(ID::FILE_NEW);
+        Frame()->triggerAction("fileNew");
         QVERIFY(!prompter.newDocumentRequests.value(0).templatesFound);
         QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
         QCOMPARE(Tree()->model()->rowCount(Tree()->GetRootItem()), 0);
@@ -1979,7 +1978,7 @@ private Q_SLOTS:
             return true;
         };
         Start();
-        Frame()->RouteCommand(ID::FILE_NEW);
+        Frame()->triggerAction("fileNew");
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Tree()->model()->rowCount(Tree()->GetRootItem()), 0);
         QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
@@ -1994,7 +1993,7 @@ private Q_SLOTS:
         Start({file});
         Type(QStringLiteral("+"));
         prompter.messageAnswers << IDCANCEL;
-        Frame()->RouteCommand(ID::FILE_NEW);
+        Frame()->triggerAction("fileNew");
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("Save changes to %1?").arg(file)});
         QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
         // The text pane still follows the selection.
@@ -2027,36 +2026,36 @@ private Q_SLOTS:
         QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
 
         prompter.fileAnswers << a;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
         Type(QStringLiteral("!"));
         QCOMPARE(title(), QStringLiteral("title-a.nte* - Jotterwick"));
 
         prompter.fileAnswers << a;
         prompter.messageAnswers << IDYES;
-        Frame()->RouteCommand(ID::FILE_OPEN); // revert
+        Frame()->triggerAction("fileOpen"); // revert
         QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
 
         prompter.fileAnswers << missing;
-        Frame()->RouteCommand(ID::FILE_OPEN); // cannot be opened: the document stays
+        Frame()->triggerAction("fileOpen"); // cannot be opened: the document stays
         QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
 
         Type(QStringLiteral("?"));
         prompter.fileAnswers << b;
-        Frame()->RouteCommand(ID::FILE_SAVE_AS);
+        Frame()->triggerAction("fileSaveAs");
         QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
         Type(QStringLiteral("."));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
 
         prompter.fileAnswers << broken;
-        Frame()->RouteCommand(ID::FILE_OPEN); // read and failed: a new, empty document
+        Frame()->triggerAction("fileOpen"); // read and failed: a new, empty document
         QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
 
         prompter.fileAnswers << b;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
-        Frame()->RouteCommand(ID::FILE_NEW);
+        Frame()->triggerAction("fileNew");
         QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
     }
 
@@ -2072,8 +2071,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         prompter.fileAnswers << std::nullopt << std::nullopt;
-        Frame()->RouteCommand(ID::FILE_OPEN);
-        Frame()->RouteCommand(ID::FILE_SAVE_AS);
+        Frame()->triggerAction("fileOpen");
+        Frame()->triggerAction("fileSaveAs");
         QCOMPARE(prompter.fileRequests[0].initialFolder, DocumentsFolder());
         QCOMPARE(prompter.fileRequests[1].initialFolder, DocumentsFolder());
         QCOMPARE(prompter.fileRequests[1].fileName, QStringLiteral("Untitled.nte"));
@@ -2082,9 +2081,9 @@ private Q_SLOTS:
         prompter.fileRequests.clear();
         Start({here});
         prompter.fileAnswers << std::nullopt << there << std::nullopt;
-        Frame()->RouteCommand(ID::FILE_SAVE_AS); // cancelled
-        Frame()->RouteCommand(ID::FILE_OPEN);    // from the document's folder to another
-        Frame()->RouteCommand(ID::FILE_SAVE_AS);
+        Frame()->triggerAction("fileSaveAs"); // cancelled
+        Frame()->triggerAction("fileOpen");   // from the document's folder to another
+        Frame()->triggerAction("fileSaveAs");
         QCOMPARE(prompter.fileRequests[0].initialFolder, m_dir.path());
         QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("dialogs.nte"));
         QCOMPARE(prompter.fileRequests[1].initialFolder, m_dir.path());
@@ -2095,7 +2094,7 @@ private Q_SLOTS:
         prompter.fileRequests.clear();
         Start({here});
         prompter.fileAnswers << std::nullopt;
-        Frame()->RouteCommand(ID::FILE_OPEN);
+        Frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.fileRequests[0].initialFolder, other.path());
     }
 
@@ -2108,7 +2107,7 @@ private Q_SLOTS:
         const QByteArray browser = qgetenv("BROWSER");
         qputenv("PATH", "");
         qunsetenv("BROWSER");
-        Frame()->RouteCommand(ID::HELP);
+        Frame()->triggerAction("help");
         qputenv("PATH", path);
         if (!browser.isEmpty())
             qputenv("BROWSER", browser);
@@ -2141,7 +2140,7 @@ private Q_SLOTS:
                     } else if (entry.kind == MenuEntry::Command) {
                         const QString row =
                             QStringLiteral("<td>%1%2</td>")
-                                .arg(path, Shown(Frame()->GetAction(entry.id)->text()));
+                                .arg(path, Shown(Frame()->action(entry.id)->text()));
                         if (!page.contains(row))
                             missing << row;
                     }
@@ -2157,7 +2156,7 @@ private Q_SLOTS:
         QVERIFY(keysAt >= 0);
         const QString keys = page.mid(keysAt);
         for (const CommandInfo& info : CommandTable()) {
-            QAction* action = Frame()->GetAction(info.id);
+            QAction* action = Frame()->action(info.id);
             if (action->shortcut().isEmpty() || action->shortcutContext() == Qt::WidgetShortcut)
                 continue;
             const QString key = action->shortcut().toString(QKeySequence::PortableText);
@@ -2171,50 +2170,50 @@ private Q_SLOTS:
 
     void shortcutsOnTheCommands_data()
     {
-        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("outlineOnly");
-        QTest::newRow("New") << int(ID::FILE_NEW) << "Ctrl+N" << false;
-        QTest::newRow("Open") << int(ID::FILE_OPEN) << "Ctrl+O" << false;
-        QTest::newRow("Save") << int(ID::FILE_SAVE) << "Ctrl+S" << false;
-        QTest::newRow("Save As") << int(ID::FILE_SAVE_AS) << "Ctrl+Shift+S" << false;
-        QTest::newRow("Exit") << int(ID::APP_EXIT) << "Ctrl+Q" << false;
-        QTest::newRow("Undo") << int(ID::EDIT_UNDO) << "Ctrl+Z" << false;
-        QTest::newRow("Redo") << int(ID::EDIT_REDO) << "Ctrl+Y" << false;
-        QTest::newRow("Cut") << int(ID::EDIT_CUT) << "Ctrl+X" << false;
-        QTest::newRow("Copy") << int(ID::EDIT_COPY) << "Ctrl+C" << false;
-        QTest::newRow("Paste") << int(ID::EDIT_PASTE) << "Ctrl+V" << false;
-        QTest::newRow("Find") << int(ID::EDIT_FIND) << "Ctrl+F" << false;
-        QTest::newRow("Replace") << int(ID::EDIT_REPLACE) << "Ctrl+H" << false;
-        QTest::newRow("Find next") << int(ID::FIND_NEXT) << "F3" << false;
-        QTest::newRow("Find previous") << int(ID::FIND_PREVIOUS) << "Shift+F3" << false;
-        QTest::newRow("Help") << int(ID::HELP) << "F1" << false;
-        QTest::newRow("Filter Notes") << int(ID::EDIT_FILTER) << "Ctrl+Shift+F" << false;
-        QTest::newRow("Go to Note") << int(ID::EDIT_GOTO_NOTE) << "Ctrl+J" << false;
-        QTest::newRow("Insert Note") << int(ID::NOTE_INSERT) << "Ins" << true;
-        QTest::newRow("Insert Sub-Note") << int(ID::NOTE_INSERT_SUB) << "Alt+Ins" << true;
-        QTest::newRow("Delete Note") << int(ID::NOTE_DELETE) << "Del" << true;
-        QTest::newRow("Rename") << int(ID::NOTE_RENAME) << "F2" << true;
-        QTest::newRow("New Note Below") << int(ID::NOTE_NEW_BELOW) << "Return" << true;
-        QTest::newRow("New Sub-Note") << int(ID::NOTE_NEW_SUB) << "Shift+Return" << true;
-        QTest::newRow("Move Up") << int(ID::NOTE_MOVE_UP) << "Ctrl+Shift+Up" << true;
-        QTest::newRow("Move Down") << int(ID::NOTE_MOVE_DOWN) << "Ctrl+Shift+Down" << true;
-        QTest::newRow("Indent") << int(ID::NOTE_INDENT) << "Ctrl+Shift+Right" << true;
-        QTest::newRow("Outdent") << int(ID::NOTE_OUTDENT) << "Ctrl+Shift+Left" << true;
-        QTest::newRow("Expand all") << int(ID::NOTE_EXPAND_ALL) << "*" << true;
+        QTest::newRow("New") << QStringLiteral("fileNew") << "Ctrl+N" << false;
+        QTest::newRow("Open") << QStringLiteral("fileOpen") << "Ctrl+O" << false;
+        QTest::newRow("Save") << QStringLiteral("fileSave") << "Ctrl+S" << false;
+        QTest::newRow("Save As") << QStringLiteral("fileSaveAs") << "Ctrl+Shift+S" << false;
+        QTest::newRow("Exit") << QStringLiteral("appExit") << "Ctrl+Q" << false;
+        QTest::newRow("Undo") << QStringLiteral("editUndo") << "Ctrl+Z" << false;
+        QTest::newRow("Redo") << QStringLiteral("editRedo") << "Ctrl+Y" << false;
+        QTest::newRow("Cut") << QStringLiteral("editCut") << "Ctrl+X" << false;
+        QTest::newRow("Copy") << QStringLiteral("editCopy") << "Ctrl+C" << false;
+        QTest::newRow("Paste") << QStringLiteral("editPaste") << "Ctrl+V" << false;
+        QTest::newRow("Find") << QStringLiteral("editFind") << "Ctrl+F" << false;
+        QTest::newRow("Replace") << QStringLiteral("editReplace") << "Ctrl+H" << false;
+        QTest::newRow("Find next") << QStringLiteral("findNext") << "F3" << false;
+        QTest::newRow("Find previous") << QStringLiteral("findPrevious") << "Shift+F3" << false;
+        QTest::newRow("Help") << QStringLiteral("help") << "F1" << false;
+        QTest::newRow("Filter Notes") << QStringLiteral("editFilter") << "Ctrl+Shift+F" << false;
+        QTest::newRow("Go to Note") << QStringLiteral("editGoToNote") << "Ctrl+J" << false;
+        QTest::newRow("Insert Note") << QStringLiteral("noteInsert") << "Ins" << true;
+        QTest::newRow("Insert Sub-Note") << QStringLiteral("noteInsertSub") << "Alt+Ins" << true;
+        QTest::newRow("Delete Note") << QStringLiteral("noteDelete") << "Del" << true;
+        QTest::newRow("Rename") << QStringLiteral("noteRename") << "F2" << true;
+        QTest::newRow("New Note Below") << QStringLiteral("noteNewBelow") << "Return" << true;
+        QTest::newRow("New Sub-Note") << QStringLiteral("noteNewSub") << "Shift+Return" << true;
+        QTest::newRow("Move Up") << QStringLiteral("noteMoveUp") << "Ctrl+Shift+Up" << true;
+        QTest::newRow("Move Down") << QStringLiteral("noteMoveDown") << "Ctrl+Shift+Down" << true;
+        QTest::newRow("Indent") << QStringLiteral("noteIndent") << "Ctrl+Shift+Right" << true;
+        QTest::newRow("Outdent") << QStringLiteral("noteOutdent") << "Ctrl+Shift+Left" << true;
+        QTest::newRow("Expand all") << QStringLiteral("noteExpandAll") << "*" << true;
     }
     void shortcutsOnTheCommands()
     {
-        QFETCH(int, id);
+        QFETCH(QString, id);
         QFETCH(QString, key);
         QFETCH(bool, outlineOnly);
         Start();
-        QAction* action = Frame()->GetAction(id);
+        QAction* action = Frame()->action(id);
         QVERIFY(action);
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), key);
         QCOMPARE(action->shortcutContext(), outlineOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
         // Redo answers the other desktop habit too.
-        if (id == ID::EDIT_REDO)
+        if (id == QLatin1String("editRedo"))
             QVERIFY(action->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
         QCOMPARE(Tree()->actions().contains(action), outlineOnly);
         QCOMPARE(Frame()->actions().contains(action), !outlineOnly);
@@ -2230,8 +2229,8 @@ private Q_SLOTS:
                 const QString text = key.toString(QKeySequence::PortableText);
                 QVERIFY2(!owner.contains(text),
                          qPrintable(QStringLiteral("%1: %2 and %3")
-                                        .arg(text, owner.value(text), QLatin1String(info.name))));
-                owner.insert(text, QLatin1String(info.name));
+                                        .arg(text, owner.value(text), QLatin1String(info.id))));
+                owner.insert(text, QLatin1String(info.id));
             }
         }
         QVERIFY(owner.contains(QStringLiteral("Ctrl+Shift+Z")));
@@ -2241,15 +2240,15 @@ private Q_SLOTS:
     // none of them reaches its outline command.
     void outlineKeysLeaveTheTextPaneAlone_data()
     {
-        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("id");
         for (const CommandInfo& info : CommandTable()) {
             if (info.keys.outlineOnly)
-                QTest::newRow(info.name) << info.id;
+                QTest::newRow(info.id) << info.id;
         }
     }
     void outlineKeysLeaveTheTextPaneAlone()
     {
-        QFETCH(int, id);
+        QFETCH(QString, id);
         ScriptedPrompter prompter;
         const QString file = Path(QStringLiteral("keys.nte"));
         WriteNotes(file, Shopping());
@@ -2260,14 +2259,14 @@ private Q_SLOTS:
         Text()->setFocus();
         QTRY_VERIFY(Text()->hasFocus());
         Text()->moveCursor(QTextCursor::Start);
-        const QList<QKeySequence> keys = Frame()->GetAction(id)->shortcuts();
+        const QList<QKeySequence> keys = Frame()->action(id)->shortcuts();
         QVERIFY(!keys.isEmpty());
         // Enter breaks the line there, and Ctrl+Shift with an arrow selects: nothing starts or
         // moves a note.
         const QString before = Shape(Tree()->GetRootItem());
         for (const QKeySequence& key : keys)
             QTest::keySequence(Text(), key);
-        if (id == ID::NOTE_DELETE)
+        if (id == QLatin1String("noteDelete"))
             QCOMPARE(Text()->toPlainText(), QStringLiteral("ilk"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
         QVERIFY(prompter.catalogueRequests.isEmpty());
@@ -2389,7 +2388,7 @@ private Q_SLOTS:
         Text()->setFocus();
         QTRY_VERIFY(Text()->hasFocus());
         QCoreApplication::processEvents();
-        QAction* cut = Frame()->GetAction(ID::EDIT_CUT);
+        QAction* cut = Frame()->action("editCut");
         QVERIFY(!cut->isEnabled());
         QTextCursor cursor = Text()->textCursor();
         cursor.select(QTextCursor::Document);
@@ -2443,7 +2442,7 @@ private Q_SLOTS:
         QVERIFY(!Tree()->FindNextItem(item).isValid());
         QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), unsigned(levels.size()));
         // Saving keeps the levels as they were, however the tree shows them.
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QList<quint32> saved;
         for (const Note& n : ReadNotes(file))
             saved << n.level;
@@ -2526,7 +2525,7 @@ private Q_SLOTS:
         // Save writes what the pane holds.
         Select(2);
         Type(QStringLiteral("apples"));
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         const QList<Note> saved = ReadNotes(file);
         QCOMPARE(saved.value(0).text, QStringLiteral("Milk and bread"));
         QCOMPARE(saved.value(1).text, QStringLiteral("apples"));
@@ -2534,7 +2533,7 @@ private Q_SLOTS:
         QVERIFY(!Doc()->IsModified());
     }
 
-    // --- menus, buttons and routing
+    // --- menus, buttons and which pane a command acts on
 
     void menusAsTheCommandTableGivesThem()
     {
@@ -2615,14 +2614,14 @@ private Q_SLOTS:
         }
         QCOMPARE(tips, QStringList({"", "Insert note", "Insert sub-note", "Find next occurence",
                                     "Replace next occurence"}));
-        QCOMPARE(Frame()->GetAction(ID::FILE_SAVE_AS)->statusTip(),
+        QCOMPARE(Frame()->action("fileSaveAs")->statusTip(),
                  QStringLiteral("Save the active document with a new name"));
     }
 
     void buttonMenus()
     {
         Start();
-        Frame()->RouteCommand(ID::BUTTON_MENU_EDIT);
+        Frame()->triggerAction("editMenuButton");
         QMenu* menu = Frame()->LastButtonMenu();
         QVERIFY(menu);
         QStringList items;
@@ -2630,7 +2629,7 @@ private Q_SLOTS:
             items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
         QCOMPARE(items, QStringList({"Cut", "Copy", "Paste", "-", "Undo", "Redo"}));
         menu->close();
-        Frame()->RouteCommand(ID::BUTTON_MENU_NOTE);
+        Frame()->triggerAction("noteMenuButton");
         items.clear();
         for (QAction* a : Frame()->LastButtonMenu()->actions())
             items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
@@ -2653,7 +2652,7 @@ private Q_SLOTS:
                 editMenu = title->menu();
         }
         QVERIFY(editMenu);
-        const QList<int> ids{ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO};
+        const QList<const char*> ids{"editCut", "editCopy", "editPaste", "editUndo"};
         // Opens the Edit menu with the menu bar holding the keyboard; "1" for each of Cut, Copy,
         // Paste and Undo it offers.
         const auto openEditMenu = [&] {
@@ -2664,8 +2663,8 @@ private Q_SLOTS:
             if (!QTest::qWaitFor([&] { return editMenu->isVisible(); }))
                 return QStringLiteral("menu not shown");
             QString state;
-            for (int id : ids)
-                state += Frame()->GetAction(id)->isEnabled() ? u'1' : u'0';
+            for (const char* id : ids)
+                state += Frame()->action(id)->isEnabled() ? u'1' : u'0';
             return state;
         };
         // The same for the button's pop-up: it is built with its items' states.
@@ -2673,7 +2672,7 @@ private Q_SLOTS:
             bar->setFocus(Qt::MenuBarFocusReason);
             if (!QTest::qWaitFor([&] { return bar->hasFocus(); }))
                 return QStringLiteral("menu bar without focus");
-            Frame()->RouteCommand(ID::BUTTON_MENU_EDIT);
+            Frame()->triggerAction("editMenuButton");
             QString state;
             for (QAction* item : Frame()->LastButtonMenu()->actions()) {
                 if (!item->isSeparator())
@@ -2694,7 +2693,7 @@ private Q_SLOTS:
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
         QCOMPARE(openEditMenu(), QStringLiteral("1100"));
-        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        Frame()->action("editCut")->trigger();
         editMenu->close();
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
@@ -2715,7 +2714,7 @@ private Q_SLOTS:
         QTRY_VERIFY(Text()->hasFocus());
         Text()->SetSel(0, 5);
         QCOMPARE(openEditMenu(), QStringLiteral("1110"));
-        Frame()->GetAction(ID::EDIT_CUT)->trigger();
+        Frame()->action("editCut")->trigger();
         editMenu->close();
         QCOMPARE(Text()->GetText(), QStringLiteral("Bob\r\nEmail"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Call "));
@@ -2758,8 +2757,8 @@ private Q_SLOTS:
         // An outline command while the text pane has the focus.
         Text()->setFocus();
         QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Text()));
-        QVERIFY(Frame()->IsCommandEnabled(ID::FILE_NEW));
-        Frame()->RouteCommand(ID::FILE_NEW);
+        QVERIFY(Frame()->isActionEnabled("fileNew"));
+        Frame()->triggerAction("fileNew");
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
 
         // The Edit commands belong to the pane with the focus: with the outline focused, Paste is
@@ -2767,23 +2766,22 @@ private Q_SLOTS:
         Tree()->setFocus();
         QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Tree()));
         QVERIFY(Tree()->hasFocus());
-        QVERIFY(!Frame()->IsCommandEnabled(ID::EDIT_PASTE));
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_COPY));
-        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_PASTE));
+        QVERIFY(!Frame()->isActionEnabled("editPaste"));
+        QVERIFY(Frame()->triggerAction("editCopy"));
+        QVERIFY(Frame()->isActionEnabled("editPaste"));
+        QVERIFY(Frame()->triggerAction("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 5); // Shopping with Fruit, copied
         Text()->setFocus();
         QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Text()));
-        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_PASTE));
+        QVERIFY(Frame()->isActionEnabled("editPaste"));
 
-        for (int id :
-             {ID::FILE_NEW,        ID::FILE_OPEN,      ID::FILE_SAVE,        ID::FILE_SAVE_AS,
-              ID::APP_EXIT,        ID::APP_ABOUT,      ID::TOOLS_OPTIONS,    ID::NOTE_INSERT,
-              ID::NOTE_INSERT_SUB, ID::NOTE_DELETE,    ID::NOTE_CHANGE_ICON, ID::NOTE_EXPAND,
-              ID::NOTE_EXPAND_ALL, ID::NOTE_CATALOGUE, ID::DATES_CALENDAR,   ID::DATES_SPECIFY,
-              ID::EDIT_FIND,       ID::EDIT_REPLACE,   ID::FIND_NEXT,        ID::REPLACE_NEXT,
-              ID::EXPORT_TEXT,     ID::EXPORT_NOTE,    ID::EXPORT_CLIPBOARD})
-            QVERIFY2(Frame()->IsCommandEnabled(id), qPrintable(QString::number(id)));
+        for (const char* id :
+             {"fileNew",        "fileOpen",     "fileSave",       "fileSaveAs",    "appExit",
+              "appAbout",       "toolsOptions", "noteInsert",     "noteInsertSub", "noteDelete",
+              "noteChangeIcon", "noteExpand",   "noteExpandAll",  "noteCatalogue", "datesCalendar",
+              "datesSpecify",   "editFind",     "editReplace",    "findNext",      "replaceNext",
+              "exportText",     "exportNote",   "exportClipboard"})
+            QVERIFY2(Frame()->isActionEnabled(id), id);
     }
 };
 

@@ -9,7 +9,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
 #include "document/RegistryValues.h"
 #include "outline/CTallyView.h"
 #include "shell/CMainFrame.h"
@@ -278,17 +277,16 @@ private Q_SLOTS:
         prompter.findText = FindAnswer(find, options, moves.startsWith(u'p'));
         Start();
         Tree()->SelectPosition(start);
-        QVERIFY(Frame()->IsCommandEnabled(ID::EDIT_FIND));
+        QVERIFY(Frame()->isActionEnabled("editFind"));
         QStringList where;
         for (int i = 0; i < moves.size(); ++i) {
             const QString before = Where();
             const qsizetype messages = prompter.messages.size();
             Frame()->statusBar()->clearMessage();
             if (i == 0)
-                QVERIFY(Frame()->RouteCommand(ID::EDIT_FIND));
+                QVERIFY(Frame()->triggerAction("editFind"));
             else
-                QVERIFY(
-                    Frame()->RouteCommand(moves.at(i) == u'p' ? ID::FIND_PREVIOUS : ID::FIND_NEXT));
+                QVERIFY(Frame()->triggerAction(moves.at(i) == u'p' ? "findPrevious" : "findNext"));
             if (prompter.messages.size() > messages) {
                 const QString message = prompter.messages.constLast();
                 if (message == QStringLiteral("Cannot find \"%1\".").arg(find))
@@ -321,17 +319,17 @@ private Q_SLOTS:
         prompter.findText = FindAnswer(QStringLiteral("abc"), QString());
         Start();
         Tree()->SelectPosition(4);
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_FIND));
+        QVERIFY(Frame()->triggerAction("editFind"));
         QCOMPARE(Where(), QStringLiteral("4:6-9"));
         Text()->SetSel(11, 11); // inside the second match: it is behind the caret
-        QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
+        QVERIFY(Frame()->triggerAction("findNext"));
         QCOMPARE(Where(), QStringLiteral("5:0-3"));
         Tree()->SelectPosition(4);
         Text()->SetSel(8, 12);
-        QVERIFY(Frame()->RouteCommand(ID::FIND_PREVIOUS));
+        QVERIFY(Frame()->triggerAction("findPrevious"));
         QCOMPARE(Where(), QStringLiteral("4:6-9"));
         Text()->SetSel(13, 13);
-        QVERIFY(Frame()->RouteCommand(ID::FIND_PREVIOUS));
+        QVERIFY(Frame()->triggerAction("findPrevious"));
         QCOMPARE(Where(), QStringLiteral("4:10-13"));
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -359,7 +357,7 @@ private Q_SLOTS:
         prompter.findText = Answer(find);
         Start({{"First", "nothing", 1}, {"Second", text, 1}});
         Tree()->SelectPosition(1);
-        Frame()->RouteCommand(ID::EDIT_FIND);
+        Frame()->triggerAction("editFind");
         QCOMPARE(Tree()->GetCurrentPos(), found ? 2u : 1u);
         // And the pane itself, on the same note.
         Tree()->SelectPosition(2);
@@ -373,14 +371,14 @@ private Q_SLOTS:
         Tree()->SelectPosition(4);
         Text()->SetSel(6, 9);
         prompter.findText = [](FindRequest&) { return true; }; // OK as it is
-        Frame()->RouteCommand(ID::EDIT_FIND);
+        Frame()->triggerAction("editFind");
         QCOMPARE(prompter.findRequests.value(0).find, QStringLiteral("abc"));
         QVERIFY(!prompter.findRequests.value(0).replaceMode);
         QCOMPARE(Where(), QStringLiteral("4:6-9")); // found from the start of the note
         // Cancel keeps the string for Find next.
         prompter.findText = nullptr;
-        Frame()->RouteCommand(ID::EDIT_FIND);
-        QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
+        Frame()->triggerAction("editFind");
+        QVERIFY(Frame()->triggerAction("findNext"));
         QCOMPARE(Where(), QStringLiteral("4:10-13"));
         QCOMPARE(Text()->GetRecentFinds().List(), QStringList{"abc"});
     }
@@ -419,9 +417,9 @@ private Q_SLOTS:
         prompter.replaceAnswers = answers;
         Start({{"One", "one alpha", 1}, {"Delta", "delta abc ABC", 1}, {"Last", "abc", 1}});
         Tree()->SelectPosition(start == 4 ? 2 : start);
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+        QVERIFY(Frame()->triggerAction("editReplace"));
         for (int i = 0; i < steps; ++i)
-            QVERIFY(Frame()->RouteCommand(ID::REPLACE_NEXT));
+            QVERIFY(Frame()->triggerAction("replaceNext"));
         Tree()->SelectPosition(1); // writes the shown text back
         QStringList got;
         for (const CTreeNode& n : Doc()->GetNodeList())
@@ -441,7 +439,7 @@ private Q_SLOTS:
         Start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
         Tree()->SelectPosition(2);
         const int steps = Doc()->GetHistory().count();
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+        QVERIFY(Frame()->triggerAction("editReplace"));
         QCOMPARE(Tree()->GetCurrentPos(), 2u);
         QCOMPARE(Text()->GetText(), QStringLiteral("xaa aa"));
         QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xaa aa"));
@@ -453,7 +451,7 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetHistory().count(), steps + 1);
 
         // Saved, the file holds what was replaced.
-        Frame()->RouteCommand(ID::FILE_SAVE);
+        Frame()->triggerAction("fileSave");
         QCOMPARE(ReadNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
 
         // One Undo takes it all back, and the count goes from the status bar with it.
@@ -525,7 +523,7 @@ private Q_SLOTS:
                                 {"dog", "hot-dog cat\r\n", 1}};
         Start(notes);
         Tree()->SelectPosition(2);
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+        QVERIFY(Frame()->triggerAction("editReplace"));
         QCOMPARE(prompter.messages, QStringList{report});
         Tree()->SelectPosition(1); // writes the shown text back
         QStringList gotTitles;
@@ -556,7 +554,7 @@ private Q_SLOTS:
         prompter.replaceAnswers << ID_REPLACE_YES << ID_REPLACE_YES;
         Start();
         Tree()->SelectPosition(1);
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+        QVERIFY(Frame()->triggerAction("editReplace"));
         QCOMPARE(Tree()->GetCurrentPos(), 4u);
         QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Omega"));
         QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
@@ -575,7 +573,7 @@ private Q_SLOTS:
         Start({{"Only", "text", 1}});
         Tree()->SelectPosition(1);
         Text()->setPlainText(QStringLiteral("brand new"));
-        QVERIFY(Frame()->RouteCommand(ID::EDIT_REPLACE));
+        QVERIFY(Frame()->triggerAction("editReplace"));
         QCOMPARE(Text()->GetText(), QStringLiteral("brand old"));
         QVERIFY(Doc()->IsModified());
     }
@@ -586,8 +584,8 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Tree()->SelectPosition(0);
-        QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
-        QVERIFY(Frame()->RouteCommand(ID::REPLACE_NEXT));
+        QVERIFY(Frame()->triggerAction("findNext"));
+        QVERIFY(Frame()->triggerAction("replaceNext"));
         QCOMPARE(prompter.findRequests.size(), 2);
         QVERIFY(!prompter.findRequests[0].replaceMode);
         QVERIFY(prompter.findRequests[1].replaceMode);
@@ -618,12 +616,12 @@ private Q_SLOTS:
         Tree()->SelectPosition(0);
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
-        const int id = replace ? ID::EDIT_REPLACE : ID::EDIT_FIND;
-        QVERIFY(Frame()->IsCommandEnabled(id));
+        const char* id = replace ? "editReplace" : "editFind";
+        QVERIFY(Frame()->isActionEnabled(id));
         if (byKey) {
             QTest::keyClick(Tree(), replace ? Qt::Key_H : Qt::Key_F, Qt::ControlModifier);
         } else {
-            QAction* item = Frame()->GetAction(id);
+            QAction* item = Frame()->action(id);
             QVERIFY(item->isEnabled());
             item->trigger();
         }
@@ -672,17 +670,17 @@ private Q_SLOTS:
         Start(notes);
         Tree()->SelectPosition(start);
         const int steps = Doc()->GetHistory().count();
-        QVERIFY(Frame()->RouteCommand(replacing ? ID::EDIT_REPLACE : ID::EDIT_FIND));
+        QVERIFY(Frame()->triggerAction(replacing ? "editReplace" : "editFind"));
         if (start == 1) {
             // The first note's own match comes before the heavy note; the search goes on from it.
             if (command == "replace") {
                 QCOMPARE(Text()->GetText(), QStringLiteral("xX")); // answered Yes
-                QVERIFY(Frame()->RouteCommand(ID::REPLACE_NEXT));
+                QVERIFY(Frame()->triggerAction("replaceNext"));
             } else {
                 QCOMPARE(Where(), QStringLiteral("1:1-3"));
             }
             if (command == "next")
-                QVERIFY(Frame()->RouteCommand(ID::FIND_NEXT));
+                QVERIFY(Frame()->triggerAction("findNext"));
         }
         QCOMPARE(prompter.messages, QStringList{TooComplexMessage(QStringLiteral("Heavy"))});
         QVERIFY(Frame()->statusBar()->currentMessage().isEmpty());
@@ -761,7 +759,7 @@ private Q_SLOTS:
         const int steps = Doc()->GetHistory().count();
 
         const ProgressWatcher watcher(cancel);
-        QVERIFY(Frame()->RouteCommand(command == "all" ? ID::EDIT_REPLACE : ID::EDIT_FIND));
+        QVERIFY(Frame()->triggerAction(command == "all" ? "editReplace" : "editFind"));
         QCOMPARE(watcher.labels.size(), 1);
         QVERIFY2(watcher.labels[0].contains(find), qPrintable(watcher.labels[0]));
         QVERIFY(watcher.modal);
@@ -793,9 +791,9 @@ private Q_SLOTS:
         prompter.findText = Answer(QStringLiteral("abc"));
         Start();
         Tree()->SelectPosition(1);
-        Frame()->RouteCommand(ID::EDIT_REPLACE); // ended by Find Next: finds only
+        Frame()->triggerAction("editReplace"); // ended by Find Next: finds only
         QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        QVERIFY(Frame()->RouteCommand(ID::REPLACE_NEXT));
+        QVERIFY(Frame()->triggerAction("replaceNext"));
         QCOMPARE(Where(), QStringLiteral("4:6-9"));
         QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC"));
     }

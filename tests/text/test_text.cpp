@@ -7,8 +7,6 @@
 #include "ScriptedPrompter.h"
 
 #include "document/CTallysmithDoc.h"
-#include "document/CommandIds.h"
-#include "framework/CmdTarget.h"
 #include "outline/CTallyView.h"
 #include "text/CDetailView.h"
 #include "text/CReplacePrompt.h"
@@ -360,11 +358,11 @@ private Q_SLOTS:
         if (edit == QLatin1String("typing"))
             QTest::keyClicks(p.view, QStringLiteral("x"));
         else if (edit == QLatin1String("cut"))
-            QVERIFY(p.view->OnCmdMsg(ID::EDIT_CUT, nullptr));
+            p.view->runEditCommand(EditCommand::Cut);
         else if (edit == QLatin1String("paste"))
-            QVERIFY(p.view->OnCmdMsg(ID::EDIT_PASTE, nullptr));
+            p.view->runEditCommand(EditCommand::Paste);
         else if (edit == QLatin1String("undo"))
-            QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+            p.view->runEditCommand(EditCommand::Undo);
         else
             QVERIFY(
                 p.view->ReplaceNextInText(QStringLiteral("c"), true, QStringLiteral("C"), atEnd));
@@ -642,12 +640,9 @@ private Q_SLOTS:
                                                       : p.other);
 
         QString state;
-        for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO}) {
-            CCmdUI ui(id);
-            ui.m_bEnabled = before;
-            QVERIFY(p.view->OnCmdMsg(id, &ui));
-            state += ui.m_bEnabled ? u'1' : u'0';
-        }
+        for (EditCommand command :
+             {EditCommand::Cut, EditCommand::Copy, EditCommand::Paste, EditCommand::Undo})
+            state += p.view->isEditCommandEnabled(command, before) ? u'1' : u'0';
         QCOMPARE(state, enabled);
     }
 
@@ -659,21 +654,21 @@ private Q_SLOTS:
         QClipboard* clipboard = QApplication::clipboard();
 
         p.view->SetSel(0, 5);
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_COPY, nullptr));
+        p.view->runEditCommand(EditCommand::Copy);
         QCOMPARE(clipboard->text().replace(QLatin1Char('\n'), QLatin1String("\r\n")),
                  QStringLiteral("one\r\n"));
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_CUT, nullptr));
+        p.view->runEditCommand(EditCommand::Cut);
         QCOMPARE(p.view->GetText(), QStringLiteral("two"));
         p.view->SetSel(3, 3);
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_PASTE, nullptr));
+        p.view->runEditCommand(EditCommand::Paste);
         QCOMPARE(p.view->GetText(), QStringLiteral("twoone\r\n"));
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+        p.view->runEditCommand(EditCommand::Undo);
         QCOMPARE(p.view->GetText(), QStringLiteral("two"));
 
         // Nothing to undo: Undo does nothing.
         p.Select(1);
         p.view->SetSel(1, 1);
-        QVERIFY(p.view->OnCmdMsg(ID::EDIT_UNDO, nullptr));
+        p.view->runEditCommand(EditCommand::Undo);
         QCOMPARE(p.view->GetText(), QStringLiteral("two"));
         QCOMPARE(Sel(*p.view), QStringLiteral("1-1"));
     }
@@ -696,8 +691,9 @@ private Q_SLOTS:
         QApplication::clipboard()->setText(QStringLiteral("clip"));
         GiveFocus(outline ? static_cast<QWidget*>(p.outline) : p.other);
 
-        for (int id : {ID::EDIT_CUT, ID::EDIT_COPY, ID::EDIT_PASTE, ID::EDIT_UNDO})
-            QVERIFY(p.view->OnCmdMsg(id, nullptr));
+        for (EditCommand command :
+             {EditCommand::Cut, EditCommand::Copy, EditCommand::Paste, EditCommand::Undo})
+            p.view->runEditCommand(command);
         QCOMPARE(p.view->GetText(), QStringLiteral("xabc"));
         QCOMPARE(Sel(*p.view), QStringLiteral("0-2"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
@@ -752,7 +748,7 @@ private Q_SLOTS:
         p.Select(1);
         GiveFocus(p.view);
         p.view->SetSel(start, end);
-        QVERIFY(p.view->OnCmdMsg(ID::DATES_SPECIFY, nullptr));
+        p.view->OnDatesSpecify();
         expected.replace(u'D', QLatin1String("March 5, 2001"));
         QCOMPARE(p.view->GetText(), expected);
         // The caret follows what went in, spaces included; one Undo takes all of it back.
