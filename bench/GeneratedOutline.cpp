@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "GeneratedOutline.h"
 
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
 
 #include <QFileInfo>
 

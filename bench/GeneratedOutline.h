@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "document/NodeList.h"
+#include "core/outline/NodeList.h"
 
 #include <QString>
 #include <QtGlobal>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OutlineWindow.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/OutlineModel.h"
-#include "document/RegistryValues.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/outline/OutlineModel.h"
+#include "core/document/RegistryValues.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,9 +6,9 @@
 
 #include "GeneratedOutline.h"
 
-#include "document/OutlineCommands.h"
-#include "document/OutlineModel.h"
-#include "document/OutlineRules.h"
+#include "core/outline/OutlineCommands.h"
+#include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
 
 #include <QUndoStack>
 

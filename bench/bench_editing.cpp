@@ -10,12 +10,12 @@
 #include "OutlineWindow.h"
 #include "ProcessMemory.h"
 
-#include "document/CTallysmithDoc.h"
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
-#include "framework/Prompter.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
+#include "core/document/Prompter.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
 
 #include <QApplication>
 #include <QFile>

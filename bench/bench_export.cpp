@@ -5,7 +5,7 @@
 
 #include "GeneratedOutline.h"
 
-#include "export/CNoteExporter.h"
+#include "core/formats/CNoteExporter.h"
 
 #include <QIODevice>
 

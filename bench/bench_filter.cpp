@@ -9,10 +9,10 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
-#include "outline/CTallyView.h"
-#include "outline/OutlineFilterModel.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
+#include "app/outline/CTallyView.h"
+#include "app/outline/OutlineFilterModel.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

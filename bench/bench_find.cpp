@@ -9,12 +9,12 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/TextSearch.h"
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
-#include "outline/CTallyView.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/outline/TextSearch.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
+#include "app/outline/CTallyView.h"
+#include "app/text/CDetailView.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

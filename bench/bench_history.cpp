@@ -5,8 +5,8 @@
 
 #include "GeneratedOutline.h"
 
-#include "document/OutlineCommands.h"
-#include "document/OutlineModel.h"
+#include "core/outline/OutlineCommands.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QUndoStack>
 

@@ -7,8 +7,8 @@
 #include "GeneratedOutline.h"
 #include "ProcessMemory.h"
 
-#include "document/OutlineCommands.h"
-#include "document/OutlineModel.h"
+#include "core/outline/OutlineCommands.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QUndoStack>
 

@@ -17,8 +17,8 @@
 #include "NoteJson.h"
 #include "ProcessMemory.h"
 
-#include "export/CherryTreeReader.h"
-#include "export/TreeLineReader.h"
+#include "core/formats/CherryTreeReader.h"
+#include "core/formats/TreeLineReader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 
 #include "GeneratedOutline.h"
 
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
 
 #include <QFile>
 #include <QSaveFile>

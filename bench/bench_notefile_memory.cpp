@@ -9,8 +9,8 @@
 #include "GeneratedOutline.h"
 #include "ProcessMemory.h"
 
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

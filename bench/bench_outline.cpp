@@ -7,13 +7,13 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/OutlineModel.h"
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/outline/OutlineModel.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
+#include "app/text/CDetailView.h"
 
 #include <QApplication>
 #include <QFileInfo>

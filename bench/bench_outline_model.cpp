@@ -5,7 +5,7 @@
 
 #include "GeneratedOutline.h"
 
-#include "document/OutlineModel.h"
+#include "core/outline/OutlineModel.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,10 +7,10 @@
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/DocumentRecovery.h"
-#include "document/RecoveryStore.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/document/DocumentRecovery.h"
+#include "core/document/RecoveryStore.h"
+#include "app/text/CDetailView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,11 +8,11 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
-#include "document/CTallysmithDoc.h"
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

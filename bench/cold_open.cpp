@@ -28,11 +28,11 @@
 
 #include "FreshProcess.h"
 
-#include "outline/CTallyView.h"
-#include "shell/CAppPrompter.h"
-#include "shell/CMainFrame.h"
-#include "shell/COutlinerApp.h"
-#include "text/CDetailView.h"
+#include "app/outline/CTallyView.h"
+#include "app/CAppPrompter.h"
+#include "app/CMainFrame.h"
+#include "app/COutlinerApp.h"
+#include "app/text/CDetailView.h"
 
 #include <QApplication>
 #include <QDir>

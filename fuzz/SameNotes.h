@@ -4,7 +4,7 @@
 // Whether two outlines hold the same notes, field by field: what the fuzz targets check after a
 // round trip.
 
-#include "document/NodeList.h"
+#include "core/outline/NodeList.h"
 
 inline bool SameNotes(const NodeList& a, const NodeList& b)
 {

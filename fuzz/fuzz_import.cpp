@@ -6,9 +6,9 @@
 // small input made huge is a finding. The memory a run may take is bounded by the fuzzer's own
 // limits (scripts/fuzz.sh).
 
-#include "document/NodeList.h"
-#include "export/ImportLimits.h"
-#include "export/OutlineFormats.h"
+#include "core/outline/NodeList.h"
+#include "core/formats/ImportLimits.h"
+#include "core/formats/OutlineFormats.h"
 
 #include <QBuffer>
 #include <QByteArray>

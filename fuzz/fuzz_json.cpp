@@ -10,7 +10,7 @@
 
 #include "SameNotes.h"
 
-#include "document/NodeList.h"
+#include "core/outline/NodeList.h"
 
 #include <QBuffer>
 #include <QByteArray>

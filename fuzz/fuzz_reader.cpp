@@ -6,8 +6,8 @@
 
 #include "SameNotes.h"
 
-#include "document/NodeList.h"
-#include "framework/Archive.h"
+#include "core/outline/NodeList.h"
+#include "core/io/Archive.h"
 
 #include <QBuffer>
 #include <QByteArray>

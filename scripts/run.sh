@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/deps.sh" --gui
 "$root/scripts/build.sh" "$root/build" -DJOTTERWICK_TESTS=OFF
-bin="$root/build/handheld"
+bin="$root/build/src/app"
 
 # What an installation would record: where the templates are and which version this is. Values
 # the user already has are left alone.

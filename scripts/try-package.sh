@@ -55,7 +55,7 @@ done
 # xdg-utils asks the desktop's own opener (for GNOME: gio), which reads the shared MIME database;
 # without a desktop it would guess the type from the file's bytes.
 export XDG_CURRENT_DESKTOP=GNOME
-type=$(xdg-mime query filetype "$root/handheld/resources/templates/Shopping.nte" || true)
+type=$(xdg-mime query filetype "$root/src/app/resources/templates/Shopping.nte" || true)
 [ "$type" = application/x-jotterwick-notes ] || fail "a .nte file has the MIME type '$type'"
 handler=$(xdg-mime query default application/x-jotterwick-notes || true)
 [ "$handler" = org.corvanne.Jotterwick.desktop ] || fail ".nte files open with '$handler'"
@@ -102,7 +102,7 @@ end_program() {
     done
 }
 
-cp "$root/handheld/resources/templates/Shopping.nte" "$work/trip.nte"
+cp "$root/src/app/resources/templates/Shopping.nte" "$work/trip.nte"
 # The menu entry's command, as a desktop launcher runs it (with no file: %f is dropped).
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/org.corvanne.Jotterwick.desktop)
 ${exec_line//%f/} >"$work/menu.log" 2>&1 &

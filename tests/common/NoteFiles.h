@@ -6,8 +6,8 @@
 
 #include "NoteLists.h"
 
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>

@@ -3,7 +3,7 @@
 
 // Outlines written down as plain values, for building node lists and comparing them.
 
-#include "document/NodeList.h"
+#include "core/outline/NodeList.h"
 
 #include <QList>
 #include <QString>

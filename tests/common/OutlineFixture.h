@@ -5,7 +5,7 @@
 
 #include "NoteLists.h"
 
-#include "framework/Prompter.h"
+#include "core/document/Prompter.h"
 
 #include <QList>
 #include <QString>

@@ -8,11 +8,11 @@
 #include "NoteLists.h"
 #include "SettingsStore.h"
 
-#include "document/CTallysmithDoc.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
-#include "shell/COutlinerApp.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
+#include "app/COutlinerApp.h"
+#include "app/text/CDetailView.h"
 
 #include <QTest>
 

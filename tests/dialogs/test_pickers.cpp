@@ -4,9 +4,9 @@
 #include "DialogWidgets.h"
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
-#include "framework/ui/Resources.h"
-#include "outline/CChangeIconDlg.h"
-#include "text/CSelectDateDlg.h"
+#include "app/ui/Resources.h"
+#include "app/outline/CChangeIconDlg.h"
+#include "app/text/CSelectDateDlg.h"
 
 #include <QApplication>
 #include <QCalendarWidget>

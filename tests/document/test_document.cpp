@@ -2,11 +2,11 @@
 // The outline document's note operations: inserting, removing, renaming, the note clipboard; the
 // text a chosen date becomes; the lock files that keep two copies from one document.
 
-#include "document/CTallysmithDoc.h"
-#include "document/DateText.h"
-#include "document/ItemPath.h"
-#include "document/TextSearch.h"
-#include "framework/SafeLockFile.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/outline/DateText.h"
+#include "core/outline/ItemPath.h"
+#include "core/outline/TextSearch.h"
+#include "core/document/SafeLockFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,9 +8,9 @@
 #include "NoteFiles.h"
 #include "NoteLists.h"
 
-#include "document/CTallysmithDoc.h"
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -3,7 +3,7 @@
 // parents, children and sub-trees, and its operations, checked against a plain tree the test
 // keeps while a model tester watches every signal.
 
-#include "document/OutlineModel.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>

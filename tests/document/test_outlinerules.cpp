@@ -3,9 +3,9 @@
 // and when it is refused. Each case takes a small outline written as stored levels, asks the
 // rule, carries out what it answered through the model, and compares the outline that results.
 
-#include "document/OutlineCommands.h"
-#include "document/OutlineModel.h"
-#include "document/OutlineRules.h"
+#include "core/outline/OutlineCommands.h"
+#include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
 
 #include <QTest>
 #include <QUndoStack>

@@ -4,7 +4,7 @@
 #include "FileSizeLimit.h"
 #include "HtmlPage.h"
 #include "NoteLists.h"
-#include "export/CNoteExporter.h"
+#include "core/formats/CNoteExporter.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -7,13 +7,13 @@
 #include "FailingDevice.h"
 #include "NoteLists.h"
 
-#include "document/NodeList.h"
-#include "export/CNoteExporter.h"
-#include "export/IndentedTextReader.h"
-#include "export/MarkdownFormat.h"
-#include "export/OpmlFormat.h"
-#include "export/OutlineFormats.h"
-#include "framework/NativeFile.h"
+#include "core/outline/NodeList.h"
+#include "core/formats/CNoteExporter.h"
+#include "core/formats/IndentedTextReader.h"
+#include "core/formats/MarkdownFormat.h"
+#include "core/formats/OpmlFormat.h"
+#include "core/formats/OutlineFormats.h"
+#include "core/io/NativeFile.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Gzip.h"
 
-#include "document/NodeList.h"
-#include "export/CherryTreeReader.h"
-#include "export/ImportLimits.h"
-#include "export/IndentedTextReader.h"
-#include "export/MarkdownFormat.h"
-#include "export/OpmlFormat.h"
-#include "export/OutlineFormats.h"
-#include "export/TreeLineReader.h"
+#include "core/outline/NodeList.h"
+#include "core/formats/CherryTreeReader.h"
+#include "core/formats/ImportLimits.h"
+#include "core/formats/IndentedTextReader.h"
+#include "core/formats/MarkdownFormat.h"
+#include "core/formats/OpmlFormat.h"
+#include "core/formats/OutlineFormats.h"
+#include "core/formats/TreeLineReader.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "framework/InstalledFiles.h"
+#include "core/io/InstalledFiles.h"
 
 #include "JotterwickVersion.h"
 
@@ -28,7 +28,7 @@ const QString kMetainfo = QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
 const QString kMimePackage =
     QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/mime/packages/jotterwick.xml");
 const QString kSources =
-    QStringLiteral(JOTTERWICK_SOURCE_DIR) + QStringLiteral("/handheld/resources");
+    QStringLiteral(JOTTERWICK_SOURCE_DIR) + QStringLiteral("/src/app/resources");
 
 struct Run
 {

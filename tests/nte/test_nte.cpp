@@ -6,8 +6,8 @@
 #include "JotterwickVersion.h"
 #include "NoteBytes.h"
 #include "NteCommand.h"
-#include "export/CNoteExporter.h"
-#include "export/OutlineFormats.h"
+#include "core/formats/CNoteExporter.h"
+#include "core/formats/OutlineFormats.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,12 +9,12 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/RegistryValues.h"
-#include "framework/FileException.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/document/RegistryValues.h"
+#include "core/io/FileException.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
+#include "app/text/CDetailView.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -11,15 +11,15 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/OutlineModel.h"
-#include "outline/CFilterField.h"
-#include "outline/CGoToNoteDlg.h"
-#include "outline/CTallyView.h"
-#include "outline/OutlineFilterModel.h"
-#include "shell/CMainFrame.h"
-#include "shell/COutlinerApp.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/outline/OutlineModel.h"
+#include "app/outline/CFilterField.h"
+#include "app/outline/CGoToNoteDlg.h"
+#include "app/outline/CTallyView.h"
+#include "app/outline/OutlineFilterModel.h"
+#include "app/CMainFrame.h"
+#include "app/COutlinerApp.h"
+#include "app/text/CDetailView.h"
 
 #include <QAction>
 #include <QLineEdit>

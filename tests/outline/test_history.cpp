@@ -10,11 +10,11 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/OutlineModel.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/outline/OutlineModel.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
+#include "app/text/CDetailView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>

@@ -8,10 +8,10 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "export/OutlineFormats.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/formats/OutlineFormats.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
 
 #include <QDir>
 #include <QFile>

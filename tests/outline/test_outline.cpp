@@ -10,15 +10,15 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/DateText.h"
-#include "document/OutlineModel.h"
-#include "document/RegistryValues.h"
-#include "framework/ui/Resources.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
-#include "shell/COutlinerApp.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/outline/DateText.h"
+#include "core/outline/OutlineModel.h"
+#include "core/document/RegistryValues.h"
+#include "app/ui/Resources.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
+#include "app/COutlinerApp.h"
+#include "app/text/CDetailView.h"
 
 #include <QAction>
 #include <QApplication>

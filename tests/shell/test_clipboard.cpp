@@ -9,8 +9,8 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/OutlineModel.h"
-#include "document/RegistryValues.h"
+#include "core/outline/OutlineModel.h"
+#include "core/document/RegistryValues.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,12 +8,12 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/FileWatch.h"
-#include "framework/Archive.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/document/FileWatch.h"
+#include "core/io/Archive.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
+#include "app/text/CDetailView.h"
 
 #include <QBuffer>
 #include <QDialog>

@@ -13,17 +13,17 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/RegistryValues.h"
-#include "framework/Archive.h"
-#include "framework/ArchiveFile.h"
-#include "outline/CTallyView.h"
-#include "shell/CAppPrompter.h"
-#include "shell/CMainFrame.h"
-#include "shell/COutlinerApp.h"
-#include "shell/CommandTable.h"
-#include "shell/SingleInstance.h"
-#include "text/CDetailView.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/document/RegistryValues.h"
+#include "core/io/Archive.h"
+#include "core/io/ArchiveFile.h"
+#include "app/outline/CTallyView.h"
+#include "app/CAppPrompter.h"
+#include "app/CMainFrame.h"
+#include "app/COutlinerApp.h"
+#include "app/CommandTable.h"
+#include "app/SingleInstance.h"
+#include "app/text/CDetailView.h"
 
 #include <QAbstractButton>
 #include <QAction>

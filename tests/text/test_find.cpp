@@ -6,9 +6,9 @@
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
 #include "SettingsStore.h"
-#include "framework/Prompter.h"
-#include "text/CFindTextDlg.h"
-#include "text/CRecentFinds.h"
+#include "core/document/Prompter.h"
+#include "app/text/CFindTextDlg.h"
+#include "app/text/CRecentFinds.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

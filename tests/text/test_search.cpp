@@ -8,13 +8,13 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "document/RegistryValues.h"
-#include "outline/CTallyView.h"
-#include "shell/CMainFrame.h"
-#include "shell/COutlinerApp.h"
-#include "text/CDetailView.h"
-#include "text/SearchProgress.h"
+#include "core/document/CTallysmithDoc.h"
+#include "core/document/RegistryValues.h"
+#include "app/outline/CTallyView.h"
+#include "app/CMainFrame.h"
+#include "app/COutlinerApp.h"
+#include "app/text/CDetailView.h"
+#include "app/text/SearchProgress.h"
 
 #include <QApplication>
 #include <QProgressDialog>

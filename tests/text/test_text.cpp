@@ -6,11 +6,11 @@
 #include "GuiTestMain.h"
 #include "ScriptedPrompter.h"
 
-#include "document/CTallysmithDoc.h"
-#include "outline/CTallyView.h"
-#include "text/CDetailView.h"
-#include "text/CReplacePrompt.h"
-#include "text/EditControl.h"
+#include "core/document/CTallysmithDoc.h"
+#include "app/outline/CTallyView.h"
+#include "app/text/CDetailView.h"
+#include "app/text/CReplacePrompt.h"
+#include "app/text/EditControl.h"
 
 #include <QApplication>
 #include <QClipboard>

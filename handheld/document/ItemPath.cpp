@@ -1,7 +1,0 @@
-// SPDX-License-Identifier: GPL-3.0-or-later
-#include "document/ItemPath.h"
-
-QString TitleFromItemPath(const QString& itemPath)
-{
-    return itemPath.mid(itemPath.lastIndexOf(QLatin1Char('\\')) + 1);
-}

@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/document/Prompter.h"
+
+namespace {
+
+// Until the program installs its own, questions get their default answer: nothing is shown and
+// nothing is chosen. This keeps tools and tests that never meant to ask anything quiet.
+class CSilentPrompter : public CPrompter
+{
+public:
+    int MessageBox(const QString&, const QString&, unsigned type) override
+    {
+        switch (type & MB::TYPEMASK) {
+        case MB::YESNO:
+        case MB::YESNOCANCEL:
+            return IDNO;
+        case MB::OKCANCEL:
+            return IDCANCEL;
+        default:
+            return IDOK;
+        }
+    }
+    bool FileDialog(const FileDialogRequest&, QString&) override { return false; }
+    bool NewDocument(NewDocumentRequest&) override { return false; }
+    void EditOptions(COptions&) override {}
+    int AskReplace() override { return ID_REPLACE_NO; }
+    int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
+    bool ItemCatalogue(CatalogueRequest&) override { return false; }
+    bool RenameNote(QString&) override { return false; }
+    bool ChangeNoteIcon(int&) override { return false; }
+    bool SelectDate(QDate&, QDate&) override { return false; }
+    bool FindText(FindRequest&) override { return false; }
+};
+
+CSilentPrompter g_silent;
+CPrompter* g_prompter = &g_silent;
+
+} // namespace
+
+CPrompter& CPrompter::Get()
+{
+    return *g_prompter;
+}
+
+CPrompter* CPrompter::Install(CPrompter* prompter)
+{
+    CPrompter* previous = g_prompter;
+    g_prompter = prompter ? prompter : &g_silent;
+    return previous;
+}

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/document/SaveFilePrompt.h"
+
+#include "core/document/Prompter.h"
+
+#include <QFileInfo>
+
+SaveFileType DocumentSaveType()
+{
+    const QString extension = QLatin1String(kDocumentExtension);
+    return {QLatin1String(kDocumentSaveTitle),
+            QStringLiteral("%1 (*.%2)|*.%2||").arg(QLatin1String(kDocumentFileLabel), extension),
+            extension, true};
+}
+
+bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& folder,
+                    const QString& documentName)
+{
+    // The document keeps its own name; an export takes the document's name with its own
+    // extension ("Notes.nte" proposes "Notes.txt").
+    QString name = documentName;
+    if (!type.document && !name.isEmpty()) {
+        const QString suffix = QFileInfo(name).suffix();
+        if (suffix.compare(QLatin1String(kDocumentExtension), Qt::CaseInsensitive) == 0)
+            name.chop(suffix.size() + 1);
+        name += QLatin1Char('.') + type.extension;
+    }
+    const FileDialogRequest request{false,
+                                    type.title,
+                                    type.filter,
+                                    type.extension,
+                                    name,
+                                    folder,
+                                    OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES};
+    QString chosen;
+    if (!CPrompter::Get().FileDialog(request, chosen))
+        return false;
+    path = chosen;
+    return true;
+}

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/formats/IndentedTextReader.h"
+
+#include "core/outline/NodeList.h"
+#include "core/formats/ImportLimits.h"
+#include "core/formats/TextFileInput.h"
+
+#include <memory>
+
+namespace {
+
+struct Indent
+{
+    qsizetype tabs = 0;
+    qsizetype spaces = 0;
+};
+
+Indent IndentOf(QStringView line)
+{
+    Indent indent;
+    for (const QChar c : line) {
+        if (c == u'\t')
+            ++indent.tabs;
+        else if (c == u' ')
+            ++indent.spaces;
+        else
+            break;
+    }
+    return indent;
+}
+
+} // namespace
+
+bool ReadIndentedText(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
+{
+    TextFileInput input;
+    if (!input.ReadBytes(in, error))
+        return false;
+    OutlineBudget budget;
+    budget.SetInput(input.utf8.size());
+    // The lines are walked twice rather than kept: a list of them costs more than the text when
+    // they are short.
+    input.Decode(false);
+    const QStringView text(input.text);
+    qsizetype unit = 0;
+    qsizetype at = 0;
+    QStringView line;
+    while (TextFileInput::NextLine(text, at, line)) {
+        const Indent indent = IndentOf(line);
+        if (indent.spaces > 0 && !line.trimmed().isEmpty() && (unit == 0 || indent.spaces < unit))
+            unit = indent.spaces;
+    }
+    quint64 previous = 0;
+    at = 0;
+    while (TextFileInput::NextLine(text, at, line)) {
+        const QStringView title = line.trimmed();
+        if (title.isEmpty())
+            continue;
+        if (!budget.Add(title.size(), 0)) {
+            error.message = budget.Message();
+            return false;
+        }
+        const Indent indent = IndentOf(line);
+        const quint64 depth = 1 + quint64(indent.tabs) + (unit ? quint64(indent.spaces / unit) : 0);
+        previous = qMin(depth, previous + 1);
+        auto node = std::make_unique<CTreeNode>();
+        node->SetTitle(title.toString());
+        node->SetLevel(quint32(previous));
+        node->SetIcon(kImportedNoteIcon);
+        nodes.AddTail(std::move(node));
+    }
+    return true;
+}

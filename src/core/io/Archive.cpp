@@ -1,0 +1,383 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/io/Archive.h"
+
+#include "core/io/FileException.h"
+
+#include <QIODevice>
+#include <QtEndian>
+
+#include <cstring>
+
+namespace {
+
+constexpr quint16 kNullTag = 0x0000;
+constexpr quint16 kNewClassTag = 0xFFFF;
+constexpr quint16 kClassTag = 0x8000;
+constexpr quint16 kBigObjectTag = 0x7FFF;
+constexpr quint32 kBigClassTag = 0x80000000u;
+constexpr quint16 kMaxClassNameLength = 64;
+constexpr qsizetype kStoreBufferSize = 1 << 20;
+// A string from a source of unknown size is read in steps that grow with what has arrived, so a
+// lying length costs no more memory than the bytes that really came.
+constexpr qint64 kFirstStringStep = 1 << 16;
+
+// Windows-1252 for 0x80..0x9F; the five bytes the code page leaves unassigned map to the C1
+// control of the same value, as the platform's own conversion does.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString FromCp1252(const char* bytes, qsizetype length)
+{
+    const void* zero = std::memchr(bytes, 0, static_cast<size_t>(length));
+    if (zero)
+        length = static_cast<const char*>(zero) - bytes;
+    QString result(length, Qt::Uninitialized);
+    QChar* out = result.data();
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto b = static_cast<quint8>(bytes[i]);
+        out[i] = (b >= 0x80 && b < 0xA0) ? QChar(kCp1252High[b - 0x80]) : QChar(char16_t(b));
+    }
+    return result;
+}
+
+} // namespace
+
+CArchive::CArchive(const char* data, qsizetype size) : m_cur(data), m_end(data + size) {}
+
+CArchive::CArchive(LoadFrom source)
+    : m_source(source.device), m_sourceLeft(source.size < 0 ? -1 : source.size),
+      m_blockSize(qMax(source.blockSize, kMinBlockSize)), m_inBuffer(new char[m_blockSize])
+{
+    m_cur = m_end = m_inBuffer.get();
+}
+
+CArchive::CArchive(QIODevice* device) : m_device(device), m_buffer(new char[kStoreBufferSize]) {}
+
+CArchive::~CArchive() = default;
+
+// --- storing
+
+void CArchive::ReserveBuffer(qsizetype count)
+{
+    if (m_used + count > kStoreBufferSize)
+        Flush();
+}
+
+void CArchive::Put(const void* bytes, qsizetype count)
+{
+    const char* src = static_cast<const char*>(bytes);
+    while (count > 0) {
+        ReserveBuffer(1);
+        const qsizetype room = kStoreBufferSize - m_used;
+        const qsizetype chunk = qMin(room, count);
+        std::memcpy(m_buffer.get() + m_used, src, static_cast<size_t>(chunk));
+        m_used += chunk;
+        src += chunk;
+        count -= chunk;
+    }
+}
+
+void CArchive::Flush()
+{
+    if (m_used == 0)
+        return;
+    const qint64 written = m_device->write(m_buffer.get(), m_used);
+    if (written != m_used)
+        throw CFileException(CFileException::diskFull);
+    m_used = 0;
+}
+
+void CArchive::WriteByte(quint8 value)
+{
+    ReserveBuffer(1);
+    m_buffer[static_cast<size_t>(m_used++)] = static_cast<char>(value);
+}
+
+void CArchive::WriteWord(quint16 value)
+{
+    ReserveBuffer(2);
+    qToLittleEndian(value, m_buffer.get() + m_used);
+    m_used += 2;
+}
+
+void CArchive::WriteDWord(quint32 value)
+{
+    ReserveBuffer(4);
+    qToLittleEndian(value, m_buffer.get() + m_used);
+    m_used += 4;
+}
+
+void CArchive::WriteString(const QString& value)
+{
+    WriteStringLength(static_cast<quint64>(value.size()));
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    Put(value.constData(), value.size() * 2);
+#else
+    for (QChar c : value)
+        WriteWord(c.unicode());
+#endif
+}
+
+void CArchive::WriteStringLength(quint64 length)
+{
+    // Checked before a byte is written: a wrong length would make the rest of the file garbage.
+    if (length > kMaxLength)
+        throw CArchiveLimitException();
+    WriteByte(0xFF);
+    WriteWord(0xFFFE);
+    if (length < 0xFF) {
+        WriteByte(static_cast<quint8>(length));
+    } else {
+        WriteByte(0xFF);
+        if (length < 0xFFFE) {
+            WriteWord(static_cast<quint16>(length));
+        } else {
+            WriteWord(0xFFFF);
+            WriteDWord(static_cast<quint32>(length));
+        }
+    }
+}
+
+void CArchive::WriteCount(quint64 count)
+{
+    if (count > kMaxLength)
+        throw CArchiveLimitException();
+    if (count < 0xFFFF) {
+        WriteWord(static_cast<quint16>(count));
+    } else {
+        WriteWord(0xFFFF);
+        WriteDWord(static_cast<quint32>(count));
+    }
+}
+
+void CArchive::WriteObjectTag(const CRuntimeClass& cls)
+{
+    const auto known = m_indexOfClass.constFind(&cls);
+    if (known == m_indexOfClass.constEnd()) {
+        WriteWord(kNewClassTag);
+        WriteWord(cls.m_wSchema);
+        const auto nameLength = static_cast<quint16>(std::strlen(cls.m_lpszClassName));
+        WriteWord(nameLength);
+        Put(cls.m_lpszClassName, nameLength);
+        m_indexOfClass.insert(&cls, static_cast<quint32>(m_nextIndex++));
+    } else if (*known < kBigObjectTag) {
+        WriteWord(static_cast<quint16>(kClassTag | *known));
+    } else {
+        WriteWord(kBigObjectTag);
+        WriteDWord(kBigClassTag | *known);
+    }
+    ++m_nextIndex; // the object that follows
+}
+
+// --- loading
+
+bool CArchive::Refill()
+{
+    if (!m_source || m_sourceLeft == 0)
+        return false;
+    // Keep what is still unread at the start of the block, then fill the rest.
+    char* block = m_inBuffer.get();
+    const qsizetype kept = m_end - m_cur;
+    if (kept > 0 && m_cur != block)
+        std::memmove(block, m_cur, static_cast<size_t>(kept));
+    m_cur = block;
+    m_end = block + kept;
+    const qint64 got = m_source->read(block + kept, m_blockSize - kept);
+    if (got < 0)
+        throw CFileException(CFileException::hardIO);
+    if (got == 0) {
+        m_sourceLeft = 0;
+        return false;
+    }
+    m_end += got;
+    if (m_sourceLeft > 0)
+        m_sourceLeft = qMax<qint64>(0, m_sourceLeft - got);
+    return true;
+}
+
+void CArchive::Need(qsizetype bytes)
+{
+    while (m_end - m_cur < bytes) {
+        if (!Refill())
+            throw CArchiveException();
+    }
+}
+
+bool CArchive::AtEnd()
+{
+    return m_cur == m_end && !Refill();
+}
+
+qint64 CArchive::KnownBytesLeft() const
+{
+    if (m_sourceLeft < 0)
+        return -1;
+    return (m_end - m_cur) + m_sourceLeft;
+}
+
+void CArchive::CheckAvailable(qint64 count) const
+{
+    const qint64 left = KnownBytesLeft();
+    if (left >= 0 && count > left)
+        throw CArchiveException();
+}
+
+void CArchive::ReadInto(char* out, qint64 count)
+{
+    const qint64 buffered = qMin<qint64>(count, m_end - m_cur);
+    std::memcpy(out, m_cur, static_cast<size_t>(buffered));
+    m_cur += buffered;
+    out += buffered;
+    count -= buffered;
+    // Large runs go straight from the device into place; small rests through the block.
+    while (m_source && count >= m_blockSize / 2) {
+        const qint64 got = m_source->read(out, count);
+        if (got < 0)
+            throw CFileException(CFileException::hardIO);
+        if (got == 0)
+            throw CArchiveException();
+        if (m_sourceLeft > 0)
+            m_sourceLeft = qMax<qint64>(0, m_sourceLeft - got);
+        out += got;
+        count -= got;
+    }
+    if (count > 0) {
+        Need(count);
+        std::memcpy(out, m_cur, static_cast<size_t>(count));
+        m_cur += count;
+    }
+}
+
+quint8 CArchive::ReadByte()
+{
+    Need(1);
+    return static_cast<quint8>(*m_cur++);
+}
+
+quint16 CArchive::ReadWord()
+{
+    Need(2);
+    const auto value = qFromLittleEndian<quint16>(m_cur);
+    m_cur += 2;
+    return value;
+}
+
+quint32 CArchive::ReadDWord()
+{
+    Need(4);
+    const auto value = qFromLittleEndian<quint32>(m_cur);
+    m_cur += 4;
+    return value;
+}
+
+QString CArchive::ReadString()
+{
+    // A length field is a BYTE, widened to a WORD when the byte is 0xFF and to a DWORD when the
+    // WORD is 0xFFFF. The WORD 0xFFFE marks a string of 16-bit characters; its real length follows.
+    bool wide = false;
+    quint32 length = 0;
+    for (;;) {
+        const quint8 b = ReadByte();
+        if (b < 0xFF) {
+            length = b;
+            break;
+        }
+        const quint16 w = ReadWord();
+        if (w == 0xFFFE) {
+            if (wide)
+                throw CArchiveException(); // we never write a second marker
+            wide = true;
+            continue;
+        }
+        length = (w < 0xFFFF) ? w : ReadDWord();
+        break;
+    }
+
+    if (!wide) {
+        CheckAvailable(length);
+        if (m_end - m_cur >= qsizetype(length)) {
+            QString result = FromCp1252(m_cur, length);
+            m_cur += length;
+            return result;
+        }
+        QByteArray bytes;
+        for (qint64 done = 0; done < qint64(length);) {
+            const qint64 step = qMin<qint64>(length - done, qMax(done, kFirstStringStep));
+            bytes.resize(done + step);
+            ReadInto(bytes.data() + done, step);
+            done += step;
+        }
+        return FromCp1252(bytes.constData(), bytes.size());
+    }
+
+    const qint64 byteLength = qint64(length) * 2;
+    CheckAvailable(byteLength);
+    QString result;
+    if (m_end - m_cur >= byteLength || KnownBytesLeft() >= 0) {
+        // The bytes are there (or the size says they can be): read them straight into place.
+        result = QString(qsizetype(length), Qt::Uninitialized); // exactly this size
+        ReadInto(reinterpret_cast<char*>(result.data()), byteLength);
+    } else {
+        for (qint64 done = 0; done < qint64(length);) {
+            const qint64 step = qMin<qint64>(length - done, qMax(done, kFirstStringStep));
+            result.resize(done + step);
+            ReadInto(reinterpret_cast<char*>(result.data() + done), step * 2);
+            done += step;
+        }
+        result.squeeze();
+    }
+#if Q_BYTE_ORDER != Q_LITTLE_ENDIAN
+    for (QChar& c : result)
+        c = QChar(qFromLittleEndian<quint16>(c.unicode()));
+#endif
+    return result;
+}
+
+quint32 CArchive::ReadCount()
+{
+    const quint16 count = ReadWord();
+    return count != 0xFFFF ? count : ReadDWord();
+}
+
+void CArchive::CheckClassIndex(quint32 index, const CRuntimeClass& cls) const
+{
+    // Index 0 and numbers not yet given out name nothing; an index that belongs to an object is
+    // not a class either.
+    if (index == 0 || index >= m_nextIndex)
+        throw CArchiveException();
+    if (m_classByIndex.value(index) != &cls)
+        throw CArchiveException();
+}
+
+void CArchive::ReadObjectTag(const CRuntimeClass& cls)
+{
+    const quint16 tag = ReadWord();
+    if (tag == kNewClassTag) {
+        const quint16 schema = ReadWord();
+        const quint16 nameLength = ReadWord();
+        if (nameLength >= kMaxClassNameLength)
+            throw CArchiveException();
+        Need(nameLength);
+        const QByteArray name(m_cur, nameLength);
+        m_cur += nameLength;
+        if (name != cls.m_lpszClassName || schema != cls.m_wSchema)
+            throw CArchiveException();
+        m_classByIndex.insert(static_cast<quint32>(m_nextIndex), &cls);
+        ++m_nextIndex;
+    } else if (tag == kBigObjectTag) {
+        const quint32 big = ReadDWord();
+        if (!(big & kBigClassTag))
+            throw CArchiveException(); // a back reference to an object already read
+        CheckClassIndex(big & ~kBigClassTag, cls);
+    } else if (tag & kClassTag) {
+        CheckClassIndex(tag & ~kClassTag, cls);
+    } else {
+        // kNullTag, or a back reference to an object already read: neither can be a new note.
+        Q_UNUSED(kNullTag);
+        throw CArchiveException();
+    }
+    ++m_nextIndex; // the object that follows
+}

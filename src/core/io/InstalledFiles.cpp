@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/io/InstalledFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+// Set by the build from the install layout; the default is the layout GNUInstallDirs gives.
+#ifndef JOTTERWICK_DATA_FROM_BINDIR
+#define JOTTERWICK_DATA_FROM_BINDIR "../share/jotterwick"
+#endif
+
+namespace {
+
+// The folders looked in, in order: the program's own first, so a build tree never picks up an
+// older installation's files.
+QStringList Folders(const QString& programDir)
+{
+    const QDir dir(programDir);
+    return {QDir::cleanPath(dir.absolutePath()),
+            QDir::cleanPath(dir.absoluteFilePath(QStringLiteral(JOTTERWICK_DATA_FROM_BINDIR)))};
+}
+
+} // namespace
+
+QString FindHelpPage(const QString& programDir)
+{
+    // Without an application object there is no program folder; the current folder is not one.
+    if (programDir.isEmpty())
+        return {};
+    for (const QString& folder : Folders(programDir)) {
+        const QString page = QDir(folder).filePath(QStringLiteral("Jotterwick.htm"));
+        if (QFileInfo(page).isFile())
+            return page;
+    }
+    return {};
+}
+
+QString FindShippedTemplates(const QString& programDir)
+{
+    if (programDir.isEmpty())
+        return {};
+    for (const QString& folder : Folders(programDir)) {
+        const QString templates = QDir(folder).filePath(QStringLiteral("templates"));
+        if (QFileInfo(templates).isDir())
+            return templates;
+    }
+    return {};
+}

@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/outline/OutlineRules.h"
+
+#include "core/outline/OutlineCommands.h"
+#include "core/outline/OutlineModel.h"
+
+namespace {
+
+// After the note's sub-tree, among its siblings.
+OutlineRules::Place after(const OutlineModel& model, qsizetype pos)
+{
+    return {model.ParentOf(pos), model.RowOf(pos) + 1};
+}
+
+} // namespace
+
+bool OutlineRules::arrangePlace(const OutlineModel& model, Arrange move, qsizetype pos,
+                                Place& place)
+{
+    if (pos < 1 || pos > model.GetCount())
+        return false;
+    const qsizetype parent = model.ParentOf(pos);
+    const int at = model.RowOf(pos);
+    switch (move) {
+    case Arrange::Up:
+        if (at == 0)
+            return false;
+        place = {parent, at - 1};
+        return true;
+    case Arrange::Down:
+        if (at + 1 >= model.ChildCount(parent))
+            return false;
+        // Rows count with the note still in place: past the next sibling is two rows on.
+        place = {parent, at + 2};
+        return true;
+    case Arrange::Indent: {
+        if (at == 0)
+            return false;
+        const qsizetype previous = model.ChildAt(parent, at - 1);
+        place = {previous, model.ChildCount(previous)};
+        return true;
+    }
+    case Arrange::Outdent:
+        if (parent < 1)
+            return false;
+        place = after(model, parent);
+        return true;
+    }
+    return false;
+}
+
+bool OutlineRules::canArrange(const OutlineModel& model, Arrange move, qsizetype pos)
+{
+    Place place;
+    return arrangePlace(model, move, pos, place);
+}
+
+bool OutlineRules::canSortChildren(const OutlineModel& model, qsizetype pos)
+{
+    return pos >= 0 && pos <= model.GetCount() && model.ChildCount(pos) > 1;
+}
+
+std::vector<int> OutlineRules::sortOrder(const OutlineModel& model, qsizetype pos)
+{
+    if (!canSortChildren(model, pos))
+        return {};
+    std::vector<int> order = ReorderChildrenCommand::TitleOrder(model, pos);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (order[i] != int(i))
+            return order;
+    }
+    return {};
+}
+
+bool OutlineRules::canMove(const OutlineModel& model, qsizetype sourcePos, qsizetype targetPos,
+                           bool targetOpen)
+{
+    if (sourcePos < 0 || targetPos < 0 || sourcePos > model.GetCount() ||
+        targetPos > model.GetCount() || isInSubtree(model, targetPos, sourcePos))
+        return false;
+    if (sourcePos > 0 && targetPos > 0) {
+        const qsizetype parentPos = model.ParentOf(sourcePos);
+        const int row = model.RowOf(sourcePos);
+        if (row > 0 && model.ChildAt(parentPos, row - 1) == targetPos)
+            return targetOpen;
+    }
+    return true;
+}
+
+OutlineRules::Place OutlineRules::pastePlace(const OutlineModel& model, qsizetype targetPos,
+                                             bool intoTarget)
+{
+    if (targetPos <= 0 || intoTarget)
+        return {qMax<qsizetype>(targetPos, 0), 0};
+    return after(model, targetPos);
+}
+
+OutlineRules::Place OutlineRules::insertPlace(const OutlineModel& model, qsizetype selectedPos,
+                                              bool sub)
+{
+    if (selectedPos <= 0)
+        return {0, 0};
+    return sub ? Place{selectedPos, 0} : after(model, selectedPos);
+}
+
+OutlineRules::Place OutlineRules::newNotePlace(const OutlineModel& model, qsizetype selectedPos,
+                                               bool sub)
+{
+    if (selectedPos <= 0)
+        return {0, sub ? model.ChildCount(0) : 0};
+    return sub ? Place{selectedPos, model.ChildCount(selectedPos)} : after(model, selectedPos);
+}
+
+OutlineRules::Place OutlineRules::importPlace(const OutlineModel& model, qsizetype selectedPos)
+{
+    if (selectedPos <= 0)
+        return {0, model.ChildCount(0)};
+    return after(model, selectedPos);
+}
+
+quint32 OutlineRules::newNoteLevel(const OutlineModel& model, qsizetype selectedPos, bool sub)
+{
+    const CTreeNode* selected = model.NodeAt(selectedPos);
+    return selected ? selected->GetLevel() + (sub ? 1 : 0) : 1;
+}
+
+qsizetype OutlineRules::positionAt(const OutlineModel& model, const Place& place)
+{
+    return place.row < model.ChildCount(place.parentPos) ? model.ChildAt(place.parentPos, place.row)
+                                                         : model.SubtreeEnd(place.parentPos);
+}
+
+bool OutlineRules::isInSubtree(const OutlineModel& model, qsizetype pos, qsizetype topPos)
+{
+    return pos >= 0 && topPos >= 0 && pos >= topPos && pos < model.SubtreeEnd(topPos);
+}

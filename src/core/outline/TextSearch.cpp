@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/outline/TextSearch.h"
+
+namespace {
+
+// The capital of one code unit as UpperSameLength gives it, without capitalising the text.
+char16_t UpperUnitAt(QStringView text, qsizetype i)
+{
+    const QChar ch = text.at(i);
+    if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        const char32_t up = QChar::toUpper(QChar::surrogateToUcs4(ch, text.at(i + 1)));
+        return QChar::requiresSurrogates(up) ? QChar::highSurrogate(up) : ch.unicode();
+    }
+    if (ch.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate()) {
+        const char32_t up = QChar::toUpper(QChar::surrogateToUcs4(text.at(i - 1), ch));
+        return QChar::requiresSurrogates(up) ? QChar::lowSurrogate(up) : ch.unicode();
+    }
+    const char32_t up = QChar::toUpper(char32_t(ch.unicode()));
+    return QChar::requiresSurrogates(up) ? ch.unicode() : char16_t(up);
+}
+
+constexpr qsizetype kMaxFirsts = 8;
+
+} // namespace
+
+QString UpperSameLength(const QString& text)
+{
+    QString upper = text;
+    for (qsizetype i = 0; i < upper.size(); ++i)
+        upper[i] = QChar(UpperUnitAt(text, i));
+    return upper;
+}
+
+TextMatcher::TextMatcher(const QString& find, bool matchCase)
+    : m_find(find), m_upper(matchCase ? find : UpperSameLength(find)), m_bMatchCase(matchCase)
+{
+    if (matchCase || m_upper.isEmpty() || m_upper.at(0).isSurrogate())
+        return;
+    // Every code unit outside the surrogates whose capital is the first one.
+    const char16_t first = m_upper.at(0).unicode();
+    for (char32_t u = 0; u <= 0xFFFF; ++u) {
+        if (QChar::isSurrogate(u))
+            continue;
+        const char16_t unit = char16_t(u);
+        if (UpperUnitAt(QStringView(&unit, 1), 0) == first) {
+            if (m_firsts.size() == kMaxFirsts) {
+                m_firsts.clear();
+                return;
+            }
+            m_firsts.append(QChar(unit));
+        }
+    }
+}
+
+bool TextMatcher::MatchesAt(QStringView text, qsizetype at) const
+{
+    for (qsizetype j = 0; j < m_upper.size(); ++j) {
+        if (UpperUnitAt(text, at + j) != m_upper.at(j).unicode())
+            return false;
+    }
+    return true;
+}
+
+qsizetype TextMatcher::IndexIn(QStringView text, qsizetype from) const
+{
+    const qsizetype n = m_find.size();
+    if (n == 0 || from < 0 || text.size() - from < n)
+        return -1;
+    if (m_bMatchCase)
+        return text.indexOf(m_find, from);
+    const qsizetype last = text.size() - n;
+    if (m_firsts.isEmpty()) {
+        for (qsizetype at = from; at <= last; ++at) {
+            if (MatchesAt(text, at))
+                return at;
+        }
+        return -1;
+    }
+    // Jump from one possible first character to the next with the fast single-character search,
+    // remembering where each one occurs next so no stretch of text is searched twice.
+    qsizetype nextOf[kMaxFirsts];
+    for (qsizetype k = 0; k < m_firsts.size(); ++k)
+        nextOf[k] = text.indexOf(m_firsts.at(k), from);
+    for (;;) {
+        qsizetype next = -1;
+        for (qsizetype k = 0; k < m_firsts.size(); ++k) {
+            if (nextOf[k] >= 0 && (next < 0 || nextOf[k] < next))
+                next = nextOf[k];
+        }
+        if (next < 0 || next > last)
+            return -1;
+        if (MatchesAt(text, next))
+            return next;
+        for (qsizetype k = 0; k < m_firsts.size(); ++k) {
+            if (nextOf[k] == next)
+                nextOf[k] = text.indexOf(m_firsts.at(k), next + 1);
+        }
+    }
+}
+
+qsizetype IndexInText(const QString& text, const QString& find, qsizetype from, bool matchCase)
+{
+    return TextMatcher(find, matchCase).IndexIn(text, from);
+}
+
+qsizetype ReplaceAllInText(QString& text, const TextMatcher& matcher, const QString& replace)
+{
+    const qsizetype n = matcher.Length();
+    QString result;
+    qsizetype count = 0;
+    qsizetype done = 0;
+    for (qsizetype at = matcher.IndexIn(text); at >= 0; at = matcher.IndexIn(text, at + n)) {
+        if (count == 0)
+            result.reserve(text.size() + replace.size());
+        result += QStringView(text).mid(done, at - done);
+        result += replace;
+        done = at + n;
+        ++count;
+    }
+    if (count > 0) {
+        result += QStringView(text).mid(done);
+        text = result;
+    }
+    return count;
+}
+
+namespace {
+
+// Lets ^ and $ stand at every line break of a note, CR LF included.
+const QString kLineBreaks = QStringLiteral("(*ANYCRLF)");
+
+char32_t CodePointBefore(QStringView text, qsizetype at)
+{
+    if (at <= 0)
+        return 0;
+    const QChar ch = text.at(at - 1);
+    if (ch.isLowSurrogate() && at >= 2 && text.at(at - 2).isHighSurrogate())
+        return QChar::surrogateToUcs4(text.at(at - 2), ch);
+    return ch.unicode();
+}
+
+char32_t CodePointAt(QStringView text, qsizetype at)
+{
+    if (at >= text.size())
+        return 0;
+    const QChar ch = text.at(at);
+    if (ch.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(ch, text.at(at + 1));
+    return ch.unicode();
+}
+
+bool IsWordCodePoint(char32_t ch)
+{
+    return ch != 0 && (QChar::isLetterOrNumber(ch) || QChar::isMark(ch) || ch == U'_');
+}
+
+} // namespace
+
+SearchPattern::SearchPattern(const QString& find, const SearchOptions& options)
+    : m_find(find), m_options(options),
+      m_matcher(options.regex ? QString() : find, options.matchCase)
+{
+    if (!options.regex || find.isEmpty())
+        return;
+    QRegularExpression::PatternOptions flags =
+        QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption;
+    if (!options.matchCase)
+        flags |= QRegularExpression::CaseInsensitiveOption;
+    m_regex.setPatternOptions(flags);
+    m_regex.setPattern(kLineBreaks + find);
+    if (m_regex.isValid())
+        m_regex.optimize();
+}
+
+bool SearchPattern::IsValid() const
+{
+    return !m_find.isEmpty() && (!m_options.regex || m_regex.isValid());
+}
+
+QString SearchPattern::ErrorString() const
+{
+    if (!m_options.regex || m_find.isEmpty() || m_regex.isValid())
+        return QString();
+    const qsizetype at = qMax<qsizetype>(0, m_regex.patternErrorOffset() - kLineBreaks.size());
+    return QStringLiteral("%1 at character %2").arg(m_regex.errorString()).arg(at + 1);
+}
+
+bool SearchPattern::IsWholeWord(QStringView text, qsizetype start, qsizetype end) const
+{
+    // An edge of the match that is part of a word must not run on into more of that word.
+    if (IsWordCodePoint(CodePointAt(text, start)) && IsWordCodePoint(CodePointBefore(text, start)))
+        return false;
+    return !(IsWordCodePoint(CodePointBefore(text, end)) &&
+             IsWordCodePoint(CodePointAt(text, end)));
+}
+
+SearchResult SearchPattern::RawFind(QStringView text, qsizetype from, TextMatch& match) const
+{
+    if (!m_options.regex) {
+        const qsizetype at = m_matcher.IndexIn(text, from);
+        if (at < 0)
+            return SearchResult::NoMatch;
+        match = {at, m_find.size()};
+        return SearchResult::Match;
+    }
+    while (from <= text.size()) {
+        const QRegularExpressionMatch found = m_regex.match(text, from);
+        // A match that is not valid is the matcher giving up, not the text lacking a match.
+        if (!found.isValid())
+            return SearchResult::TooComplex;
+        if (!found.hasMatch())
+            return SearchResult::NoMatch;
+        if (found.capturedLength() > 0) {
+            match = {found.capturedStart(), found.capturedLength()};
+            return SearchResult::Match;
+        }
+        // Nothing matched here: go on one character further, a surrogate pair being one.
+        from = found.capturedStart() + 1;
+        if (from < text.size() && text.at(from).isLowSurrogate() &&
+            text.at(from - 1).isHighSurrogate())
+            ++from;
+    }
+    return SearchResult::NoMatch;
+}
+
+SearchResult SearchPattern::FindIn(QStringView text, qsizetype from, TextMatch& match) const
+{
+    if (!IsValid() || from < 0)
+        return SearchResult::NoMatch;
+    for (;;) {
+        const SearchResult result = RawFind(text, from, match);
+        if (result != SearchResult::Match ||
+            (!m_options.wholeWords || IsWholeWord(text, match.start, match.End())))
+            return result;
+        from = match.start + 1;
+    }
+}
+
+SearchResult SearchPattern::FindLastIn(QStringView text, qsizetype before, TextMatch& match) const
+{
+    SearchResult found = SearchResult::NoMatch;
+    TextMatch next;
+    for (qsizetype from = 0;; from = next.End()) {
+        const SearchResult result = FindIn(text, from, next);
+        if (result == SearchResult::TooComplex)
+            return result;
+        if (result == SearchResult::NoMatch || next.start >= before)
+            return found;
+        match = next;
+        found = SearchResult::Match;
+    }
+}
+
+std::optional<QString> SearchPattern::Replacement(QStringView text, const TextMatch& match,
+                                                  const QString& replace) const
+{
+    if (!m_options.regex || !replace.contains(QLatin1Char('\\')))
+        return replace;
+    // The groups of this very match: anchored where it was found.
+    const QRegularExpressionMatch found =
+        m_regex.match(text, match.start, QRegularExpression::NormalMatch,
+                      QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!found.isValid())
+        return std::nullopt;
+    QString result;
+    result.reserve(replace.size());
+    for (qsizetype i = 0; i < replace.size(); ++i) {
+        const QChar ch = replace.at(i);
+        if (ch != QLatin1Char('\\') || i + 1 == replace.size()) {
+            result += ch;
+            continue;
+        }
+        const QChar next = replace.at(++i);
+        if (next >= QLatin1Char('0') && next <= QLatin1Char('9'))
+            result += found.captured(next.unicode() - u'0');
+        else if (next == QLatin1Char('n'))
+            result += QStringLiteral("\r\n");
+        else if (next == QLatin1Char('t'))
+            result += QLatin1Char('\t');
+        else
+            result += next;
+    }
+    return result;
+}
+
+std::optional<qsizetype> SearchPattern::ReplaceAll(QString& text, const QString& replace,
+                                                   qsizetype from, qsizetype to) const
+{
+    if (to < 0)
+        to = text.size();
+    QString result;
+    qsizetype count = 0;
+    qsizetype done = 0;
+    TextMatch match;
+    for (qsizetype at = from;; at = match.End()) {
+        const SearchResult found = FindIn(text, at, match);
+        if (found == SearchResult::TooComplex)
+            return std::nullopt;
+        if (found == SearchResult::NoMatch || match.End() > to)
+            break;
+        const std::optional<QString> replacement = Replacement(text, match, replace);
+        if (!replacement)
+            return std::nullopt;
+        if (count == 0)
+            result.reserve(text.size() + replace.size());
+        result += QStringView(text).mid(done, match.start - done);
+        result += *replacement;
+        done = match.End();
+        ++count;
+    }
+    if (count > 0) {
+        result += QStringView(text).mid(done);
+        text = result;
+    }
+    return count;
+}
