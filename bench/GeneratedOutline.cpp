@@ -50,9 +50,9 @@ public:
         return s;
     }
 
-    std::unique_ptr<CTreeNode> Node(quint32 previousLevel)
+    std::unique_ptr<Note> Node(quint32 previousLevel)
     {
-        auto node = std::make_unique<CTreeNode>();
+        auto node = std::make_unique<Note>();
         node->SetTitle(Words(Uniform(3, 24), false));
         std::exponential_distribution<double> textLength(1.0 / kMeanTextLength);
         node->SetText(Words(std::min<qsizetype>(qsizetype(textLength(m_rng)), 8000), true));
@@ -78,10 +78,10 @@ private:
 
 } // namespace
 
-NodeList MakeOutline(qsizetype count, quint32 seed)
+NoteList MakeOutline(qsizetype count, quint32 seed)
 {
     Generator gen(seed);
-    NodeList list;
+    NoteList list;
     list.Reserve(count);
     quint32 level = 0; // the first note can only be at level 1
     for (qsizetype i = 0; i < count; ++i) {
@@ -94,8 +94,8 @@ NodeList MakeOutline(qsizetype count, quint32 seed)
 
 qint64 WriteOutlineFile(const QString& path, qsizetype count)
 {
-    NodeList list = MakeOutline(count);
-    const FileOutcome outcome = StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+    NoteList list = MakeOutline(count);
+    const FileOutcome outcome = StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
     if (!outcome.IsOk())
         throw std::runtime_error(outcome.GetMessage(path, false).toStdString());
     return QFileInfo(path).size();

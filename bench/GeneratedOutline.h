@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/outline/NodeList.h"
+#include "core/outline/NoteList.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -9,7 +9,7 @@
 // A reproducible outline of `count` notes shaped like real ones: short titles, texts of about 300
 // characters on average with some non-ASCII and line breaks, depths 1 to 6 where each note is at
 // most one level deeper than the one before it.
-NodeList MakeOutline(qsizetype count, quint32 seed = 20261216);
+NoteList MakeOutline(qsizetype count, quint32 seed = 20261216);
 
 // Writes MakeOutline(count) to `path` and returns the file's size; throws std::runtime_error when
 // the file cannot be written.

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "OutlineWindow.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "core/outline/OutlineModel.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,8 +34,8 @@ void UseProgramSettings()
 OutlineWindow::OutlineWindow(bool autoExpandOverview)
 {
     Registry::AutoExpandOverview.Set(autoExpandOverview ? 1 : 0);
-    m_doc = std::make_unique<CTallysmithDoc>();
-    m_frame = std::make_unique<CMainFrame>(m_doc.get());
+    m_doc = std::make_unique<NoteDocument>();
+    m_frame = std::make_unique<MainWindow>(m_doc.get());
     New();
     m_frame->show();
     Settle();
@@ -48,12 +48,12 @@ OutlineWindow::~OutlineWindow()
     m_doc.reset();
 }
 
-CTallyView* OutlineWindow::Tree() const
+OutlineView* OutlineWindow::Tree() const
 {
     return m_frame->GetTallyView();
 }
 
-CDetailView* OutlineWindow::Text() const
+NoteTextView* OutlineWindow::Text() const
 {
     return m_frame->GetDetailView();
 }
@@ -84,7 +84,7 @@ void Settle()
         QCoreApplication::processEvents();
 }
 
-QModelIndex LastItem(const CTallyView* tree)
+QModelIndex LastItem(const OutlineView* tree)
 {
     return tree->IndexAt(tree->GetModel()->GetCount());
 }

@@ -10,10 +10,10 @@
 
 #include <memory>
 
-class CMainFrame;
-class CTallyView;
-class CDetailView;
-class CTallysmithDoc;
+class MainWindow;
+class OutlineView;
+class NoteTextView;
+class NoteDocument;
 
 // Points HOME, the settings folder and the runtime folder at a temporary folder, and windows at
 // the offscreen platform unless one is named. Must exist before the QApplication and outlive it.
@@ -36,10 +36,10 @@ public:
     explicit OutlineWindow(bool autoExpandOverview);
     ~OutlineWindow();
 
-    CTallysmithDoc* Doc() const { return m_doc.get(); }
-    CMainFrame* Frame() const { return m_frame.get(); }
-    CTallyView* Tree() const;
-    CDetailView* Text() const;
+    NoteDocument* Doc() const { return m_doc.get(); }
+    MainWindow* Frame() const { return m_frame.get(); }
+    OutlineView* Tree() const;
+    NoteTextView* Text() const;
 
     // An empty untitled document, as the program starts with.
     void New();
@@ -50,8 +50,8 @@ public:
     bool Reopen(const QString& path);
 
 private:
-    std::unique_ptr<CTallysmithDoc> m_doc;
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<NoteDocument> m_doc;
+    std::unique_ptr<MainWindow> m_frame;
 };
 
 // Handles what the event loop has waiting (layout, repaints) so that a step is measured until
@@ -59,4 +59,4 @@ private:
 void Settle();
 
 // The last row of the outline in outline order, or the root when there are no notes.
-QModelIndex LastItem(const CTallyView* tree);
+QModelIndex LastItem(const OutlineView* tree);

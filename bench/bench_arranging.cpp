@@ -20,9 +20,9 @@ using Move = OutlineRules::Arrange;
 
 // A note at the top, then the note moved (at level `level`) with a sub-tree of `subtree` notes,
 // then the rest of the outline, from the top level on.
-NodeList MakeArrangedOutline(qsizetype count, qsizetype subtree, quint32 level)
+NoteList MakeArrangedOutline(qsizetype count, qsizetype subtree, quint32 level)
 {
-    NodeList list = MakeOutline(count);
+    NoteList list = MakeOutline(count);
     list.GetAt(1)->SetLevel(1);
     list.GetAt(2)->SetLevel(level);
     for (qsizetype pos = 3; pos <= subtree + 2 && pos <= list.GetCount(); ++pos)
@@ -35,7 +35,7 @@ NodeList MakeArrangedOutline(qsizetype count, qsizetype subtree, quint32 level)
 void BM_Arrange(benchmark::State& state)
 {
     const auto move = Move(state.range(2));
-    NodeList list =
+    NoteList list =
         MakeArrangedOutline(state.range(0), state.range(1), move == Move::Outdent ? 2 : 1);
     OutlineModel model;
     model.SetNodeList(&list);
@@ -60,7 +60,7 @@ void BM_Arrange(benchmark::State& state)
 // The top level sorted by title: the order found, the notes rearranged, the shape derived.
 void BM_SortTopLevel(benchmark::State& state)
 {
-    NodeList list = MakeOutline(state.range(0));
+    NoteList list = MakeOutline(state.range(0));
     for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
         list.GetAt(pos)->SetLevel(1);
     OutlineModel model;

@@ -10,12 +10,12 @@
 #include "OutlineWindow.h"
 #include "ProcessMemory.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/Prompter.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
-#include "core/document/Prompter.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,7 +36,7 @@ QString g_lastMessage;
 
 // Answers the catalogue with one item, the save prompt with g_saveAnswer and every question with
 // Yes.
-class BenchPrompter : public CPrompter
+class BenchPrompter : public Prompter
 {
 public:
     int MessageBox(const QString& text, const QString&, unsigned) override
@@ -50,7 +50,7 @@ public:
         return !path.isEmpty();
     }
     bool NewDocument(NewDocumentRequest&) override { return false; }
-    void EditOptions(COptions&) override {}
+    void EditOptions(Preferences&) override {}
     int AskReplace() override { return ID_REPLACE_NO; }
     int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
     bool ItemCatalogue(CatalogueRequest& request) override
@@ -86,7 +86,7 @@ qsizetype g_subtreeAt = 0;
 
 void WriteFixture(const QString& path)
 {
-    NodeList list = MakeOutline(kNotes);
+    NoteList list = MakeOutline(kNotes);
     g_subtreeAt = kNotes * 2 / 5;
     while (list.GetAt(g_subtreeAt + 1)->GetLevel() != 1)
         ++g_subtreeAt;
@@ -94,7 +94,7 @@ void WriteFixture(const QString& path)
     for (qsizetype pos = g_subtreeAt + 1; pos < g_subtreeAt + kSubtreeSize; ++pos)
         list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + 1);
     list.GetAt(g_subtreeAt + kSubtreeSize)->SetLevel(1);
-    if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+    if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
         qFatal("cannot write the outline");
 }
 
@@ -118,7 +118,7 @@ OutlineWindow& Reopened()
     return *f.window;
 }
 
-QPersistentModelIndex ItemAt(const CTallyView* tree, qsizetype pos)
+QPersistentModelIndex ItemAt(const OutlineView* tree, qsizetype pos)
 {
     return tree->IndexAt(pos);
 }
@@ -138,7 +138,7 @@ qsizetype PositionOf(Where where)
 void Insert(benchmark::State& state, bool sub)
 {
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     const QPersistentModelIndex target = ItemAt(tree, PositionOf(Where(state.range(0))));
     const qsizetype before = window.Doc()->GetNodeList().GetCount();
     for (auto _ : state) {
@@ -176,7 +176,7 @@ void BM_InsertSubNote(benchmark::State& state)
 void BM_DeleteNote(benchmark::State& state)
 {
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     const qsizetype pos = kNotes / 2;
     // A note without children, so that one note goes.
     const QAbstractItemModel* model = tree->model();
@@ -218,7 +218,7 @@ void BM_DeleteSubtree(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         OutlineWindow& window = Reopened();
-        CTallyView* tree = window.Tree();
+        OutlineView* tree = window.Tree();
         tree->setCurrentIndex(ItemAt(tree, g_subtreeAt));
         Settle();
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
@@ -242,7 +242,7 @@ void BM_DeleteSubtree(benchmark::State& state)
 void BM_ExpandAll(benchmark::State& state)
 {
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         tree->collapseAll();
@@ -273,7 +273,7 @@ struct MoveCase
     QPersistentModelIndex target;
 };
 
-MoveCase PickMove(CTallyView* tree, bool large)
+MoveCase PickMove(OutlineView* tree, bool large)
 {
     MoveCase c;
     if (large) {
@@ -291,7 +291,7 @@ MoveCase PickMove(CTallyView* tree, bool large)
 // Cut or Copy with the source selected, then the target selected: the clicks before a Paste.
 void PrepareMove(OutlineWindow& window, Move move, const MoveCase& c)
 {
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     if (move == DragDrop)
         return;
     tree->setCurrentIndex(c.source);
@@ -320,7 +320,7 @@ void BM_Move(benchmark::State& state)
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     const qsizetype count = window.Doc()->GetNodeList().GetCount();
     for (auto _ : state) {
         state.PauseTiming();
@@ -351,7 +351,7 @@ void BM_CutCopy(benchmark::State& state)
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         const MoveCase c = PickMove(tree, large);
@@ -370,7 +370,7 @@ void BM_UndoMove(benchmark::State& state)
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     const qsizetype count = window.Doc()->GetNodeList().GetCount();
     for (auto _ : state) {
         state.PauseTiming();
@@ -396,7 +396,7 @@ void BM_RedoMove(benchmark::State& state)
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         DoMove(window, move, PickMove(tree, large));
@@ -426,7 +426,7 @@ void BM_RedoMove(benchmark::State& state)
 void BM_PasteUndoMemory(benchmark::State& state)
 {
     OutlineWindow& window = Reopened();
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     double first = 0;
     double last = 0;
     for (auto _ : state) {
@@ -518,7 +518,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     UseProgramSettings();
     BenchPrompter prompter;
-    CPrompter::Install(&prompter);
+    Prompter::Install(&prompter);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -526,6 +526,6 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
     // The window cannot outlive the application.
     Shared().window.reset();
-    CPrompter::Install(nullptr);
+    Prompter::Install(nullptr);
     return 0;
 }

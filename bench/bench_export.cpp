@@ -5,7 +5,7 @@
 
 #include "GeneratedOutline.h"
 
-#include "core/formats/CNoteExporter.h"
+#include "core/formats/OutlineExporter.h"
 
 #include <QIODevice>
 
@@ -32,9 +32,9 @@ private:
     qint64 m_count = 0;
 };
 
-const NodeList& Outline()
+const NoteList& Outline()
 {
-    static const NodeList outline = MakeOutline(100000);
+    static const NoteList outline = MakeOutline(100000);
     return outline;
 }
 
@@ -51,19 +51,19 @@ enum Variant
 
 void BM_Export(benchmark::State& state, Variant variant)
 {
-    CNoteExporter exporter(Outline());
+    OutlineExporter exporter(Outline());
     exporter.SetNumberHeadings(variant == TextNumbered);
     if (variant == TextUtf8)
-        exporter.SetEncoding(CNoteExporter::Encoding::Utf8);
+        exporter.SetEncoding(OutlineExporter::Encoding::Utf8);
     else if (variant == TextAutomatic || variant == HtmlAutomatic)
-        exporter.SetEncoding(CNoteExporter::Encoding::Automatic);
+        exporter.SetEncoding(OutlineExporter::Encoding::Automatic);
     else
-        exporter.SetEncoding(CNoteExporter::Encoding::SingleByte);
-    CNoteExporter::Kind kind = CNoteExporter::TextFile;
+        exporter.SetEncoding(OutlineExporter::Encoding::SingleByte);
+    OutlineExporter::Kind kind = OutlineExporter::TextFile;
     if (variant == Html || variant == HtmlAutomatic)
-        kind = CNoteExporter::HtmlFile;
+        kind = OutlineExporter::HtmlFile;
     else if (variant == Clipboard)
-        kind = CNoteExporter::Clipboard;
+        kind = OutlineExporter::Clipboard;
     qint64 bytes = 0;
     for (auto _ : state) {
         CountingSink sink;

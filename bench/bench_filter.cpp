@@ -9,10 +9,10 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
+#include "app/outline/OutlineFilterModel.h"
+#include "app/outline/OutlineView.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
-#include "app/outline/CTallyView.h"
-#include "app/outline/OutlineFilterModel.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -44,10 +44,10 @@ OutlineWindow& Opened(qsizetype notes)
     QString& path = f.paths[notes];
     if (path.isEmpty()) {
         path = f.dir.filePath(QStringLiteral("filter-%1.nte").arg(notes));
-        NodeList list = MakeOutline(notes);
+        NoteList list = MakeOutline(notes);
         for (qsizetype pos = 1; pos <= list.GetCount(); pos += 1000)
             list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" quokka"));
-        if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+        if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
             qFatal("cannot write the outline");
     }
     if (!f.window)
@@ -70,7 +70,7 @@ void BM_FilterKeystroke(benchmark::State& state)
     const QString word = kWords[state.range(1)];
     const int letters = int(state.range(2));
     OutlineWindow& window = Opened(notes);
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         tree->ClearFilter();
@@ -91,7 +91,7 @@ void BM_FilterBackspace(benchmark::State& state)
 {
     const QString word = kWords[state.range(1)];
     OutlineWindow& window = Opened(state.range(0));
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         tree->SetFilterText(word);
@@ -109,7 +109,7 @@ void BM_FilterEscape(benchmark::State& state)
 {
     const QString word = kWords[state.range(1)];
     OutlineWindow& window = Opened(state.range(0));
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     for (auto _ : state) {
         state.PauseTiming();
         tree->SetFilterText(word);

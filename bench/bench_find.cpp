@@ -9,12 +9,12 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "core/outline/TextSearch.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
-#include "app/outline/CTallyView.h"
-#include "app/text/CDetailView.h"
+#include "core/outline/TextSearch.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -45,14 +45,14 @@ OutlineWindow& Reopened()
     Fixture& f = Shared();
     if (f.path.isEmpty()) {
         f.path = f.dir.filePath(QStringLiteral("find.nte"));
-        NodeList list = MakeOutline(kNotes);
+        NoteList list = MakeOutline(kNotes);
         for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
             list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" findme"));
             if (pos % 10 == 0)
                 list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" tenth"));
         }
         list.GetAt(kNotes)->SetText(list.GetAt(kNotes)->GetText() + QStringLiteral(" onlyhere"));
-        if (!StoreArchiveFile(f.path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+        if (!StoreArchiveFile(f.path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
             qFatal("cannot write the outline");
     }
     if (!f.window)
@@ -125,7 +125,7 @@ void BM_ReplaceAll(benchmark::State& state)
         window.Tree()->SelectPosition(1);
         window.Text()->ResetSearch();
         Settle();
-        CDetailView* text = window.Text();
+        NoteTextView* text = window.Text();
         text->FindInNotes(pattern, false);
         Settle();
         state.ResumeTiming();

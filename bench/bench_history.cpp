@@ -17,13 +17,13 @@ namespace {
 // One note inserted at the top, then taken back and made again.
 void BM_HistoryUndoRedoOneNote(benchmark::State& state)
 {
-    NodeList list = MakeOutline(state.range(0));
+    NoteList list = MakeOutline(state.range(0));
     OutlineModel model;
     model.SetNodeList(&list);
     QUndoStack history;
-    auto node = std::make_unique<CTreeNode>();
+    auto node = std::make_unique<Note>();
     node->SetLevel(1);
-    std::vector<std::unique_ptr<CTreeNode>> run;
+    std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::move(node));
     history.push(
         new InsertNotesCommand(&model, QStringLiteral("Insert Note"), 0, 0, std::move(run), {1}));
@@ -42,7 +42,7 @@ void BM_HistoryUndoRedoOneNote(benchmark::State& state)
 // the Undo that puts it back is timed.
 void BM_HistoryUndoDeleteSubtree(benchmark::State& state)
 {
-    NodeList list = MakeOutline(state.range(0));
+    NoteList list = MakeOutline(state.range(0));
     const qsizetype wanted = state.range(1);
     for (qsizetype pos = 2; pos <= wanted + 1 && pos <= list.GetCount(); ++pos)
         list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + 1);

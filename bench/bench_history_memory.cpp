@@ -16,11 +16,11 @@
 
 namespace {
 
-qint64 OwnSize(const NodeList& list)
+qint64 OwnSize(const NoteList& list)
 {
     qint64 bytes = 0;
-    for (const CTreeNode& node : list) {
-        bytes += qint64(sizeof(CTreeNode));
+    for (const Note& node : list) {
+        bytes += qint64(sizeof(Note));
         bytes += node.GetTitle().capacity() * qint64(sizeof(QChar));
         bytes += node.GetText().capacity() * qint64(sizeof(QChar));
     }
@@ -32,7 +32,7 @@ qint64 OwnSize(const NodeList& list)
 int main(int argc, char* argv[])
 {
     const qsizetype count = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
-    NodeList list = MakeOutline(count);
+    NoteList list = MakeOutline(count);
     OutlineModel model;
     model.SetNodeList(&list);
     model.ChildCount(0);

@@ -49,7 +49,7 @@ void Die(const char* what)
 }
 
 // For each note, the position of its parent (0 for the top level), from the levels.
-std::vector<qsizetype> Parents(const NodeList& nodes)
+std::vector<qsizetype> Parents(const NoteList& nodes)
 {
     std::vector<qsizetype> parents(static_cast<size_t>(nodes.GetCount()) + 1, 0);
     std::vector<qsizetype> open; // open[level - 1]: the last note seen at that level
@@ -75,7 +75,7 @@ std::string TreeLineText(const QString& text)
     return Utf8(escaped);
 }
 
-QByteArray TreeLineJson(const NodeList& nodes)
+QByteArray TreeLineJson(const NoteList& nodes)
 {
     const std::vector<qsizetype> parents = Parents(nodes);
     auto uid = [](qsizetype pos) {
@@ -95,7 +95,7 @@ QByteArray TreeLineJson(const NodeList& nodes)
         children[static_cast<size_t>(parents[static_cast<size_t>(pos)])].push_back(uid(pos));
     nlohmann::json list = nlohmann::json::array();
     for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-        const CTreeNode* node = nodes.GetAt(pos);
+        const Note* node = nodes.GetAt(pos);
         list.push_back(
             {{"uid", uid(pos)},
              {"format", "NOTE"},
@@ -131,7 +131,7 @@ QString CherryText(const QString& text)
     return plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-QByteArray CherryTreeXml(const NodeList& nodes)
+QByteArray CherryTreeXml(const NoteList& nodes)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -140,7 +140,7 @@ QByteArray CherryTreeXml(const NodeList& nodes)
     xml.writeStartElement(QStringLiteral("cherrytree"));
     quint32 depth = 0;
     for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-        const CTreeNode* node = nodes.GetAt(pos);
+        const Note* node = nodes.GetAt(pos);
         for (; depth >= node->GetLevel(); --depth)
             xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("node"));
@@ -156,7 +156,7 @@ QByteArray CherryTreeXml(const NodeList& nodes)
     return bytes;
 }
 
-void WriteCherryTreeDb(const NodeList& nodes, const QString& path)
+void WriteCherryTreeDb(const NoteList& nodes, const QString& path)
 {
     const std::vector<qsizetype> parents = Parents(nodes);
     {
@@ -186,7 +186,7 @@ void WriteCherryTreeDb(const NodeList& nodes, const QString& path)
         QSqlQuery child(db);
         child.prepare(QStringLiteral("INSERT INTO children VALUES (?, ?, ?)"));
         for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-            const CTreeNode* note = nodes.GetAt(pos);
+            const Note* note = nodes.GetAt(pos);
             node.bindValue(0, pos);
             node.bindValue(1, note->GetTitle());
             node.bindValue(2, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<node>"
@@ -232,7 +232,7 @@ int Measure(const QString& kind, const QString& path)
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         Die("cannot open a file");
-    NodeList nodes;
+    NoteList nodes;
     bool ok = false;
     if (kind == QLatin1String("json")) {
         JsonError error;
@@ -266,7 +266,7 @@ int main(int argc, char* argv[])
 
     if (args.size() >= 2 && args[0] == QLatin1String("write")) {
         // Only the files, kept, to read by hand or under a profiler.
-        const NodeList outline = MakeOutline(args.size() > 2 ? args[2].toLongLong() : 100000);
+        const NoteList outline = MakeOutline(args.size() > 2 ? args[2].toLongLong() : 100000);
         const QDir out(args[1]);
         WriteFile(out.filePath(QStringLiteral("outline.json")), NodeListToJson(outline));
         WriteFile(out.filePath(QStringLiteral("outline.trln")), TreeLineJson(outline));
@@ -281,7 +281,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir dir;
-    const NodeList outline = MakeOutline(count);
+    const NoteList outline = MakeOutline(count);
     struct Format
     {
         const char* kind;

@@ -45,9 +45,9 @@ OutlineFiles& Files()
     return files;
 }
 
-void Load(const QString& path, NodeList& list)
+void Load(const QString& path, NoteList& list)
 {
-    const FileOutcome outcome = LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+    const FileOutcome outcome = LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
     if (!outcome.IsOk())
         std::abort();
 }
@@ -63,7 +63,7 @@ void BM_Load(benchmark::State& state)
     qint64 size = 0;
     const QString path = Files().Get(state.range(0), &size);
     for (auto _ : state) {
-        NodeList list;
+        NoteList list;
         Load(path, list);
         benchmark::DoNotOptimize(list.GetAt(1));
         // Freeing the outline belongs to closing a document, not to loading one.
@@ -78,12 +78,12 @@ void BM_Save(benchmark::State& state)
 {
     qint64 size = 0;
     const QString path = Files().Get(state.range(0), &size);
-    NodeList list;
+    NoteList list;
     Load(path, list);
     const QString target = Files().SavePath();
     for (auto _ : state) {
         const FileOutcome outcome =
-            StoreArchiveFile(target, [&](CArchive& ar) { list.Serialize(ar); });
+            StoreArchiveFile(target, [&](Archive& ar) { list.Serialize(ar); });
         if (!outcome.IsOk())
             state.SkipWithError("save failed");
     }
@@ -96,14 +96,14 @@ void BM_SaveWithBackups(benchmark::State& state)
 {
     qint64 size = 0;
     const QString path = Files().Get(state.range(0), &size);
-    NodeList list;
+    NoteList list;
     Load(path, list);
     const QString target = Files().SavePath();
     NativeBackups backups;
     backups.count = 3;
     for (auto _ : state) {
         const FileOutcome outcome = StoreArchiveFile(
-            target, [&](CArchive& ar) { list.Serialize(ar); }, backups);
+            target, [&](Archive& ar) { list.Serialize(ar); }, backups);
         if (!outcome.IsOk() || !outcome.BackupNote().isEmpty())
             state.SkipWithError("save failed");
     }

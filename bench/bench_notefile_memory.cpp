@@ -23,9 +23,9 @@
 
 namespace {
 
-void LoadOrDie(const QString& path, NodeList& list)
+void LoadOrDie(const QString& path, NoteList& list)
 {
-    if (!LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk()) {
+    if (!LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk()) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(path));
         std::exit(1);
     }
@@ -36,7 +36,7 @@ int MeasureLoad(const QString& path)
 {
     const bool reset = ResetPeak();
     const qint64 before = ReadMemory().rss;
-    NodeList list;
+    NoteList list;
     LoadOrDie(path, list);
     const Memory after = ReadMemory();
     std::printf("%d %lld %lld\n", int(reset), after.peak - before, after.rss - before);
@@ -47,11 +47,11 @@ int MeasureLoad(const QString& path)
 int MeasureSave(const QString& path, const QString& target)
 {
     const qint64 before = ReadMemory().rss;
-    NodeList list;
+    NoteList list;
     LoadOrDie(path, list);
     const bool reset = ResetPeak();
     const qint64 loaded = ReadMemory().rss;
-    if (!StoreArchiveFile(target, [&](CArchive& ar) { list.Serialize(ar); }).IsOk()) {
+    if (!StoreArchiveFile(target, [&](Archive& ar) { list.Serialize(ar); }).IsOk()) {
         std::fprintf(stderr, "cannot save %s\n", qPrintable(target));
         return 1;
     }

@@ -7,13 +7,13 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "core/outline/OutlineModel.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
-#include "app/text/CDetailView.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -36,10 +36,10 @@ enum class Shape
 
 qint64 WriteFlatOutlineFile(const QString& path, qsizetype count)
 {
-    NodeList list = MakeOutline(count);
+    NoteList list = MakeOutline(count);
     for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
         list.GetAt(pos)->SetLevel(1);
-    if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+    if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
         throw std::runtime_error("cannot write " + path.toStdString());
     return QFileInfo(path).size();
 }
@@ -134,7 +134,7 @@ void Open(benchmark::State& state, Shape shape)
         }
         Settle();
     }
-    const CTallyView* tree = window.Tree();
+    const OutlineView* tree = window.Tree();
     if (tree->CountDescendants(tree->GetRootItem()) != unsigned(count) ||
         tree->GetCurrentPos() != 1)
         state.SkipWithError("the outline pane does not show every note, the first selected");
@@ -159,7 +159,7 @@ void BM_OpenFlat(benchmark::State& state)
 void SelectBetween(benchmark::State& state, OutlineWindow& window, const QModelIndex& from,
                    const QModelIndex& to)
 {
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     // The first click on the last note also expands its collapsed parents; later clicks find them
     // open, as a user who could see the note would.
     tree->setCurrentIndex(to);
@@ -205,8 +205,8 @@ void BM_SelectFirst(benchmark::State& state)
 void EditAtTheTop(OutlineWindow& window)
 {
     OutlineModel* model = window.Tree()->GetModel();
-    std::vector<std::unique_ptr<CTreeNode>> run;
-    run.push_back(std::make_unique<CTreeNode>());
+    std::vector<std::unique_ptr<Note>> run;
+    run.push_back(std::make_unique<Note>());
     run.back()->SetLevel(1);
     model->InsertRun(0, 0, std::move(run), {1});
     model->RemoveRun(1, 1);
@@ -219,7 +219,7 @@ void BM_ItemPosition(benchmark::State& state)
     OutlineWindow* window = WindowWith(state, count, false);
     if (!window)
         return;
-    CTallyView* tree = window->Tree();
+    OutlineView* tree = window->Tree();
     const QModelIndex last = LastItem(tree);
     qsizetype pos = 0;
     for (auto _ : state) {
@@ -239,7 +239,7 @@ void BM_ClickAfterEdit(benchmark::State& state)
     OutlineWindow* window = WindowWith(state, count, false);
     if (!window)
         return;
-    CTallyView* tree = window->Tree();
+    OutlineView* tree = window->Tree();
     const QModelIndex first = tree->IndexAt(1);
     const QModelIndex last = LastItem(tree);
     // The first click on the last note opens its collapsed parents; that one is not timed.
@@ -264,7 +264,7 @@ void BM_CountDescendants(benchmark::State& state)
     OutlineWindow* window = WindowWith(state, count, false);
     if (!window)
         return;
-    const CTallyView* tree = window->Tree();
+    const OutlineView* tree = window->Tree();
     unsigned found = 0;
     for (auto _ : state) {
         found = tree->CountDescendants(tree->GetRootItem());

@@ -13,9 +13,9 @@
 
 namespace {
 
-NodeList& Outline(qsizetype count)
+NoteList& Outline(qsizetype count)
 {
-    static std::map<qsizetype, NodeList> outlines;
+    static std::map<qsizetype, NoteList> outlines;
     auto it = outlines.find(count);
     if (it == outlines.end())
         it = outlines.emplace(count, MakeOutline(count)).first;
@@ -25,7 +25,7 @@ NodeList& Outline(qsizetype count)
 // Taking the list and answering the first question: the whole shape is derived.
 void BM_ModelTakeList(benchmark::State& state)
 {
-    NodeList& list = Outline(state.range(0));
+    NoteList& list = Outline(state.range(0));
     OutlineModel model;
     for (auto _ : state) {
         model.SetNodeList(&list);
@@ -37,7 +37,7 @@ void BM_ModelTakeList(benchmark::State& state)
 // label; here for every child of the root and of its last child.
 void BM_ModelRowQuestions(benchmark::State& state)
 {
-    NodeList& list = Outline(state.range(0));
+    NoteList& list = Outline(state.range(0));
     OutlineModel model;
     model.SetNodeList(&list);
     const QModelIndex root = model.IndexAt(0);
@@ -56,15 +56,15 @@ void BM_ModelRowQuestions(benchmark::State& state)
 // and came out again: the hints of every note behind it are corrected.
 void BM_ModelPositionAfterEdit(benchmark::State& state)
 {
-    NodeList& list = Outline(state.range(0));
+    NoteList& list = Outline(state.range(0));
     OutlineModel model;
     model.SetNodeList(&list);
     const QModelIndex last = model.IndexAt(model.GetCount());
     for (auto _ : state) {
         state.PauseTiming();
-        auto node = std::make_unique<CTreeNode>();
+        auto node = std::make_unique<Note>();
         node->SetLevel(1);
-        std::vector<std::unique_ptr<CTreeNode>> run;
+        std::vector<std::unique_ptr<Note>> run;
         run.push_back(std::move(node));
         model.InsertRun(0, 0, std::move(run), {1});
         model.RemoveRun(1, 1);
@@ -78,13 +78,13 @@ void BM_ModelPositionAfterEdit(benchmark::State& state)
 // derives the shape.
 void BM_ModelInsertRemoveOne(benchmark::State& state)
 {
-    NodeList& list = Outline(state.range(0));
+    NoteList& list = Outline(state.range(0));
     OutlineModel model;
     model.SetNodeList(&list);
     for (auto _ : state) {
-        auto node = std::make_unique<CTreeNode>();
+        auto node = std::make_unique<Note>();
         node->SetLevel(1);
-        std::vector<std::unique_ptr<CTreeNode>> run;
+        std::vector<std::unique_ptr<Note>> run;
         run.push_back(std::move(node));
         model.InsertRun(0, 0, std::move(run), {1});
         benchmark::DoNotOptimize(model.ChildCount(0));

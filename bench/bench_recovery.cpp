@@ -7,10 +7,10 @@
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/text/NoteTextView.h"
 #include "core/document/DocumentRecovery.h"
+#include "core/document/NoteDocument.h"
 #include "core/document/RecoveryStore.h"
-#include "app/text/CDetailView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ double ThreadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-Round Measure(CTallysmithDoc& doc)
+Round Measure(NoteDocument& doc)
 {
     DocumentRecovery& recovery = *doc.GetRecovery();
     Round round;

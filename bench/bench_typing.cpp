@@ -8,11 +8,11 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,14 +30,14 @@ void BM_TypeList(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("outline.nte"));
-    NodeList list = MakeOutline(kNotes);
-    if (!StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk()) {
+    NoteList list = MakeOutline(kNotes);
+    if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk()) {
         state.SkipWithError("cannot write the outline");
         return;
     }
     OutlineWindow window(false);
     window.Reopen(path);
-    CTallyView* tree = window.Tree();
+    OutlineView* tree = window.Tree();
     tree->SelectPosition(kNotes / 2);
     Settle();
     window.Frame()->triggerAction("noteNewBelow");
@@ -53,7 +53,7 @@ void BM_TypeList(benchmark::State& state)
             break;
         }
         tree->EndStartedTitle(editor, QStringLiteral("Typed %1").arg(++typed),
-                              CTallyView::TitleEnd::Next);
+                              OutlineView::TitleEnd::Next);
         Settle();
         slowest = std::max(slowest, clock.nsecsElapsed());
     }

@@ -28,11 +28,11 @@
 
 #include "FreshProcess.h"
 
-#include "app/outline/CTallyView.h"
-#include "app/CAppPrompter.h"
-#include "app/CMainFrame.h"
-#include "app/COutlinerApp.h"
-#include "app/text/CDetailView.h"
+#include "app/AppPrompter.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,7 +88,7 @@ struct Times
 class FirstPaint : public QObject
 {
 public:
-    FirstPaint(COutlinerApp& program, Times& times, bool close)
+    FirstPaint(Application& program, Times& times, bool close)
         : m_program(program), m_times(times), m_close(close)
     {}
 
@@ -108,7 +108,7 @@ private:
     {
         QCoreApplication::processEvents();
         m_times.painted = MonotonicNs();
-        CMainFrame* frame = m_program.GetMainFrame();
+        MainWindow* frame = m_program.GetMainFrame();
         if (!frame->GetTallyView()->currentIndex().isValid()) {
             std::fprintf(stderr, "cold_open: no note selected after the paint\n");
             _exit(1);
@@ -125,7 +125,7 @@ private:
         QCoreApplication::exit(0);
     }
 
-    COutlinerApp& m_program;
+    Application& m_program;
     Times& m_times;
     bool m_close;
     bool m_seen = false;
@@ -187,10 +187,10 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvanne.Jotterwick"));
     times.app = MonotonicNs();
 
-    CAppPrompter prompter;
-    CPrompter::Install(&prompter);
+    AppPrompter prompter;
+    Prompter::Install(&prompter);
 
-    COutlinerApp theApp;
+    Application theApp;
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     if (!theApp.InitInstance(arguments)) {
@@ -203,6 +203,6 @@ int main(int argc, char* argv[])
     FirstPaint firstPaint(theApp, times, close);
     theApp.GetMainFrame()->GetTallyView()->viewport()->installEventFilter(&firstPaint);
     const int code = app.exec();
-    CPrompter::Install(nullptr);
+    Prompter::Install(nullptr);
     return code;
 }

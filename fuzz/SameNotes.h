@@ -4,15 +4,15 @@
 // Whether two outlines hold the same notes, field by field: what the fuzz targets check after a
 // round trip.
 
-#include "core/outline/NodeList.h"
+#include "core/outline/NoteList.h"
 
-inline bool SameNotes(const NodeList& a, const NodeList& b)
+inline bool SameNotes(const NoteList& a, const NoteList& b)
 {
     if (a.GetCount() != b.GetCount())
         return false;
     for (qsizetype pos = 1; pos <= a.GetCount(); ++pos) {
-        const CTreeNode& x = *a.GetAt(pos);
-        const CTreeNode& y = *b.GetAt(pos);
+        const Note& x = *a.GetAt(pos);
+        const Note& y = *b.GetAt(pos);
         if (x.GetTitle() != y.GetTitle() || x.GetText() != y.GetText() ||
             x.GetLevel() != y.GetLevel() || x.GetIcon() != y.GetIcon() ||
             x.GetReserved() != y.GetReserved())

@@ -6,9 +6,9 @@
 // small input made huge is a finding. The memory a run may take is bounded by the fuzzer's own
 // limits (scripts/fuzz.sh).
 
-#include "core/outline/NodeList.h"
 #include "core/formats/ImportLimits.h"
 #include "core/formats/OutlineFormats.h"
+#include "core/outline/NoteList.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer buffer;
     buffer.setData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     buffer.open(QIODevice::ReadOnly);
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     if (!g_format->read(buffer, QStringLiteral("in.") + g_format->Extensions().value(0), nodes,
                         error)) {
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qint64 cost = 0;
     quint32 previous = 0;
     for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-        const CTreeNode& note = *nodes.GetAt(pos);
+        const Note& note = *nodes.GetAt(pos);
         if (note.GetLevel() < 1 || note.GetLevel() > previous + 1)
             Fail("a note's level is out of step", QString::number(note.GetLevel()));
         previous = note.GetLevel();

@@ -10,7 +10,7 @@
 
 #include "SameNotes.h"
 
-#include "core/outline/NodeList.h"
+#include "core/outline/NoteList.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -28,13 +28,13 @@ bool SameError(const JsonError& a, const JsonError& b)
 
 // The fast reader of the plain form, a few bytes at a time: what it makes of the input must not
 // depend on where its blocks end.
-PlainJson ReadPlain(QByteArray bytes, NodeList& nodes)
+PlainJson ReadPlain(QByteArray bytes, NoteList& nodes)
 {
     PlainJson first = PlainJson::ReadFailed;
     for (const qsizetype blockSize : {qsizetype(1), qsizetype(7), qsizetype(64)}) {
         QBuffer device(&bytes);
         device.open(QIODevice::ReadOnly);
-        NodeList read;
+        NoteList read;
         int readError = 0;
         const PlainJson result = ReadPlainJson(device, read, readError, blockSize);
         if (result == PlainJson::ReadFailed || (result != PlainJson::Read && !read.IsEmpty()))
@@ -54,7 +54,7 @@ PlainJson ReadPlain(QByteArray bytes, NodeList& nodes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
-    NodeList nodes;
+    NoteList nodes;
     JsonError error;
     const bool accepted = NodeListFromJson(input, nodes, error);
     if (!accepted && (error.what.isEmpty() || !nodes.IsEmpty()))
@@ -64,14 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const qsizetype blockSize : {qsizetype(64), qsizetype(64 + size % 37)}) {
         QBuffer device(&input);
         device.open(QIODevice::ReadOnly);
-        NodeList streamed;
+        NoteList streamed;
         JsonError streamedError;
         if (NodeListFromJson(device, streamed, streamedError, blockSize) != accepted ||
             !SameNotes(nodes, streamed) || !SameError(error, streamedError))
             std::abort();
     }
     // What the fast reader takes, the general parser takes too, as the same notes.
-    NodeList plain;
+    NoteList plain;
     if (ReadPlain(input, plain) == PlainJson::Read && (!accepted || !SameNotes(nodes, plain)))
         std::abort();
     if (!accepted)
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray json = NodeListToJson(nodes);
     if (ReadPlain(json, plain) != PlainJson::Read || !SameNotes(nodes, plain))
         std::abort();
-    NodeList again;
+    NoteList again;
     JsonError againError;
     if (!NodeListFromJson(json, again, againError) || !SameNotes(nodes, again) ||
         NodeListToJson(again) != json)

@@ -6,8 +6,8 @@
 
 #include "SameNotes.h"
 
-#include "core/outline/NodeList.h"
 #include "core/io/Archive.h"
+#include "core/outline/NoteList.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -19,11 +19,11 @@
 
 namespace {
 
-QByteArray Store(NodeList& list)
+QByteArray Store(NoteList& list)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer);
+    Archive ar(&buffer);
     list.Serialize(ar);
     ar.Flush();
     return buffer.data();
@@ -36,30 +36,30 @@ QByteArray Store(NodeList& list)
 }
 
 // Reads `data` as a stream in blocks of `blockSize`; false when it is refused.
-bool ReadStreamed(const QByteArray& data, qsizetype blockSize, bool sizeKnown, NodeList& list)
+bool ReadStreamed(const QByteArray& data, qsizetype blockSize, bool sizeKnown, NoteList& list)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
     try {
-        CArchive ar(CArchive::LoadFrom{&buffer, sizeKnown ? data.size() : -1, blockSize});
+        Archive ar(Archive::LoadFrom{&buffer, sizeKnown ? data.size() : -1, blockSize});
         list.Serialize(ar);
         return true;
-    } catch (const CArchiveException&) {
+    } catch (const ArchiveException&) {
         if (!list.IsEmpty())
             Fail("a refused stream left notes behind");
         return false;
     }
 }
 
-void CheckStreamed(const std::uint8_t* data, std::size_t size, const NodeList* accepted)
+void CheckStreamed(const std::uint8_t* data, std::size_t size, const NoteList* accepted)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // The last byte picks the block size, from the smallest on up.
-    const qsizetype blockSize = CArchive::kMinBlockSize + (size ? data[size - 1] % 200 : 0);
+    const qsizetype blockSize = Archive::kMinBlockSize + (size ? data[size - 1] % 200 : 0);
     for (const bool sizeKnown : {true, false}) {
-        NodeList streamed;
+        NoteList streamed;
         const bool ok = ReadStreamed(bytes, blockSize, sizeKnown, streamed);
         if (ok != (accepted != nullptr))
             Fail("the streaming reader decided otherwise than the block reader");
@@ -72,11 +72,11 @@ void CheckStreamed(const std::uint8_t* data, std::size_t size, const NodeList* a
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    NodeList first;
+    NoteList first;
     try {
-        CArchive ar(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+        Archive ar(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
         first.Serialize(ar);
-    } catch (const CArchiveException&) {
+    } catch (const ArchiveException&) {
         if (!first.IsEmpty())
             Fail("a refused file left notes behind");
         CheckStreamed(data, size, nullptr);
@@ -85,11 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckStreamed(data, size, &first);
 
     const QByteArray stored = Store(first);
-    NodeList second;
+    NoteList second;
     try {
-        CArchive ar(stored.constData(), stored.size());
+        Archive ar(stored.constData(), stored.size());
         second.Serialize(ar);
-    } catch (const CArchiveException&) {
+    } catch (const ArchiveException&) {
         Fail("the reader refused what the writer wrote");
     }
     if (!SameNotes(first, second))

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/CAppPrompter.h"
-#include "app/COutlinerApp.h"
+#include "app/AppPrompter.h"
+#include "app/Application.h"
 
 #include "JotterwickVersion.h"
 
@@ -30,15 +30,15 @@ int main(int argc, char* argv[])
     // Lets the desktop match the window to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvanne.Jotterwick"));
 
-    CAppPrompter prompter;
-    CPrompter::Install(&prompter);
+    AppPrompter prompter;
+    Prompter::Install(&prompter);
 
-    COutlinerApp theApp;
+    Application theApp;
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     if (!theApp.InitInstance(arguments))
         return theApp.GetExitCode();
     const int code = app.exec();
-    CPrompter::Install(nullptr);
+    Prompter::Install(nullptr);
     return code;
 }

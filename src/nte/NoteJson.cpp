@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NoteJson.h"
 
-#include "core/outline/NodeList.h"
 #include "core/formats/JsonInput.h"
+#include "core/outline/NoteList.h"
 
 #include <QBuffer>
 
@@ -193,7 +193,7 @@ void JsonWriter::AppendString(const QString& value)
 class NotesReader : public nlohmann::json_sax<nlohmann::json>
 {
 public:
-    NotesReader(JsonInput& input, NodeList& nodes, JsonError& error)
+    NotesReader(JsonInput& input, NoteList& nodes, JsonError& error)
         : m_input(input), m_nodes(nodes), m_error(error)
     {}
 
@@ -257,13 +257,13 @@ private:
     QString QuotedKey(const std::string& key);
 
     JsonInput& m_input;
-    NodeList& m_nodes;
+    NoteList& m_nodes;
     JsonError& m_error;
     State m_state = State::Start;
     bool m_haveNotes = false;
     Field m_field = Title;
     bool m_seen[FieldCount] = {};
-    std::unique_ptr<CTreeNode> m_note;
+    std::unique_ptr<Note> m_note;
 };
 
 constexpr size_t kLargestKeptToken = 1 << 20;
@@ -437,7 +437,7 @@ bool NotesReader::start_object(std::size_t)
         m_state = State::Root;
         return true;
     case State::Notes:
-        m_note = std::make_unique<CTreeNode>();
+        m_note = std::make_unique<Note>();
         std::fill(std::begin(m_seen), std::end(m_seen), false);
         m_state = State::Note;
         return true;
@@ -531,7 +531,7 @@ public:
         m_at = m_end = m_buffer.get();
     }
 
-    PlainJson Read(NodeList& nodes);
+    PlainJson Read(NoteList& nodes);
     int ReadError() const { return m_readError; }
 
 private:
@@ -576,7 +576,7 @@ private:
     bool ReadString(QString& value);
     bool ReadUtf8(int lead);
     bool ReadInteger(qint64& value);
-    bool ReadNote(CTreeNode& node);
+    bool ReadNote(Note& node);
 
     void Append(char16_t unit)
     {
@@ -785,7 +785,7 @@ bool PlainJsonReader::ReadInteger(qint64& value)
     return true;
 }
 
-bool PlainJsonReader::ReadNote(CTreeNode& node)
+bool PlainJsonReader::ReadNote(Note& node)
 {
     bool seen[std::size(kFieldNames)] = {};
     for (;;) {
@@ -832,9 +832,9 @@ bool PlainJsonReader::ReadNote(CTreeNode& node)
     return seen[0] && seen[1] && seen[2] && seen[3];
 }
 
-PlainJson PlainJsonReader::Read(NodeList& nodes)
+PlainJson PlainJsonReader::Read(NoteList& nodes)
 {
-    NodeList result;
+    NoteList result;
     const auto read = [&] {
         if (!Take('{') || !Take('"') || ReadName() != int(std::size(kFieldNames)) || !Take(':') ||
             !Take('['))
@@ -845,7 +845,7 @@ PlainJson PlainJsonReader::Read(NodeList& nodes)
             for (;;) {
                 if (!Take('{'))
                     return false;
-                auto node = std::make_unique<CTreeNode>();
+                auto node = std::make_unique<Note>();
                 if (!ReadNote(*node))
                     return false;
                 result.AddTail(std::move(node));
@@ -870,12 +870,12 @@ PlainJson PlainJsonReader::Read(NodeList& nodes)
 
 } // namespace
 
-bool WriteNodeListJson(const NodeList& nodes, QIODevice& out)
+bool WriteNodeListJson(const NoteList& nodes, QIODevice& out)
 {
     JsonWriter writer(out);
     writer.Append("{\"notes\":[");
     bool first = true;
-    for (const CTreeNode& node : nodes) {
+    for (const Note& node : nodes) {
         if (writer.Failed())
             break;
         if (!first)
@@ -897,7 +897,7 @@ bool WriteNodeListJson(const NodeList& nodes, QIODevice& out)
     return writer.Finish();
 }
 
-QByteArray NodeListToJson(const NodeList& nodes)
+QByteArray NodeListToJson(const NoteList& nodes)
 {
     QByteArray json;
     QBuffer buffer(&json);
@@ -906,11 +906,11 @@ QByteArray NodeListToJson(const NodeList& nodes)
     return json;
 }
 
-bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error, qsizetype blockSize)
+bool NodeListFromJson(QIODevice& in, NoteList& nodes, JsonError& error, qsizetype blockSize)
 {
     nodes.RemoveAll();
     error = {};
-    NodeList result;
+    NoteList result;
     JsonInput input(in, blockSize);
     // dump writes a note's lone surrogate as its escape, which the parser alone would refuse.
     input.setMarkLoneSurrogates(true);
@@ -927,7 +927,7 @@ bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error, qsizetyp
     return true;
 }
 
-PlainJson ReadPlainJson(QIODevice& in, NodeList& nodes, int& readError, qsizetype blockSize)
+PlainJson ReadPlainJson(QIODevice& in, NoteList& nodes, int& readError, qsizetype blockSize)
 {
     nodes.RemoveAll();
     PlainJsonReader reader(in, blockSize);
@@ -936,7 +936,7 @@ PlainJson ReadPlainJson(QIODevice& in, NodeList& nodes, int& readError, qsizetyp
     return result;
 }
 
-bool NodeListFromJson(const QByteArray& json, NodeList& nodes, JsonError& error)
+bool NodeListFromJson(const QByteArray& json, NoteList& nodes, JsonError& error)
 {
     error = {};
     QByteArray bytes = json;

@@ -6,7 +6,7 @@
 
 class QIODevice;
 
-class NodeList;
+class NoteList;
 
 // The outline as JSON: {"notes":[{"title":...,"text":...,"level":...,"icon":...,"reserved":...}]}.
 // Strings are UTF-8. A UTF-16 surrogate without its partner, and the noncharacters (U+FEFF,
@@ -15,9 +15,9 @@ class NodeList;
 //
 // Writes it to `out` a block at a time; false when a write fails (the device says why), and
 // nothing more is written after that.
-bool WriteNodeListJson(const NodeList& nodes, QIODevice& out);
+bool WriteNodeListJson(const NoteList& nodes, QIODevice& out);
 // The same JSON in memory.
-QByteArray NodeListToJson(const NodeList& nodes);
+QByteArray NodeListToJson(const NoteList& nodes);
 
 // Why JSON was refused.
 struct JsonError
@@ -44,10 +44,10 @@ const qsizetype kJsonBlockSize = 1 << 20;
 // unit. A key given twice in one object is refused. On failure returns false, leaves `nodes`
 // empty and says in `error` what is wrong.
 // Throws std::bad_alloc when memory runs out.
-bool NodeListFromJson(QIODevice& in, NodeList& nodes, JsonError& error,
+bool NodeListFromJson(QIODevice& in, NoteList& nodes, JsonError& error,
                       qsizetype blockSize = kJsonBlockSize);
 // The same from JSON in memory.
-bool NodeListFromJson(const QByteArray& json, NodeList& nodes, JsonError& error);
+bool NodeListFromJson(const QByteArray& json, NoteList& nodes, JsonError& error);
 
 // What ReadPlainJson made of its input.
 enum class PlainJson
@@ -63,5 +63,5 @@ enum class PlainJson
 // reads the input again and says what is wrong, if anything is. `nodes` is left empty unless
 // the notes were read.
 // Throws std::bad_alloc when memory runs out.
-PlainJson ReadPlainJson(QIODevice& in, NodeList& nodes, int& readError,
+PlainJson ReadPlainJson(QIODevice& in, NoteList& nodes, int& readError,
                         qsizetype blockSize = kJsonBlockSize);

@@ -4,12 +4,12 @@
 #include "JotterwickVersion.h"
 #include "NoteJson.h"
 
-#include "core/outline/NodeList.h"
-#include "core/formats/CNoteExporter.h"
+#include "core/formats/OutlineExporter.h"
 #include "core/formats/OutlineFormats.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/FileException.h"
 #include "core/io/HeapPolicy.h"
+#include "core/outline/NoteList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,24 +38,24 @@ int Fail(std::FILE* err, const QString& message)
 
 QString FileErrorMessage(int error, const NativePath& path)
 {
-    CFileException::Cause cause = CFileException::CauseFromErrno(error);
-    if (cause == CFileException::none)
-        cause = CFileException::genericException;
-    return CFileException::MessageFor(cause, path.Display());
+    FileException::Cause cause = FileException::CauseFromErrno(error);
+    if (cause == FileException::none)
+        cause = FileException::genericException;
+    return FileException::MessageFor(cause, path.Display());
 }
 
 // nte ends as soon as its command is done, and the system takes a process's memory back at once,
 // where freeing a large outline note by note takes a tenth of the command's time. So an outline a
 // command has finished with is kept, still reachable, until the process ends.
-void KeepUntilExit(NodeList&& nodes)
+void KeepUntilExit(NoteList&& nodes)
 {
-    static auto* kept = new std::vector<NodeList>;
+    static auto* kept = new std::vector<NoteList>;
     kept->push_back(std::move(nodes));
 }
 
 // Reads the notes from the JSON file, a regular file or a pipe, a block at a time. Throws
 // std::bad_alloc.
-bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
+bool ReadJsonFile(const NativePath& path, NoteList& nodes, QString& error)
 {
     if (path.IsEmpty()) {
         error = QStringLiteral("No file name was given.");
@@ -113,8 +113,8 @@ bool ReadJsonFile(const NativePath& path, NodeList& nodes, QString& error)
 
 int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
 {
-    NodeList nodes;
-    const FileOutcome outcome = LoadArchiveFile(path, [&](CArchive& ar) { nodes.Serialize(ar); });
+    NoteList nodes;
+    const FileOutcome outcome = LoadArchiveFile(path, [&](Archive& ar) { nodes.Serialize(ar); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(path.Display(), true));
     // The JSON goes out a block at a time as it is made, never held whole.
@@ -135,7 +135,7 @@ int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
 
 int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
 {
-    NodeList nodes;
+    NoteList nodes;
     try {
         QString error;
         if (!ReadJsonFile(jsonPath, nodes, error))
@@ -145,7 +145,7 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
         return Fail(err, QStringLiteral("Not enough memory to read %1.").arg(jsonPath.Display()));
     }
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](CArchive& ar) { nodes.Serialize(ar); });
+        StoreArchiveFile(outPath, [&](Archive& ar) { nodes.Serialize(ar); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(outPath.Display(), false));
     KeepUntilExit(std::move(nodes));
@@ -153,7 +153,7 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
 }
 
 // Runs the export onto a descriptor: empty when done, else the message for the user.
-QString ExportTo(const CNoteExporter& exporter, CNoteExporter::Kind kind, int fd,
+QString ExportTo(const OutlineExporter& exporter, OutlineExporter::Kind kind, int fd,
                  const NativePath& outPath)
 {
     NativeFileWriter device(fd);
@@ -175,12 +175,12 @@ QString ExportTo(const CNoteExporter& exporter, CNoteExporter::Kind kind, int fd
 }
 
 // Writes the export to the file named by `outPath`'s bytes: empty when done, else the message.
-QString ExportToFile(const CNoteExporter& exporter, CNoteExporter::Kind kind,
+QString ExportToFile(const OutlineExporter& exporter, OutlineExporter::Kind kind,
                      const NativePath& outPath)
 {
     if (outPath.IsEmpty())
         return QStringLiteral("No file name was given.");
-    CNoteExporter::ExportOutcome outcome;
+    OutlineExporter::ExportOutcome outcome;
     try {
         outcome = exporter.ExportToFile(kind, outPath);
     } catch (const std::bad_alloc&) {
@@ -189,22 +189,22 @@ QString ExportToFile(const CNoteExporter& exporter, CNoteExporter::Kind kind,
     if (outcome.ok)
         return {};
     // Nothing was written when the export itself was refused.
-    if (outcome.cause == CFileException::none)
+    if (outcome.cause == FileException::none)
         return QStringLiteral("nte: %1").arg(outcome.reason);
     return QStringLiteral("nte: %1: %2").arg(outPath.Display(), outcome.reason);
 }
 
 // The document is loaded whole first, so a file that cannot be read or is malformed leaves OUT
 // untouched; the export then streams to OUT in blocks without another copy of the output.
-int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kind kind,
-           bool numbered, CNoteExporter::Encoding encoding, std::FILE* out, std::FILE* err)
+int Export(const NativePath& path, const NativePath& outPath, OutlineExporter::Kind kind,
+           bool numbered, OutlineExporter::Encoding encoding, std::FILE* out, std::FILE* err)
 {
-    NodeList nodes;
-    const FileOutcome loaded = LoadArchiveFile(path, [&](CArchive& ar) { nodes.Serialize(ar); });
+    NoteList nodes;
+    const FileOutcome loaded = LoadArchiveFile(path, [&](Archive& ar) { nodes.Serialize(ar); });
     if (!loaded.IsOk())
         return Fail(err, loaded.GetMessage(path.Display(), true));
 
-    CNoteExporter exporter(nodes);
+    OutlineExporter exporter(nodes);
     exporter.SetNumberHeadings(numbered);
     exporter.SetEncoding(encoding);
     exporter.SetTitle(QFileInfo(path.Display()).completeBaseName());
@@ -231,7 +231,7 @@ int Export(const NativePath& path, const NativePath& outPath, CNoteExporter::Kin
 int Import(const NativePath& path, const NativePath& outPath, const OutlineFormat& format,
            std::FILE* err)
 {
-    NodeList nodes;
+    NoteList nodes;
     OutlineImport imported;
     if (path.Bytes() == "-") {
         QFile in;
@@ -246,7 +246,7 @@ int Import(const NativePath& path, const NativePath& outPath, const OutlineForma
     if (!imported.notice.isEmpty())
         Print(err, QStringLiteral("nte: %1\n").arg(imported.notice));
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](CArchive& ar) { nodes.Serialize(ar); });
+        StoreArchiveFile(outPath, [&](Archive& ar) { nodes.Serialize(ar); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(outPath.Display(), false));
     KeepUntilExit(std::move(nodes));
@@ -289,12 +289,12 @@ int RunBuild(const NteArguments& arguments, std::FILE*, std::FILE* err)
 
 int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
 {
-    const CNoteExporter::Encoding encoding =
-        arguments.switches.contains("--utf8")     ? CNoteExporter::Encoding::Utf8
-        : arguments.switches.contains("--latin1") ? CNoteExporter::Encoding::SingleByte
-                                                  : CNoteExporter::Encoding::Automatic;
+    const OutlineExporter::Encoding encoding =
+        arguments.switches.contains("--utf8")     ? OutlineExporter::Encoding::Utf8
+        : arguments.switches.contains("--latin1") ? OutlineExporter::Encoding::SingleByte
+                                                  : OutlineExporter::Encoding::Automatic;
     const OutlineFormat* format = FindOutlineFormat(arguments.values.value("--format"));
-    const CNoteExporter::Kind kind = format ? format->Kind() : CNoteExporter::TextFile;
+    const OutlineExporter::Kind kind = format ? format->Kind() : OutlineExporter::TextFile;
     const NativePath in = NativePath::FromBytes(arguments.operands[0]);
     const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
     if (const int refused = RefuseOutputOverInput(in, outPath, err); refused >= 0)

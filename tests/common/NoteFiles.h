@@ -16,32 +16,32 @@
 #include <QTest>
 
 // The bytes a document file of these notes holds.
-inline QByteArray DocumentBytes(NodeList& list)
+inline QByteArray DocumentBytes(NoteList& list)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    CArchive ar(&buffer);
+    Archive ar(&buffer);
     list.Serialize(ar);
     ar.Flush();
     return buffer.data();
 }
 
-inline QByteArray DocumentBytes(const QList<Note>& notes)
+inline QByteArray DocumentBytes(const QList<TestNote>& notes)
 {
-    NodeList list = Make(notes);
+    NoteList list = Make(notes);
     return DocumentBytes(list);
 }
 
-inline void WriteNotes(const QString& path, const QList<Note>& notes)
+inline void WriteNotes(const QString& path, const QList<TestNote>& notes)
 {
-    NodeList list = Make(notes);
-    QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
+    NoteList list = Make(notes);
+    QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
 }
 
-inline QList<Note> ReadNotes(const QString& path)
+inline QList<TestNote> ReadNotes(const QString& path)
 {
-    NodeList list;
-    if (!LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk())
+    NoteList list;
+    if (!LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
         return {};
     return Notes(list);
 }

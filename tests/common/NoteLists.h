@@ -3,34 +3,34 @@
 
 // Outlines written down as plain values, for building node lists and comparing them.
 
-#include "core/outline/NodeList.h"
+#include "core/outline/NoteList.h"
 
 #include <QList>
 #include <QString>
 
-struct Note
+struct TestNote
 {
     QString title;
     QString text;
     quint32 level;
     quint32 icon = 2;
     qint32 reserved = 0;
-    bool operator==(const Note&) const = default;
+    bool operator==(const TestNote&) const = default;
 };
 
-inline QList<Note> Notes(const NodeList& list)
+inline QList<TestNote> Notes(const NoteList& list)
 {
-    QList<Note> notes;
-    for (const CTreeNode& n : list)
+    QList<TestNote> notes;
+    for (const Note& n : list)
         notes.append({n.GetTitle(), n.GetText(), n.GetLevel(), n.GetIcon(), n.GetReserved()});
     return notes;
 }
 
-inline NodeList Make(const QList<Note>& notes)
+inline NoteList Make(const QList<TestNote>& notes)
 {
-    NodeList list;
-    for (const Note& n : notes) {
-        auto node = std::make_unique<CTreeNode>();
+    NoteList list;
+    for (const TestNote& n : notes) {
+        auto node = std::make_unique<Note>();
         node->SetTitle(n.title);
         node->SetText(n.text);
         node->SetLevel(n.level);

@@ -13,7 +13,7 @@
 #include <functional>
 
 // A(A1(A1a) A2) B C(C1), positions 1 to 7.
-inline QList<Note> Fixture()
+inline QList<TestNote> Fixture()
 {
     return {{"A", "a", 1, 5}, {"A1", "a1", 2, 6}, {"A1a", "a1a", 3, 7}, {"A2", "a2", 2, 8},
             {"B", "b", 1, 9}, {"C", "c", 1, 10},  {"C1", "c1", 2, 11}};

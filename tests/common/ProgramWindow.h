@@ -8,11 +8,11 @@
 #include "NoteLists.h"
 #include "SettingsStore.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
-#include "app/COutlinerApp.h"
-#include "app/text/CDetailView.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
 
 #include <QTest>
 
@@ -27,18 +27,18 @@ inline void ClearSettings()
 class ProgramWindow
 {
 public:
-    std::unique_ptr<COutlinerApp> app;
+    std::unique_ptr<Application> app;
 
-    CTallysmithDoc* Doc() const { return app->GetDocument(); }
-    CMainFrame* Frame() const { return app->GetMainFrame(); }
-    CTallyView* Tree() const { return Frame()->GetTallyView(); }
-    CDetailView* Text() const { return Frame()->GetDetailView(); }
+    NoteDocument* Doc() const { return app->GetDocument(); }
+    MainWindow* Frame() const { return app->GetMainFrame(); }
+    OutlineView* Tree() const { return Frame()->GetTallyView(); }
+    NoteTextView* Text() const { return Frame()->GetDetailView(); }
 
     // Writes `notes` to `file` and starts the program on it.
-    void StartOn(const QString& file, const QList<Note>& notes)
+    void StartOn(const QString& file, const QList<TestNote>& notes)
     {
         WriteNotes(file, notes);
-        app = std::make_unique<COutlinerApp>();
+        app = std::make_unique<Application>();
         QVERIFY(app->InitInstance({file}));
     }
 };

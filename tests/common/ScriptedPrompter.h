@@ -13,17 +13,17 @@
 #include <optional>
 #include <utility>
 
-class ScriptedPrompter : public CPrompter
+class ScriptedPrompter : public Prompter
 {
 public:
-    ScriptedPrompter() { m_previous = CPrompter::Install(this); }
-    ~ScriptedPrompter() override { CPrompter::Install(m_previous); }
+    ScriptedPrompter() { m_previous = Prompter::Install(this); }
+    ~ScriptedPrompter() override { Prompter::Install(m_previous); }
 
     // --- the script
     QList<int> messageAnswers;                 // taken in order; IDOK/IDCANCEL when empty
     QList<std::optional<QString>> fileAnswers; // nullopt: Cancel
     std::function<bool(NewDocumentRequest&)> newDocument;
-    std::function<void(COptions&)> editOptions;
+    std::function<void(Preferences&)> editOptions;
     QList<int> replaceAnswers;
     QList<int> failedSaveAnswers;      // taken in order; IDCANCEL when empty
     QList<int> saveElsewhereAnswers;   // taken in order; IDCANCEL when empty
@@ -81,7 +81,7 @@ public:
         newDocumentRequests << request;
         return newDocument ? newDocument(request) : false;
     }
-    void EditOptions(COptions& options) override
+    void EditOptions(Preferences& options) override
     {
         if (editOptions)
             editOptions(options);
@@ -165,5 +165,5 @@ public:
     }
 
 private:
-    CPrompter* m_previous = nullptr;
+    Prompter* m_previous = nullptr;
 };

@@ -8,15 +8,15 @@
 #include "ModalDialogs.h"
 #include "ScriptedPrompter.h"
 #include "SettingsStore.h"
-#include "app/dialogs/CAboutDlg.h"
-#include "app/dialogs/CItemCatalogueDlg.h"
-#include "app/dialogs/CNewDocumentDlg.h"
-#include "app/dialogs/COptionsSheet.h"
-#include "app/dialogs/CRenameNoteDlg.h"
-#include "core/document/COptions.h"
-#include "core/document/RegistryValues.h"
-#include "core/document/Prompter.h"
+#include "app/dialogs/AboutDialog.h"
+#include "app/dialogs/ItemCatalogueDialog.h"
+#include "app/dialogs/NewDocumentDialog.h"
+#include "app/dialogs/PreferencesDialog.h"
+#include "app/dialogs/RenameNoteDialog.h"
 #include "app/ui/Resources.h"
+#include "core/document/Preferences.h"
+#include "core/document/Prompter.h"
+#include "core/document/RegistryValues.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -80,7 +80,7 @@ QList<int> StoredOptions()
 // What the program does for its Options command: load, edit in the sheet, store.
 void EditOptions()
 {
-    COptions options;
+    Preferences options;
     options.Load();
     RunOptionsSheet(options, nullptr);
     options.Save();
@@ -355,7 +355,7 @@ private Q_SLOTS:
 
         if (!key.isEmpty())
             Store().setValue(QStringLiteral("Options/") + key, value);
-        COptions options;
+        Preferences options;
         QVERIFY(options.Load());
         const QMap<QString, bool> accessors = {
             {"WarningOnDelete", options.GetWarningOnDelete()},
@@ -682,7 +682,7 @@ private Q_SLOTS:
 
     void newDocumentEmptyDisablesTheList()
     {
-        CNewDocumentDlg dialog;
+        NewDocumentDialog dialog;
         dialog.AddTemplate(QStringLiteral("one.nte"));
         dialog.AddTemplate(QStringLiteral("two.nte"));
         dialog.SetTemplatesFound(true);
@@ -737,7 +737,7 @@ private Q_SLOTS:
         QFETCH(int, result);
         QFETCH(QString, name);
 
-        CRenameNoteDlg dialog;
+        RenameNoteDialog dialog;
         dialog.SetName(preset);
         const std::function<void(QDialog*)> run = Steps(steps);
         const int answer =
@@ -1193,7 +1193,7 @@ private Q_SLOTS:
 
         WriteSettingsFile("[Categories]\nUserAttCategories=" + line + "\n");
         QCOMPARE(Registry::UserCategories.Get(), read);
-        QCOMPARE(CProfile::GetString("Categories", "UserAttCategories", QStringLiteral("x")), read);
+        QCOMPARE(Settings::GetString("Categories", "UserAttCategories", QStringLiteral("x")), read);
     }
 
     // What the program writes reads back unchanged, and a hand-written list reads the same.
@@ -1236,7 +1236,7 @@ private Q_SLOTS:
             Store().setValue(QStringLiteral("Version/Version"), stored);
         const QStringList keysBefore = Store().allKeys();
 
-        CAboutDlg dialog;
+        AboutDialog dialog;
         const int result =
             WithModal([&] { return dialog.DoModal(); },
                       [&](QDialog* about) {

@@ -4,9 +4,9 @@
 #include "DialogWidgets.h"
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
+#include "app/outline/ChangeIconDialog.h"
+#include "app/text/DateDialog.h"
 #include "app/ui/Resources.h"
-#include "app/outline/CChangeIconDlg.h"
-#include "app/text/CSelectDateDlg.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -169,7 +169,7 @@ void PerformOnCalendar(QDialog* dialog, const QString& step)
         for (QDate day = from.addDays(1); day <= to; day = day.addDays(1))
             QTest::mouseMove(grid, PointOf(calendar, day));
         // The run follows the pointer while the button is still down.
-        const QDate reached = qMin(to, from.addDays(CSelectDateDlg::kMaxRunDays - 1));
+        const QDate reached = qMin(to, from.addDays(DateDialog::kMaxRunDays - 1));
         QCOMPARE(HighlightedDays(calendar, from), DaysFrom(from, reached));
         QTest::mouseRelease(grid, Qt::LeftButton, {}, PointOf(calendar, to));
     } else if (verb == "key") {

@@ -2,11 +2,11 @@
 // The outline document's note operations: inserting, removing, renaming, the note clipboard; the
 // text a chosen date becomes; the lock files that keep two copies from one document.
 
-#include "core/document/CTallysmithDoc.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/SafeLockFile.h"
 #include "core/outline/DateText.h"
 #include "core/outline/ItemPath.h"
 #include "core/outline/TextSearch.h"
-#include "core/document/SafeLockFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,16 +21,16 @@
 namespace {
 
 // "Title:level" for every note, e.g. "A:1 B:2".
-QString Shape(const NodeList& list)
+QString Shape(const NoteList& list)
 {
     QStringList parts;
-    for (const CTreeNode& node : list)
+    for (const Note& node : list)
         parts << QStringLiteral("%1:%2").arg(node.GetTitle()).arg(node.GetLevel());
     return parts.join(QLatin1Char(' '));
 }
 
 // A document holding A:1 B:2 C:2 D:1.
-void Fill(CTallysmithDoc& doc)
+void Fill(NoteDocument& doc)
 {
     doc.InsertNode(QStringLiteral("doc\\A"), 0, 1, QStringLiteral("a"), 0, 2);
     doc.InsertNode(QStringLiteral("doc\\A\\B"), 1, 2, QStringLiteral("b"), -1, 3);
@@ -47,7 +47,7 @@ class TestDocument : public QObject
 private Q_SLOTS:
     void newNodeIsEmpty()
     {
-        CTreeNode node;
+        Note node;
         QVERIFY(node.GetTitle().isEmpty());
         QVERIFY(node.GetText().isEmpty());
         QCOMPARE(node.GetLevel(), 0u);
@@ -57,13 +57,13 @@ private Q_SLOTS:
 
     void copyFromLeavesReservedAtZero()
     {
-        CTreeNode source;
+        Note source;
         source.SetTitle(QStringLiteral("t"));
         source.SetText(QStringLiteral("x"));
         source.SetLevel(4);
         source.SetIcon(7);
         source.SetReserved(-42);
-        CTreeNode copy;
+        Note copy;
         copy.CopyFrom(source);
         QCOMPARE(copy.GetTitle(), QStringLiteral("t"));
         QCOMPARE(copy.GetText(), QStringLiteral("x"));
@@ -96,7 +96,7 @@ private Q_SLOTS:
 
     void insertBuildsTheOutline()
     {
-        CTallysmithDoc doc;
+        NoteDocument doc;
         Fill(doc);
         QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
         QCOMPARE(doc.GetNodeText(3), QStringLiteral("c"));
@@ -133,14 +133,14 @@ private Q_SLOTS:
         QFETCH(qsizetype, refPos);
         QFETCH(qsizetype, newPos);
         QFETCH(qint64, levelMode);
-        CTallysmithDoc doc;
+        NoteDocument doc;
         if (!emptyList)
             Fill(doc);
         const qsizetype before = doc.GetNodeList().GetCount();
         doc.InsertNode(QStringLiteral("root\\New"), refPos, newPos, QStringLiteral("n"), levelMode,
                        9);
         QCOMPARE(doc.GetNodeList().GetCount(), before + 1);
-        const CTreeNode* head = doc.GetNodeList().GetAt(1);
+        const Note* head = doc.GetNodeList().GetAt(1);
         QCOMPARE(head->GetTitle(), QStringLiteral("New"));
         QCOMPARE(head->GetLevel(), 1u);
         QCOMPARE(head->GetIcon(), 9u);
@@ -160,7 +160,7 @@ private Q_SLOTS:
     {
         QFETCH(qsizetype, refPos);
         QFETCH(qsizetype, newPos);
-        CTallysmithDoc doc;
+        NoteDocument doc;
         Fill(doc);
         doc.InsertNode(QStringLiteral("X"), refPos, newPos, {}, 0, 0);
         QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
@@ -168,7 +168,7 @@ private Q_SLOTS:
 
     void insertAtTheEnd()
     {
-        CTallysmithDoc doc;
+        NoteDocument doc;
         Fill(doc);
         doc.InsertNode(QStringLiteral("Z"), 2, 5, {}, 0, 0); // N + 1, sibling of B
         QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1 Z:2"));
@@ -184,7 +184,7 @@ private Q_SLOTS:
     void positionsOutOfRangeChangeNothing()
     {
         QFETCH(qsizetype, pos);
-        CTallysmithDoc doc;
+        NoteDocument doc;
         Fill(doc);
         doc.SetNodeText(pos, QStringLiteral("changed"));
         doc.RenameNode(QStringLiteral("x\\changed"), pos);
@@ -193,21 +193,21 @@ private Q_SLOTS:
         QCOMPARE(doc.GetNodeText(pos), QString());
         QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
         QStringList texts;
-        for (const CTreeNode& node : doc.GetNodeList())
+        for (const Note& node : doc.GetNodeList())
             texts << node.GetText() + QString::number(node.GetIcon());
         QCOMPARE(texts, QStringList({"a2", "b3", "c4", "d5"}));
     }
 
     void emptyListGivesEmptyText()
     {
-        CTallysmithDoc doc;
+        NoteDocument doc;
         QCOMPARE(doc.GetNodeText(1), QString());
         QCOMPARE(doc.GetNodeText(0), QString());
     }
 
     void editingOperations()
     {
-        CTallysmithDoc doc;
+        NoteDocument doc;
         Fill(doc);
         doc.SetNodeText(2, QStringLiteral("line1\r\nline2"));
         QCOMPARE(doc.GetNodeText(2), QStringLiteral("line1\r\nline2"));
@@ -242,14 +242,14 @@ private Q_SLOTS:
         QFETCH(qsizetype, start);
         QFETCH(qsizetype, count);
         QFETCH(QString, clip);
-        CTallysmithDoc doc;
+        NoteDocument doc;
         Fill(doc);
         // Whatever the clipboard held before is replaced.
         doc.CopyRunToClipboard(4, 1);
         doc.GetNodeList().GetAt(1)->SetReserved(77);
         doc.CopyRunToClipboard(start, count);
         QCOMPARE(Shape(doc.GetClipList()), clip);
-        for (const CTreeNode& node : doc.GetClipList())
+        for (const Note& node : doc.GetClipList())
             QCOMPARE(node.GetReserved(), 0);
         // Copies, not the notes themselves.
         QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
@@ -259,7 +259,7 @@ private Q_SLOTS:
 
     void deleteContentsEmptiesBothLists()
     {
-        CTallysmithDoc doc;
+        NoteDocument doc;
         Fill(doc);
         doc.CopyRunToClipboard(1, 2);
         doc.DeleteContents();
@@ -304,7 +304,7 @@ private Q_SLOTS:
 
     void shownNote()
     {
-        CTallysmithDoc doc;
+        NoteDocument doc;
         QCOMPARE(doc.GetShownNote(), 0);
         doc.SetShownNote(3);
         QCOMPARE(doc.GetShownNote(), 3);

@@ -8,7 +8,7 @@
 #include "NoteFiles.h"
 #include "NoteLists.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
 
@@ -37,26 +37,26 @@
 namespace {
 
 // Reads `bytes`; returns false on the format error.
-bool Read(const QByteArray& bytes, NodeList& list)
+bool Read(const QByteArray& bytes, NoteList& list)
 {
     try {
-        CArchive ar(bytes.constData(), bytes.size());
+        Archive ar(bytes.constData(), bytes.size());
         list.Serialize(ar);
         return true;
-    } catch (const CArchiveException&) {
+    } catch (const ArchiveException&) {
         return false;
     }
 }
 
-const QList<Note> kWorked = {
+const QList<TestNote> kWorked = {
     {QStringLiteral("Shopping"), QStringLiteral("Milk"), 1, 3, 0},
     {QStringLiteral("Fruit"), QString(), 2, 0, 0},
 };
 
-NodeList LoadFile(const QString& path, FileOutcome* outcome)
+NoteList LoadFile(const QString& path, FileOutcome* outcome)
 {
-    NodeList list;
-    *outcome = LoadArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+    NoteList list;
+    *outcome = LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
     return list;
 }
 
@@ -75,9 +75,9 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 // Notes whose strings straddle the reader's blocks: many small ones, and texts longer than a
 // block in both string forms' neighbourhood.
-QList<Note> BlockStraddlingNotes()
+QList<TestNote> BlockStraddlingNotes()
 {
-    QList<Note> notes;
+    QList<TestNote> notes;
     for (int i = 0; i < 3000; ++i)
         notes.append({QStringLiteral("n%1").arg(i), QString(i % 700, QChar(u'a' + i % 26)), 1});
     notes.append({QStringLiteral("big"), QString(3 * 1024 * 1024 + 7, QChar(u'\u20AC')), 2});
@@ -125,9 +125,9 @@ private:
 
 FileOutcome SaveWorked(const QString& path, const NativeBackups& backups = {})
 {
-    NodeList list = Make(kWorked);
+    NoteList list = Make(kWorked);
     return StoreArchiveFile(
-        path, [&](CArchive& ar) { list.Serialize(ar); }, backups);
+        path, [&](Archive& ar) { list.Serialize(ar); }, backups);
 }
 
 struct stat Status(const QString& path)
@@ -273,23 +273,23 @@ class TestNoteFile : public QObject
 private Q_SLOTS:
     void workedExample()
     {
-        NodeList list = Make(kWorked);
+        NoteList list = Make(kWorked);
         const QByteArray bytes = DocumentBytes(list);
         QCOMPARE(bytes.size(), 93);
         QCOMPARE(bytes.toHex(' '), WorkedExample().toHex(' '));
 
-        NodeList read;
+        NoteList read;
         QVERIFY(Read(WorkedExample(), read));
         QCOMPARE(Notes(read), kWorked);
 
         // The same document as a file, read and written back through the file layer.
-        NodeList fromFile;
+        NoteList fromFile;
         const QString fixture = QStringLiteral(JOTTERWICK_TEST_DATA "/worked-example.nte");
-        QVERIFY(LoadArchiveFile(fixture, [&](CArchive& ar) { fromFile.Serialize(ar); }).IsOk());
+        QVERIFY(LoadArchiveFile(fixture, [&](Archive& ar) { fromFile.Serialize(ar); }).IsOk());
         QCOMPARE(Notes(fromFile), kWorked);
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.nte"));
-        QVERIFY(StoreArchiveFile(copy, [&](CArchive& ar) { fromFile.Serialize(ar); }).IsOk());
+        QVERIFY(StoreArchiveFile(copy, [&](Archive& ar) { fromFile.Serialize(ar); }).IsOk());
         QFile written(copy);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), WorkedExample());
@@ -297,10 +297,10 @@ private Q_SLOTS:
 
     void emptyOutline()
     {
-        NodeList list;
+        NoteList list;
         QCOMPARE(DocumentBytes(list), Hex("00 00"));
         for (const QByteArray& bytes : {QByteArray(), Hex("00 00"), Hex("00 00 12 34")}) {
-            NodeList read = Make(kWorked);
+            NoteList read = Make(kWorked);
             QVERIFY(Read(bytes, read));
             QVERIFY(read.IsEmpty());
         }
@@ -308,7 +308,7 @@ private Q_SLOTS:
 
     void bytesAfterTheLastRecordAreIgnored()
     {
-        NodeList read;
+        NoteList read;
         QVERIFY(Read(WorkedExample() + Hex("DE AD BE EF 00"), read));
         QCOMPARE(Notes(read), kWorked);
     }
@@ -329,12 +329,12 @@ private Q_SLOTS:
         QFETCH(int, length);
         QFETCH(QByteArray, field);
         const QString title(length, QLatin1Char('t'));
-        NodeList list = Make({{title, QStringLiteral("x"), 1, 0, 0}});
+        NoteList list = Make({{title, QStringLiteral("x"), 1, 0, 0}});
         const QByteArray bytes = DocumentBytes(list);
         // count, class record, then the title's wide marker and its length field
         QCOMPARE(bytes.mid(17, 3), Hex("FF FE FF"));
         QCOMPARE(bytes.mid(20, field.size()).toHex(' '), field.toHex(' '));
-        NodeList read;
+        NoteList read;
         QVERIFY(Read(bytes, read));
         QCOMPARE(read.GetAt(1)->GetTitle(), title);
         QCOMPARE(read.GetAt(1)->GetText(), QStringLiteral("x"));
@@ -352,13 +352,13 @@ private Q_SLOTS:
     {
         QFETCH(int, count);
         QFETCH(QByteArray, start);
-        QList<Note> notes(count, Note{QStringLiteral("n"), {}, 1, 2, 0});
+        QList<TestNote> notes(count, TestNote{QStringLiteral("n"), {}, 1, 2, 0});
         notes.last().title = QStringLiteral("last");
-        NodeList list = Make(notes);
+        NoteList list = Make(notes);
         const QByteArray bytes = DocumentBytes(list);
         QCOMPARE(bytes.left(start.size()).toHex(' '), start.toHex(' '));
         // Every record after the first names the class by index 1.
-        NodeList read;
+        NoteList read;
         QVERIFY(Read(bytes, read));
         QCOMPARE(read.GetCount(), count);
         QCOMPARE(read.GetAt(count)->GetTitle(), QStringLiteral("last"));
@@ -383,7 +383,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         const QByteArray bytes = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") + field +
                                  Hex("FF FE FF 00 01 00 00 00 02 00 00 00 FE FF FF FF");
-        NodeList read;
+        NoteList read;
         QVERIFY(Read(bytes, read));
         QCOMPARE(read.GetCount(), 1);
         QCOMPARE(read.GetAt(1)->GetTitle(), text);
@@ -398,7 +398,7 @@ private Q_SLOTS:
         // The long form of "the class at index 1": never written by us, but well-formed.
         QByteArray bytes = WorkedExample();
         bytes.replace(61, 2, Hex("FF 7F 01 00 00 80"));
-        NodeList read;
+        NoteList read;
         QVERIFY(Read(bytes, read));
         QCOMPARE(Notes(read), kWorked);
     }
@@ -412,20 +412,20 @@ private Q_SLOTS:
     void malformed()
     {
         QFETCH(QByteArray, bytes);
-        NodeList read = Make(kWorked);
+        NoteList read = Make(kWorked);
         QVERIFY(!Read(bytes, read));
         QVERIFY(read.IsEmpty()); // nothing half-read is kept
     }
 
     void levelsAreKeptAsTheyStand()
     {
-        const QList<Note> notes = {
+        const QList<TestNote> notes = {
             {QStringLiteral("zero"), {}, 0, 0, 0},
             {QStringLiteral("huge"), {}, 0xFFFFFFFFu, 39, 0},
             {QStringLiteral("jump"), {}, 12, 0xFFFFFFFFu, std::numeric_limits<qint32>::min()},
         };
-        NodeList list = Make(notes);
-        NodeList read;
+        NoteList list = Make(notes);
+        NoteList read;
         QVERIFY(Read(DocumentBytes(list), read));
         QCOMPARE(Notes(read), notes);
     }
@@ -453,7 +453,7 @@ private Q_SLOTS:
             return s;
         };
         for (int round = 0; round < 30; ++round) {
-            QList<Note> notes;
+            QList<TestNote> notes;
             const int count = rng.bounded(round == 0 ? 1 : 300);
             quint32 level = 1;
             for (int i = 0; i < count; ++i) {
@@ -461,8 +461,8 @@ private Q_SLOTS:
                 notes.append({randomString(rng.bounded(2) ? 10 : 400), randomString(800), level,
                               rng.bounded(40u), static_cast<qint32>(rng.generate())});
             }
-            NodeList list = Make(notes);
-            NodeList read;
+            NoteList list = Make(notes);
+            NoteList read;
             QVERIFY(Read(DocumentBytes(list), read));
             QCOMPARE(Notes(read), notes);
         }
@@ -470,17 +470,18 @@ private Q_SLOTS:
 
     void writeErrorReachesTheCaller()
     {
-        NodeList list = Make(QList<Note>(2000, Note{QString(300, QLatin1Char('x')), {}, 1, 0, 0}));
+        NoteList list =
+            Make(QList<TestNote>(2000, TestNote{QString(300, QLatin1Char('x')), {}, 1, 0, 0}));
         FailingDevice device(1000);
         device.open(QIODevice::WriteOnly);
         bool thrown = false;
         try {
-            CArchive ar(&device);
+            Archive ar(&device);
             list.Serialize(ar);
             ar.Flush();
-        } catch (const CFileException& e) {
+        } catch (const FileException& e) {
             thrown = true;
-            QCOMPARE(e.GetCause(), CFileException::diskFull);
+            QCOMPARE(e.GetCause(), FileException::diskFull);
         }
         QVERIFY(thrown);
     }
@@ -489,8 +490,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("none.nte"));
-        NodeList list;
-        FileOutcome outcome = LoadArchiveFile(missing, [&](CArchive& ar) { list.Serialize(ar); });
+        NoteList list;
+        FileOutcome outcome = LoadArchiveFile(missing, [&](Archive& ar) { list.Serialize(ar); });
         QCOMPARE(outcome.kind, FileOutcome::FileError);
         QCOMPARE(outcome.GetMessage(QStringLiteral("none.nte"), true),
                  QStringLiteral("none.nte was not found."));
@@ -499,18 +500,18 @@ private Q_SLOTS:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(Hex("05 00 FF FF"));
         bad.close();
-        outcome = LoadArchiveFile(bad.fileName(), [&](CArchive& ar) { list.Serialize(ar); });
+        outcome = LoadArchiveFile(bad.fileName(), [&](Archive& ar) { list.Serialize(ar); });
         QCOMPARE(outcome.GetMessage(bad.fileName(), true),
                  QStringLiteral("Unexpected file format."));
 
         outcome = StoreArchiveFile(dir.filePath(QStringLiteral("no/such/folder/x.nte")),
-                                   [&](CArchive& ar) { list.Serialize(ar); });
+                                   [&](Archive& ar) { list.Serialize(ar); });
         QCOMPARE(outcome.kind, FileOutcome::FileError);
-        QCOMPARE(outcome.cause, CFileException::fileNotFound);
+        QCOMPARE(outcome.cause, FileException::fileNotFound);
 
         // /proc exists but takes no new files, and says so as "no such file".
         const QString inProc = QStringLiteral("/proc/jotterwick-test.nte");
-        outcome = StoreArchiveFile(inProc, [&](CArchive& ar) { list.Serialize(ar); });
+        outcome = StoreArchiveFile(inProc, [&](Archive& ar) { list.Serialize(ar); });
         QCOMPARE(outcome.GetMessage(inProc, false),
                  QStringLiteral("/proc/jotterwick-test.nte cannot be saved: the folder /proc does "
                                 "not take new files (No such file or directory).\nUse Save As to "
@@ -523,15 +524,16 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
-        NodeList small = Make(kWorked);
-        QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { small.Serialize(ar); }).IsOk());
+        NoteList small = Make(kWorked);
+        QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { small.Serialize(ar); }).IsOk());
 
-        NodeList big = Make(QList<Note>(5000, Note{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
+        NoteList big =
+            Make(QList<TestNote>(5000, TestNote{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
         FileOutcome outcome;
         {
             const FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.IsSet());
-            outcome = StoreArchiveFile(path, [&](CArchive& ar) { big.Serialize(ar); });
+            outcome = StoreArchiveFile(path, [&](Archive& ar) { big.Serialize(ar); });
         }
 
         QCOMPARE(outcome.kind, FileOutcome::FileError);
@@ -548,9 +550,9 @@ private Q_SLOTS:
     // than a block, read the same from a file, from a pipe and from memory.
     void streamedLoadMatchesMemory()
     {
-        NodeList list = Make(BlockStraddlingNotes());
+        NoteList list = Make(BlockStraddlingNotes());
         const QByteArray bytes = DocumentBytes(list);
-        NodeList fromMemory;
+        NoteList fromMemory;
         QVERIFY(Read(bytes, fromMemory));
         QCOMPARE(Notes(fromMemory), BlockStraddlingNotes());
 
@@ -559,9 +561,9 @@ private Q_SLOTS:
             QBuffer buffer;
             buffer.setData(bytes);
             buffer.open(QIODevice::ReadOnly);
-            NodeList streamed;
-            CArchive ar(CArchive::LoadFrom{&buffer, sizeKnown ? bytes.size() : -1,
-                                           CArchive::kMinBlockSize});
+            NoteList streamed;
+            Archive ar(
+                Archive::LoadFrom{&buffer, sizeKnown ? bytes.size() : -1, Archive::kMinBlockSize});
             streamed.Serialize(ar);
             QVERIFY(Notes(streamed) == BlockStraddlingNotes());
         }
@@ -621,7 +623,7 @@ private Q_SLOTS:
             FileOutcome outcome;
             QVERIFY2(LoadFile(corpus.filePath(name), &outcome).IsEmpty(), qPrintable(name));
             QVERIFY2(outcome.kind == FileOutcome::FormatError, qPrintable(name));
-            NodeList list;
+            NoteList list;
             QVERIFY2(!Read(ReadBytes(corpus.filePath(name)), list), qPrintable(name));
         }
     }
@@ -693,9 +695,9 @@ private Q_SLOTS:
         struct stat before = {};
         QCOMPARE(::stat(raw.constData(), &before), 0);
 
-        NodeList list = Make(kWorked);
+        NoteList list = Make(kWorked);
         const FileOutcome outcome =
-            StoreArchiveFile(name, [&](CArchive& ar) { list.Serialize(ar); });
+            StoreArchiveFile(name, [&](Archive& ar) { list.Serialize(ar); });
         if (sock >= 0)
             ::close(sock);
         for (int end : ends)
@@ -729,15 +731,15 @@ private Q_SLOTS:
             QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const QFile::Permissions permissions = QFile::permissions(real);
         QVERIFY(QFile::link(QStringLiteral("real.nte"), link));
-        NodeList list = Make(kWorked);
-        QVERIFY(StoreArchiveFile(link, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
+        NoteList list = Make(kWorked);
+        QVERIFY(StoreArchiveFile(link, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadBytes(real), WorkedExample());
         QCOMPARE(QFile::permissions(real), permissions);
 
         const QString dangling = dir.filePath(QStringLiteral("dangling.nte"));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("new.nte")), dangling));
-        QVERIFY(StoreArchiveFile(dangling, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
+        QVERIFY(StoreArchiveFile(dangling, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
         QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("new.nte"))), WorkedExample());
         QVERIFY(QFileInfo(dangling).isSymLink());
     }
@@ -758,9 +760,9 @@ private Q_SLOTS:
             s_folder = folder;
             s_contentsThen = ReadBytes(s_path);
         };
-        NodeList list = Make(kWorked);
+        NoteList list = Make(kWorked);
         const FileOutcome outcome =
-            StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); });
+            StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
         NativeFileTesting::onFolderSynced = nullptr;
         QVERIFY(outcome.IsOk());
         QCOMPARE(s_folder, QFile::encodeName(dir.path()));
@@ -861,13 +863,14 @@ private Q_SLOTS:
         Chown(path, 1234, 2000);
         Chmod(path, 0660);
 
-        NodeList big = Make(QList<Note>(5000, Note{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
+        NoteList big =
+            Make(QList<TestNote>(5000, TestNote{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
         FileOutcome outcome;
         {
             const FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.IsSet());
             AsFileUser as(1235, 2000);
-            outcome = StoreArchiveFile(path, [&](CArchive& ar) { big.Serialize(ar); });
+            outcome = StoreArchiveFile(path, [&](Archive& ar) { big.Serialize(ar); });
         }
         QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
                  QStringLiteral("Disk full while accessing notes.nte.\nThe file as it was before "
@@ -1063,9 +1066,9 @@ private Q_SLOTS:
         QVERIFY(saved.IsOk());
         QVERIFY(!saved.identity.link);
         const auto save = [&](const NativeFileIdentity& expected) {
-            NodeList list = Make(kWorked);
+            NoteList list = Make(kWorked);
             return StoreArchiveFile(
-                path, [&](CArchive& ar) { list.Serialize(ar); }, {}, expected);
+                path, [&](Archive& ar) { list.Serialize(ar); }, {}, expected);
         };
 
         QVERIFY(QFile::remove(path));
@@ -1088,8 +1091,8 @@ private Q_SLOTS:
         // A link to the file itself, moved: the same file, written.
         QVERIFY(QFile::remove(path));
         QVERIFY(SaveWorked(other).IsOk());
-        NodeList list;
-        saved = LoadArchiveFile(other, [&](CArchive& ar) { list.Serialize(ar); });
+        NoteList list;
+        saved = LoadArchiveFile(other, [&](Archive& ar) { list.Serialize(ar); });
         QVERIFY(QFile::link(other, path));
         outcome = save(saved.identity);
         QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
@@ -1155,7 +1158,7 @@ private Q_SLOTS:
         // The parent goes on while the child's exec is still setting its environment up.
         QTRY_VERIFY(!ReadBytes(environ).isEmpty());
         FileOutcome outcome;
-        const QList<Note> notes = Notes(LoadFile(environ, &outcome));
+        const QList<TestNote> notes = Notes(LoadFile(environ, &outcome));
         QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(environ, true)));
         QCOMPARE(notes, kWorked);
 
@@ -1182,11 +1185,11 @@ private Q_SLOTS:
                 ::close(fd);
         });
         rescue->start();
-        NodeList list;
+        NoteList list;
         NativeReadOptions options;
         options.refusePipes = true;
         const FileOutcome outcome = LoadArchiveFile(
-            fifo, [&](CArchive& ar) { list.Serialize(ar); }, options);
+            fifo, [&](Archive& ar) { list.Serialize(ar); }, options);
         done = true;
         rescue->wait();
         delete rescue;
@@ -1200,11 +1203,11 @@ private Q_SLOTS:
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         {
-            CArchive ar(&buffer);
+            Archive ar(&buffer);
             ar.WriteStringLength(0xFFFFFFFFu);
             ar.WriteCount(0xFFFFFFFFu);
-            QVERIFY_THROWS_EXCEPTION(CArchiveLimitException, ar.WriteStringLength(0x100000000u));
-            QVERIFY_THROWS_EXCEPTION(CArchiveLimitException, ar.WriteCount(0x100000000u));
+            QVERIFY_THROWS_EXCEPTION(ArchiveLimitException, ar.WriteStringLength(0x100000000u));
+            QVERIFY_THROWS_EXCEPTION(ArchiveLimitException, ar.WriteCount(0x100000000u));
             ar.Flush();
         }
         QCOMPARE(buffer.data(), Hex("FF FE FF FF FF FF FF FF FF FF FF FF FF FF FF FF"));
@@ -1213,7 +1216,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         WriteBytes(path, "old");
-        const FileOutcome outcome = StoreArchiveFile(path, [](CArchive& ar) {
+        const FileOutcome outcome = StoreArchiveFile(path, [](Archive& ar) {
             ar.WriteCount(1);
             ar.WriteStringLength(quint64(1) << 33);
         });
@@ -1229,19 +1232,19 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9\xFF.nte";
-        NodeList list = Make(kWorked);
+        NoteList list = Make(kWorked);
         const NativePath path = NativePath::FromBytes(raw);
-        QVERIFY(StoreArchiveFile(path, [&](CArchive& ar) { list.Serialize(ar); }).IsOk());
+        QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
         struct stat st = {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
-        NodeList read;
-        QVERIFY(LoadArchiveFile(path, [&](CArchive& ar) { read.Serialize(ar); }).IsOk());
+        NoteList read;
+        QVERIFY(LoadArchiveFile(path, [&](Archive& ar) { read.Serialize(ar); }).IsOk());
         QCOMPARE(Notes(read), kWorked);
 
         // The same name passed through text has lost those bytes: it is reported as such.
-        NodeList none;
+        NoteList none;
         const FileOutcome outcome =
-            LoadArchiveFile(path.Display(), [&](CArchive& ar) { none.Serialize(ar); });
+            LoadArchiveFile(path.Display(), [&](Archive& ar) { none.Serialize(ar); });
         QCOMPARE(outcome.kind, FileOutcome::NameNotEncodable);
         QVERIFY(outcome.GetMessage(path.Display(), true).contains(QLatin1String("cannot carry")));
         ::unlink(raw.constData());
@@ -1249,13 +1252,13 @@ private Q_SLOTS:
 
     void documentSerializesItsNodeList()
     {
-        CTallysmithDoc doc;
+        NoteDocument doc;
         doc.InsertNode(QStringLiteral("Shopping"), 0, 1, QStringLiteral("Milk"), 0, 3);
         doc.InsertNode(QStringLiteral("x\\Fruit"), 1, 2, {}, -1, 0);
         doc.CopyRunToClipboard(1, 2); // never saved
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
-        CArchive ar(&buffer);
+        Archive ar(&buffer);
         doc.Serialize(ar);
         ar.Flush();
         QCOMPARE(buffer.data(), WorkedExample());
@@ -1296,11 +1299,11 @@ private Q_SLOTS:
         };
         QList<QByteArray> versions; // what each save wrote, oldest first
         for (int save = 0; save < count + 2; ++save) {
-            NodeList list = Make({{QStringLiteral("v%1").arg(save), QString(save * 10, 'x'), 1}});
+            NoteList list = Make({{QStringLiteral("v%1").arg(save), QString(save * 10, 'x'), 1}});
             const bool existed = QFile::exists(path);
             const ino_t oldInode = existed ? Status(path).st_ino : 0;
             const FileOutcome outcome = StoreArchiveFile(
-                path, [&](CArchive& ar) { list.Serialize(ar); }, backups);
+                path, [&](Archive& ar) { list.Serialize(ar); }, backups);
             QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
             QVERIFY2(outcome.BackupNote().isEmpty(), qPrintable(outcome.BackupNote()));
             versions.append(ReadBytes(path));
@@ -1340,9 +1343,9 @@ private Q_SLOTS:
         QList<QByteArray> versions;
         const auto save = [&](int count) {
             backups.count = count;
-            NodeList list = Make({{QStringLiteral("v%1").arg(versions.size()), QString(), 1}});
+            NoteList list = Make({{QStringLiteral("v%1").arg(versions.size()), QString(), 1}});
             QVERIFY(StoreArchiveFile(
-                        path, [&](CArchive& ar) { list.Serialize(ar); }, backups)
+                        path, [&](Archive& ar) { list.Serialize(ar); }, backups)
                         .IsOk());
             versions.append(ReadBytes(path));
         };
@@ -1372,9 +1375,9 @@ private Q_SLOTS:
         QMap<QString, QList<QByteArray>> written;
         for (int round = 0; round < 3; ++round) {
             for (const QString& path : paths) {
-                NodeList list = Make({{path, QStringLiteral("round %1").arg(round), 1}});
+                NoteList list = Make({{path, QStringLiteral("round %1").arg(round), 1}});
                 QVERIFY(StoreArchiveFile(
-                            path, [&](CArchive& ar) { list.Serialize(ar); }, backups)
+                            path, [&](Archive& ar) { list.Serialize(ar); }, backups)
                             .IsOk());
                 written[path].append(ReadBytes(path));
             }
@@ -1469,13 +1472,13 @@ private Q_SLOTS:
         NativeBackups backups;
         backups.count = 1;
         WriteBytes(path + QLatin1Char('~'), QByteArrayLiteral("older"));
-        NodeList list = Make(kWorked);
+        NoteList list = Make(kWorked);
         FileOutcome outcome;
         {
             const FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.IsSet());
             outcome = StoreArchiveFile(
-                path, [&](CArchive& ar) { list.Serialize(ar); }, backups);
+                path, [&](Archive& ar) { list.Serialize(ar); }, backups);
         }
         QCOMPARE(outcome.kind, FileOutcome::BackupFailed);
         QVERIFY2(outcome.GetMessage(QStringLiteral("notes.nte"), false)

@@ -42,18 +42,18 @@ std::vector<Flat> Flatten(RefNode& root)
     return out;
 }
 
-std::unique_ptr<CTreeNode> MakeNode(const QString& title, quint32 level, quint32 icon = 0)
+std::unique_ptr<Note> MakeNode(const QString& title, quint32 level, quint32 icon = 0)
 {
-    auto node = std::make_unique<CTreeNode>();
+    auto node = std::make_unique<Note>();
     node->SetTitle(title);
     node->SetLevel(level);
     node->SetIcon(icon);
     return node;
 }
 
-NodeList ListOfLevels(const std::vector<quint32>& levels)
+NoteList ListOfLevels(const std::vector<quint32>& levels)
 {
-    NodeList list;
+    NoteList list;
     int n = 0;
     for (const quint32 level : levels)
         list.AddTail(MakeNode(QString::number(++n), level));
@@ -113,26 +113,26 @@ private Q_SLOTS:
     {
         QFETCH(std::vector<quint32>, levels);
         QFETCH(QString, shown);
-        NodeList list = ListOfLevels(levels);
+        NoteList list = ListOfLevels(levels);
         OutlineModel model;
         model.SetNodeList(&list);
         QCOMPARE(Shown(model), shown);
         // Showing a file changes none of its levels.
         qsizetype i = 0;
-        for (const CTreeNode& node : list)
+        for (const Note& node : list)
             QCOMPARE(node.GetLevel(), levels[size_t(i++)]);
     }
 
     void shapeOfACopiedRunStartsAtItsFirstLevel()
     {
-        NodeList run = ListOfLevels({3, 4, 5, 3, 4});
+        NoteList run = ListOfLevels({3, 4, 5, 3, 4});
         QCOMPARE(OutlineModel::ShapeFromLevels(run, true), (std::vector<quint32>{1, 2, 3, 1, 2}));
     }
 
     void answersAboutTheShape()
     {
         // 1(2(3) 4) 5 6(7(8))
-        NodeList list = ListOfLevels({1, 2, 3, 2, 1, 1, 2, 3});
+        NoteList list = ListOfLevels({1, 2, 3, 2, 1, 1, 2, 3});
         OutlineModel model;
         model.SetNodeList(&list);
         model.SetRootLabel(QStringLiteral("notes.nte"));
@@ -163,12 +163,12 @@ private Q_SLOTS:
     void refusesRunsThatBreakTheOutline()
     {
         // 1(2(3) 4) 5
-        NodeList list = ListOfLevels({1, 2, 3, 2, 1});
+        NoteList list = ListOfLevels({1, 2, 3, 2, 1});
         OutlineModel model;
         model.SetNodeList(&list);
         const QString before = Shown(model);
         const auto run = [](std::vector<quint32> levels) {
-            std::vector<std::unique_ptr<CTreeNode>> nodes;
+            std::vector<std::unique_ptr<Note>> nodes;
             for (const quint32 level : levels)
                 nodes.push_back(MakeNode(QStringLiteral("x"), level));
             return nodes;
@@ -196,8 +196,8 @@ private Q_SLOTS:
     void moveKeepsNotesAndGivesThemTheirNewLevels()
     {
         // 1(2(3(4))) 5: the level-3 note with its child goes onto the top, after 5.
-        NodeList list = ListOfLevels({1, 2, 3, 4, 1});
-        const CTreeNode* moved = list.GetAt(3);
+        NoteList list = ListOfLevels({1, 2, 3, 4, 1});
+        const Note* moved = list.GetAt(3);
         OutlineModel model;
         model.SetNodeList(&list);
         QPersistentModelIndex kept(model.IndexAt(4));
@@ -212,7 +212,7 @@ private Q_SLOTS:
 
     void cutMarkFollowsItsNoteAndGoesWithIt()
     {
-        NodeList list = ListOfLevels({1, 1, 1});
+        NoteList list = ListOfLevels({1, 1, 1});
         OutlineModel model;
         model.SetNodeList(&list);
         model.SetCutNote(3);
@@ -229,7 +229,7 @@ private Q_SLOTS:
     // against a plain tree, with a model tester watching the signals.
     void randomEditsKeepModelAndListInStep()
     {
-        NodeList list;
+        NoteList list;
         OutlineModel model;
         model.SetNodeList(&list);
         QAbstractItemModelTester tester(&model,
@@ -269,7 +269,7 @@ private Q_SLOTS:
                 const qsizetype parentPos = bounded(count + 1);
                 RefNode* parent = flat[size_t(parentPos)].node;
                 const int row = int(bounded(qsizetype(parent->children.size()) + 1));
-                std::vector<std::unique_ptr<CTreeNode>> nodes;
+                std::vector<std::unique_ptr<Note>> nodes;
                 std::vector<quint32> depths;
                 std::vector<std::unique_ptr<RefNode>> refs;
                 std::vector<RefNode*> chain;
@@ -309,7 +309,7 @@ private Q_SLOTS:
                 const qsizetype last = runs[trees - 1];
                 const qsizetype n = subtreeEnd(last) - pos;
                 what = QStringLiteral("remove %1 from %2").arg(n).arg(pos);
-                std::vector<std::unique_ptr<CTreeNode>> taken = model.RemoveRun(pos, n);
+                std::vector<std::unique_ptr<Note>> taken = model.RemoveRun(pos, n);
                 QVERIFY2(taken.size() == size_t(n), qPrintable(what));
                 QCOMPARE(taken.front()->GetTitle(), flat[size_t(pos)].node->title);
                 RefNode* parent = flat[size_t(pos)].parent;
@@ -385,7 +385,7 @@ private Q_SLOTS:
                 QFAIL(qPrintable(QStringLiteral("after step %1: %2").arg(step).arg(what)));
             quint32 previousLevel = 0;
             for (qsizetype pos = 1; pos < qsizetype(flat.size()); ++pos) {
-                const CTreeNode* node = list.GetAt(pos);
+                const Note* node = list.GetAt(pos);
                 QCOMPARE(node->GetTitle(), flat[size_t(pos)].node->title);
                 QCOMPARE(node->GetLevel(), flat[size_t(pos)].depth);
                 QVERIFY(node->GetLevel() >= 1 && node->GetLevel() <= previousLevel + 1);

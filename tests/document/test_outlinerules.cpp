@@ -18,12 +18,12 @@ Q_DECLARE_METATYPE(OutlineRules::Arrange)
 namespace {
 
 // Notes titled 1..n in order, with these stored levels, or with these titles at the top level.
-NodeList ListOfLevels(const std::vector<quint32>& levels)
+NoteList ListOfLevels(const std::vector<quint32>& levels)
 {
-    NodeList list;
+    NoteList list;
     int n = 0;
     for (const quint32 level : levels) {
-        auto node = std::make_unique<CTreeNode>();
+        auto node = std::make_unique<Note>();
         node->SetTitle(QString::number(++n));
         node->SetLevel(level);
         list.AddTail(std::move(node));
@@ -31,11 +31,11 @@ NodeList ListOfLevels(const std::vector<quint32>& levels)
     return list;
 }
 
-NodeList ListOfTitles(const QStringList& titles)
+NoteList ListOfTitles(const QStringList& titles)
 {
-    NodeList list;
+    NoteList list;
     for (const QString& title : titles) {
-        auto node = std::make_unique<CTreeNode>();
+        auto node = std::make_unique<Note>();
         node->SetTitle(title);
         node->SetLevel(1);
         list.AddTail(std::move(node));
@@ -60,10 +60,10 @@ QString Shown(const OutlineModel& model, qsizetype parentPos = 0)
 // Puts a new note "x" at `place` and returns the outline then; `at` gets where it went.
 QString InsertedAt(OutlineModel& model, const Place& place, qsizetype* at = nullptr)
 {
-    auto node = std::make_unique<CTreeNode>();
+    auto node = std::make_unique<Note>();
     node->SetTitle(QStringLiteral("x"));
-    const CTreeNode* inserted = node.get();
-    std::vector<std::unique_ptr<CTreeNode>> run;
+    const Note* inserted = node.get();
+    std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::move(node));
     if (!model.InsertRun(place.parentPos, place.row, std::move(run), {1}))
         return QStringLiteral("<did not fit>");
@@ -148,7 +148,7 @@ void TestOutlineRules::arrange()
     QFETCH(qsizetype, pos);
     QFETCH(QString, after);
 
-    NodeList list = ListOfLevels(levels);
+    NoteList list = ListOfLevels(levels);
     OutlineModel model;
     model.SetNodeList(&list);
     const QString before = Shown(model);
@@ -192,7 +192,7 @@ void TestOutlineRules::sortChildren()
     QFETCH(std::vector<int>, order);
     QFETCH(bool, canSort);
 
-    NodeList list = ListOfTitles(titles);
+    NoteList list = ListOfTitles(titles);
     OutlineModel model;
     model.SetNodeList(&list);
     QCOMPARE(OutlineRules::canSortChildren(model, 0), canSort);
@@ -239,7 +239,7 @@ void TestOutlineRules::canMove()
     QFETCH(bool, targetOpen);
     QFETCH(bool, allowed);
 
-    NodeList list = ListOfLevels({1, 2, 2, 1, 1});
+    NoteList list = ListOfLevels({1, 2, 2, 1, 1});
     OutlineModel model;
     model.SetNodeList(&list);
     QCOMPARE(OutlineRules::canMove(model, source, target, targetOpen), allowed);
@@ -268,7 +268,7 @@ void TestOutlineRules::pastePlace()
     QFETCH(bool, intoTarget);
     QFETCH(QString, after);
 
-    NodeList list = ListOfLevels({1, 2, 2, 1});
+    NoteList list = ListOfLevels({1, 2, 2, 1});
     OutlineModel model;
     model.SetNodeList(&list);
     const Place place = OutlineRules::pastePlace(model, target, intoTarget);
@@ -322,7 +322,7 @@ void TestOutlineRules::newNotePlaces()
     QFETCH(quint32, subLevel);
 
     const auto landed = [&](const std::function<Place(const OutlineModel&)>& rule) {
-        NodeList list = ListOfLevels(levels);
+        NoteList list = ListOfLevels(levels);
         OutlineModel model;
         model.SetNodeList(&list);
         const Place place = rule(model);
@@ -343,7 +343,7 @@ void TestOutlineRules::newNotePlaces()
     };
     QCOMPARE(got, after);
 
-    NodeList list = ListOfLevels(levels);
+    NoteList list = ListOfLevels(levels);
     OutlineModel model;
     model.SetNodeList(&list);
     QCOMPARE(OutlineRules::newNoteLevel(model, selected, false), level);

@@ -4,7 +4,7 @@
 #include "FileSizeLimit.h"
 #include "HtmlPage.h"
 #include "NoteLists.h"
-#include "core/formats/CNoteExporter.h"
+#include "core/formats/OutlineExporter.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,13 +22,13 @@
 
 namespace {
 
-using Kind = CNoteExporter::Kind;
-using Encoding = CNoteExporter::Encoding;
+using Kind = OutlineExporter::Kind;
+using Encoding = OutlineExporter::Encoding;
 
-QByteArray Exported(const NodeList& list, Kind kind, bool numbered,
+QByteArray Exported(const NoteList& list, Kind kind, bool numbered,
                     Encoding encoding = Encoding::Automatic)
 {
-    CNoteExporter exporter(list);
+    OutlineExporter exporter(list);
     exporter.SetNumberHeadings(numbered);
     exporter.SetEncoding(encoding);
     QBuffer buffer;
@@ -39,9 +39,9 @@ QByteArray Exported(const NodeList& list, Kind kind, bool numbered,
     return buffer.data();
 }
 
-QString ClipboardText(const NodeList& list, bool numbered)
+QString ClipboardText(const NoteList& list, bool numbered)
 {
-    CNoteExporter exporter(list);
+    OutlineExporter exporter(list);
     exporter.SetNumberHeadings(numbered);
     QString text;
     if (!exporter.BuildClipboardText(&text))
@@ -53,7 +53,7 @@ QString ClipboardText(const NodeList& list, bool numbered)
 // of notes whose titles and texts are empty.
 QStringList Numbers(const QList<quint32>& levels)
 {
-    QList<Note> notes;
+    QList<TestNote> notes;
     for (quint32 level : levels)
         notes.append({QString(), QString(), level});
     QStringList numbers = ClipboardText(Make(notes), true).split(QStringLiteral("\t\r\n\r\n\r\n"));
@@ -75,8 +75,8 @@ QString Repeat(const QString& part, int count)
     return s;
 }
 
-const QList<Note> kShopping = {{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}};
-const QList<Note> kOutline = {
+const QList<TestNote> kShopping = {{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}};
+const QList<TestNote> kOutline = {
     {QStringLiteral("Shopping"), QStringLiteral("Milk"), 1},
     {QStringLiteral("Fruit"), QString(), 2},
     {QStringLiteral("Work"), QStringLiteral("Call\r\nBob"), 1},
@@ -84,7 +84,7 @@ const QList<Note> kOutline = {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<Note>)
+Q_DECLARE_METATYPE(QList<TestNote>)
 
 class TestExport : public QObject
 {
@@ -93,7 +93,7 @@ class TestExport : public QObject
 private Q_SLOTS:
     void fileBytes_data()
     {
-        QTest::addColumn<QList<Note>>("notes");
+        QTest::addColumn<QList<TestNote>>("notes");
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("numbered");
         QTest::addColumn<int>("encoding");
@@ -110,19 +110,19 @@ private Q_SLOTS:
                               << kHtmlHead + "<P><B>Shopping</B></P>\nMilk\n\n<P></P>\n" +
                                      kHtmlTail;
         QTest::newRow("empty outline text")
-            << QList<Note>() << 1 << true << automatic << QByteArray();
+            << QList<TestNote>() << 1 << true << automatic << QByteArray();
         QTest::newRow("empty outline note")
-            << QList<Note>() << 2 << false << automatic << QByteArray();
+            << QList<TestNote>() << 2 << false << automatic << QByteArray();
         QTest::newRow("empty outline html")
-            << QList<Note>() << 3 << true << automatic << kHtmlHead + kHtmlTail;
+            << QList<TestNote>() << 3 << true << automatic << kHtmlHead + kHtmlTail;
 
-        const QList<Note> emptyText = {{QStringLiteral("Fruit"), QString(), 1}};
+        const QList<TestNote> emptyText = {{QStringLiteral("Fruit"), QString(), 1}};
         QTest::newRow("empty text")
             << emptyText << 1 << false << automatic << QByteArray("Fruit\r\n\n\r\n\r\n\n\n");
         QTest::newRow("empty text html")
             << emptyText << 3 << false << automatic
             << kHtmlHead + "<P><B>Fruit</B></P>\n\n<P></P>\n" + kHtmlTail;
-        const QList<Note> emptyTitle = {{QString(), QStringLiteral("Milk"), 1}};
+        const QList<TestNote> emptyTitle = {{QString(), QStringLiteral("Milk"), 1}};
         QTest::newRow("empty title")
             << emptyTitle << 1 << false << automatic << QByteArray("\r\n\nMilk\r\n\r\n\n\n");
         QTest::newRow("empty title html")
@@ -132,7 +132,7 @@ private Q_SLOTS:
             << emptyTitle << 1 << true << automatic << QByteArray("1.\t\r\n\nMilk\r\n\r\n\n\n");
 
         // Every character up to U+00FF fits the single-byte form, which is then chosen.
-        const QList<Note> latin = {{QStringLiteral(u"café"), QStringLiteral(u"ÿ\u00A0x"), 1}};
+        const QList<TestNote> latin = {{QStringLiteral(u"café"), QStringLiteral(u"ÿ\u00A0x"), 1}};
         QTest::newRow("Latin-1 text")
             << latin << 1 << false << automatic << QByteArray("caf\xE9\r\n\n\xFF\xA0x\r\n\r\n\n\n");
         QTest::newRow("Latin-1 html")
@@ -143,7 +143,7 @@ private Q_SLOTS:
             << QByteArray("caf\xC3\xA9\r\n\n\xC3\xBF\xC2\xA0x\r\n\r\n\n\n");
 
         // é, € and U+1F600 (a surrogate pair): € does not fit, so the whole file is UTF-8, é too.
-        const QList<Note> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"a\U0001F600b"), 1}};
+        const QList<TestNote> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"a\U0001F600b"), 1}};
         const QByteArray wideUtf8 = "\xC3\xA9\xE2\x82\xAC\r\n\na\xF0\x9F\x98\x80"
                                     "b\r\n\r\n\n\n";
         QTest::newRow("beyond Latin-1") << wide << 1 << false << automatic << wideUtf8;
@@ -151,7 +151,7 @@ private Q_SLOTS:
         // Forced single-byte: one '?' for each character that does not fit, a pair included.
         QTest::newRow("single byte forced")
             << wide << 1 << false << latin1 << QByteArray("\xE9?\r\n\na?b\r\n\r\n\n\n");
-        const QList<Note> lone = {
+        const QList<TestNote> lone = {
             {QStringLiteral(u"日本"), QString(QChar(0xD83D)) + u'x' + QChar(0xDE00), 1}};
         QTest::newRow("single byte forced, lone surrogates")
             << lone << 1 << false << latin1 << QByteArray("??\r\n\n?x?\r\n\r\n\n\n");
@@ -170,22 +170,22 @@ private Q_SLOTS:
                    kHtmlTail;
         // One character beyond Latin-1 in the last note decides for the whole file, wherever
         // it lies in a long text; U+00FF still fits.
-        const QList<Note> lastWide = {
+        const QList<TestNote> lastWide = {
             {QStringLiteral(u"café"), QString(), 1},
             {QStringLiteral("B"), QStringLiteral(u"xxxxxxxxx\u0100yyyyyyyyy\u00FF"), 1}};
         QTest::newRow("last character decides")
             << lastWide << 1 << false << automatic
             << QByteArray("caf\xC3\xA9\r\n\n\r\n\r\n\n\nB\r\n\nxxxxxxxxx\xC4\x80yyyyyyyyy"
                           "\xC3\xBF\r\n\r\n\n\n");
-        const QList<Note> longLatin = {
+        const QList<TestNote> longLatin = {
             {QStringLiteral("A"), QStringLiteral(u"xxxxxxxxx\u00FFyyyyyyyyy\u00A0"), 1}};
         QTest::newRow("long Latin-1 text")
             << longLatin << 1 << false << automatic
             << QByteArray("A\r\n\nxxxxxxxxx\xFFyyyyyyyyy\xA0\r\n\r\n\n\n");
 
         // Titles and texts show as text on the page, never as markup.
-        const QList<Note> markup = {{QStringLiteral("<script>alert(1)</script>"),
-                                     QStringLiteral("<img src=x onerror=\"go()\"> & more"), 1}};
+        const QList<TestNote> markup = {{QStringLiteral("<script>alert(1)</script>"),
+                                         QStringLiteral("<img src=x onerror=\"go()\"> & more"), 1}};
         QTest::newRow("markup escaped")
             << markup << 3 << false << automatic
             << kHtmlHead +
@@ -199,7 +199,7 @@ private Q_SLOTS:
         // Each line break of a text, CR LF, a lone CR or a lone LF, is one <BR> before its own
         // bytes; a title's breaks stay as they are. Control characters other than the tab are
         // left out, the C1 ones (U+0080..U+009F) and DEL too.
-        const QList<Note> breaks = {
+        const QList<TestNote> breaks = {
             {QStringLiteral("a\rb\nc\x01\td&amp;"),
              QStringLiteral(u"1\r\n2\r3\n4\r\r\n5\n\r6\x1b[31m\u009b7\x7f\t8\r\n"), 1}};
         QTest::newRow("line breaks and control characters")
@@ -218,7 +218,7 @@ private Q_SLOTS:
                    kHtmlTail;
 
         // Markup and line breaks amid characters of other scripts, in both forms.
-        const QList<Note> mixed = {
+        const QList<TestNote> mixed = {
             {QStringLiteral(u"Ω&日\x01"), QStringLiteral(u"é<b>\r\n\U0001F642\"ÿ\n\u0085x"), 1}};
         QTest::newRow("html mixed scripts")
             << mixed << 3 << false << automatic
@@ -250,12 +250,12 @@ private Q_SLOTS:
 
     void fileBytes()
     {
-        QFETCH(QList<Note>, notes);
+        QFETCH(QList<TestNote>, notes);
         QFETCH(int, kind);
         QFETCH(bool, numbered);
         QFETCH(int, encoding);
         QFETCH(QByteArray, expected);
-        const NodeList list = Make(notes);
+        const NoteList list = Make(notes);
         const QByteArray bytes =
             Exported(list, static_cast<Kind>(kind), numbered, static_cast<Encoding>(encoding));
         QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
@@ -265,7 +265,7 @@ private Q_SLOTS:
     {
         QCOMPARE(ClipboardText(Make(kShopping), false), QStringLiteral("Shopping\r\nMilk\r\n\r\n"));
         QCOMPARE(ClipboardText(Make({}), true), QString());
-        const QList<Note> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"\U0001F600"), 1}};
+        const QList<TestNote> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"\U0001F600"), 1}};
         QCOMPARE(ClipboardText(Make(wide), false), QStringLiteral(u"é€\r\n\U0001F600\r\n\r\n"));
         QCOMPARE(ClipboardText(Make(kOutline), true),
                  QStringLiteral("1.\tShopping\r\nMilk\r\n\r\n1.1.\tFruit\r\n\r\n\r\n"
@@ -321,14 +321,14 @@ private Q_SLOTS:
 
     void absurdLevel()
     {
-        const quint32 bound = CNoteExporter::kMaxNumberedLevel;
+        const quint32 bound = OutlineExporter::kMaxNumberedLevel;
         // At the bound numbering still works.
         QCOMPARE(Numbers({1, bound}),
                  (QStringList{"1.", "1." + Repeat("0.", int(bound) - 2) + "1."}));
 
-        const NodeList list = Make({{QStringLiteral("A"), QStringLiteral("x"), 1},
+        const NoteList list = Make({{QStringLiteral("A"), QStringLiteral("x"), 1},
                                     {QStringLiteral("B"), QString(), 4294967295u}});
-        CNoteExporter exporter(list);
+        OutlineExporter exporter(list);
         exporter.SetNumberHeadings(true);
         for (Kind kind : {Kind::Clipboard, Kind::TextFile, Kind::HtmlFile}) {
             QBuffer buffer;
@@ -378,7 +378,7 @@ private Q_SLOTS:
     void textForms()
     {
         QFETCH(QString, text);
-        const NodeList list = Make({{QStringLiteral("T"), text, 1}});
+        const NoteList list = Make({{QStringLiteral("T"), text, 1}});
         const QByteArray end = "\r\n\r\n\n\n";
 
         QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
@@ -418,7 +418,7 @@ private Q_SLOTS:
             text += QStringLiteral("x<y\r\n"); // the first CR is unit 65535
             expected += "x&lt;y<BR>\r\n";
         }
-        const NodeList list = Make({{QStringLiteral("T"), text, 1}});
+        const NoteList list = Make({{QStringLiteral("T"), text, 1}});
         const QByteArray bytes = Exported(list, Kind::HtmlFile, false);
         QVERIFY(bytes.startsWith(kHtmlHead + "<P><B>T</B></P>\n"));
         QVERIFY(bytes.endsWith("\n\n<P></P>\n" + kHtmlTail));
@@ -430,11 +430,11 @@ private Q_SLOTS:
     void largeOutlineAcrossBlocks()
     {
         // Enough notes to fill several blocks; the joins must lose or repeat nothing.
-        QList<Note> notes;
+        QList<TestNote> notes;
         const QString text(300, QLatin1Char('x'));
         for (int i = 0; i < 12000; ++i)
             notes.append({QStringLiteral("N%1").arg(i), text, 1});
-        const NodeList list = Make(notes);
+        const NoteList list = Make(notes);
         const QByteArray bytes = Exported(list, Kind::TextFile, true);
         QByteArray expected;
         for (int i = 0; i < 12000; ++i)
@@ -450,7 +450,7 @@ private Q_SLOTS:
         // A device that fails part-way through reports it.
         FailingDevice device(bytes.size() / 2);
         device.open(QIODevice::WriteOnly);
-        CNoteExporter exporter(list);
+        OutlineExporter exporter(list);
         QString error;
         QVERIFY(!exporter.Export(Kind::TextFile, &device, &error));
         QVERIFY(!error.isEmpty());
@@ -458,8 +458,8 @@ private Q_SLOTS:
 
     void writeFailures()
     {
-        const NodeList list = Make(kOutline);
-        CNoteExporter exporter(list);
+        const NoteList list = Make(kOutline);
+        OutlineExporter exporter(list);
         QString error;
 
         // A small export goes out in one block at the end, and fails there.
@@ -497,13 +497,13 @@ private Q_SLOTS:
         QTest::newRow("folder refuses new files, file exists")
             << "locked folder with file" << true << 0 << out;
         QTest::newRow("folder refuses new files, no file")
-            << "locked folder" << false << int(CFileException::accessDenied) << QStringList();
+            << "locked folder" << false << int(FileException::accessDenied) << QStringList();
         QTest::newRow("folder as target")
-            << "folder" << false << int(CFileException::accessDenied) << out;
+            << "folder" << false << int(FileException::accessDenied) << out;
         QTest::newRow("missing folder")
-            << "missing folder" << false << int(CFileException::fileNotFound) << QStringList();
+            << "missing folder" << false << int(FileException::fileNotFound) << QStringList();
         QTest::newRow("disk full part-way")
-            << "file size limit" << false << int(CFileException::diskFull) << out;
+            << "file size limit" << false << int(FileException::diskFull) << out;
     }
 
     void exportToFile()
@@ -513,10 +513,10 @@ private Q_SLOTS:
         QFETCH(int, cause);
         QFETCH(QStringList, filesAfter);
 
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (int i = 0; i < 3000; ++i)
             notes.append({QStringLiteral("Note %1").arg(i), QString(500, QLatin1Char('t')), 1});
-        const NodeList list = Make(notes);
+        const NoteList list = Make(notes);
         const QByteArray expected = Exported(list, Kind::TextFile, false);
 
         QTemporaryDir dir;
@@ -538,14 +538,14 @@ private Q_SLOTS:
         if (setup.startsWith(QLatin1String("locked folder")))
             QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
 
-        CNoteExporter::ExportOutcome outcome;
+        OutlineExporter::ExportOutcome outcome;
         {
             WithoutFilePrivileges restricted;
             // A write that takes the file past 64 KiB fails with EFBIG, like a full disk.
             std::optional<FileSizeLimit> limit;
             if (setup == QLatin1String("file size limit"))
                 limit.emplace(64 * 1024);
-            outcome = CNoteExporter(list).ExportToFile(Kind::TextFile, path);
+            outcome = OutlineExporter(list).ExportToFile(Kind::TextFile, path);
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -568,8 +568,8 @@ private Q_SLOTS:
     void exportIntoAFolderThatTakesNoFiles()
     {
         const QString path = QStringLiteral("/proc/jotterwick-export-test.txt");
-        const CNoteExporter::ExportOutcome outcome =
-            CNoteExporter(Make({{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}}))
+        const OutlineExporter::ExportOutcome outcome =
+            OutlineExporter(Make({{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}}))
                 .ExportToFile(Kind::TextFile, path);
         QVERIFY(!outcome.ok);
         const QString message = outcome.GetMessage(path);
@@ -582,7 +582,7 @@ private Q_SLOTS:
     // A pipe or a device is written as it is, never replaced by a new file.
     void exportToNonRegularFile()
     {
-        const NodeList list = Make(kOutline);
+        const NoteList list = Make(kOutline);
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -593,7 +593,7 @@ private Q_SLOTS:
                 received = f.readAll();
         });
         reader->start();
-        const auto outcome = CNoteExporter(list).ExportToFile(Kind::HtmlFile, fifo);
+        const auto outcome = OutlineExporter(list).ExportToFile(Kind::HtmlFile, fifo);
         reader->wait();
         delete reader;
         QVERIFY(outcome.ok);
@@ -605,9 +605,9 @@ private Q_SLOTS:
         QVERIFY(S_ISFIFO(st.st_mode));
 
         const auto full =
-            CNoteExporter(list).ExportToFile(Kind::TextFile, QStringLiteral("/dev/full"));
+            OutlineExporter(list).ExportToFile(Kind::TextFile, QStringLiteral("/dev/full"));
         QVERIFY(!full.ok);
-        QCOMPARE(full.cause, CFileException::diskFull);
+        QCOMPARE(full.cause, FileException::diskFull);
         QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
     }
 
@@ -626,7 +626,7 @@ private Q_SLOTS:
     {
         QFETCH(uint, saver);
         QFETCH(bool, inPlace);
-        const NodeList list = Make(kOutline);
+        const NoteList list = Make(kOutline);
         QTemporaryDir dir;
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
         const QString path = dir.filePath(QStringLiteral("out.txt"));
@@ -640,10 +640,10 @@ private Q_SLOTS:
         QCOMPARE(::chown(raw.constData(), 1234, 2000), 0);
         QCOMPARE(::chmod(raw.constData(), 0660), 0);
 
-        CNoteExporter::ExportOutcome outcome;
+        OutlineExporter::ExportOutcome outcome;
         {
             AsFileUser as(saver, saver == 0 ? 0 : 2000);
-            outcome = CNoteExporter(list).ExportToFile(Kind::TextFile, path);
+            outcome = OutlineExporter(list).ExportToFile(Kind::TextFile, path);
         }
         QVERIFY2(outcome.ok, qPrintable(outcome.GetMessage(path)));
         QVERIFY(FileBytes(path) == Exported(list, Kind::TextFile, false));
@@ -664,15 +664,15 @@ private Q_SLOTS:
     // A numbered export of a note too deep to number fails before anything is created.
     void exportToFileRefusedCreatesNothing()
     {
-        const NodeList list = Make({{QStringLiteral("A"), QString(), 1},
+        const NoteList list = Make({{QStringLiteral("A"), QString(), 1},
                                     {QStringLiteral("Deep"), QString(), 4000000000u}});
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
-        CNoteExporter exporter(list);
+        OutlineExporter exporter(list);
         exporter.SetNumberHeadings(true);
         const auto outcome = exporter.ExportToFile(Kind::TextFile, path);
         QVERIFY(!outcome.ok);
-        QCOMPARE(outcome.cause, CFileException::none);
+        QCOMPARE(outcome.cause, FileException::none);
         QCOMPARE(outcome.GetMessage(path), outcome.reason);
         QVERIFY(outcome.reason.contains(QLatin1String("4000000000")));
         QVERIFY(!QFileInfo::exists(path));
@@ -704,7 +704,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(CNoteExporter::NormalizeExportPath(path), expected);
+        QCOMPARE(OutlineExporter::NormalizeExportPath(path), expected);
     }
 };
 

@@ -7,13 +7,13 @@
 #include "FailingDevice.h"
 #include "NoteLists.h"
 
-#include "core/outline/NodeList.h"
-#include "core/formats/CNoteExporter.h"
 #include "core/formats/IndentedTextReader.h"
 #include "core/formats/MarkdownFormat.h"
 #include "core/formats/OpmlFormat.h"
+#include "core/formats/OutlineExporter.h"
 #include "core/formats/OutlineFormats.h"
 #include "core/io/NativeFile.h"
+#include "core/outline/NoteList.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -26,12 +26,12 @@
 
 #include <cstdlib>
 
-Q_DECLARE_METATYPE(QList<Note>)
+Q_DECLARE_METATYPE(QList<TestNote>)
 
 namespace {
 
 // Imported notes all carry the Blank note's picture.
-Note N(const QString& title, const QString& text, quint32 level)
+TestNote N(const QString& title, const QString& text, quint32 level)
 {
     return {title, text, level, kImportedNoteIcon, 0};
 }
@@ -39,7 +39,7 @@ Note N(const QString& title, const QString& text, quint32 level)
 struct Read
 {
     bool ok = false;
-    QList<Note> notes;
+    QList<TestNote> notes;
     OutlineReadError error;
 };
 
@@ -49,18 +49,18 @@ Read ReadWith(OutlineReaderFn reader, const QByteArray& bytes,
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    NodeList nodes;
+    NoteList nodes;
     Read result;
     result.ok = reader(buffer, name, nodes, result.error);
     result.notes = Notes(nodes);
     return result;
 }
 
-QByteArray Written(CNoteExporter::Kind kind, const QList<Note>& notes,
+QByteArray Written(OutlineExporter::Kind kind, const QList<TestNote>& notes,
                    const QString& title = QStringLiteral("Trip"), qint64* leftOut = nullptr)
 {
-    const NodeList nodes = Make(notes);
-    CNoteExporter exporter(nodes);
+    const NoteList nodes = Make(notes);
+    OutlineExporter exporter(nodes);
     exporter.SetTitle(title);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -74,10 +74,10 @@ QByteArray Written(CNoteExporter::Kind kind, const QList<Note>& notes,
 
 // A random outline whose levels never rise by more than one, with the characters each format
 // has to take care of.
-QList<Note> RandomOutline(QRandomGenerator& random, int count, quint32 deepest,
-                          const QStringList& pieces)
+QList<TestNote> RandomOutline(QRandomGenerator& random, int count, quint32 deepest,
+                              const QStringList& pieces)
 {
-    QList<Note> notes;
+    QList<TestNote> notes;
     quint32 level = 0;
     QStringList titlePieces;
     for (const QString& piece : pieces) {
@@ -155,7 +155,7 @@ private Q_SLOTS:
     void opml_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QList<Note>>("expected");
+        QTest::addColumn<QList<TestNote>>("expected");
 
         QTest::newRow("2.0, nested, notes with line breaks")
             << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -167,41 +167,41 @@ private Q_SLOTS:
                           "<outline text=\"Deep\" jotterwickIcon=\"x\"/>"
                           "</outline>\n"
                           "</outline>\n<outline text=\"Go\"/>\n</body></opml>\n")
-            << QList<Note>{N("Pack", "Boots\r\nMap\r\nTent\r\nx", 1),
-                           N(QStringLiteral(u"Caf\u00e9 & <b>"), "", 2),
-                           {"Tabs", "a\tb", 2, 12, 0},
-                           N("Deep", "", 3),
-                           N("Go", "", 1)};
+            << QList<TestNote>{N("Pack", "Boots\r\nMap\r\nTent\r\nx", 1),
+                               N(QStringLiteral(u"Caf\u00e9 & <b>"), "", 2),
+                               {"Tabs", "a\tb", 2, 12, 0},
+                               N("Deep", "", 3),
+                               N("Go", "", 1)};
         QTest::newRow("1.0, title where text is empty or missing")
             << QByteArray("<opml version=\"1.0\"><head/><body>"
                           "<outline title=\"Only title\"/><outline text=\"\" title=\"Empty text\"/>"
                           "<outline text=\"Text wins\" title=\"ignored\"/><outline/>"
                           "</body></opml>")
-            << QList<Note>{N("Only title", "", 1), N("Empty text", "", 1), N("Text wins", "", 1),
-                           N("", "", 1)};
+            << QList<TestNote>{N("Only title", "", 1), N("Empty text", "", 1),
+                               N("Text wins", "", 1), N("", "", 1)};
         QTest::newRow("links become lines of the text")
             << QByteArray("<opml version=\"2.0\"><body>"
                           "<outline text=\"Feed\" type=\"rss\" xmlUrl=\"https://x.org/rss\" "
                           "htmlUrl=\"https://x.org/\"/>"
                           "<outline text=\"Link\" type=\"link\" url=\"https://y.org\" "
                           "_note=\"Read later\"/></body></opml>")
-            << QList<Note>{N("Feed", "https://x.org/\r\nhttps://x.org/rss", 1),
-                           N("Link", "Read later\r\nhttps://y.org", 1)};
+            << QList<TestNote>{N("Feed", "https://x.org/\r\nhttps://x.org/rss", 1),
+                               N("Link", "Read later\r\nhttps://y.org", 1)};
         // A line break written as it is inside an attribute is a space to any XML reader.
         QTest::newRow("raw line break in an attribute")
             << QByteArray("<opml version=\"2.0\"><body><outline text=\"a\nb\"/></body></opml>")
-            << QList<Note>{N("a b", "", 1)};
+            << QList<TestNote>{N("a b", "", 1)};
         QTest::newRow("other elements in the body and the outlines are not notes")
             << QByteArray("<opml version=\"2.0\"><body><outline text=\"A\"><x><outline "
                           "text=\"hidden\"/></x><outline text=\"B\"/></outline><y/></body>"
                           "<outline text=\"after body\"/></opml>")
-            << QList<Note>{N("A", "", 1), N("B", "", 2)};
+            << QList<TestNote>{N("A", "", 1), N("B", "", 2)};
     }
 
     void opml()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QList<Note>, expected);
+        QFETCH(QList<TestNote>, expected);
         const Read read = ReadWith(ReadOpml, file, QStringLiteral("trip.opml"));
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes, expected);
@@ -241,14 +241,14 @@ private Q_SLOTS:
 
     void opmlWriter()
     {
-        const QList<Note> notes = {
+        const QList<TestNote> notes = {
             {"A & \"B\" <c>", "line\r\nbreak\nlf\rcr\ttab", 1, 3},
             {"Child", "", 2},
             {QStringLiteral(u"Grand \U0001F600"), "", 3},
             {"Back", QStringLiteral(u"bell\u0007 nul\u0000 bad\uFFFE lone\xD800!"), 1},
         };
         qint64 leftOut = -1;
-        const QByteArray bytes = Written(CNoteExporter::OpmlFile, notes, "Trip <1>", &leftOut);
+        const QByteArray bytes = Written(OutlineExporter::OpmlFile, notes, "Trip <1>", &leftOut);
         QCOMPARE(
             bytes,
             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -275,8 +275,8 @@ private Q_SLOTS:
     // before returns to the top.
     void opmlWriterNestsSkippedLevels()
     {
-        const QByteArray bytes = Written(
-            CNoteExporter::OpmlFile, {N("a", "", 1), N("b", "", 4), N("c", "", 2), N("d", "", 5)});
+        const QByteArray bytes = Written(OutlineExporter::OpmlFile, {N("a", "", 1), N("b", "", 4),
+                                                                     N("c", "", 2), N("d", "", 5)});
         QVERIFY2(bytes.contains("    <outline text=\"a\">\n      <outline text=\"b\"/>\n"
                                 "    </outline>\n    <outline text=\"c\">\n"
                                 "      <outline text=\"d\"/>\n    </outline>\n  </body>"),
@@ -302,8 +302,8 @@ private Q_SLOTS:
                                     "#",
                                     "\\"};
         for (int round = 0; round < 5; ++round) {
-            const QList<Note> notes = RandomOutline(random, 200, 12, pieces);
-            const Read read = ReadWith(ReadOpml, Written(CNoteExporter::OpmlFile, notes));
+            const QList<TestNote> notes = RandomOutline(random, 200, 12, pieces);
+            const Read read = ReadWith(ReadOpml, Written(OutlineExporter::OpmlFile, notes));
             QVERIFY2(read.ok, qPrintable(read.error.message));
             QCOMPARE(read.notes, notes);
         }
@@ -314,61 +314,61 @@ private Q_SLOTS:
     void markdown_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QList<Note>>("expected");
+        QTest::addColumn<QList<TestNote>>("expected");
 
         // A hard break is the line break it shows; two spaces that end a paragraph are kept.
         QTest::newRow("ATX headings, text verbatim, closing sequences")
             << QByteArray("# Pack ##\n\n* Boots\n* **Map**\n\n## Food #\n"
                           "Bread  \nand *jam*  \n### C# #\n")
-            << QList<Note>{N("Pack", "* Boots\r\n* **Map**", 1),
-                           N("Food", "Bread\r\nand *jam*  ", 2), N("C#", "", 3)};
+            << QList<TestNote>{N("Pack", "* Boots\r\n* **Map**", 1),
+                               N("Food", "Bread\r\nand *jam*  ", 2), N("C#", "", 3)};
         QTest::newRow("hard breaks in quotes and lists, not in code")
             << QByteArray("# A\n\n> q  \n> r\n- i  \n  j\n\n```\nc  \nd\n```\n    e  \n    f\n")
-            << QList<Note>{N("A",
-                             "> q\r\n> r\r\n- i\r\n  j\r\n\r\n```\r\nc  \r\nd\r\n```\r\n"
-                             "    e  \r\n    f",
-                             1)};
+            << QList<TestNote>{N("A",
+                                 "> q\r\n> r\r\n- i\r\n  j\r\n\r\n```\r\nc  \r\nd\r\n```\r\n"
+                                 "    e  \r\n    f",
+                                 1)};
         QTest::newRow("character references in titles")
             << QByteArray("# &#32;T1&#9;&#32;\n## AT&T &amp;amp; &#233;\n")
-            << QList<Note>{N(" T1\t ", "", 1), N("AT&T &amp; &#233;", "", 2)};
+            << QList<TestNote>{N(" T1\t ", "", 1), N("AT&T &amp; &#233;", "", 2)};
         QTest::newRow("a # line in a code block is text")
             << QByteArray("# Code\n\n```sh\n# not a heading\nls\n```\n\n    # indented code\n"
                           "# Next\n")
-            << QList<Note>{
+            << QList<TestNote>{
                    N("Code", "```sh\r\n# not a heading\r\nls\r\n```\r\n\r\n    # indented code", 1),
                    N("Next", "", 1)};
         QTest::newRow("Setext headings")
             << QByteArray("Title\n=====\nbody\n\nSub *raw*\nline\n---\ntext\n")
-            << QList<Note>{N("Title", "body", 1), N("Sub *raw* line", "text", 2)};
+            << QList<TestNote>{N("Title", "body", 1), N("Sub *raw* line", "text", 2)};
         QTest::newRow("levels counted from the shallowest, skips nested one deeper")
             << QByteArray("### A\n##### B\n###### C\n### D\n#### E\n")
-            << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 1),
-                           N("E", "", 2)};
+            << QList<TestNote>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 1),
+                               N("E", "", 2)};
         QTest::newRow("text before the first heading is a note named after the file")
             << QByteArray("\nIntro line\n\n# First\n")
-            << QList<Note>{N("Trip plans", "Intro line", 1), N("First", "", 1)};
+            << QList<TestNote>{N("Trip plans", "Intro line", 1), N("First", "", 1)};
         QTest::newRow("no headings at all")
             << QByteArray("Just a list:\r\n- one\r\n- two\r\n")
-            << QList<Note>{N("Trip plans", "Just a list:\r\n- one\r\n- two", 1)};
+            << QList<TestNote>{N("Trip plans", "Just a list:\r\n- one\r\n- two", 1)};
         QTest::newRow("headings in lists and quotes stay text")
             << QByteArray("# A\n\n- # in a list\n> # quoted\n")
-            << QList<Note>{N("A", "- # in a list\r\n> # quoted", 1)};
+            << QList<TestNote>{N("A", "- # in a list\r\n> # quoted", 1)};
         QTest::newRow("the writer's escapes are taken away once")
             << QByteArray("# A\n\n\\# hash\n  \\\\# two\n\\===\n \\---\nnot\\# this\n\\*kept\n"
                           "\\```\n\\~~~ x\n\\<!--\n\\#tag\n\\\\path\n\n```\n\\# in code\n```\n")
-            << QList<Note>{N("A",
-                             "# hash\r\n  \\# two\r\n===\r\n ---\r\nnot\\# this\r\n\\*kept\r\n"
-                             "```\r\n~~~ x\r\n<!--\r\n\\#tag\r\n\\\\path\r\n\r\n```\r\n"
-                             "\\# in code\r\n```",
-                             1)};
+            << QList<TestNote>{N("A",
+                                 "# hash\r\n  \\# two\r\n===\r\n ---\r\nnot\\# this\r\n\\*kept\r\n"
+                                 "```\r\n~~~ x\r\n<!--\r\n\\#tag\r\n\\\\path\r\n\r\n```\r\n"
+                                 "\\# in code\r\n```",
+                                 1)};
         QTest::newRow("not UTF-8: read as ISO-8859-1")
-            << QByteArray("# Caf\xE9\n") << QList<Note>{N(QStringLiteral(u"Caf\u00e9"), "", 1)};
+            << QByteArray("# Caf\xE9\n") << QList<TestNote>{N(QStringLiteral(u"Caf\u00e9"), "", 1)};
     }
 
     void markdown()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QList<Note>, expected);
+        QFETCH(QList<TestNote>, expected);
         const Read read = ReadWith(ReadMarkdown, file);
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes, expected);
@@ -376,7 +376,7 @@ private Q_SLOTS:
 
     void markdownWriter()
     {
-        QList<Note> notes = {
+        QList<TestNote> notes = {
             N("Pack",
               "# not a heading\r\n   #x\r\n    # code\r\n\\path\r\n\\# kept\r\n===\r\n- - -\r\n"
               "---  \r\ntext #\r\n#hashtag",
@@ -392,7 +392,7 @@ private Q_SLOTS:
         // Up from level 8 to 7 and down again: the deeper counter starts over.
         notes.append(N("Climb", "", 7));
         notes.append(N("Down", "", 8));
-        QCOMPARE(Written(CNoteExporter::MarkdownFile, notes),
+        QCOMPARE(Written(OutlineExporter::MarkdownFile, notes),
                  QByteArray("# Pack\n\n\\# not a heading  \n   #x  \n    # code  \n\\path  \n"
                             "\\\\# kept  \n\\===\n- - -\n---  \ntext #  \n#hashtag\n\n"
                             "## C# #\n\n"
@@ -457,7 +457,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QByteArray, html);
         const QByteArray written =
-            Written(CNoteExporter::MarkdownFile, {N(title, text, 1), N("Next", "", 1)});
+            Written(OutlineExporter::MarkdownFile, {N(title, text, 1), N("Next", "", 1)});
         char* rendered =
             cmark_markdown_to_html(written.constData(), size_t(written.size()), CMARK_OPT_DEFAULT);
         const QByteArray shown(rendered);
@@ -466,7 +466,7 @@ private Q_SLOTS:
         // And read back as it was.
         const Read read = ReadWith(ReadMarkdown, written);
         QVERIFY2(read.ok, qPrintable(read.error.message));
-        QCOMPARE(read.notes, (QList<Note>{N(title, text, 1), N("Next", "", 1)}));
+        QCOMPARE(read.notes, (QList<TestNote>{N(title, text, 1), N("Next", "", 1)}));
     }
 
     void markdownRoundTrip()
@@ -522,12 +522,12 @@ private Q_SLOTS:
                                     QStringLiteral(u"\u00e9")};
         const QStringList outer = {"", "", " ", "  ", "\t", " \t "};
         for (int round = 0; round < 10; ++round) {
-            QList<Note> notes = RandomOutline(random, 200, 6, pieces);
-            for (Note& note : notes) {
+            QList<TestNote> notes = RandomOutline(random, 200, 6, pieces);
+            for (TestNote& note : notes) {
                 note.title.prepend(outer[int(random.bounded(outer.size()))]);
                 note.title.append(outer[int(random.bounded(outer.size()))]);
             }
-            const QByteArray written = Written(CNoteExporter::MarkdownFile, notes);
+            const QByteArray written = Written(OutlineExporter::MarkdownFile, notes);
             const Read read = ReadWith(ReadMarkdown, written);
             QVERIFY2(read.ok, qPrintable(read.error.message));
             QCOMPARE(read.notes.size(), notes.size());
@@ -544,23 +544,23 @@ private Q_SLOTS:
     void indentedText_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<QList<Note>>("expected");
+        QTest::addColumn<QList<TestNote>>("expected");
         QTest::newRow("tabs") << QByteArray("A\n\tB\n\t\tC\n\n\tD  \nE\n")
-                              << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3),
-                                             N("D", "", 2), N("E", "", 1)};
+                              << QList<TestNote>{N("A", "", 1), N("B", "", 2), N("C", "", 3),
+                                                 N("D", "", 2), N("E", "", 1)};
         QTest::newRow("smallest run of spaces is one level")
             << QByteArray("A\r\n   B\r\n      C\r\n   \r\n         D\r\nE")
-            << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 4),
-                           N("E", "", 1)};
+            << QList<TestNote>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 4),
+                               N("E", "", 1)};
         QTest::newRow("too deep a line is the child of the one before")
             << QByteArray("A\n\t\t\tB\n\t\t\t\tC\n\tD\n")
-            << QList<Note>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 2)};
+            << QList<TestNote>{N("A", "", 1), N("B", "", 2), N("C", "", 3), N("D", "", 2)};
     }
 
     void indentedText()
     {
         QFETCH(QByteArray, file);
-        QFETCH(QList<Note>, expected);
+        QFETCH(QList<TestNote>, expected);
         const Read read = ReadWith(ReadIndentedText, file);
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes, expected);
@@ -571,7 +571,7 @@ private Q_SLOTS:
     void importFromFileReportsFileErrors()
     {
         QTemporaryDir dir;
-        NodeList nodes;
+        NoteList nodes;
         const OutlineFormat& opml = *FindOutlineFormat("opml");
         OutlineImport imported = ImportOutline(
             opml, NativePath::FromString(dir.filePath(QStringLiteral("missing.opml"))), nodes,
@@ -591,33 +591,33 @@ private Q_SLOTS:
         file.close();
         imported = ImportOutline(opml, NativePath::FromString(good), nodes, true);
         QVERIFY2(imported.ok, qPrintable(imported.message));
-        QCOMPARE(Notes(nodes), QList<Note>{N("x", "", 1)});
+        QCOMPARE(Notes(nodes), QList<TestNote>{N("x", "", 1)});
     }
 
     // A device that fails part-way reports the device's reason; nothing is taken as written.
     void writersReportWriteFailures()
     {
-        const NodeList nodes = Make({N(QString(3 << 20, QLatin1Char('x')), "", 1)});
-        for (const CNoteExporter::Kind kind :
-             {CNoteExporter::OpmlFile, CNoteExporter::MarkdownFile}) {
+        const NoteList nodes = Make({N(QString(3 << 20, QLatin1Char('x')), "", 1)});
+        for (const OutlineExporter::Kind kind :
+             {OutlineExporter::OpmlFile, OutlineExporter::MarkdownFile}) {
             FailingDevice device(1000);
             device.open(QIODevice::WriteOnly);
             QString error;
-            QVERIFY(!CNoteExporter(nodes).Export(kind, &device, &error));
+            QVERIFY(!OutlineExporter(nodes).Export(kind, &device, &error));
             QVERIFY(!error.isEmpty());
         }
     }
 
     void markdownRefusesOutlinesTooDeepToNumber()
     {
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (quint32 level = 1; level <= 1001; ++level)
             notes.append(N("x", "", level));
-        const NodeList nodes = Make(notes);
+        const NoteList nodes = Make(notes);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QString error;
-        QVERIFY(!CNoteExporter(nodes).Export(CNoteExporter::MarkdownFile, &buffer, &error));
+        QVERIFY(!OutlineExporter(nodes).Export(OutlineExporter::MarkdownFile, &buffer, &error));
         QVERIFY2(error.contains(QStringLiteral("1001")), qPrintable(error));
         QCOMPARE(buffer.size(), 0);
     }

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Gzip.h"
 
-#include "core/outline/NodeList.h"
 #include "core/formats/CherryTreeReader.h"
 #include "core/formats/ImportLimits.h"
 #include "core/formats/IndentedTextReader.h"
@@ -9,6 +8,7 @@
 #include "core/formats/OpmlFormat.h"
 #include "core/formats/OutlineFormats.h"
 #include "core/formats/TreeLineReader.h"
+#include "core/outline/NoteList.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,7 +22,7 @@
 
 namespace {
 
-struct Note
+struct TestNote
 {
     QString title;
     QString text;
@@ -31,16 +31,16 @@ struct Note
 
 } // namespace
 
-Q_DECLARE_METATYPE(Note)
+Q_DECLARE_METATYPE(TestNote)
 
 namespace {
 
 // Compares the notes one by one, so a failure names the first note that differs.
-void CompareNotes(const NodeList& nodes, const QList<Note>& expected)
+void CompareNotes(const NoteList& nodes, const QList<TestNote>& expected)
 {
     for (qsizetype i = 0; i < qMin(nodes.GetCount(), expected.size()); ++i) {
-        const CTreeNode* node = nodes.GetAt(i + 1);
-        const Note& want = expected[i];
+        const Note* node = nodes.GetAt(i + 1);
+        const TestNote& want = expected[i];
         QVERIFY2(node->GetTitle() == want.title && node->GetText() == want.text &&
                      node->GetLevel() == want.level,
                  qPrintable(QStringLiteral("note %1: got [%2] [%3] level %4, want [%5] [%6] "
@@ -56,7 +56,7 @@ void CompareNotes(const NodeList& nodes, const QList<Note>& expected)
     QCOMPARE(nodes.GetCount(), expected.size());
 }
 
-bool Read(OutlineReaderFn reader, const QByteArray& bytes, NodeList& nodes, OutlineReadError& error,
+bool Read(OutlineReaderFn reader, const QByteArray& bytes, NoteList& nodes, OutlineReadError& error,
           const QString& name = QStringLiteral("in"))
 {
     QBuffer buffer;
@@ -89,7 +89,7 @@ const QByteArray kTreeLine = R"({
  "properties": {"tlversion": "3.1.5", "topnodes": ["r", "second"]}
 })";
 
-const QList<Note> kTreeLineNotes = {
+const QList<TestNote> kTreeLineNotes = {
     {QStringLiteral("People & places"), QString(), 1},
     {QStringLiteral("Ada Lovelace"), QStringLiteral("Phone: 555\r\n556\r\nBorn: December 10, 1815"),
      2},
@@ -157,7 +157,7 @@ return 0;</codebox>
 </cherrytree>
 )";
 
-const QList<Note> kCherryTreeNotes = {
+const QList<TestNote> kCherryTreeNotes = {
     {QStringLiteral("Alpha"),
      QStringLiteral("Tags: home outdoor\r\nHello bold\r\nbefore \r\nint x;\r\nreturn 0;\r\n "
                     "after\r\nT:\r\nh1\th2\r\n"
@@ -167,9 +167,9 @@ const QList<Note> kCherryTreeNotes = {
     {QStringLiteral("Gamma"), QStringLiteral("Tags: work"), 1},
 };
 // A shared node shows its master's content.
-const QList<Note> kCherryTreeXmlNotes =
+const QList<TestNote> kCherryTreeXmlNotes =
     kCherryTreeNotes +
-    QList<Note>{{QStringLiteral("Beta & <x>"), QStringLiteral("def f():\r\n    return 1"), 1}};
+    QList<TestNote>{{QStringLiteral("Beta & <x>"), QStringLiteral("def f():\r\n    return 1"), 1}};
 
 // The same document as CherryTree's database keeps it, made through Qt's SQL module with the
 // tables CherryTree creates.
@@ -353,7 +353,7 @@ void TestImporters::treeLine_data()
 void TestImporters::treeLine()
 {
     QFETCH(QByteArray, bytes);
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QVERIFY2(Read(ReadTreeLine, bytes, nodes, error), qPrintable(error.message));
     CompareNotes(nodes, kTreeLineNotes);
@@ -425,7 +425,7 @@ void TestImporters::treeLineNumbers()
         "nodes": [{"uid": "a", "format": "F", "data": {"N": "n", "V": ")" +
                             stored + R"(", "W": ")" + stored + R"("}, "children": []}],
         "properties": {"topnodes": ["a"]}})";
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QVERIFY2(Read(ReadTreeLine, json, nodes, error), qPrintable(error.message));
     CompareNotes(nodes, {{QStringLiteral("n ") + shown, QStringLiteral("W: ") + shown, 1}});
@@ -434,7 +434,7 @@ void TestImporters::treeLineNumbers()
 void TestImporters::treeLineDeepAndRepeated()
 {
     // 100,000 levels are read without recursion.
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QVERIFY2(Read(ReadTreeLine, TreeLineChain(100000, false), nodes, error),
              qPrintable(error.message));
@@ -442,7 +442,7 @@ void TestImporters::treeLineDeepAndRepeated()
     QCOMPARE(nodes.GetAt(100000)->GetLevel(), 100000u);
     QCOMPARE(nodes.GetAt(100000)->GetTitle(), QStringLiteral("99999"));
 
-    NodeList cycle;
+    NoteList cycle;
     QVERIFY(!Read(ReadTreeLine, TreeLineChain(100000, true), cycle, error));
     QVERIFY2(error.message.contains(QStringLiteral("\u201Cn0\u201D is listed among its own")),
              qPrintable(error.message));
@@ -458,7 +458,7 @@ void TestImporters::treeLineDeepAndRepeated()
     }
     json.chop(1);
     json += R"(], "properties": {"topnodes": ["d0"]}})";
-    NodeList repeated;
+    NoteList repeated;
     QVERIFY(!Read(ReadTreeLine, json, repeated, error));
     QVERIFY2(error.message.contains(QStringLiteral("too large an outline")),
              qPrintable(error.message));
@@ -468,49 +468,51 @@ void TestImporters::treeLineSamples_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("rows");
-    QTest::addColumn<QList<Note>>("first");
+    QTest::addColumn<QList<TestNote>>("first");
     // Rows and titles as TreeLine shows them; a node under two parents is two rows.
     QTest::newRow("long text") << QStringLiteral("110en_sample_basic_longtext.trln") << 5
-                               << QList<Note>{{QStringLiteral("Text Fields"), {}, 1},
-                                              {QStringLiteral("Similar to Treepad"), {}, 2}};
+                               << QList<TestNote>{{QStringLiteral("Text Fields"), {}, 1},
+                                                  {QStringLiteral("Similar to Treepad"), {}, 2}};
     QTest::newRow("contacts") << QStringLiteral("120en_sample_basic_contacts.trln") << 10
-                              << QList<Note>{{QStringLiteral("Main"), {}, 1},
-                                             {QStringLiteral("Friends"), {}, 2},
-                                             {QStringLiteral("Bill Smith"), {}, 3},
-                                             {QStringLiteral("John Johnson"), {}, 3}};
+                              << QList<TestNote>{{QStringLiteral("Main"), {}, 1},
+                                                 {QStringLiteral("Friends"), {}, 2},
+                                                 {QStringLiteral("Bill Smith"), {}, 3},
+                                                 {QStringLiteral("John Johnson"), {}, 3}};
     QTest::newRow("book list") << QStringLiteral("130en_sample_basic_booklist.trln") << 8
-                               << QList<Note>{{QStringLiteral("SF Books"), {}, 1},
-                                              {QStringLiteral("Greg Bear"), {}, 2},
-                                              {QStringLiteral("\"Darwin's Radio\""), {}, 3}};
+                               << QList<TestNote>{{QStringLiteral("SF Books"), {}, 1},
+                                                  {QStringLiteral("Greg Bear"), {}, 2},
+                                                  {QStringLiteral("\"Darwin's Radio\""), {}, 3}};
     QTest::newRow("genealogy") << QStringLiteral("140en_sample_genealogy.trln") << 40
-                               << QList<Note>{{QStringLiteral("Grandpa Smith"), {}, 1},
-                                              {QStringLiteral("Papa"), {}, 2},
-                                              {QStringLiteral("Me"), {}, 3}};
+                               << QList<TestNote>{{QStringLiteral("Grandpa Smith"), {}, 1},
+                                                  {QStringLiteral("Papa"), {}, 2},
+                                                  {QStringLiteral("Me"), {}, 3}};
     QTest::newRow("character format") << QStringLiteral("210en_sample_char_format.trln") << 6
-                                      << QList<Note>{{QStringLiteral("Character Format "
-                                                                     "Examples"),
-                                                      {},
-                                                      1}};
+                                      << QList<TestNote>{{QStringLiteral("Character Format "
+                                                                         "Examples"),
+                                                          {},
+                                                          1}};
     QTest::newRow("bookmarks") << QStringLiteral("220en_sample_bookmarks.trln") << 37
-                               << QList<Note>{{QStringLiteral("Bookmarks Menu"), {}, 1},
-                                              {QStringLiteral("Information"), {}, 2},
-                                              {QStringLiteral("News"), {}, 3},
-                                              {QStringLiteral("ABC News"), {}, 4}};
+                               << QList<TestNote>{{QStringLiteral("Bookmarks Menu"), {}, 1},
+                                                  {QStringLiteral("Information"), {}, 2},
+                                                  {QStringLiteral("News"), {}, 3},
+                                                  {QStringLiteral("ABC News"), {}, 4}};
     QTest::newRow("internal links") << QStringLiteral("230en_sample_intern_links.trln") << 4
-                                    << QList<Note>{{QStringLiteral("Main"), {}, 1}};
+                                    << QList<TestNote>{{QStringLiteral("Main"), {}, 1}};
     QTest::newRow("table book list") << QStringLiteral("240en_sample_table_booklist.trln") << 8
-                                     << QList<Note>{{QStringLiteral("SF Books"), {}, 1}};
+                                     << QList<TestNote>{{QStringLiteral("SF Books"), {}, 1}};
     QTest::newRow("conditional") << QStringLiteral("310en_sample_conditional_todo.trln") << 12
-                                 << QList<Note>{{QStringLiteral("Conditional Task List"), {}, 1},
-                                                {QStringLiteral("Home Tasks"), {}, 2},
-                                                {QStringLiteral("Mow lawn"), {}, 3},
-                                                {QStringLiteral("Patch wall"), {}, 3},
-                                                {QStringLiteral("Vacuum"), {}, 3},
-                                                {QStringLiteral("Walk dog!!!"), {}, 3}};
+                                 << QList<TestNote>{
+                                        {QStringLiteral("Conditional Task List"), {}, 1},
+                                        {QStringLiteral("Home Tasks"), {}, 2},
+                                        {QStringLiteral("Mow lawn"), {}, 3},
+                                        {QStringLiteral("Patch wall"), {}, 3},
+                                        {QStringLiteral("Vacuum"), {}, 3},
+                                        {QStringLiteral("Walk dog!!!"), {}, 3}};
     QTest::newRow("other fields") << QStringLiteral("320en_sample_other_fields.trln") << 7
-                                  << QList<Note>{{QStringLiteral("Other Field References"), {}, 1}};
+                                  << QList<TestNote>{
+                                         {QStringLiteral("Other Field References"), {}, 1}};
     QTest::newRow("math fields") << QStringLiteral("330en_sample_math_fields.trln") << 7
-                                 << QList<Note>{
+                                 << QList<TestNote>{
                                         {QStringLiteral("123456 Widget Top Assembly"), {}, 1},
                                         // Numbers and math results as TreeLine shows them.
                                         {QStringLiteral("456789 Lever Assembly"),
@@ -524,13 +526,13 @@ void TestImporters::treeLineSamples()
 {
     QFETCH(QString, file);
     QFETCH(int, rows);
-    QFETCH(QList<Note>, first);
+    QFETCH(QList<TestNote>, first);
     const QString path = QStringLiteral("/usr/share/doc/treeline/samples/") + file;
     if (!QFile::exists(path))
         QSKIP("TreeLine's sample documents are not installed (Debian package treeline)");
     QFile in(path);
     QVERIFY(in.open(QIODevice::ReadOnly));
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QVERIFY2(ReadTreeLine(in, path, nodes, error), qPrintable(error.message));
     QCOMPARE(nodes.GetCount(), rows);
@@ -544,7 +546,7 @@ void TestImporters::treeLineSamples()
 
 void TestImporters::cherryTreeXml()
 {
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QVERIFY2(Read(ReadCherryTreeXml, kCherryTree, nodes, error), qPrintable(error.message));
     CompareNotes(nodes, kCherryTreeXmlNotes);
@@ -559,7 +561,7 @@ void TestImporters::cherryTreeDb()
 
     // From the file where it lies, and from a device that is no file (through a copy).
     for (const bool fromFile : {true, false}) {
-        NodeList nodes;
+        NoteList nodes;
         OutlineReadError error;
         bool read = false;
         if (fromFile) {
@@ -570,7 +572,7 @@ void TestImporters::cherryTreeDb()
             read = Read(ReadCherryTreeDb, before, nodes, error);
         }
         QVERIFY2(read, qPrintable(error.message));
-        CompareNotes(nodes, kCherryTreeNotes + QList<Note>{{QStringLiteral("Orphan"), {}, 1}});
+        CompareNotes(nodes, kCherryTreeNotes + QList<TestNote>{{QStringLiteral("Orphan"), {}, 1}});
         QCOMPARE(error.notice, QStringLiteral("1 note whose parent is missing, or lies in a loop "
                                               "of parents, was put at the top level."));
     }
@@ -593,7 +595,7 @@ void TestImporters::cherryTreeDeep()
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("e"));
-    NodeList none;
+    NoteList none;
     OutlineReadError error;
     QFile db(path);
     QVERIFY(db.open(QIODevice::ReadOnly));
@@ -607,7 +609,7 @@ void TestImporters::cherryTreeDeep()
     for (int i = 0; i < depth; ++i)
         xml += "<node name=\"" + QByteArray::number(i) + "\"><rich_text>t</rich_text>";
     xml += QByteArray("</node>").repeated(depth) + "</cherrytree>";
-    NodeList nodes;
+    NoteList nodes;
     QVERIFY2(Read(ReadCherryTreeXml, xml, nodes, error), qPrintable(error.message));
     QCOMPARE(nodes.GetCount(), depth);
     QCOMPARE(nodes.GetAt(depth)->GetLevel(), quint32(depth));
@@ -619,7 +621,7 @@ void TestImporters::cherryTreeDbHostile_data()
 {
     QTest::addColumn<QStringList>("statements");
     QTest::addColumn<QString>("refusal"); // empty where the file is read
-    QTest::addColumn<QList<Note>>("expected");
+    QTest::addColumn<QList<TestNote>>("expected");
     QTest::addColumn<QString>("notice");
 
     const QString node = QStringLiteral("INSERT INTO node VALUES (%1, 'n%1', '', 'plain-text', 0)");
@@ -632,13 +634,13 @@ void TestImporters::cherryTreeDbHostile_data()
                                   "100000000, 'x') AS name, '' AS txt, '' AS syntax, 0 AS "
                                   "is_richtxt FROM r"),
                    QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")}
-        << QStringLiteral("its \u201Cnode\u201D is a view, not a table") << QList<Note>{}
+        << QStringLiteral("its \u201Cnode\u201D is a view, not a table") << QList<TestNote>{}
         << QString();
     QTest::newRow("children a view")
         << CherryTreeTables({QStringLiteral("children")}) +
                QStringList{QStringLiteral("CREATE VIEW children AS SELECT 1 AS node_id, 0 AS "
                                           "father_id, 1 AS sequence")}
-        << QStringLiteral("its \u201Cchildren\u201D is a view, not a table") << QList<Note>{}
+        << QStringLiteral("its \u201Cchildren\u201D is a view, not a table") << QList<TestNote>{}
         << QString();
     // A table, but one whose column makes a string of 100 MB for each row: past the longest
     // value SQLite makes none.
@@ -649,7 +651,7 @@ void TestImporters::cherryTreeDbHostile_data()
                                           "'x')), syntax TEXT, is_richtxt INTEGER)"),
                            QStringLiteral("INSERT INTO node (node_id, name) VALUES (1, 'a')"),
                            QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")}
-        << QString() << QList<Note>{{QStringLiteral("a"), {}, 1}} << QString();
+        << QString() << QList<TestNote>{{QStringLiteral("a"), {}, 1}} << QString();
     // Only tables, but each row computes a column of 20,000 steps: work without end for a file
     // of enough rows. The queries are stopped.
     QStringList costly = CherryTreeTables({QStringLiteral("node")});
@@ -661,7 +663,7 @@ void TestImporters::cherryTreeDbHostile_data()
                              "WHERE n < 2000) INSERT INTO node (node_id, name) SELECT n, 'a' "
                              "FROM r");
     QTest::newRow("costly generated column")
-        << costly << QStringLiteral("its queries were stopped") << QList<Note>{} << QString();
+        << costly << QStringLiteral("its queries were stopped") << QList<TestNote>{} << QString();
     // A stored value longer than any note is refused, not cut.
     QTest::newRow("stored value too long")
         << CherryTreeTables() +
@@ -669,7 +671,7 @@ void TestImporters::cherryTreeDbHostile_data()
                                           "'x'), 'plain-text', 0)")
                                .arg((64 << 20) + 1),
                            QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")}
-        << QStringLiteral("string or blob too big") << QList<Note>{} << QString();
+        << QStringLiteral("string or blob too big") << QList<TestNote>{} << QString();
     // 2 is its own parent; 3 and 4 are each other's, 5 hangs below 3; 6's parent is missing,
     // 7 hangs below 6.
     QStringList unreached = CherryTreeTables();
@@ -684,10 +686,10 @@ void TestImporters::cherryTreeDbHostile_data()
               << QStringLiteral("INSERT INTO children VALUES (7, 6, 1)");
     QTest::newRow("parents missing, own or in a loop")
         << unreached << QString()
-        << QList<Note>{{QStringLiteral("n1"), {}, 1}, {QStringLiteral("n2"), {}, 1},
-                       {QStringLiteral("n3"), {}, 1}, {QStringLiteral("n4"), {}, 2},
-                       {QStringLiteral("n5"), {}, 2}, {QStringLiteral("n6"), {}, 1},
-                       {QStringLiteral("n7"), {}, 2}}
+        << QList<TestNote>{{QStringLiteral("n1"), {}, 1}, {QStringLiteral("n2"), {}, 1},
+                           {QStringLiteral("n3"), {}, 1}, {QStringLiteral("n4"), {}, 2},
+                           {QStringLiteral("n5"), {}, 2}, {QStringLiteral("n6"), {}, 1},
+                           {QStringLiteral("n7"), {}, 2}}
         << QStringLiteral("3 notes whose parents are missing, or lie in a loop of parents, were "
                           "put at the top level.");
 }
@@ -696,12 +698,12 @@ void TestImporters::cherryTreeDbHostile()
 {
     QFETCH(QStringList, statements);
     QFETCH(QString, refusal);
-    QFETCH(QList<Note>, expected);
+    QFETCH(QList<TestNote>, expected);
     QFETCH(QString, notice);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.ctb"));
     QVERIFY(WriteDb(path, statements));
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     const bool read = Read(ReadCherryTreeDb, FileBytes(path), nodes, error, path);
     if (refusal.isEmpty()) {
@@ -752,7 +754,7 @@ void TestImporters::cherryTreeDbWalAndTemporaryFiles()
         QVERIFY(QFileInfo(path + "-wal").size() > 0);
 
         // Read as the program reads a file: from a device that is no file, by its name.
-        NodeList nodes;
+        NoteList nodes;
         OutlineReadError error;
         QVERIFY2(Read(ReadCherryTreeDb, FileBytes(path), nodes, error, path),
                  qPrintable(error.message));
@@ -790,7 +792,7 @@ void TestImporters::elementWithTooManyAttributes()
         reader == 0 ? "<opml version=\"2.0\"><!-- a=1 b=2 -->\n<body>\n<outline text=\"t\"" + many +
                           "/></body></opml>"
                     : "<cherrytree>\n<!-- a=1 -->\n<node name=\"t\"" + many + "/></cherrytree>";
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QCOMPARE(Read(reader == 0 ? ReadOpml : ReadCherryTreeXml, file, nodes, error), read);
     if (read) {
@@ -867,7 +869,7 @@ void TestImporters::smallFileThatWouldGrowHuge()
     QFETCH(QString, message);
     const OutlineReaderFn readers[] = {ReadTreeLine, ReadCherryTreeXml, ReadMarkdown,
                                        ReadIndentedText};
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QVERIFY(!Read(readers[reader], bytes, nodes, error));
     QVERIFY2(error.message.contains(message), qPrintable(error.message));
@@ -880,7 +882,7 @@ void TestImporters::oddNumbersAndCharacterReferences()
         "<cherrytree><node name=\"a\"><rich_text>abc</rich_text>"
         "<codebox char_offset=\"-9223372036854775808\">Y</codebox>"
         "<codebox char_offset=\"-9223372036854775808\">X</codebox></node></cherrytree>";
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     QVERIFY2(Read(ReadCherryTreeXml, offsets, nodes, error), qPrintable(error.message));
     CompareNotes(nodes, {{QStringLiteral("a"), QStringLiteral("Y\r\nX\r\nabc"), 1}});
@@ -892,7 +894,7 @@ void TestImporters::oddNumbersAndCharacterReferences()
             "nodes": [{"uid": "", "format": "F",
                        "data": {"N": "x", "T": "a&#13;b&#10;c&#13;&#10;d&#xD;"}}],
             "properties": {"topnodes": [""]}})";
-    NodeList fromTreeLine;
+    NoteList fromTreeLine;
     QVERIFY2(Read(ReadTreeLine, json, fromTreeLine, error), qPrintable(error.message));
     CompareNotes(fromTreeLine, {{QStringLiteral("x"), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"), 1}});
 
@@ -902,13 +904,13 @@ void TestImporters::oddNumbersAndCharacterReferences()
         R"({"formats": [{"formatname": "F", "titleline": "{*N*}", "fields": [{"fieldname": "N"}]}],
             "nodes": [{"uid": "a", "format": "F", "data": {"N": "q\"\\"}})" +
         QByteArray((64 << 20) + 1, ' ') + R"(], "properties": {"topnodes": ["a"]}})";
-    NodeList fromSpaced;
+    NoteList fromSpaced;
     QVERIFY2(Read(ReadTreeLine, spaced, fromSpaced, error), qPrintable(error.message));
     CompareNotes(fromSpaced, {{QStringLiteral("q\"\\"), QString(), 1}});
 
     const QByteArray opml = "<opml version=\"2.0\"><body><outline text=\"t\" _note=\"a&#13;b\" "
                             "url=\"https://x.org/&#10;y&#13;\"/></body></opml>";
-    NodeList fromOpml;
+    NoteList fromOpml;
     QVERIFY2(Read(ReadOpml, opml, fromOpml, error), qPrintable(error.message));
     CompareNotes(fromOpml,
                  {{QStringLiteral("t"), QStringLiteral("a\r\nb\r\nhttps://x.org/\r\ny\r\n"), 1}});
@@ -1075,7 +1077,7 @@ void TestImporters::badInput()
     QVERIFY(reader && reader->CanRead());
     const QString display = QStringLiteral("/tmp/in.") + reader->Extensions().first();
 
-    NodeList nodes;
+    NoteList nodes;
     OutlineReadError error;
     if (Read(reader->read, bytes, nodes, error, display)) {
         // Nothing in it: Import refuses an outline without notes.
@@ -1093,7 +1095,7 @@ void TestImporters::badInput()
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    NodeList imported;
+    NoteList imported;
     const OutlineImport result = ImportOutline(*reader, buffer, display, imported);
     QVERIFY(!result.ok);
     QVERIFY(imported.IsEmpty());

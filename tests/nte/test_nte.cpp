@@ -6,7 +6,7 @@
 #include "JotterwickVersion.h"
 #include "NoteBytes.h"
 #include "NteCommand.h"
-#include "core/formats/CNoteExporter.h"
+#include "core/formats/OutlineExporter.h"
 #include "core/formats/OutlineFormats.h"
 
 #include <QDir>

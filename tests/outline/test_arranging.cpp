@@ -10,12 +10,12 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "core/outline/OutlineModel.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
 #include "app/CommandTable.h"
-#include "app/text/CDetailView.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ class TestArranging : public QObject, ProgramWindow
     QString m_file;
     QByteArray m_opened;
 
-    void Start(const QList<Note>& notes = Fixture())
+    void Start(const QList<TestNote>& notes = Fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("arranging.nte"));
         StartOn(m_file, notes);
@@ -57,7 +57,7 @@ class TestArranging : public QObject, ProgramWindow
     // The stored levels are the shown depths, and the model agrees with the node list.
     void VerifyLevels() const
     {
-        const NodeList& list = Doc()->GetNodeList();
+        const NoteList& list = Doc()->GetNodeList();
         QCOMPARE(Tree()->GetModel()->GetCount(), list.GetCount());
         for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
             QCOMPARE(list.GetAt(pos)->GetLevel(), Tree()->GetModel()->Depth(pos));
@@ -217,7 +217,7 @@ private Q_SLOTS:
         QFETCH(QStringList, sorted);
         ScriptedPrompter prompter;
         // "x#1" is a note titled "x" told apart by its text.
-        QList<Note> notes{{"Top", "top", 1, 2}};
+        QList<TestNote> notes{{"Top", "top", 1, 2}};
         for (const QString& t : std::as_const(titles))
             notes.append({t.section(QLatin1Char('#'), 0, 0), t, 2, 3});
         Start(notes);

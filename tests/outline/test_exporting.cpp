@@ -9,12 +9,12 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/FileException.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
-#include "app/text/CDetailView.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -25,7 +25,7 @@
 
 namespace {
 
-QList<Note> Fixture()
+QList<TestNote> Fixture()
 {
     return {{"Shopping", "Milk", 1, 3},
             {"Fruit", "", 2},
@@ -188,9 +188,9 @@ private Q_SLOTS:
         QVERIFY(!Tree()->OnExportTextFile());
 
         QCOMPARE(prompter.messages,
-                 (QStringList{CFileException::MessageFor(CFileException::accessDenied, out),
-                              CFileException::MessageFor(CFileException::fileNotFound,
-                                                         Out(QStringLiteral("missing/out.txt")))}));
+                 (QStringList{FileException::MessageFor(FileException::accessDenied, out),
+                              FileException::MessageFor(FileException::fileNotFound,
+                                                        Out(QStringLiteral("missing/out.txt")))}));
         QCOMPARE(prompter.messageTypes[0] & MB::ICONMASK, unsigned(MB::ICONEXCLAMATION));
         QVERIFY(QDir(locked.path()).isEmpty());
     }

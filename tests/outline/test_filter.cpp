@@ -11,15 +11,15 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "core/outline/OutlineModel.h"
-#include "app/outline/CFilterField.h"
-#include "app/outline/CGoToNoteDlg.h"
-#include "app/outline/CTallyView.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/outline/FilterField.h"
+#include "app/outline/GoToNoteDialog.h"
 #include "app/outline/OutlineFilterModel.h"
-#include "app/CMainFrame.h"
-#include "app/COutlinerApp.h"
-#include "app/text/CDetailView.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -31,7 +31,7 @@
 namespace {
 
 // Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel, positions 1 to 7.
-QList<Note> Rooms()
+QList<TestNote> Rooms()
 {
     return {{"Garden", "tomatoes and beans", 1}, {"Seeds", "order early", 2},
             {"Tools", "spade, rake", 2},         {"Kitchen", "new tiles", 1},
@@ -39,10 +39,10 @@ QList<Note> Rooms()
             {"Travel", "train tickets", 1}};
 }
 
-QStringList Titles(const NodeList& list)
+QStringList Titles(const NoteList& list)
 {
     QStringList titles;
-    for (const CTreeNode& node : list)
+    for (const Note& node : list)
         titles << QStringLiteral("%1/%2").arg(node.GetTitle()).arg(node.GetLevel());
     return titles;
 }
@@ -55,13 +55,13 @@ class TestFilter : public QObject, ProgramWindow
 
     QTemporaryDir m_dir;
 
-    void Start(const QList<Note>& notes = Rooms())
+    void Start(const QList<TestNote>& notes = Rooms())
     {
         StartOn(m_dir.filePath(QStringLiteral("rooms.nte")), notes);
         Tree()->OnExpandAll();
     }
 
-    CFilterField* Field() const { return Frame()->GetFilterField(); }
+    FilterField* Field() const { return Frame()->GetFilterField(); }
     QString Outline() const { return Shape(Tree()->GetRootItem()); }
     QString Selected() const { return Tree()->currentIndex().data().toString(); }
 
@@ -147,7 +147,7 @@ private Q_SLOTS:
         QFETCH(bool, allOpen);
         // 1,500 boxes of two items each: opening them all would bring 3,000 rows into sight.
         const int boxes = 1500;
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (int k = 1; k <= boxes; ++k) {
             notes.append({QStringLiteral("Box %1").arg(k), QString(), 1});
             notes.append({QStringLiteral("Item %1").arg(k), QStringLiteral("in a box"), 2});
@@ -159,7 +159,7 @@ private Q_SLOTS:
         int inSight = 0;
         for (QModelIndex row = Tree()->GetRootItem(); row.isValid(); row = Tree()->indexBelow(row))
             ++inSight;
-        QVERIFY2(inSight <= 1 + boxes + CTallyView::kMaxFilterRowsExpanded,
+        QVERIFY2(inSight <= 1 + boxes + OutlineView::kMaxFilterRowsExpanded,
                  qPrintable(QString::number(inSight)));
         if (allOpen) {
             VerifyAllExpanded(Tree()->GetRootItem());
@@ -167,7 +167,7 @@ private Q_SLOTS:
         }
         // The top fully open, the bottom folded with its match below it.
         QVERIFY(Tree()->isExpanded(Tree()->IndexAt(1)));
-        QVERIFY(inSight > boxes + CTallyView::kMaxFilterRowsExpanded - 2);
+        QVERIFY(inSight > boxes + OutlineView::kMaxFilterRowsExpanded - 2);
         const QModelIndex last = Tree()->IndexAt(3 * boxes - 2);
         QVERIFY(last.isValid());
         QVERIFY(!Tree()->isExpanded(last));
@@ -316,7 +316,7 @@ private Q_SLOTS:
         QFETCH(QString, shape);
         ScriptedPrompter prompter;
         prompter.catalogue = Choose(QStringLiteral("New"), 12);
-        QList<Note> rooms = Rooms();
+        QList<TestNote> rooms = Rooms();
         rooms[1].level = 1; // Seeds at the top level, so levels and depths are told apart
         rooms[1].text = QStringLiteral("soup greens");
         Start(rooms);
@@ -455,14 +455,14 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, titles);
-        NodeList list = Make({{"Shopping list", "", 1},
+        NoteList list = Make({{"Shopping list", "", 1},
                               {"Sales leads", "", 2},
                               {"Old slides", "", 1},
                               {"List of songs", "sl in the text is not looked at", 1}});
         OutlineModel model;
         model.SetNodeList(&list);
         QStringList found;
-        for (const qsizetype pos : CGoToNoteDlg::Matches(model, typed))
+        for (const qsizetype pos : GoToNoteDialog::Matches(model, typed))
             found << list.GetAt(pos)->GetTitle();
         QCOMPARE(found, titles);
     }

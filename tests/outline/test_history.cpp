@@ -10,11 +10,11 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
 #include "core/outline/OutlineModel.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
-#include "app/text/CDetailView.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -72,7 +72,7 @@ class TestHistory : public QObject, ProgramWindow
     QString m_file;
     QByteArray m_opened;
 
-    void Start(const QList<Note>& notes = Fixture())
+    void Start(const QList<TestNote>& notes = Fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("history.nte"));
         StartOn(m_file, notes);
@@ -95,13 +95,13 @@ class TestHistory : public QObject, ProgramWindow
     // The model, the node list, the shown text and the reference tell the same outline.
     void VerifyAgree(const RefOutline& ref) const
     {
-        const NodeList& list = Doc()->GetNodeList();
+        const NoteList& list = Doc()->GetNodeList();
         const OutlineModel* model = Tree()->GetModel();
         QCOMPARE(list.GetCount(), qsizetype(ref.size()));
         QCOMPARE(model->GetCount(), qsizetype(ref.size()));
         for (size_t i = 0; i < ref.size(); ++i) {
             const qsizetype pos = qsizetype(i) + 1;
-            const CTreeNode* node = list.GetAt(pos);
+            const Note* node = list.GetAt(pos);
             QCOMPARE(node->GetTitle(), ref[i].title);
             QCOMPARE(node->GetText(), ref[i].text);
             QCOMPARE(node->GetIcon(), ref[i].icon);
@@ -128,10 +128,10 @@ class TestHistory : public QObject, ProgramWindow
             QCOMPARE(Text()->GetText(), ref[shown - 1].text);
     }
 
-    static RefOutline FromNotes(const QList<Note>& notes)
+    static RefOutline FromNotes(const QList<TestNote>& notes)
     {
         RefOutline ref;
-        for (const Note& n : notes)
+        for (const TestNote& n : notes)
             ref.push_back({n.title, n.text, n.icon, n.level});
         return ref;
     }
@@ -469,7 +469,7 @@ private Q_SLOTS:
                 QWidget* editor = Tree()->indexWidget(Tree()->GetStartedNote());
                 QVERIFY(editor);
                 Tree()->EndStartedTitle(editor, keep ? title : QString(),
-                                        CTallyView::TitleEnd::Keep);
+                                        OutlineView::TitleEnd::Keep);
                 if (keep) {
                     RefOutline next = ref;
                     next.insert(next.begin() + qsizetype(at), RefNote{title, QString(), 0, depth});

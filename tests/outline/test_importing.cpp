@@ -8,10 +8,10 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "core/document/NoteDocument.h"
 #include "core/formats/OutlineFormats.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,7 @@
 
 namespace {
 
-QList<Note> Fixture()
+QList<TestNote> Fixture()
 {
     return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2}, {"Work", "", 1}};
 }
@@ -32,7 +32,7 @@ const QByteArray kTripOpml = "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><he
                              "</body></opml>\n";
 
 // The trip outline as the document holds it once imported.
-QList<Note> Trip(quint32 base = 0)
+QList<TestNote> Trip(quint32 base = 0)
 {
     return {{"Pack", "Boots\r\nMap", base + 1, kImportedNoteIcon},
             {"Tent", "", base + 2, kImportedNoteIcon},
@@ -199,19 +199,19 @@ private Q_SLOTS:
     void insertOutlineBelowSelectedNote_data()
     {
         QTest::addColumn<qsizetype>("selected");
-        QTest::addColumn<QList<Note>>("expected");
-        const QList<Note> f = Fixture();
+        QTest::addColumn<QList<TestNote>>("expected");
+        const QList<TestNote> f = Fixture();
         QTest::newRow("after a note with children")
-            << qsizetype(1) << (QList<Note>{f[0], f[1]} + Trip() + QList<Note>{f[2]});
+            << qsizetype(1) << (QList<TestNote>{f[0], f[1]} + Trip() + QList<TestNote>{f[2]});
         QTest::newRow("after a child, at its level")
-            << qsizetype(2) << (QList<Note>{f[0], f[1]} + Trip(1) + QList<Note>{f[2]});
+            << qsizetype(2) << (QList<TestNote>{f[0], f[1]} + Trip(1) + QList<TestNote>{f[2]});
         QTest::newRow("the root: at the end") << qsizetype(0) << (f + Trip());
     }
 
     void insertOutlineBelowSelectedNote()
     {
         QFETCH(qsizetype, selected);
-        QFETCH(QList<Note>, expected);
+        QFETCH(QList<TestNote>, expected);
         Start();
         const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
         Tree()->SelectPosition(selected);
@@ -254,9 +254,9 @@ private Q_SLOTS:
         QVERIFY(Frame()->triggerAction(command));
         QVERIFY(Frame()->triggerAction("fileImport"));
         // Markdown has no place for a note's picture; OPML keeps it in an attribute.
-        QList<Note> expected = Fixture();
+        QList<TestNote> expected = Fixture();
         if (command == QStringLiteral("exportMarkdown")) {
-            for (Note& note : expected)
+            for (TestNote& note : expected)
                 note.icon = kImportedNoteIcon;
         }
         QCOMPARE(Notes(Doc()->GetNodeList()), expected);

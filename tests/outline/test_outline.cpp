@@ -10,15 +10,15 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "app/ui/Resources.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/RegistryValues.h"
 #include "core/outline/DateText.h"
 #include "core/outline/OutlineModel.h"
-#include "core/document/RegistryValues.h"
-#include "app/ui/Resources.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
-#include "app/COutlinerApp.h"
-#include "app/text/CDetailView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,7 +40,7 @@ class TestOutline : public QObject, ProgramWindow
     QTemporaryDir m_dir;
     QString m_file;
 
-    void Start(const QList<Note>& notes = Fixture())
+    void Start(const QList<TestNote>& notes = Fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("outline.nte"));
         StartOn(m_file, notes);
@@ -86,7 +86,7 @@ class TestOutline : public QObject, ProgramWindow
     bool SaidExpandStopped() const
     {
         const bool said = Frame()->statusBar()->currentMessage().contains(
-            QStringLiteral("more than %1 levels deep").arg(CTallyView::kMaxExpandLevel));
+            QStringLiteral("more than %1 levels deep").arg(OutlineView::kMaxExpandLevel));
         Frame()->statusBar()->clearMessage();
         return said;
     }
@@ -95,14 +95,14 @@ class TestOutline : public QObject, ProgramWindow
     // note's title as label, its level as depth and its icon as picture.
     void VerifyAgree() const
     {
-        const NodeList& list = Doc()->GetNodeList();
+        const NoteList& list = Doc()->GetNodeList();
         QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), unsigned(list.GetCount()));
         QModelIndex item = Tree()->GetRootItem();
         for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
             item = Tree()->FindNextItem(item);
             QVERIFY(item.isValid());
             QCOMPARE(Tree()->GetItemPosition(item), pos);
-            const CTreeNode* node = list.GetAt(pos);
+            const Note* node = list.GetAt(pos);
             QCOMPARE(item.data().toString(), node->GetTitle());
             quint32 depth = 0;
             for (QModelIndex up = item; up != Tree()->GetRootItem(); up = up.parent())
@@ -159,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(prompter.catalogueRequests[0].insertEnabled);
         QCOMPARE(Outline(), shape);
         VerifyAgree();
-        const CTreeNode* added = Doc()->GetNodeList().GetAt(newPos);
+        const Note* added = Doc()->GetNodeList().GetAt(newPos);
         QCOMPARE(added->GetTitle(), QStringLiteral("New"));
         QCOMPARE(added->GetLevel(), quint32(level));
         QCOMPARE(added->GetIcon(), 12u);
@@ -179,7 +179,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.catalogue = Choose(QStringLiteral("First"), 3);
-        app = std::make_unique<COutlinerApp>();
+        app = std::make_unique<Application>();
         QVERIFY(app->InitInstance({}));
         Frame()->triggerAction("noteInsertSub");
         Frame()->triggerAction("noteInsertSub");
@@ -332,7 +332,7 @@ private Q_SLOTS:
         VerifyAgree();
         QCOMPARE(Doc()->GetNodeList().GetCount(), 7 - clipped.size());
         QStringList titles;
-        for (const CTreeNode& n : Doc()->GetClipList())
+        for (const Note& n : Doc()->GetClipList())
             titles << n.GetTitle();
         QCOMPARE(titles, clipped);
         QCOMPARE(Doc()->GetClipList().GetAt(1)->GetText(), QStringLiteral("typed"));
@@ -625,7 +625,7 @@ private Q_SLOTS:
         Doc()->SetModifiedFlag();
         Frame()->triggerAction("fileSave");
         QList<quint32> icons;
-        for (const Note& n : ReadNotes(m_file))
+        for (const TestNote& n : ReadNotes(m_file))
             icons << n.icon;
         QCOMPARE(icons, (QList<quint32>{0xFFFFFFFFu, 40, 100000}));
     }
@@ -701,7 +701,7 @@ private Q_SLOTS:
     // back when a note near the left is selected. Only the rows in sight are measured.
     void deepNotesScrollAcross()
     {
-        QList<Note> notes{{"Top", "", 1}};
+        QList<TestNote> notes{{"Top", "", 1}};
         for (quint32 level = 2; level <= 40; ++level)
             notes.append({QStringLiteral("A rather long title for the note at level %1").arg(level),
                           QString(), level});
@@ -736,8 +736,8 @@ private Q_SLOTS:
     void veryDeepOutlineExpandsOnlyToTheLimit()
     {
         constexpr int kDepth = 100000;
-        const int limit = CTallyView::kMaxExpandLevel;
-        QList<Note> notes;
+        const int limit = OutlineView::kMaxExpandLevel;
+        QList<TestNote> notes;
         for (int i = 1; i <= kDepth; ++i)
             notes.append({QStringLiteral("d%1").arg(i), QStringLiteral("t%1").arg(i), quint32(i)});
         Registry::AutoExpandOverview.Set(1);
@@ -896,7 +896,7 @@ private Q_SLOTS:
     void positionsFollowTheTree()
     {
         Start();
-        CTallyView* tree = Tree();
+        OutlineView* tree = Tree();
         const auto positionsAreWalked = [&] {
             qsizetype pos = 0;
             for (QModelIndex item = tree->GetRootItem(); item.isValid();
@@ -987,7 +987,7 @@ private Q_SLOTS:
         // Saved and opened again, the outline has the same shape.
         Frame()->triggerAction("fileSave");
         app.reset();
-        app = std::make_unique<COutlinerApp>();
+        app = std::make_unique<Application>();
         QVERIFY(app->InitInstance({m_file}));
         QCOMPARE(Outline(), shape);
     }
@@ -1311,7 +1311,7 @@ private Q_SLOTS:
     // Dragging past the top or bottom of the pane scrolls it one line per move.
     void dragScrolls()
     {
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (int i = 1; i <= 200; ++i)
             notes.append({QStringLiteral("n%1").arg(i), QString(), 1});
         Start(notes);
@@ -1334,7 +1334,7 @@ private Q_SLOTS:
     void saveWritesWhatTheCommandsMade()
     {
         ScriptedPrompter prompter;
-        app = std::make_unique<COutlinerApp>();
+        app = std::make_unique<Application>();
         QVERIFY(app->InitInstance({}));
         prompter.catalogue = Choose(QStringLiteral("Holiday details"), 12);
         Frame()->triggerAction("noteInsert");
@@ -1362,10 +1362,10 @@ private Q_SLOTS:
         prompter.fileAnswers << target;
         Frame()->triggerAction("fileSave");
         QCOMPARE(ReadNotes(target),
-                 (QList<Note>{{"Holiday details", "Pack", 1, 12},
-                              {"Train tickets", "", 2, 18},
-                              {"Date", "December 30, 2026 to January 3, 2027", 3, 9},
-                              {"Friends", "", 1, 10}}));
+                 (QList<TestNote>{{"Holiday details", "Pack", 1, 12},
+                                  {"Train tickets", "", 2, 18},
+                                  {"Date", "December 30, 2026 to January 3, 2027", 3, 9},
+                                  {"Friends", "", 1, 10}}));
     }
 };
 

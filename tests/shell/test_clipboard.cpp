@@ -27,7 +27,7 @@ class TestClipboard : public QObject, public ProgramWindow
 
     QTemporaryDir m_dir;
 
-    static QList<Note> Shopping()
+    static QList<TestNote> Shopping()
     {
         return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2, 0}, {"Work", "Call Bob\r\nEmail", 1}};
     }

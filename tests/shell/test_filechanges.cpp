@@ -8,12 +8,12 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
 #include "core/document/FileWatch.h"
+#include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
-#include "app/text/CDetailView.h"
 
 #include <QBuffer>
 #include <QDialog>
@@ -42,7 +42,7 @@ enum How
 
 // Changes `file` the way another program would. The modification time is moved on by a few
 // seconds each time, so no change hides in the clock's grain, unless `keepClock`.
-void ChangeFile(const QString& file, How how, const QList<Note>& notes, bool keepClock = false)
+void ChangeFile(const QString& file, How how, const QList<TestNote>& notes, bool keepClock = false)
 {
     const QByteArray native = QFile::encodeName(file);
     struct stat before = {};
@@ -79,13 +79,13 @@ void LetTheWatchSettle()
     QTest::qWait(3 * FileWatch::kQuietMs);
 }
 
-QList<Note> Mine()
+QList<TestNote> Mine()
 {
     return {{"Shopping", "Milk", 1, 3}, {"Fruit", "Apples", 2}, {"Work", "Call Bob", 1}};
 }
 
 // Another program's version: a note before Work, Work's text changed.
-QList<Note> Theirs()
+QList<TestNote> Theirs()
 {
     return {{"Shopping", "Milk", 1, 3},
             {"Fruit", "Apples", 2},
@@ -103,14 +103,14 @@ class TestFileChanges : public QObject
     ProgramWindow m_window;
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
-    CTallysmithDoc* Doc() const { return m_window.Doc(); }
-    CMainFrame* Frame() const { return m_window.Frame(); }
-    CTallyView* Tree() const { return m_window.Tree(); }
-    CDetailView* Text() const { return m_window.Text(); }
+    NoteDocument* Doc() const { return m_window.Doc(); }
+    MainWindow* Frame() const { return m_window.Frame(); }
+    OutlineView* Tree() const { return m_window.Tree(); }
+    NoteTextView* Text() const { return m_window.Text(); }
     QString Status() const { return Frame()->statusBar()->currentMessage(); }
 
     // A fresh file of `notes` for each test, so no change of an earlier test is seen.
-    QString StartOn(const QString& name, const QList<Note>& notes = Mine())
+    QString StartOn(const QString& name, const QList<TestNote>& notes = Mine())
     {
         const QString file = Path(name);
         QFile::remove(file);
@@ -400,7 +400,7 @@ private Q_SLOTS:
 
         Frame()->triggerAction(command);
         QCOMPARE(prompter.changedFiles, QStringList{file});
-        const QList<Note> written = ReadNotes(file);
+        const QList<TestNote> written = ReadNotes(file);
         QCOMPARE(written.value(written.size() - 1).text, fileText);
         QCOMPARE(Text()->toPlainText(), docText);
         QCOMPARE(Doc()->IsModified(), stillModified);
@@ -451,7 +451,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.changedFiles, QStringList{file});
         QCOMPARE(prompter.messages.size(), exitRequested ? 1 : 0);
         QVERIFY(prompter.failedSaveReasons.isEmpty());
-        const QList<Note> written = ReadNotes(file);
+        const QList<TestNote> written = ReadNotes(file);
         QCOMPARE(written.value(written.size() - 1).text, fileText);
         if (closes)
             return;
@@ -559,23 +559,28 @@ private Q_SLOTS:
     void reloadKeepsTheSelection_data()
     {
         QTest::addColumn<int>("selected");
-        QTest::addColumn<QList<Note>>("theirs");
+        QTest::addColumn<QList<TestNote>>("theirs");
         QTest::addColumn<QString>("expected");
-        const QList<Note> mine = {{"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}};
-        QTest::newRow("moved down")
-            << 4
-            << QList<Note>{{"New", "", 1}, {"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}}
-            << "C@5";
+        const QList<TestNote> mine = {{"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}};
+        QTest::newRow("moved down") << 4
+                                    << QList<TestNote>{{"New", "", 1},
+                                                       {"A", "", 1},
+                                                       {"B", "", 2},
+                                                       {"B", "", 2},
+                                                       {"C", "", 1}}
+                                    << "C@5";
         QTest::newRow("second of two alike")
-            << 3 << QList<Note>{{"A", "", 1}, {"X", "", 2}, {"B", "", 2}, {"B", "", 2}} << "B@4";
-        QTest::newRow("gone: its parent") << 2 << QList<Note>{{"A", "", 1}, {"C", "", 1}} << "A@1";
+            << 3 << QList<TestNote>{{"A", "", 1}, {"X", "", 2}, {"B", "", 2}, {"B", "", 2}}
+            << "B@4";
+        QTest::newRow("gone: its parent")
+            << 2 << QList<TestNote>{{"A", "", 1}, {"C", "", 1}} << "A@1";
         QTest::newRow("gone with its parents: the first note")
-            << 4 << QList<Note>{{"Z", "", 1}, {"Y", "", 2}} << "Z@1";
+            << 4 << QList<TestNote>{{"Z", "", 1}, {"Y", "", 2}} << "Z@1";
     }
     void reloadKeepsTheSelection()
     {
         QFETCH(int, selected);
-        QFETCH(QList<Note>, theirs);
+        QFETCH(QList<TestNote>, theirs);
         QFETCH(QString, expected);
         const QString file = StartOn(QStringLiteral("select.nte"),
                                      {{"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}});
@@ -593,7 +598,7 @@ private Q_SLOTS:
         QFile::remove(file);
         WriteNotes(file, Mine());
         // Held by a lock of this very process: to the document it is another copy's.
-        QLockFile held(CTallysmithDoc::LockFilePath(file));
+        QLockFile held(NoteDocument::LockFilePath(file));
         QVERIFY(held.tryLock(0));
         m_window.StartOn(file, Mine());
         QVERIFY(Doc()->IsReadOnly());
@@ -623,13 +628,13 @@ private Q_SLOTS:
         QFile::remove(file);
         WriteNotes(file, Mine());
         // Held by a lock of this very process: to the document it is another copy's.
-        QLockFile held(CTallysmithDoc::LockFilePath(file));
+        QLockFile held(NoteDocument::LockFilePath(file));
         if (why == QLatin1String("held"))
             QVERIFY(held.tryLock(0));
         if (why == QLatin1String("permission"))
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
         ScriptedPrompter prompter;
-        m_window.app = std::make_unique<COutlinerApp>();
+        m_window.app = std::make_unique<Application>();
         QVERIFY(m_window.app->InitInstance({file}));
         QCOMPARE(Doc()->IsReadOnly(), !keepMine);
         Select(3);

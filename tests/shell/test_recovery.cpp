@@ -11,18 +11,18 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/AppPrompter.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/text/NoteTextView.h"
 #include "core/document/DocumentRecovery.h"
 #include "core/document/FileWatch.h"
+#include "core/document/NoteDocument.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/NativeFile.h"
-#include "app/CAppPrompter.h"
-#include "app/CMainFrame.h"
-#include "app/COutlinerApp.h"
-#include "app/SingleInstance.h"
-#include "app/text/CDetailView.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,9 +69,9 @@ QString OnlyNotesFile()
 
 // The outline a writing child stores as its version `v`: more notes with every version, each
 // naming it, so a file can be checked to be one version whole.
-QList<Note> Version(int v)
+QList<TestNote> Version(int v)
 {
-    QList<Note> notes;
+    QList<TestNote> notes;
     const QString filler = QString(3000, QLatin1Char('x'));
     for (int i = 0; i < 200 + 10 * v; ++i)
         notes.append({QStringLiteral("v%1 n%2").arg(v).arg(i), filler, 1u + (i % 3 ? 1u : 0u)});
@@ -86,11 +86,11 @@ QList<Note> Version(int v)
 // worker thread, saying which version is on the disk, until it is killed.
 int WriteRecoveryForever()
 {
-    CTallysmithDoc doc;
+    NoteDocument doc;
     doc.UseRecovery(true);
     doc.OnNewDocument();
     for (int v = 1;; ++v) {
-        NodeList& list = doc.GetNodeList();
+        NoteList& list = doc.GetNodeList();
         list = Make(Version(v));
         doc.SetModifiedFlag(true);
         doc.GetRecovery()->Tick();
@@ -110,7 +110,7 @@ int DieWhileWritingRecovery(const QString& path)
     std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::Create(path, &error);
     if (!entry)
         return 3;
-    NodeList first = Make({{QStringLiteral("First"), QStringLiteral("kept"), 1}});
+    NoteList first = Make({{QStringLiteral("First"), QStringLiteral("kept"), 1}});
     if (!entry->Write(first).IsOk())
         return 4;
     NativeFileTesting::refuseUnnamedTemporaries = true;
@@ -118,7 +118,7 @@ int DieWhileWritingRecovery(const QString& path)
         if (!name.isEmpty())
             ::raise(SIGKILL);
     };
-    NodeList second = Make({{QStringLiteral("Second"), QStringLiteral("lost"), 1}});
+    NoteList second = Make({{QStringLiteral("Second"), QStringLiteral("lost"), 1}});
     entry->Write(second);
     return 5;
 }
@@ -136,12 +136,11 @@ int HoldEntry(const QString& path, const QString& text)
         return 3;
     RecoveryEntry::KnownFile known;
     if (!path.isEmpty() && QFileInfo::exists(path)) {
-        NodeList read;
-        const FileOutcome outcome =
-            LoadArchiveFile(path, [&](CArchive& ar) { read.Serialize(ar); });
+        NoteList read;
+        const FileOutcome outcome = LoadArchiveFile(path, [&](Archive& ar) { read.Serialize(ar); });
         known = {outcome.identity, outcome.digest};
     }
-    NodeList list =
+    NoteList list =
         Make({{QStringLiteral("Recovered"), text, 1}, {QStringLiteral("Child"), {}, 2}});
     if (!entry->Write(list, known).IsOk())
         return 4;
@@ -157,7 +156,7 @@ int HoldEntry(const QString& path, const QString& text)
 int StartProgramAndTell()
 {
     ScriptedPrompter prompter;
-    COutlinerApp app;
+    Application app;
     const bool started = app.InitInstance({});
     QByteArray lines;
     for (const RecoveryQuestion& question : std::as_const(prompter.recoveryQuestions))
@@ -225,13 +224,13 @@ class TestRecovery : public QObject
     ProgramWindow m_window;
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
-    CTallysmithDoc* Doc() const { return m_window.Doc(); }
-    CMainFrame* Frame() const { return m_window.Frame(); }
+    NoteDocument* Doc() const { return m_window.Doc(); }
+    MainWindow* Frame() const { return m_window.Frame(); }
     DocumentRecovery* Recovery() const { return Doc()->GetRecovery(); }
 
     void Start(const QStringList& args = {})
     {
-        m_window.app = std::make_unique<COutlinerApp>();
+        m_window.app = std::make_unique<Application>();
         QVERIFY(m_window.app->InitInstance(args));
     }
 
@@ -256,7 +255,7 @@ class TestRecovery : public QObject
         Recovery()->WaitForWrite();
     }
 
-    QList<Note> Shopping() const
+    QList<TestNote> Shopping() const
     {
         return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2, 0}, {"Work", "Call Bob", 1}};
     }
@@ -301,7 +300,7 @@ private Q_SLOTS:
         Recovery()->SetIntervalMsForTesting(20);
         QTRY_VERIFY(!OnlyNotesFile().isEmpty() && QFileInfo(OnlyNotesFile()).size() > 0);
         Recovery()->WaitForWrite();
-        QList<Note> expected = Shopping();
+        QList<TestNote> expected = Shopping();
         expected[0].text = QStringLiteral("Milk and eggs");
         QCOMPARE(ReadNotes(OnlyNotesFile()), expected);
         QCOMPARE(Recovery()->GetEntry()->DocumentPath(), file);
@@ -433,7 +432,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         StartWithRecoveryData(Path(QStringLiteral("zero.nte")));
-        prompter.editOptions = [](COptions& options) { options.m_nRecoveryMinutes = 0; };
+        prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 0; };
         Doc()->GetOptions().Edit();
         QCOMPARE(Registry::RecoveryMinutes.Get(), 0);
         QVERIFY(!Recovery()->IsTimerActive());
@@ -441,7 +440,7 @@ private Q_SLOTS:
         Type(QStringLiteral(" more"));
         QVERIFY(!Recovery()->IsTimerActive());
 
-        prompter.editOptions = [](COptions& options) { options.m_nRecoveryMinutes = 5; };
+        prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 5; };
         Doc()->GetOptions().Edit();
         QVERIFY(Recovery()->IsTimerActive());
         QCOMPARE(Recovery()->IntervalMs(), 5 * 60 * 1000);
@@ -450,7 +449,7 @@ private Q_SLOTS:
     // Closing while a write runs waits for it: the copy on the disk is whole.
     void shuttingDownDuringAWrite()
     {
-        QList<Note> many;
+        QList<TestNote> many;
         for (int i = 0; i < 20000; ++i)
             many.append({QStringLiteral("note %1").arg(i), QString(200, QLatin1Char('t')), 1});
         m_window.StartOn(Path(QStringLiteral("big.nte")), many);
@@ -460,7 +459,7 @@ private Q_SLOTS:
         Recovery()->Tick(); // skipped, not doubled
         QVERIFY(Recovery()->IsWriting());
         m_window.app.reset(); // as when the session ends under the program
-        const QList<Note> written = ReadNotes(OnlyNotesFile());
+        const QList<TestNote> written = ReadNotes(OnlyNotesFile());
         QCOMPARE(written.size(), many.size());
         QCOMPARE(written[0].text, QString(200, QLatin1Char('t')) + QLatin1Char('!'));
     }
@@ -469,7 +468,7 @@ private Q_SLOTS:
     // told once, in the status bar, until a copy works again.
     void failedCopiesAreToldOnce()
     {
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (int i = 0; i < 50; ++i)
             notes.append({QStringLiteral("note %1").arg(i), QString(500, QLatin1Char('n')), 1});
         const QString file = Path(QStringLiteral("full.nte"));
@@ -626,7 +625,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(Notes(Doc()->GetNodeList()),
-                 (QList<Note>{{"Recovered", "Milk, recovered", 1}, {"Child", "", 2}}));
+                 (QList<TestNote>{{"Recovered", "Milk, recovered", 1}, {"Child", "", 2}}));
         QVERIFY(Doc()->IsModified());
         QCOMPARE(Doc()->GetDocPath(), file);
         QVERIFY(!Doc()->IsReadOnly());
@@ -635,7 +634,7 @@ private Q_SLOTS:
         QCOMPARE(m_window.Text()->GetText(), QStringLiteral("Milk, recovered"));
         QVERIFY(Frame()->statusBar()->currentMessage().startsWith(
             QStringLiteral("Recovered the changes of ")));
-        QLockFile lock(CTallysmithDoc::LockFilePath(file));
+        QLockFile lock(NoteDocument::LockFilePath(file));
         qint64 owner = 0;
         QVERIFY(lock.getLockInfo(&owner, nullptr, nullptr));
         QCOMPARE(owner, QCoreApplication::applicationPid());
@@ -718,7 +717,7 @@ private Q_SLOTS:
         const QString file = Path(QStringLiteral("locked.nte"));
         WriteNotes(file, Shopping());
         LeaveEntryOfKilledCopy(file, QStringLiteral("mine"));
-        QLockFile other(CTallysmithDoc::LockFilePath(file));
+        QLockFile other(NoteDocument::LockFilePath(file));
         QVERIFY(other.tryLock(0)); // held as a running copy holds it
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << ID_RECOVER;
@@ -783,7 +782,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(int, others);
         QFETCH(int, answer);
-        CAppPrompter prompter;
+        AppPrompter prompter;
         RecoveryQuestion question;
         question.document = QStringLiteral("notes.nte in /home/u/Documents");
         question.time = QStringLiteral("14:02 today");
@@ -819,10 +818,10 @@ private Q_SLOTS:
         const QString file = Path(QStringLiteral("raised.nte"));
         WriteNotes(file, Shopping());
         LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
-        CAppPrompter real;
-        CPrompter* previous = CPrompter::Install(&real);
-        auto restore = qScopeGuard([&] { CPrompter::Install(previous); });
-        m_window.app = std::make_unique<COutlinerApp>();
+        AppPrompter real;
+        Prompter* previous = Prompter::Install(&real);
+        auto restore = qScopeGuard([&] { Prompter::Install(previous); });
+        m_window.app = std::make_unique<Application>();
         bool windowShown = true;
         const bool started =
             WithModal([&] { return m_window.app->InitInstance({}); },
@@ -1221,7 +1220,7 @@ private Q_SLOTS:
 
             const QString notes = OnlyNotesFile();
             QVERIFY(!notes.isEmpty());
-            const QList<Note> written = ReadNotes(notes);
+            const QList<TestNote> written = ReadNotes(notes);
             QVERIFY(!written.isEmpty());
             const int version = written[0].title.section(QLatin1Char(' '), 0, 0).mid(1).toInt();
             QVERIFY2(version == reported || version == reported + 1,

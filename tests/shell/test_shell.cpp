@@ -13,17 +13,17 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "app/AppPrompter.h"
+#include "app/Application.h"
+#include "app/CommandTable.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
-#include "app/outline/CTallyView.h"
-#include "app/CAppPrompter.h"
-#include "app/CMainFrame.h"
-#include "app/COutlinerApp.h"
-#include "app/CommandTable.h"
-#include "app/SingleInstance.h"
-#include "app/text/CDetailView.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -161,17 +161,17 @@ class TestShell : public QObject
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    std::unique_ptr<COutlinerApp> m_app;
+    std::unique_ptr<Application> m_app;
 
     QString Path(const QString& name) const { return m_dir.filePath(name); }
-    CTallysmithDoc* Doc() const { return m_app->GetDocument(); }
-    CMainFrame* Frame() const { return m_app->GetMainFrame(); }
-    CTallyView* Tree() const { return Frame()->GetTallyView(); }
-    CDetailView* Text() const { return Frame()->GetDetailView(); }
+    NoteDocument* Doc() const { return m_app->GetDocument(); }
+    MainWindow* Frame() const { return m_app->GetMainFrame(); }
+    OutlineView* Tree() const { return Frame()->GetTallyView(); }
+    NoteTextView* Text() const { return Frame()->GetDetailView(); }
 
     void Start(const QStringList& args = {})
     {
-        m_app = std::make_unique<COutlinerApp>();
+        m_app = std::make_unique<Application>();
         QVERIFY(m_app->InitInstance(args));
     }
 
@@ -189,7 +189,7 @@ class TestShell : public QObject
         QTest::keyClicks(Text(), text);
     }
 
-    QList<Note> Shopping() const
+    QList<TestNote> Shopping() const
     {
         return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2, 0}, {"Work", "Call Bob\r\nEmail", 1}};
     }
@@ -275,7 +275,7 @@ private Q_SLOTS:
     void messageBoxesKeepRoomForTheCaption()
     {
         QFETCH(int, kind);
-        CAppPrompter prompter;
+        AppPrompter prompter;
         int width = 0;
         QString caption;
         WithModal(
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QFETCH(int, key);
         QFETCH(QStringList, buttons);
         QFETCH(int, answer);
-        CAppPrompter prompter;
+        AppPrompter prompter;
         ChangedOnDiskQuestion question;
         question.path = QStringLiteral("/home/u/notes.nte");
         question.offerKeepMine = kind == 0;
@@ -355,7 +355,7 @@ private Q_SLOTS:
     void aFileThatCannotBeOpenedEndsTheStart()
     {
         ScriptedPrompter prompter;
-        m_app = std::make_unique<COutlinerApp>();
+        m_app = std::make_unique<Application>();
         QVERIFY(!m_app->InitInstance({Path(QStringLiteral("missing.nte"))}));
         QCOMPARE(m_app->GetExitCode(), 1);
         QCOMPARE(prompter.messages, QStringList{Path(QStringLiteral("missing.nte")) +
@@ -1016,7 +1016,7 @@ private Q_SLOTS:
     void saveFailingPartWayKeepsFileAndChanges()
     {
         const QString file = Path(QStringLiteral("partway.nte"));
-        QList<Note> notes = Shopping();
+        QList<TestNote> notes = Shopping();
         for (int i = 0; i < 400; ++i)
             notes.append({QStringLiteral("Note %1").arg(i), QString(400, QLatin1Char('x')), 1});
         WriteNotes(file, notes);
@@ -1151,7 +1151,7 @@ private Q_SLOTS:
 
     static qint64 LockOwner(const QString& file)
     {
-        QLockFile lock(CTallysmithDoc::LockFilePath(file));
+        QLockFile lock(NoteDocument::LockFilePath(file));
         qint64 pid = 0;
         return lock.getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
     }
@@ -1300,7 +1300,7 @@ private Q_SLOTS:
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ReadOther | QFile::ReadGroup));
         const QByteArray targetBytes = FileBytes(target);
-        const QByteArray lock = QFile::encodeName(CTallysmithDoc::LockFilePath(file));
+        const QByteArray lock = QFile::encodeName(NoteDocument::LockFilePath(file));
         const QByteArray to = planted == QLatin1String("link to /dev/zero")
                                   ? QByteArray("/dev/zero")
                               : planted == QLatin1String("dangling link")
@@ -1405,7 +1405,7 @@ private Q_SLOTS:
         WriteNotes(first, {{"First", "", 1}});
         const QString file = Path(QStringLiteral("remote.nte"));
         WriteNotes(file, Shopping());
-        const QString lockPath = CTallysmithDoc::LockFilePath(file);
+        const QString lockPath = NoteDocument::LockFilePath(file);
         {
             QFile lock(lockPath);
             QVERIFY(lock.open(QIODevice::WriteOnly));
@@ -1444,7 +1444,7 @@ private Q_SLOTS:
         const QString file = Path(QStringLiteral("remote-at-start.nte"));
         WriteNotes(file, Shopping());
         {
-            QFile lock(CTallysmithDoc::LockFilePath(file));
+            QFile lock(NoteDocument::LockFilePath(file));
             QVERIFY(lock.open(QIODevice::WriteOnly));
             lock.write("4242\nJotterwick\nfar-away-desk\n");
         }
@@ -1455,7 +1455,7 @@ private Q_SLOTS:
         Registry::LastDocument.Set(last);
         ScriptedPrompter prompter;
         prompter.lockedElsewhereAnswers << IDCANCEL;
-        m_app = std::make_unique<COutlinerApp>();
+        m_app = std::make_unique<Application>();
         QVERIFY(m_app->InitInstance({file}));
         QCOMPARE(prompter.lockHolders.size(), 1);
         QVERIFY(Frame()->isVisible());
@@ -1481,7 +1481,7 @@ private Q_SLOTS:
         const QString file = Path(QStringLiteral("remote-2.nte"));
         WriteNotes(file, Shopping());
         {
-            QFile lock(CTallysmithDoc::LockFilePath(file));
+            QFile lock(NoteDocument::LockFilePath(file));
             QVERIFY(lock.open(QIODevice::WriteOnly));
             lock.write("4242\nJotterwick\nfar-away-desk\n");
         }
@@ -1597,7 +1597,7 @@ private Q_SLOTS:
         QVERIFY(LockNote().startsWith(QLatin1String("Opened without a lock")));
         QCOMPARE(Frame()->windowTitle(), QStringLiteral("cd.nte[*] - Jotterwick"));
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(file)));
+        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(file)));
     }
 
     // The lock lasts as long as the document: Save As moves it, a new document and closing the
@@ -1617,13 +1617,13 @@ private Q_SLOTS:
         prompter.fileAnswers << b;
         QVERIFY(Doc()->OnFileSaveAs());
         QCOMPARE(LockOwner(b), me);
-        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(a)));
+        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(a)));
 
         // Opening another document moves the lock to it.
         Doc()->OpenChosenFile(c);
         QCOMPARE(Doc()->GetDocPath(), c);
         QCOMPARE(LockOwner(c), me);
-        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(b)));
+        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(b)));
         // Reverting to the saved file keeps it locked.
         prompter.messageAnswers << IDYES;
         Doc()->OpenChosenFile(c);
@@ -1631,18 +1631,18 @@ private Q_SLOTS:
 
         QVERIFY(Doc()->OnFileNew());
         for (const QString& file : {a, b, c})
-            QVERIFY2(!QFileInfo::exists(CTallysmithDoc::LockFilePath(file)), qPrintable(file));
+            QVERIFY2(!QFileInfo::exists(NoteDocument::LockFilePath(file)), qPrintable(file));
 
         // The untitled document's first save locks the file it was saved to.
         Doc()->InsertNode(QStringLiteral("x\\New"), 0, 1, QString(), 0, 2);
         Doc()->SetModifiedFlag();
         QVERIFY(Doc()->SaveModified());
         const QString saved = Doc()->GetDocPath();
-        QVERIFY(saved != QLatin1String(CTallysmithDoc::kUntitled));
+        QVERIFY(saved != QLatin1String(NoteDocument::kUntitled));
         QCOMPARE(LockOwner(saved), me);
 
         QVERIFY(Frame()->close());
-        QVERIFY(!QFileInfo::exists(CTallysmithDoc::LockFilePath(saved)));
+        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(saved)));
         QFile::remove(saved);
     }
 
@@ -2330,7 +2330,7 @@ private Q_SLOTS:
     {
         QFETCH(QRect, screen);
         QFETCH(QSize, size);
-        QCOMPARE(CMainFrame::InitialWindowSize(screen), size);
+        QCOMPARE(MainWindow::InitialWindowSize(screen), size);
     }
 
     void windowGeometryIsRemembered()
@@ -2423,7 +2423,7 @@ private Q_SLOTS:
     {
         QFETCH(QList<quint32>, levels);
         QFETCH(QString, shape);
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (int i = 0; i < levels.size(); ++i)
             notes.append(
                 {QStringLiteral("n%1").arg(i + 1), QStringLiteral("t%1").arg(i + 1), levels[i]});
@@ -2444,7 +2444,7 @@ private Q_SLOTS:
         // Saving keeps the levels as they were, however the tree shows them.
         Frame()->triggerAction("fileSave");
         QList<quint32> saved;
-        for (const Note& n : ReadNotes(file))
+        for (const TestNote& n : ReadNotes(file))
             saved << n.level;
         QCOMPARE(saved, levels);
     }
@@ -2453,7 +2453,7 @@ private Q_SLOTS:
     // walked or thrown away, nor takes the program down.
     void veryDeepOutline()
     {
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (int i = 1; i <= 20000; ++i)
             notes.append({QStringLiteral("d%1").arg(i), QString(), quint32(i)});
         const QString file = Path(QStringLiteral("deep.nte"));
@@ -2526,7 +2526,7 @@ private Q_SLOTS:
         Select(2);
         Type(QStringLiteral("apples"));
         Frame()->triggerAction("fileSave");
-        const QList<Note> saved = ReadNotes(file);
+        const QList<TestNote> saved = ReadNotes(file);
         QCOMPARE(saved.value(0).text, QStringLiteral("Milk and bread"));
         QCOMPARE(saved.value(1).text, QStringLiteral("apples"));
         QCOMPARE(saved.value(2).text, QStringLiteral("Call Bob\r\nEmail\r\nDone"));
@@ -2703,9 +2703,9 @@ private Q_SLOTS:
         QVERIFY(buttonItem("Paste"));
         buttonItem("Paste")->trigger();
         Frame()->LastButtonMenu()->close();
-        QCOMPARE(Notes(Doc()->GetNodeList()), QList<Note>({{"Shopping", "Milk", 1, 3},
-                                                           {"Work", "Call Bob\r\nEmail", 1},
-                                                           {"Fruit", "", 1, 0}}));
+        QCOMPARE(Notes(Doc()->GetNodeList()), QList<TestNote>({{"Shopping", "Milk", 1, 3},
+                                                               {"Work", "Call Bob\r\nEmail", 1},
+                                                               {"Fruit", "", 1, 0}}));
 
         // The text focused: the menus offer the text's commands and act on the text.
         QApplication::clipboard()->setText(QStringLiteral("clip"));
@@ -2740,7 +2740,7 @@ private Q_SLOTS:
     {
         QFETCH(int, screen);
         QFETCH(int, top);
-        QCOMPARE(CMainFrame::TopPaneHeight(screen), top);
+        QCOMPARE(MainWindow::TopPaneHeight(screen), top);
         Start();
         const QList<int> sizes = Frame()->GetSplitter()->sizes();
         QCOMPARE(sizes.size(), 2);
@@ -2756,7 +2756,7 @@ private Q_SLOTS:
 
         // An outline command while the text pane has the focus.
         Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Text()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Text()));
         QVERIFY(Frame()->isActionEnabled("fileNew"));
         Frame()->triggerAction("fileNew");
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
@@ -2764,7 +2764,7 @@ private Q_SLOTS:
         // The Edit commands belong to the pane with the focus: with the outline focused, Paste is
         // the outline's, available once a note was copied; with the text focused, the text's.
         Tree()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Tree()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Tree()));
         QVERIFY(Tree()->hasFocus());
         QVERIFY(!Frame()->isActionEnabled("editPaste"));
         QVERIFY(Frame()->triggerAction("editCopy"));
@@ -2772,7 +2772,7 @@ private Q_SLOTS:
         QVERIFY(Frame()->triggerAction("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 5); // Shopping with Fruit, copied
         Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<CView*>(Text()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Text()));
         QVERIFY(Frame()->isActionEnabled("editPaste"));
 
         for (const char* id :
@@ -2791,10 +2791,10 @@ private Q_SLOTS:
 int OpenInWindow(const QString& file)
 {
     ScriptedPrompter prompter;
-    COutlinerApp app;
+    Application app;
     if (!app.InitInstance({file}))
         return 3;
-    CTallysmithDoc* doc = app.GetDocument();
+    NoteDocument* doc = app.GetDocument();
     auto* note = app.GetMainFrame()->findChild<QLabel*>(QStringLiteral("lockNote"));
     // The quiet save of closing the window, which asks where the changes go instead.
     doc->SetModifiedFlag(true);

@@ -6,9 +6,9 @@
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
 #include "SettingsStore.h"
+#include "app/text/FindDialog.h"
+#include "app/text/RecentFinds.h"
 #include "core/document/Prompter.h"
-#include "app/text/CFindTextDlg.h"
-#include "app/text/CRecentFinds.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -452,7 +452,7 @@ private slots:
     void findNextRemembersTheString()
     {
         Store().setValue("RecentUserFinds/FI1", "older");
-        CRecentFinds finds;
+        RecentFinds finds;
         finds.Load();
         FindRequest request;
         request.recentFinds = finds.List();
@@ -473,21 +473,21 @@ private slots:
 
     void sixSearchesKeepTheLastFive()
     {
-        CRecentFinds finds;
+        RecentFinds finds;
         for (const char* find : {"a", "b", "c", "d", "e", "f"})
             QVERIFY(finds.Add(QString::fromLatin1(find)));
         const QStringList lastFive{"f", "e", "d", "c", "b"};
         QCOMPARE(finds.List(), lastFive);
         QCOMPARE(StoredFinds(), lastFive);
 
-        CRecentFinds restarted;
+        RecentFinds restarted;
         restarted.Load();
         QCOMPARE(restarted.List(), lastFive);
     }
 
     void searchedAgainMovesUpOnlyInMemory()
     {
-        CRecentFinds finds;
+        RecentFinds finds;
         for (const char* find : {"a", "b", "c"})
             finds.Add(QString::fromLatin1(find));
         QVERIFY(finds.Add(QStringLiteral("a")));
@@ -500,7 +500,7 @@ private slots:
         QCOMPARE(StoredFinds(), (QStringList{"A", "c", "b", "a", ""}));
 
         // After a restart the stored order is the one offered.
-        CRecentFinds restarted;
+        RecentFinds restarted;
         restarted.Load();
         QCOMPARE(restarted.List(), (QStringList{"A", "c", "b", "a"}));
     }
@@ -508,7 +508,7 @@ private slots:
     // A string already stored as FI5 is found there and not written again, even at the head.
     void storedAnywhereIsNotStoredAgain()
     {
-        CRecentFinds finds;
+        RecentFinds finds;
         for (const char* find : {"a", "b", "c", "d", "e"})
             finds.Add(QString::fromLatin1(find));
         finds.Add(QStringLiteral("a"));
@@ -522,7 +522,7 @@ private slots:
 
     void loadReadsFI1ToFI5()
     {
-        CRecentFinds finds;
+        RecentFinds finds;
         finds.Add(QStringLiteral("gone on loading"));
         QSettings store = Store();
         store.setValue("RecentUserFinds/FI1", "one");
@@ -546,7 +546,7 @@ private slots:
         QSettings store = Store();
         for (int k = 1; k <= 5; ++k)
             store.setValue(QStringLiteral("RecentUserFinds/FI%1").arg(k), k % 2 ? "odd" : "even");
-        CRecentFinds finds;
+        RecentFinds finds;
         finds.Load();
         QCOMPARE(finds.List(), (QStringList{"odd", "even"}));
         finds.Add(QStringLiteral("even"));
@@ -555,7 +555,7 @@ private slots:
 
     void emptyStringsAreIgnored()
     {
-        CRecentFinds finds;
+        RecentFinds finds;
         finds.Add(QStringLiteral("kept"));
         QVERIFY(!finds.Add(QString()));
         QVERIFY(!finds.Add(QStringLiteral("")));

@@ -8,13 +8,13 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "core/document/RegistryValues.h"
-#include "app/outline/CTallyView.h"
-#include "app/CMainFrame.h"
-#include "app/COutlinerApp.h"
-#include "app/text/CDetailView.h"
+#include "app/Application.h"
+#include "app/MainWindow.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextView.h"
 #include "app/text/SearchProgress.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/RegistryValues.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -28,7 +28,7 @@
 namespace {
 
 // Alpha(Beta(Gamma)) Delta Epsilon, positions 1 to 5.
-QList<Note> Fixture()
+QList<TestNote> Fixture()
 {
     return {{"Alpha", "one alpha", 1},
             {"Beta", "beta two alphabet", 2},
@@ -157,7 +157,7 @@ class TestSearch : public QObject, ProgramWindow
     QTemporaryDir m_dir;
     QString m_file;
 
-    void Start(const QList<Note>& notes = Fixture())
+    void Start(const QList<TestNote>& notes = Fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("search.nte"));
         StartOn(m_file, notes);
@@ -422,7 +422,7 @@ private Q_SLOTS:
             QVERIFY(Frame()->triggerAction("replaceNext"));
         Tree()->SelectPosition(1); // writes the shown text back
         QStringList got;
-        for (const CTreeNode& n : Doc()->GetNodeList())
+        for (const Note& n : Doc()->GetNodeList())
             got << n.GetText();
         QCOMPARE(got, texts);
         QCOMPARE(prompts, answers.size() - prompter.replaceAnswers.size());
@@ -518,9 +518,9 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.findText = ReplaceAnswer(find, options, replace);
         prompter.replaceAnswers << ID_REPLACE_ALL;
-        const QList<Note> notes{{"cat", "cat catalog", 1},
-                                {"Cats", "a cat, the cat", 1},
-                                {"dog", "hot-dog cat\r\n", 1}};
+        const QList<TestNote> notes{{"cat", "cat catalog", 1},
+                                    {"Cats", "a cat, the cat", 1},
+                                    {"dog", "hot-dog cat\r\n", 1}};
         Start(notes);
         Tree()->SelectPosition(2);
         QVERIFY(Frame()->triggerAction("editReplace"));
@@ -528,7 +528,7 @@ private Q_SLOTS:
         Tree()->SelectPosition(1); // writes the shown text back
         QStringList gotTitles;
         QStringList gotTexts;
-        for (const CTreeNode& n : Doc()->GetNodeList()) {
+        for (const Note& n : Doc()->GetNodeList()) {
             gotTitles << n.GetTitle();
             gotTexts << n.GetText();
         }
@@ -658,7 +658,7 @@ private Q_SLOTS:
     {
         QFETCH(int, start);
         QFETCH(QString, command);
-        const QList<Note> notes{
+        const QList<TestNote> notes{
             {"First", "xab", 1}, {"Heavy", TooComplexText(), 1}, {"Later", "ab", 1}};
         ScriptedPrompter prompter;
         const QString pattern = QStringLiteral("(a+)+b");
@@ -731,7 +731,7 @@ private Q_SLOTS:
         QFETCH(bool, cancel);
         QFETCH(QString, message);
         const ProgressAtOnce atOnce;
-        QList<Note> notes;
+        QList<TestNote> notes;
         for (int k = 1; k <= 200; ++k)
             notes.append({QStringLiteral("Note %1").arg(k), QStringLiteral("text %1").arg(k), 1});
         // Far apart, so that each search goes through many notes first.
@@ -740,7 +740,7 @@ private Q_SLOTS:
         notes[199].text = "the needle last";
         const QString options = find.contains('|') ? "regex" : "";
         // Records whether a progress dialog was still shown when a message was.
-        struct Prompter : ScriptedPrompter
+        struct ProgressPrompter : ScriptedPrompter
         {
             bool progressWithMessage = false;
             int MessageBox(const QString& text, const QString& caption, unsigned type) override

@@ -6,11 +6,11 @@
 #include "GuiTestMain.h"
 #include "ScriptedPrompter.h"
 
-#include "core/document/CTallysmithDoc.h"
-#include "app/outline/CTallyView.h"
-#include "app/text/CDetailView.h"
-#include "app/text/CReplacePrompt.h"
-#include "app/text/EditControl.h"
+#include "app/outline/OutlineView.h"
+#include "app/text/NoteTextEdit.h"
+#include "app/text/NoteTextView.h"
+#include "app/text/ReplacePrompt.h"
+#include "core/document/NoteDocument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +29,7 @@
 namespace {
 
 // "start-end" of the pane's selection.
-QString Sel(const CEditControl& edit)
+QString Sel(const NoteTextEdit& edit)
 {
     int start = -1;
     int end = -1;
@@ -38,7 +38,7 @@ QString Sel(const CEditControl& edit)
 }
 
 // Puts the caret at a widget position, as a click would.
-void PlaceCaret(CEditControl& edit, int position)
+void PlaceCaret(NoteTextEdit& edit, int position)
 {
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(position);
@@ -61,7 +61,7 @@ void GiveFocus(QWidget* widget)
 class ReplaceScript : public ScriptedPrompter
 {
 public:
-    explicit ReplaceScript(const CEditControl& edit) : m_edit(edit) {}
+    explicit ReplaceScript(const NoteTextEdit& edit) : m_edit(edit) {}
 
     int AskReplace() override
     {
@@ -72,7 +72,7 @@ public:
     QStringList asked;
 
 private:
-    const CEditControl& m_edit;
+    const NoteTextEdit& m_edit;
 };
 
 // A document of notes shown in a text pane, with the outline above it and one more field that is
@@ -87,8 +87,8 @@ public:
             doc.InsertNode(QStringLiteral("doc\\N%1").arg(i + 1), i, i + 1, texts.at(i), 0, 2);
         }
         auto* layout = new QVBoxLayout(&window);
-        outline = new CTallyView(&window);
-        view = new CDetailView(&window);
+        outline = new OutlineView(&window);
+        view = new NoteTextView(&window);
         other = new QLineEdit(&window);
         layout->addWidget(outline);
         layout->addWidget(view);
@@ -105,10 +105,10 @@ public:
         m_current = pos;
     }
 
-    CTallysmithDoc doc;
+    NoteDocument doc;
     QWidget window;
-    CTallyView* outline;
-    CDetailView* view;
+    OutlineView* outline;
+    NoteTextView* view;
     QLineEdit* other;
 
 private:
@@ -143,7 +143,7 @@ private Q_SLOTS:
     void textComesBackExactlyAsSet()
     {
         QFETCH(QString, text);
-        CEditControl edit;
+        NoteTextEdit edit;
         edit.SetWindowText(text);
         QCOMPARE(edit.GetWindowText(), text);
         QCOMPARE(edit.GetWindowTextLength(), int(text.size()));
@@ -162,7 +162,7 @@ private Q_SLOTS:
 
     void offsetsCountCrLfAndCodeUnits()
     {
-        CEditControl edit;
+        NoteTextEdit edit;
         edit.SetWindowText(QString::fromUtf16(u"\U0001F600b\r\ncd\r\n\r\ne"));
         // The caret the user puts at the start of the second line is after the CR LF.
         PlaceCaret(edit, 4);
@@ -188,7 +188,7 @@ private Q_SLOTS:
 
     void typedBreaksAreCrLfAndOldBreaksStay()
     {
-        CEditControl edit;
+        NoteTextEdit edit;
         GiveFocus(&edit);
         edit.SetWindowText(QStringLiteral("a\nb\r\nc\rd"));
         // After "b": type, and break the line as the user does.
@@ -216,7 +216,7 @@ private Q_SLOTS:
     void replaceSel()
     {
         QFETCH(bool, canUndo);
-        CEditControl edit;
+        NoteTextEdit edit;
         GiveFocus(&edit);
         edit.SetWindowText(QStringLiteral("one\ntwo three"));
         QVERIFY(!edit.CanUndo());
@@ -318,7 +318,7 @@ private Q_SLOTS:
 
     void withoutDocumentNothingHappens()
     {
-        CDetailView view;
+        NoteTextView view;
         view.SetWindowText(QStringLiteral("kept"));
         view.OnUpdate(nullptr, 1);
         view.OnUpdate(nullptr, 2);
@@ -813,7 +813,7 @@ private Q_SLOTS:
         QString text;
         bool frameless = false;
         QTimer::singleShot(0, [&] {
-            auto* prompt = qobject_cast<CReplacePrompt*>(QApplication::activeModalWidget());
+            auto* prompt = qobject_cast<ReplacePrompt*>(QApplication::activeModalWidget());
             if (!prompt)
                 return;
             frameless = prompt->windowFlags().testFlag(Qt::FramelessWindowHint);
@@ -855,7 +855,7 @@ private Q_SLOTS:
         QFETCH(QRect, owner);
         QFETCH(QSize, prompt);
         QFETCH(QPoint, at);
-        QCOMPARE(CReplacePrompt::PositionOver(owner, prompt), at);
+        QCOMPARE(ReplacePrompt::PositionOver(owner, prompt), at);
     }
 
     void replacePromptShowsOverItsOwner()
@@ -873,8 +873,7 @@ private Q_SLOTS:
         });
         QCOMPARE(RunReplacePrompt(&owner), int(IDCANCEL));
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.topLeft(),
-                 CReplacePrompt::PositionOver(owner.frameGeometry(), shown.size()));
+        QCOMPARE(shown.topLeft(), ReplacePrompt::PositionOver(owner.frameGeometry(), shown.size()));
         QVERIFY(owner.frameGeometry().contains(shown));
     }
 };

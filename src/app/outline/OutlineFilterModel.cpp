@@ -97,7 +97,7 @@ void OutlineFilterModel::SetFilterText(const QString& text)
 
 bool OutlineFilterModel::Holds(const TextMatcher& matcher, qsizetype pos) const
 {
-    const CTreeNode* node = m_pOutline->NodeAt(pos);
+    const Note* node = m_pOutline->NodeAt(pos);
     return node &&
            (matcher.IndexIn(node->GetTitle()) >= 0 || matcher.IndexIn(node->GetText()) >= 0);
 }

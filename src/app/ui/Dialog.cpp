@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/Dialog.h"
 
-#include "core/document/Prompter.h"
 #include "app/ui/InputPanel.h"
+#include "core/document/Prompter.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -41,22 +41,22 @@ void ExchangeText(bool save, QLineEdit* edit, QString& value)
 
 // ---------------------------------------------------------------------------------------------
 
-CDialog::CDialog(QWidget* parent) : QDialog(parent)
+Dialog::Dialog(QWidget* parent) : QDialog(parent)
 {
     m_body = new QWidget(this);
     m_buttons = new QDialogButtonBox(Qt::Horizontal, this);
     m_ok = m_buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &CDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &CDialog::reject);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &Dialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &Dialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_body, 1);
     layout->addWidget(m_buttons);
 }
 
-int CDialog::DoModal()
+int Dialog::DoModal()
 {
     OnInitDialog();
     if (m_dialogUnits.isValid()) {
@@ -70,45 +70,45 @@ int CDialog::DoModal()
     return exec() == IDOK ? IDOK : IDCANCEL;
 }
 
-void CDialog::EndDialog(int result)
+void Dialog::EndDialog(int result)
 {
     done(result);
 }
 
-void CDialog::UpdateData(bool save)
+void Dialog::UpdateData(bool save)
 {
     DoDataExchange(save);
 }
 
-void CDialog::accept()
+void Dialog::accept()
 {
     OnOK();
 }
 
-void CDialog::reject()
+void Dialog::reject()
 {
     OnCancel();
 }
 
-void CDialog::OnInitDialog()
+void Dialog::OnInitDialog()
 {
     UpdateData(false);
 }
 
-void CDialog::OnOK()
+void Dialog::OnOK()
 {
     UpdateData(true);
     EndDialog(IDOK);
 }
 
-void CDialog::OnCancel()
+void Dialog::OnCancel()
 {
     EndDialog(IDCANCEL);
 }
 
-void CDialog::DoDataExchange(bool) {}
+void Dialog::DoDataExchange(bool) {}
 
-QPushButton* CDialog::AddCancelButton()
+QPushButton* Dialog::AddCancelButton()
 {
     QPushButton* cancel =
         m_buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
@@ -116,12 +116,12 @@ QPushButton* CDialog::AddCancelButton()
     return cancel;
 }
 
-void CDialog::SetDialogSize(int cx, int cy)
+void Dialog::SetDialogSize(int cx, int cy)
 {
     m_dialogUnits = QSize(cx, cy);
 }
 
-void CDialog::showEvent(QShowEvent* event)
+void Dialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
@@ -130,23 +130,23 @@ void CDialog::showEvent(QShowEvent* event)
 
 // ---------------------------------------------------------------------------------------------
 
-CPropertyPage::CPropertyPage(const QString& caption, QWidget* parent)
+PreferencesPage::PreferencesPage(const QString& caption, QWidget* parent)
     : QWidget(parent), m_caption(caption)
 {}
 
-void CPropertyPage::UpdateData(bool save)
+void PreferencesPage::UpdateData(bool save)
 {
     DoDataExchange(save);
 }
 
-void CPropertyPage::DoDataExchange(bool) {}
+void PreferencesPage::DoDataExchange(bool) {}
 
-void CPropertyPage::OnInitDialog()
+void PreferencesPage::OnInitDialog()
 {
     UpdateData(false);
 }
 
-void CPropertyPage::OnSetActive()
+void PreferencesPage::OnSetActive()
 {
     if (!m_bShown) {
         m_bShown = true;
@@ -154,57 +154,57 @@ void CPropertyPage::OnSetActive()
     }
 }
 
-void CPropertyPage::OnKillActive()
+void PreferencesPage::OnKillActive()
 {
     UpdateData(true);
 }
 
-void CPropertyPage::OnOK() {}
+void PreferencesPage::OnOK() {}
 
-void CPropertyPage::OnCancel() {}
+void PreferencesPage::OnCancel() {}
 
 // ---------------------------------------------------------------------------------------------
 
-CPropertySheet::CPropertySheet(QWidget* parent) : CDialog(parent)
+PagedDialog::PagedDialog(QWidget* parent) : Dialog(parent)
 {
     m_tabs = new QTabWidget(Body());
     auto* layout = new QVBoxLayout(Body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs);
-    connect(m_tabs, &QTabWidget::currentChanged, this, &CPropertySheet::OnTabChanged);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &PagedDialog::OnTabChanged);
 }
 
-void CPropertySheet::SetTitle(const QString& title)
+void PagedDialog::SetTitle(const QString& title)
 {
     setWindowTitle(title);
 }
 
-void CPropertySheet::AddPage(CPropertyPage* page)
+void PagedDialog::AddPage(PreferencesPage* page)
 {
     m_tabs->addTab(page, page->GetCaption());
 }
 
-int CPropertySheet::GetPageCount() const
+int PagedDialog::GetPageCount() const
 {
     return m_tabs->count();
 }
 
-CPropertyPage* CPropertySheet::GetPage(int index) const
+PreferencesPage* PagedDialog::GetPage(int index) const
 {
-    return static_cast<CPropertyPage*>(m_tabs->widget(index));
+    return static_cast<PreferencesPage*>(m_tabs->widget(index));
 }
 
-CPropertyPage* CPropertySheet::GetActivePage() const
+PreferencesPage* PagedDialog::GetActivePage() const
 {
     return m_nActive >= 0 ? GetPage(m_nActive) : nullptr;
 }
 
-int CPropertySheet::GetActiveIndex() const
+int PagedDialog::GetActiveIndex() const
 {
     return m_nActive;
 }
 
-void CPropertySheet::SetActivePage(int index)
+void PagedDialog::SetActivePage(int index)
 {
     if (m_bRunning)
         m_tabs->setCurrentIndex(index);
@@ -212,7 +212,7 @@ void CPropertySheet::SetActivePage(int index)
         m_nStartPage = index;
 }
 
-void CPropertySheet::OnInitDialog()
+void PagedDialog::OnInitDialog()
 {
     m_bRunning = true;
     if (GetPageCount() == 0)
@@ -226,20 +226,20 @@ void CPropertySheet::OnInitDialog()
         OnTabChanged(m_nStartPage);
 }
 
-void CPropertySheet::OnTabChanged(int index)
+void PagedDialog::OnTabChanged(int index)
 {
     if (!m_bRunning || index == m_nActive)
         return;
-    if (CPropertyPage* leaving = GetActivePage())
+    if (PreferencesPage* leaving = GetActivePage())
         leaving->OnKillActive();
     m_nActive = index;
-    if (CPropertyPage* page = GetActivePage())
+    if (PreferencesPage* page = GetActivePage())
         page->OnSetActive();
 }
 
-void CPropertySheet::OnOK()
+void PagedDialog::OnOK()
 {
-    if (CPropertyPage* active = GetActivePage())
+    if (PreferencesPage* active = GetActivePage())
         active->OnKillActive();
     for (int i = 0; i < GetPageCount(); ++i) {
         if (GetPage(i)->WasShown())
@@ -248,7 +248,7 @@ void CPropertySheet::OnOK()
     EndDialog(IDOK);
 }
 
-void CPropertySheet::OnCancel()
+void PagedDialog::OnCancel()
 {
     for (int i = 0; i < GetPageCount(); ++i) {
         if (GetPage(i)->WasShown())

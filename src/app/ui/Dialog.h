@@ -26,12 +26,12 @@ void ExchangeText(bool save, QLineEdit* edit, QString& value);
 //
 // Every dialog ends with an "OK" button in the bottom row; dialogs that offer Cancel add theirs
 // beside it. Closing the window or pressing Esc counts as Cancel.
-class CDialog : public QDialog
+class Dialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit CDialog(QWidget* parent = nullptr);
+    explicit Dialog(QWidget* parent = nullptr);
 
     // Runs OnInitDialog, shows the dialog and returns IDOK or IDCANCEL once it ends.
     int DoModal();
@@ -71,12 +71,12 @@ private:
 
 // One page of a property sheet. A page's controls take the members' values the first time it is
 // shown, and hand them back when the user leaves the page.
-class CPropertyPage : public QWidget
+class PreferencesPage : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CPropertyPage(const QString& caption, QWidget* parent = nullptr);
+    explicit PreferencesPage(const QString& caption, QWidget* parent = nullptr);
 
     QString GetCaption() const { return m_caption; }
     void UpdateData(bool save);
@@ -96,26 +96,26 @@ protected:
     virtual void OnCancel();
 
 private:
-    friend class CPropertySheet;
+    friend class PagedDialog;
 
     QString m_caption;
     bool m_bShown = false;
 };
 
 // A dialog of pages under tabs, first page active when it opens.
-class CPropertySheet : public CDialog
+class PagedDialog : public Dialog
 {
     Q_OBJECT
 
 public:
-    explicit CPropertySheet(QWidget* parent = nullptr);
+    explicit PagedDialog(QWidget* parent = nullptr);
 
     void SetTitle(const QString& title);
     // The sheet owns its pages.
-    void AddPage(CPropertyPage* page);
+    void AddPage(PreferencesPage* page);
     int GetPageCount() const;
-    CPropertyPage* GetPage(int index) const;
-    CPropertyPage* GetActivePage() const;
+    PreferencesPage* GetPage(int index) const;
+    PreferencesPage* GetActivePage() const;
     int GetActiveIndex() const;
     void SetActivePage(int index);
 

@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/Document.h"
 
+#include "core/document/Prompter.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/HeapPolicy.h"
-#include "core/document/Prompter.h"
 
-CView::~CView()
+DocumentView::~DocumentView()
 {
     if (m_pDocument)
         m_pDocument->RemoveView(this);
 }
 
-void CView::OnUpdate(CView*, qintptr) {}
+void DocumentView::OnUpdate(DocumentView*, qintptr) {}
 
-CDocument::~CDocument()
+Document::~Document()
 {
-    for (CView* view : std::as_const(m_views))
+    for (DocumentView* view : std::as_const(m_views))
         view->m_pDocument = nullptr;
 }
 
-void CDocument::AddView(CView* view)
+void Document::AddView(DocumentView* view)
 {
     if (view->m_pDocument)
         view->m_pDocument->RemoveView(view);
@@ -27,30 +27,30 @@ void CDocument::AddView(CView* view)
     view->m_pDocument = this;
 }
 
-void CDocument::RemoveView(CView* view)
+void Document::RemoveView(DocumentView* view)
 {
     m_views.removeAll(view);
     view->m_pDocument = nullptr;
 }
 
-void CDocument::UpdateAllViews(CView* sender, qintptr hint)
+void Document::UpdateAllViews(DocumentView* sender, qintptr hint)
 {
     // Copied: an update may add or remove views.
-    const QList<CView*> views = m_views;
-    for (CView* view : views) {
+    const QList<DocumentView*> views = m_views;
+    for (DocumentView* view : views) {
         if (view != sender)
             view->OnUpdate(sender, hint);
     }
 }
 
-void CDocument::InitialUpdateAllViews()
+void Document::InitialUpdateAllViews()
 {
-    const QList<CView*> views = m_views;
-    for (CView* view : views)
+    const QList<DocumentView*> views = m_views;
+    for (DocumentView* view : views)
         view->OnInitialUpdate();
 }
 
-void CDocument::SetModifiedFlag(bool modified)
+void Document::SetModifiedFlag(bool modified)
 {
     if (m_bModified == modified)
         return;
@@ -59,7 +59,7 @@ void CDocument::SetModifiedFlag(bool modified)
     Q_EMIT modifiedChanged(modified);
 }
 
-bool CDocument::OnNewDocument()
+bool Document::OnNewDocument()
 {
     DeleteContents();
     HeapPolicy::ReturnFreeMemory();
@@ -68,7 +68,7 @@ bool CDocument::OnNewDocument()
     return true;
 }
 
-bool CDocument::OnOpenDocument(const QString& path)
+bool Document::OnOpenDocument(const QString& path)
 {
     m_bContentsLost = false;
     // A pipe is refused: the window would wait, frozen, for something to write into it.
@@ -76,7 +76,7 @@ bool CDocument::OnOpenDocument(const QString& path)
     options.refusePipes = true;
     const FileOutcome outcome = LoadArchiveFile(
         path,
-        [this](CArchive& ar) {
+        [this](Archive& ar) {
             // Only now is the file open and read: from here on the old contents are gone.
             DeleteContents();
             m_bContentsLost = true;
@@ -97,10 +97,10 @@ bool CDocument::OnOpenDocument(const QString& path)
     return true;
 }
 
-bool CDocument::OnSaveDocument(const QString& path)
+bool Document::OnSaveDocument(const QString& path)
 {
     const FileOutcome outcome = StoreArchiveFile(
-        path, [this](CArchive& ar) { Serialize(ar); }, BackupsForSave(), ExpectedFileForSave(path));
+        path, [this](Archive& ar) { Serialize(ar); }, BackupsForSave(), ExpectedFileForSave(path));
     if (!outcome.IsOk()) {
         ReportSaveFailure(outcome.GetMessage(path, false));
         return false;
@@ -114,13 +114,13 @@ bool CDocument::OnSaveDocument(const QString& path)
     return true;
 }
 
-void CDocument::OnCloseDocument()
+void Document::OnCloseDocument()
 {
     DeleteContents();
     HeapPolicy::ReturnFreeMemory();
 }
 
-bool CDocument::OnFileNew()
+bool Document::OnFileNew()
 {
     if (!SaveModified())
         return false;
@@ -130,7 +130,7 @@ bool CDocument::OnFileNew()
     return true;
 }
 
-bool CDocument::OpenDocumentFile(const QString& path)
+bool Document::OpenDocumentFile(const QString& path)
 {
     if (!m_strPathName.isEmpty() && path == m_strPathName) {
         Q_EMIT activateRequested();
@@ -154,13 +154,13 @@ bool CDocument::OpenDocumentFile(const QString& path)
     return true;
 }
 
-void CDocument::ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
-                                        bool loading)
+void Document::ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
+                                       bool loading)
 {
     AfxMessageBox(outcome.GetMessage(path, loading), MB::OK | MB::ICONEXCLAMATION);
 }
 
-void CDocument::ReportSaveFailure(const QString& message)
+void Document::ReportSaveFailure(const QString& message)
 {
     m_strLastSaveError = message;
     if (!m_bHoldSaveReports)

@@ -8,42 +8,42 @@
 #include <QString>
 #include <QtGlobal>
 
-class CArchive;
-class CDocument;
+class Archive;
+class Document;
 struct FileOutcome;
 
 // A view shows a document. The document tells its views when its contents change (with a hint
 // saying what changed) and when it has been created or loaded anew.
-class CView
+class DocumentView
 {
 public:
-    virtual ~CView();
+    virtual ~DocumentView();
 
-    CDocument* GetDocument() const { return m_pDocument; }
+    Document* GetDocument() const { return m_pDocument; }
 
     // A document was created or opened: rebuild from it. By default a general refresh.
     virtual void OnInitialUpdate() { OnUpdate(nullptr, 0); }
-    virtual void OnUpdate(CView* sender, qintptr hint);
+    virtual void OnUpdate(DocumentView* sender, qintptr hint);
 
 private:
-    friend class CDocument;
-    CDocument* m_pDocument = nullptr;
+    friend class Document;
+    Document* m_pDocument = nullptr;
 };
 
 // The document of a single-document program: contents, the modified flag, the file it came from,
 // and the new, open, save and close steps the program's own document builds on.
-class CDocument : public QObject
+class Document : public QObject
 {
     Q_OBJECT
 
 public:
-    CDocument() = default;
-    ~CDocument() override;
+    Document() = default;
+    ~Document() override;
 
-    void AddView(CView* view);
-    void RemoveView(CView* view);
-    const QList<CView*>& GetViews() const { return m_views; }
-    void UpdateAllViews(CView* sender, qintptr hint = 0);
+    void AddView(DocumentView* view);
+    void RemoveView(DocumentView* view);
+    const QList<DocumentView*>& GetViews() const { return m_views; }
+    void UpdateAllViews(DocumentView* sender, qintptr hint = 0);
     void InitialUpdateAllViews();
 
     bool IsModified() const { return m_bModified; }
@@ -52,7 +52,7 @@ public:
     const QString& GetPathName() const { return m_strPathName; }
     void SetPathName(const QString& path) { m_strPathName = path; }
 
-    virtual void Serialize(CArchive& ar) = 0;
+    virtual void Serialize(Archive& ar) = 0;
     virtual void DeleteContents() {}
     // Empties the document for a new one.
     virtual bool OnNewDocument();
@@ -112,7 +112,7 @@ protected:
     void ReportSaveFailure(const QString& message);
 
 private:
-    QList<CView*> m_views;
+    QList<DocumentView*> m_views;
     bool m_bModified = false;
     bool m_bHoldSaveReports = false;
     QString m_strLastSaveError;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/DocumentRecovery.h"
 
-#include "core/document/CTallysmithDoc.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/Prompter.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
-#include "core/document/Prompter.h"
 
 #include <QDir>
 #include <QStringList>
@@ -75,10 +75,10 @@ struct DocumentRecovery::Job
     void Run()
     {
         previous = {};
-        NodeList list;
+        NoteList list;
         list.Reserve(static_cast<qsizetype>(notes.size()));
         for (const NoteCopy& copy : notes) {
-            auto node = std::make_unique<CTreeNode>();
+            auto node = std::make_unique<Note>();
             node->SetTitle(copy.title);
             node->SetText(copy.text);
             node->SetLevel(copy.level);
@@ -90,7 +90,7 @@ struct DocumentRecovery::Job
     }
 };
 
-DocumentRecovery::DocumentRecovery(CTallysmithDoc& doc) : m_doc(doc)
+DocumentRecovery::DocumentRecovery(NoteDocument& doc) : m_doc(doc)
 {
     QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Tick(); });
     ApplySettings();
@@ -139,7 +139,7 @@ void DocumentRecovery::Tick()
     if (!m_doc.IsModified() || !m_doc.IsDocumentOpen() || m_pThread)
         return;
 
-    const QString docPath = m_doc.GetDocPath() == QLatin1String(CTallysmithDoc::kUntitled)
+    const QString docPath = m_doc.GetDocPath() == QLatin1String(NoteDocument::kUntitled)
                                 ? QString()
                                 : m_doc.GetDocPath();
     if (m_pEntry && m_pEntry->DocumentPath() != docPath) {
@@ -160,9 +160,9 @@ void DocumentRecovery::Tick()
     auto job = std::make_shared<Job>();
     job->entry = m_pEntry.get();
     job->known = {m_doc.GetKnownIdentity(), m_doc.GetKnownDigest()};
-    const NodeList& list = m_doc.GetNodeList();
+    const NoteList& list = m_doc.GetNodeList();
     job->notes.reserve(static_cast<size_t>(list.GetCount()));
-    for (const CTreeNode& node : list)
+    for (const Note& node : list)
         job->notes.push_back(
             {node.GetTitle(), node.GetText(), node.GetLevel(), node.GetIcon(), node.GetReserved()});
     // The last keystrokes matter most: the text pane's text is taken as it stands, without
@@ -252,7 +252,7 @@ void DocumentRecovery::Adopt(std::unique_ptr<RecoveryEntry> entry)
     OnModifiedChanged(true);
 }
 
-bool DocumentRecovery::OfferAtStartUp(CTallysmithDoc& doc)
+bool DocumentRecovery::OfferAtStartUp(NoteDocument& doc)
 {
     QStringList skipped;
     std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans(&skipped);
@@ -276,7 +276,7 @@ bool DocumentRecovery::OfferAtStartUp(CTallysmithDoc& doc)
         question.document = entries[i]->DocumentDescription();
         question.time = RecoveryEntry::DescribeTime(entries[i]->WrittenAt(), now);
         question.othersWaiting = static_cast<int>(entries.size() - i - 1);
-        switch (CPrompter::Get().AskRecovery(question)) {
+        switch (Prompter::Get().AskRecovery(question)) {
         case ID_RECOVER:
             // A file that cannot be read has been reported; it stays where it is, and the
             // questions go on.

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class CTallysmithDoc;
+class NoteDocument;
 class QThread;
 class RecoveryEntry;
 
@@ -18,7 +18,7 @@ class RecoveryEntry;
 class DocumentRecovery
 {
 public:
-    explicit DocumentRecovery(CTallysmithDoc& doc);
+    explicit DocumentRecovery(NoteDocument& doc);
     // Waits for a write still running; the entry itself stays, as after a crash.
     ~DocumentRecovery();
     DocumentRecovery(const DocumentRecovery&) = delete;
@@ -48,7 +48,7 @@ public:
     // Asks about the recovery data earlier runs left, in turn, newest first: Recover opens one
     // into `doc` and ends the questions, Discard removes it and goes on, Later ends the questions.
     // What was not recovered or discarded stays for the next start. True when one was recovered.
-    static bool OfferAtStartUp(CTallysmithDoc& doc);
+    static bool OfferAtStartUp(NoteDocument& doc);
 
     struct NoteCopy;
 
@@ -57,7 +57,7 @@ private:
     void FinishWrite();
     void ReportFailure(const QString& reason);
 
-    CTallysmithDoc& m_doc;
+    NoteDocument& m_doc;
     QObject m_context;
     QTimer m_timer;
     int m_nMinutes = 0;

@@ -5,7 +5,7 @@ namespace {
 
 // Until the program installs its own, questions get their default answer: nothing is shown and
 // nothing is chosen. This keeps tools and tests that never meant to ask anything quiet.
-class CSilentPrompter : public CPrompter
+class SilentPrompter : public Prompter
 {
 public:
     int MessageBox(const QString&, const QString&, unsigned type) override
@@ -22,7 +22,7 @@ public:
     }
     bool FileDialog(const FileDialogRequest&, QString&) override { return false; }
     bool NewDocument(NewDocumentRequest&) override { return false; }
-    void EditOptions(COptions&) override {}
+    void EditOptions(Preferences&) override {}
     int AskReplace() override { return ID_REPLACE_NO; }
     int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
     bool ItemCatalogue(CatalogueRequest&) override { return false; }
@@ -32,19 +32,19 @@ public:
     bool FindText(FindRequest&) override { return false; }
 };
 
-CSilentPrompter g_silent;
-CPrompter* g_prompter = &g_silent;
+SilentPrompter g_silent;
+Prompter* g_prompter = &g_silent;
 
 } // namespace
 
-CPrompter& CPrompter::Get()
+Prompter& Prompter::Get()
 {
     return *g_prompter;
 }
 
-CPrompter* CPrompter::Install(CPrompter* prompter)
+Prompter* Prompter::Install(Prompter* prompter)
 {
-    CPrompter* previous = g_prompter;
+    Prompter* previous = g_prompter;
     g_prompter = prompter ? prompter : &g_silent;
     return previous;
 }

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-class COptions;
+class Preferences;
 
 // Message box styles and answers, with the values the program's messages are written with.
 namespace MB {
@@ -133,10 +133,10 @@ struct ChangedOnDiskQuestion
 
 // Every place the program asks the user something goes through this one object, so tests can
 // install one that answers from a script. The program installs the one that shows real dialogs.
-class CPrompter
+class Prompter
 {
 public:
-    virtual ~CPrompter() = default;
+    virtual ~Prompter() = default;
 
     // Returns IDOK, IDCANCEL, IDYES or IDNO. `caption` empty means the program's name.
     virtual int MessageBox(const QString& text, const QString& caption, unsigned type) = 0;
@@ -145,7 +145,7 @@ public:
     // The New Document dialog. Returns false when cancelled.
     virtual bool NewDocument(NewDocumentRequest& request) = 0;
     // The options sheet, edited in place; the caller stores the result.
-    virtual void EditOptions(COptions& options) = 0;
+    virtual void EditOptions(Preferences& options) = 0;
     // "Replace the selected text?": returns ID_REPLACE_YES, ID_REPLACE_ALL, ID_REPLACE_NO or
     // IDCANCEL.
     virtual int AskReplace() = 0;
@@ -198,13 +198,13 @@ public:
         return IDCANCEL;
     }
 
-    static CPrompter& Get();
+    static Prompter& Get();
     // Installs `prompter` (not owned) and returns the one it replaces.
-    static CPrompter* Install(CPrompter* prompter);
+    static Prompter* Install(Prompter* prompter);
 };
 
 // Shorthand for the program's own messages.
 inline int AfxMessageBox(const QString& text, unsigned type = MB::OK | MB::ICONEXCLAMATION)
 {
-    return CPrompter::Get().MessageBox(text, QString(), type);
+    return Prompter::Get().MessageBox(text, QString(), type);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/RecoveryStore.h"
 
-#include "core/io/Archive.h"
 #include "core/document/SafeLockFile.h"
+#include "core/io/Archive.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -329,7 +329,7 @@ QString RecoveryEntry::DescribeTime(const QDateTime& time, const QDateTime& now)
     return QStringLiteral("%1, %2").arg(locale.toString(time.date(), QLocale::LongFormat), clock);
 }
 
-FileOutcome RecoveryEntry::Write(NodeList& notes, const KnownFile& known)
+FileOutcome RecoveryEntry::Write(NoteList& notes, const KnownFile& known)
 {
     if (!m_infoWritten || known != m_known) {
         QJsonObject object;
@@ -345,19 +345,19 @@ FileOutcome RecoveryEntry::Write(NodeList& notes, const KnownFile& known)
             FileOutcome outcome;
             outcome.kind = FileOutcome::FileError;
             outcome.error = result.error;
-            outcome.cause = CFileException::CauseFromErrno(result.error);
-            if (outcome.cause == CFileException::none)
-                outcome.cause = CFileException::genericException;
+            outcome.cause = FileException::CauseFromErrno(result.error);
+            if (outcome.cause == FileException::none)
+                outcome.cause = FileException::genericException;
             return outcome;
         }
         m_infoWritten = true;
         m_known = known;
     }
     MakePrivateFile(NotesFile());
-    return StoreArchiveFile(NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); });
+    return StoreArchiveFile(NotesFile(), [&](Archive& ar) { notes.Serialize(ar); });
 }
 
-FileOutcome RecoveryEntry::Read(NodeList& notes) const
+FileOutcome RecoveryEntry::Read(NoteList& notes) const
 {
     // Not followed anywhere: what an entry holds is a file of its own.
     if (const QString what = NotRegular(NotesFile()); !what.isEmpty()) {
@@ -369,7 +369,7 @@ FileOutcome RecoveryEntry::Read(NodeList& notes) const
     NativeReadOptions options;
     options.refusePipes = true;
     return LoadArchiveFile(
-        NotesFile(), [&](CArchive& ar) { notes.Serialize(ar); }, options);
+        NotesFile(), [&](Archive& ar) { notes.Serialize(ar); }, options);
 }
 
 void RecoveryEntry::Remove()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/outline/NodeList.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteList.h"
 
 #include <QDateTime>
 #include <QString>
@@ -74,11 +74,11 @@ public:
     // Writes the notes, and beside them the document's path and `known` when they are not there
     // yet, through the safe writer: a write that is cut off leaves the previous notes whole. Safe
     // to call on another thread while the entry stays alive. `notes` are only read.
-    FileOutcome Write(NodeList& notes, const KnownFile& known = {});
+    FileOutcome Write(NoteList& notes, const KnownFile& known = {});
     // As the entry's last write recorded it (none for an entry that predates the record).
     const KnownFile& Known() const { return m_known; }
     // Reads the notes in full.
-    FileOutcome Read(NodeList& notes) const;
+    FileOutcome Read(NoteList& notes) const;
 
     // Deletes the entry's files and lets go of it.
     void Remove();

@@ -3,7 +3,7 @@
 
 // Every stored setting of the program, with its section, name and default, in one place.
 
-#include "core/io/Profile.h"
+#include "core/io/Settings.h"
 
 namespace Registry {
 

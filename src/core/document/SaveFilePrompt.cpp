@@ -33,7 +33,7 @@ bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& fold
                                     folder,
                                     OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES};
     QString chosen;
-    if (!CPrompter::Get().FileDialog(request, chosen))
+    if (!Prompter::Get().FileDialog(request, chosen))
         return false;
     path = chosen;
     return true;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/CherryTreeReader.h"
 
-#include "core/outline/NodeList.h"
 #include "core/formats/ImportLimits.h"
 #include "core/formats/ImportedText.h"
+#include "core/outline/NoteList.h"
 
 #include <QAtomicInteger>
 #include <QDir>
@@ -174,7 +174,7 @@ constexpr qint64 kLongestTag = qint64(64) << 20;
 
 } // namespace
 
-bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes,
+bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes,
                        OutlineReadError& error)
 {
     Q_UNUSED(sourceName);
@@ -186,13 +186,13 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
     bool inDocument = false;
     quint32 depth = 0;
     // The note whose text is being gathered: the innermost open node until its first child.
-    CTreeNode* gathering = nullptr;
+    Note* gathering = nullptr;
     QString gatheringTags;
     QString runs;
     std::vector<Embedded> embedded;
     // A shared node shows the content of its master node, which may come later in the file.
-    QHash<qint64, const CTreeNode*> byId;
-    std::vector<std::pair<CTreeNode*, qint64>> shared;
+    QHash<qint64, const Note*> byId;
+    std::vector<std::pair<Note*, qint64>> shared;
     auto finish = [&] {
         if (gathering) {
             gathering->SetText(WithTags(gatheringTags, ComposeText(runs, embedded)));
@@ -219,7 +219,7 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
                 inDocument = true;
             } else if (name == QLatin1String("node")) {
                 finish();
-                auto note = std::make_unique<CTreeNode>();
+                auto note = std::make_unique<Note>();
                 const QXmlStreamAttributes attributes = xml.attributes();
                 note->SetTitle(attributes.value(QLatin1String("name")).toString());
                 const qint64 master = attributes.value(QLatin1String("master_id")).toLongLong();
@@ -267,7 +267,7 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NodeList& nodes
         }
     }
     for (const auto& [note, master] : shared) {
-        if (const CTreeNode* content = byId.value(master); content && note->GetText().isEmpty()) {
+        if (const Note* content = byId.value(master); content && note->GetText().isEmpty()) {
             note->SetText(content->GetText());
             if (note->GetTitle().isEmpty())
                 note->SetTitle(content->GetTitle());
@@ -411,7 +411,7 @@ struct DbNode
     qsizetype parent = -1;           // the same; -1 at the top or when the parent is missing
 };
 
-bool ReadDatabase(const QString& fileName, qint64 fileSize, NodeList& nodes,
+bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
                   OutlineReadError& error)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
@@ -537,7 +537,7 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NodeList& nodes,
         return refuse(query);
 
     // Each node's note in one pass over the node table; a lookup per node costs far more.
-    std::vector<std::unique_ptr<CTreeNode>> notes(table.size());
+    std::vector<std::unique_ptr<Note>> notes(table.size());
     // Databases of CherryTree's early versions have no tags.
     const QString tags = db.record(QStringLiteral("node")).contains(QStringLiteral("tags"))
                              ? QStringLiteral("tags")
@@ -550,7 +550,7 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NodeList& nodes,
         const auto index = byId.constFind(id);
         if (index == byId.constEnd() || notes[static_cast<size_t>(*index)])
             continue; // shown nowhere, or given twice
-        auto note = std::make_unique<CTreeNode>();
+        auto note = std::make_unique<Note>();
         note->SetIcon(kImportedNoteIcon);
         note->SetTitle(query.value(1).toString());
         const QString stored = query.value(2).toString();
@@ -579,9 +579,9 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NodeList& nodes,
         if (placed[static_cast<size_t>(index)])
             return true;
         placed[static_cast<size_t>(index)] = true;
-        std::unique_ptr<CTreeNode> note = std::move(notes[static_cast<size_t>(index)]);
+        std::unique_ptr<Note> note = std::move(notes[static_cast<size_t>(index)]);
         if (!note) {
-            note = std::make_unique<CTreeNode>(); // listed as a child, missing from the nodes
+            note = std::make_unique<Note>(); // listed as a child, missing from the nodes
             note->SetIcon(kImportedNoteIcon);
         }
         note->SetLevel(static_cast<quint32>(path.size() + 1));
@@ -669,7 +669,7 @@ bool CopyInto(QIODevice& from, const QString& to, QString& why)
 
 } // namespace
 
-bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NodeList& nodes,
+bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NoteList& nodes,
                       OutlineReadError& error)
 {
     error = {};
@@ -710,7 +710,7 @@ bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NodeList& nodes,
     return ReadDatabase(copy, QFileInfo(copy).size() + log.size(), nodes, error);
 }
 
-bool ReadCherryTreeProtected(QIODevice& in, const QString& sourceName, NodeList& nodes,
+bool ReadCherryTreeProtected(QIODevice& in, const QString& sourceName, NoteList& nodes,
                              OutlineReadError& error)
 {
     Q_UNUSED(in);

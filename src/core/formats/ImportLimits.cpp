@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/ImportLimits.h"
 
-#include "core/outline/CTreeNode.h"
+#include "core/outline/Note.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +23,7 @@ bool OutlineBudget::Add(qint64 titleLength, qint64 textLength)
     return m_used <= Limit();
 }
 
-bool OutlineBudget::Add(const CTreeNode& note)
+bool OutlineBudget::Add(const Note& note)
 {
     return Add(note.GetTitle().size(), note.GetText().size());
 }

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class CTreeNode;
+class Note;
 
 // How far an import may grow beyond the file it reads: a small file must never become a huge
 // outline without a word, nor fill the memory before it is refused. Each reader checks these as
@@ -35,7 +35,7 @@ public:
     // Counts a note with texts of these lengths (UTF-16 units); false once the outline has grown
     // past the limit.
     bool Add(qint64 titleLength, qint64 textLength);
-    bool Add(const CTreeNode& note);
+    bool Add(const Note& note);
     // Whether `moreBytes` could still be added: for a text being built, before it is.
     bool Fits(qint64 moreBytes) const { return m_used + moreBytes <= Limit(); }
     qint64 Used() const { return m_used; }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/IndentedTextReader.h"
 
-#include "core/outline/NodeList.h"
 #include "core/formats/ImportLimits.h"
 #include "core/formats/TextFileInput.h"
+#include "core/outline/NoteList.h"
 
 #include <memory>
 
@@ -31,7 +31,7 @@ Indent IndentOf(QStringView line)
 
 } // namespace
 
-bool ReadIndentedText(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
+bool ReadIndentedText(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& error)
 {
     TextFileInput input;
     if (!input.ReadBytes(in, error))
@@ -63,7 +63,7 @@ bool ReadIndentedText(QIODevice& in, const QString&, NodeList& nodes, OutlineRea
         const Indent indent = IndentOf(line);
         const quint64 depth = 1 + quint64(indent.tabs) + (unit ? quint64(indent.spaces / unit) : 0);
         previous = qMin(depth, previous + 1);
-        auto node = std::make_unique<CTreeNode>();
+        auto node = std::make_unique<Note>();
         node->SetTitle(title.toString());
         node->SetLevel(quint32(previous));
         node->SetIcon(kImportedNoteIcon);

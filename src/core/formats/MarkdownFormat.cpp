@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/MarkdownFormat.h"
 
-#include "core/outline/NodeList.h"
-#include "core/outline/OutlineModel.h"
 #include "core/formats/FormatOutput.h"
 #include "core/formats/ImportLimits.h"
 #include "core/formats/TextFileInput.h"
+#include "core/outline/NoteList.h"
+#include "core/outline/OutlineModel.h"
 
 #include <cmark.h>
 
@@ -281,11 +281,11 @@ QString JoinText(const std::vector<QStringView>& lines, const std::vector<LineRo
 }
 
 // Adds the note unless the outline would grow past the budget.
-bool AddNote(NodeList& nodes, OutlineBudget& budget, QString title, QString text, quint32 level)
+bool AddNote(NoteList& nodes, OutlineBudget& budget, QString title, QString text, quint32 level)
 {
     if (!budget.Add(title.size(), text.size()))
         return false;
-    auto node = std::make_unique<CTreeNode>();
+    auto node = std::make_unique<Note>();
     node->SetTitle(std::move(title));
     node->SetText(std::move(text));
     node->SetLevel(level);
@@ -442,7 +442,7 @@ void ParserMemory::Free(cmark_node* document)
 
 } // namespace
 
-bool ReadMarkdown(QIODevice& in, const QString& sourceName, NodeList& nodes,
+bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
                   OutlineReadError& error)
 {
     TextFileInput input;
@@ -759,7 +759,7 @@ private:
 
 } // namespace
 
-bool WriteMarkdown(const NodeList& nodes, QIODevice& device, QString& error)
+bool WriteMarkdown(const NoteList& nodes, QIODevice& device, QString& error)
 {
     const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
     for (const quint32 depth : depths) {
@@ -779,7 +779,7 @@ bool WriteMarkdown(const NodeList& nodes, QIODevice& device, QString& error)
     quint32 previous = 0;
     char digits[24];
     qsizetype i = 0;
-    for (const CTreeNode& node : nodes) {
+    for (const Note& node : nodes) {
         const quint32 depth = depths[size_t(i++)];
         if (numbers.size() < depth)
             numbers.resize(depth, 0);

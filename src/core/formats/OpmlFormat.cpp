@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/OpmlFormat.h"
 
-#include "core/outline/NodeList.h"
-#include "core/outline/OutlineModel.h"
 #include "core/formats/FormatOutput.h"
 #include "core/formats/ImportLimits.h"
 #include "core/formats/TextFileInput.h"
+#include "core/outline/NoteList.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QXmlStreamReader>
 
@@ -27,7 +27,7 @@ quint32 IconOf(const QXmlStreamAttributes& attributes)
 
 } // namespace
 
-bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& error)
+bool ReadOpml(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& error)
 {
     // No outline's attributes together are longer than this: a note of a gigabyte is refused as
     // it comes in, before the XML reader has built copies of it.
@@ -73,7 +73,7 @@ bool ReadOpml(QIODevice& in, const QString&, NodeList& nodes, OutlineReadError& 
                 break;
             }
             const QXmlStreamAttributes attributes = xml.attributes();
-            auto node = std::make_unique<CTreeNode>();
+            auto node = std::make_unique<Note>();
             QStringView title = attributes.value(QLatin1String("text"));
             if (title.isEmpty())
                 title = attributes.value(QLatin1String("title"));
@@ -197,7 +197,7 @@ void Indent(FormatOutput& out, quint32 depth)
 
 } // namespace
 
-bool WriteOpml(const NodeList& nodes, const QString& title, QIODevice& device, QString& error,
+bool WriteOpml(const NoteList& nodes, const QString& title, QIODevice& device, QString& error,
                qint64& leftOut)
 {
     leftOut = 0;
@@ -209,7 +209,7 @@ bool WriteOpml(const NodeList& nodes, const QString& title, QIODevice& device, Q
     const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
     char digits[16];
     qsizetype i = 0;
-    for (const CTreeNode& node : nodes) {
+    for (const Note& node : nodes) {
         const quint32 depth = depths[size_t(i)];
         const quint32 next = size_t(i + 1) < depths.size() ? depths[size_t(i + 1)] : 0;
         ++i;

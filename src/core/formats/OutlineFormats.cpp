@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/OutlineFormats.h"
 
-#include "core/outline/NodeList.h"
 #include "core/document/SaveFilePrompt.h"
 #include "core/formats/CherryTreeReader.h"
 #include "core/formats/IndentedTextReader.h"
@@ -10,6 +9,7 @@
 #include "core/formats/TreeLineReader.h"
 #include "core/io/FileException.h"
 #include "core/io/NativeFile.h"
+#include "core/outline/NoteList.h"
 
 #include <QFileInfo>
 
@@ -21,18 +21,18 @@ const std::vector<OutlineFormat>& OutlineFormats()
         {"nte", kDocumentFileLabel, kDocumentExtension, kDocumentSaveTitle, "a Jotterwick document",
          nullptr, nullptr, OutlineFormat::NoWriter},
         {"text", "Text files", "txt", "Export Notes as text", "headings and texts as plain text",
-         "indented text, each line a note", ReadIndentedText, CNoteExporter::TextFile},
+         "indented text, each line a note", ReadIndentedText, OutlineExporter::TextFile},
         {"note", "Note files", "pwi", "Export to note document",
-         "a note file, the same bytes as text", nullptr, nullptr, CNoteExporter::NoteFile},
+         "a note file, the same bytes as text", nullptr, nullptr, OutlineExporter::NoteFile},
         {"html", "HTML files", "htm html", "Export Notes as HTML", "a simple HTML page", nullptr,
-         nullptr, CNoteExporter::HtmlFile},
+         nullptr, OutlineExporter::HtmlFile},
         {"clipboard", "Clipboard text", "", "", "the clipboard text, UTF-16LE, no final null",
-         nullptr, nullptr, CNoteExporter::Clipboard},
+         nullptr, nullptr, OutlineExporter::Clipboard},
         {"opml", "OPML files", "opml", "Export Notes as OPML", "OPML 2.0 with the notes' texts",
-         "OPML 1.0 or 2.0", ReadOpml, CNoteExporter::OpmlFile},
+         "OPML 1.0 or 2.0", ReadOpml, OutlineExporter::OpmlFile},
         {"markdown", "Markdown files", "md markdown", "Export Notes as Markdown",
          "Markdown, each note a heading of its level", "Markdown, each heading a note",
-         ReadMarkdown, CNoteExporter::MarkdownFile},
+         ReadMarkdown, OutlineExporter::MarkdownFile},
         {"trln", "TreeLine files", "trln", "", nullptr, "TreeLine 3, also gzip-compressed",
          ReadTreeLine, OutlineFormat::NoWriter},
         {"ctd", "CherryTree documents", "ctd", "", nullptr, "CherryTree XML document",
@@ -75,7 +75,7 @@ const OutlineFormat* FindOutlineFormat(QByteArrayView name)
     return nullptr;
 }
 
-const OutlineFormat* FormatWriting(CNoteExporter::Kind kind)
+const OutlineFormat* FormatWriting(OutlineExporter::Kind kind)
 {
     for (const OutlineFormat& format : OutlineFormats()) {
         if (format.writeKind == int(kind))
@@ -188,7 +188,7 @@ QString ReadFailure(const QString& display, const OutlineReadError& error)
         .arg(display, message, where, stop ? QStringLiteral(".") : QString());
 }
 
-bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& display, NodeList& nodes,
+bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& display, NoteList& nodes,
                QString& message, QString& notice)
 {
     OutlineReadError error;
@@ -220,14 +220,14 @@ bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& displa
 } // namespace
 
 OutlineImport ImportOutline(const OutlineFormat& format, QIODevice& in, const QString& display,
-                            NodeList& nodes)
+                            NoteList& nodes)
 {
     OutlineImport result;
     result.ok = RunReader(format, in, display, nodes, result.message, result.notice);
     return result;
 }
 
-OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path, NodeList& nodes,
+OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path, NoteList& nodes,
                             bool refusePipes)
 {
     OutlineImport result;
@@ -259,9 +259,9 @@ OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path,
                              .arg(path.Display(), read.what);
         return result;
     }
-    CFileException::Cause cause = CFileException::CauseFromErrno(read.error);
-    if (cause == CFileException::none)
-        cause = CFileException::genericException;
-    result.message = CFileException::MessageFor(cause, path.Display());
+    FileException::Cause cause = FileException::CauseFromErrno(read.error);
+    if (cause == FileException::none)
+        cause = FileException::genericException;
+    result.message = FileException::MessageFor(cause, path.Display());
     return result;
 }

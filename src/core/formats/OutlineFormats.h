@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/document/SaveFilePrompt.h"
-#include "core/formats/CNoteExporter.h"
+#include "core/formats/OutlineExporter.h"
 #include "core/formats/OutlineReader.h"
 
 #include <QByteArrayView>
@@ -39,7 +39,7 @@ struct OutlineFormat
 
     bool CanRead() const { return read != nullptr; }
     bool CanWrite() const { return writeKind != NoWriter; }
-    CNoteExporter::Kind Kind() const { return static_cast<CNoteExporter::Kind>(writeKind); }
+    OutlineExporter::Kind Kind() const { return static_cast<OutlineExporter::Kind>(writeKind); }
     QStringList Extensions() const;
     // "OPML files (*.opml)|*.opml||", the form the program's file prompts take.
     QString DialogFilter() const;
@@ -56,7 +56,7 @@ const OutlineFormat& DocumentFormat();
 // The row named `name`, or null.
 const OutlineFormat* FindOutlineFormat(QByteArrayView name);
 // The row that writes the exporter's `kind`, or null.
-const OutlineFormat* FormatWriting(CNoteExporter::Kind kind);
+const OutlineFormat* FormatWriting(OutlineExporter::Kind kind);
 // The readable row whose extensions hold that of `path` (case-insensitive), or null.
 const OutlineFormat* FormatForReading(const QString& path);
 // The names of the rows that can be read, or written, in the table's order.
@@ -82,8 +82,8 @@ struct OutlineImport
 // Reads the file named by `path` as `format` (a regular file, or a pipe unless `refusePipes`)
 // into `nodes`, which is left empty on failure; a file without a single note fails too. The message
 // names the file as `display`.
-OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path, NodeList& nodes,
+OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path, NoteList& nodes,
                             bool refusePipes);
 // The same for an open device, such as standard input.
 OutlineImport ImportOutline(const OutlineFormat& format, QIODevice& in, const QString& display,
-                            NodeList& nodes);
+                            NoteList& nodes);

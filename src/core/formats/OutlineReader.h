@@ -4,7 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
-class NodeList;
+class NoteList;
 class QIODevice;
 
 // Why a file could not be read as an outline. Line and column are 1-based and 0 where the reader
@@ -29,5 +29,5 @@ constexpr quint32 kImportedNoteIcon = 0;
 // title taken from the file's name, and by readers that need a real file (a database) when `in`
 // is no file. On failure it returns false with the reason in `error`; `nodes` may then hold part
 // of the outline and the caller drops it.
-using OutlineReaderFn = bool (*)(QIODevice& in, const QString& sourceName, NodeList& nodes,
+using OutlineReaderFn = bool (*)(QIODevice& in, const QString& sourceName, NoteList& nodes,
                                  OutlineReadError& error);

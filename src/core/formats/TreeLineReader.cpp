@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/TreeLineReader.h"
 
-#include "core/outline/NodeList.h"
 #include "core/formats/ImportLimits.h"
 #include "core/formats/JsonInput.h"
+#include "core/outline/NoteList.h"
 
 #include <QDate>
 #include <QHash>
@@ -509,7 +509,7 @@ struct TreeLineNode
     // The node's fields as the file gives them, until the note is made from them.
     std::vector<std::pair<std::string, std::string>> data;
     std::vector<int> children;
-    std::unique_ptr<CTreeNode> note;
+    std::unique_ptr<Note> note;
 };
 
 const std::string* ValueOf(const TreeLineNode& node, const std::string& field)
@@ -550,8 +550,7 @@ void CrLfBreaks(std::string& text)
 
 // The note of a node, or null when its title and text would be longer than `most` bytes: a title
 // line may name a field ten thousand times.
-std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLineNode& node,
-                                    size_t most)
+std::unique_ptr<Note> MakeNote(const TreeLineFormat& format, const TreeLineNode& node, size_t most)
 {
     std::string title;
     for (const TreeLineFormat::Part& part : format.titleParts) {
@@ -602,7 +601,7 @@ std::unique_ptr<CTreeNode> MakeNote(const TreeLineFormat& format, const TreeLine
     if (title.size() + text.size() > most)
         return nullptr;
     CrLfBreaks(text);
-    auto note = std::make_unique<CTreeNode>();
+    auto note = std::make_unique<Note>();
     note->SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
     note->SetText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     note->SetIcon(kImportedNoteIcon);
@@ -933,7 +932,7 @@ bool TreeLineSax::parse_error(std::size_t position, const std::string&,
 
 // Lays the notes out as TreeLine shows the nodes, depth first without recursion. A node shown
 // again elsewhere gets a copy of its note; a node met again below itself is a cycle and refused.
-bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
+bool BuildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
 {
     std::vector<int> nodeOfUid(sax.uidNames.size(), -1);
     for (size_t n = 0; n < sax.nodes.size(); ++n) {
@@ -961,7 +960,7 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
     };
     std::vector<Open> path;
     std::vector<bool> onPath(sax.nodes.size(), false);
-    std::vector<const CTreeNode*> placed(sax.nodes.size(), nullptr);
+    std::vector<const Note*> placed(sax.nodes.size(), nullptr);
     const qsizetype notesBefore = nodes.GetCount();
     const qsizetype mostNotes =
         qMax(kMostNotesAnyway, kMostNotesPerNode * static_cast<qsizetype>(sax.nodes.size()));
@@ -978,9 +977,9 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
                                 .arg(mostNotes);
             return false;
         }
-        std::unique_ptr<CTreeNode> note = std::move(sax.nodes[at].note);
+        std::unique_ptr<Note> note = std::move(sax.nodes[at].note);
         if (!note) {
-            note = std::make_unique<CTreeNode>();
+            note = std::make_unique<Note>();
             note->CopyFrom(*placed[at]);
             // A copy shares its texts in memory, but the document holds each in full.
             if (!sax.budget.Add(*note)) {
@@ -1019,7 +1018,7 @@ bool BuildOutline(TreeLineSax& sax, NodeList& nodes, OutlineReadError& error)
 
 } // namespace
 
-bool ReadTreeLine(QIODevice& in, const QString& sourceName, NodeList& nodes,
+bool ReadTreeLine(QIODevice& in, const QString& sourceName, NoteList& nodes,
                   OutlineReadError& error)
 {
     Q_UNUSED(sourceName);

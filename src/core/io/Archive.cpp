@@ -45,28 +45,28 @@ QString FromCp1252(const char* bytes, qsizetype length)
 
 } // namespace
 
-CArchive::CArchive(const char* data, qsizetype size) : m_cur(data), m_end(data + size) {}
+Archive::Archive(const char* data, qsizetype size) : m_cur(data), m_end(data + size) {}
 
-CArchive::CArchive(LoadFrom source)
+Archive::Archive(LoadFrom source)
     : m_source(source.device), m_sourceLeft(source.size < 0 ? -1 : source.size),
       m_blockSize(qMax(source.blockSize, kMinBlockSize)), m_inBuffer(new char[m_blockSize])
 {
     m_cur = m_end = m_inBuffer.get();
 }
 
-CArchive::CArchive(QIODevice* device) : m_device(device), m_buffer(new char[kStoreBufferSize]) {}
+Archive::Archive(QIODevice* device) : m_device(device), m_buffer(new char[kStoreBufferSize]) {}
 
-CArchive::~CArchive() = default;
+Archive::~Archive() = default;
 
 // --- storing
 
-void CArchive::ReserveBuffer(qsizetype count)
+void Archive::ReserveBuffer(qsizetype count)
 {
     if (m_used + count > kStoreBufferSize)
         Flush();
 }
 
-void CArchive::Put(const void* bytes, qsizetype count)
+void Archive::Put(const void* bytes, qsizetype count)
 {
     const char* src = static_cast<const char*>(bytes);
     while (count > 0) {
@@ -80,37 +80,37 @@ void CArchive::Put(const void* bytes, qsizetype count)
     }
 }
 
-void CArchive::Flush()
+void Archive::Flush()
 {
     if (m_used == 0)
         return;
     const qint64 written = m_device->write(m_buffer.get(), m_used);
     if (written != m_used)
-        throw CFileException(CFileException::diskFull);
+        throw FileException(FileException::diskFull);
     m_used = 0;
 }
 
-void CArchive::WriteByte(quint8 value)
+void Archive::WriteByte(quint8 value)
 {
     ReserveBuffer(1);
     m_buffer[static_cast<size_t>(m_used++)] = static_cast<char>(value);
 }
 
-void CArchive::WriteWord(quint16 value)
+void Archive::WriteWord(quint16 value)
 {
     ReserveBuffer(2);
     qToLittleEndian(value, m_buffer.get() + m_used);
     m_used += 2;
 }
 
-void CArchive::WriteDWord(quint32 value)
+void Archive::WriteDWord(quint32 value)
 {
     ReserveBuffer(4);
     qToLittleEndian(value, m_buffer.get() + m_used);
     m_used += 4;
 }
 
-void CArchive::WriteString(const QString& value)
+void Archive::WriteString(const QString& value)
 {
     WriteStringLength(static_cast<quint64>(value.size()));
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
@@ -121,11 +121,11 @@ void CArchive::WriteString(const QString& value)
 #endif
 }
 
-void CArchive::WriteStringLength(quint64 length)
+void Archive::WriteStringLength(quint64 length)
 {
     // Checked before a byte is written: a wrong length would make the rest of the file garbage.
     if (length > kMaxLength)
-        throw CArchiveLimitException();
+        throw ArchiveLimitException();
     WriteByte(0xFF);
     WriteWord(0xFFFE);
     if (length < 0xFF) {
@@ -141,10 +141,10 @@ void CArchive::WriteStringLength(quint64 length)
     }
 }
 
-void CArchive::WriteCount(quint64 count)
+void Archive::WriteCount(quint64 count)
 {
     if (count > kMaxLength)
-        throw CArchiveLimitException();
+        throw ArchiveLimitException();
     if (count < 0xFFFF) {
         WriteWord(static_cast<quint16>(count));
     } else {
@@ -153,7 +153,7 @@ void CArchive::WriteCount(quint64 count)
     }
 }
 
-void CArchive::WriteObjectTag(const CRuntimeClass& cls)
+void Archive::WriteObjectTag(const ArchiveClass& cls)
 {
     const auto known = m_indexOfClass.constFind(&cls);
     if (known == m_indexOfClass.constEnd()) {
@@ -174,7 +174,7 @@ void CArchive::WriteObjectTag(const CRuntimeClass& cls)
 
 // --- loading
 
-bool CArchive::Refill()
+bool Archive::Refill()
 {
     if (!m_source || m_sourceLeft == 0)
         return false;
@@ -187,7 +187,7 @@ bool CArchive::Refill()
     m_end = block + kept;
     const qint64 got = m_source->read(block + kept, m_blockSize - kept);
     if (got < 0)
-        throw CFileException(CFileException::hardIO);
+        throw FileException(FileException::hardIO);
     if (got == 0) {
         m_sourceLeft = 0;
         return false;
@@ -198,34 +198,34 @@ bool CArchive::Refill()
     return true;
 }
 
-void CArchive::Need(qsizetype bytes)
+void Archive::Need(qsizetype bytes)
 {
     while (m_end - m_cur < bytes) {
         if (!Refill())
-            throw CArchiveException();
+            throw ArchiveException();
     }
 }
 
-bool CArchive::AtEnd()
+bool Archive::AtEnd()
 {
     return m_cur == m_end && !Refill();
 }
 
-qint64 CArchive::KnownBytesLeft() const
+qint64 Archive::KnownBytesLeft() const
 {
     if (m_sourceLeft < 0)
         return -1;
     return (m_end - m_cur) + m_sourceLeft;
 }
 
-void CArchive::CheckAvailable(qint64 count) const
+void Archive::CheckAvailable(qint64 count) const
 {
     const qint64 left = KnownBytesLeft();
     if (left >= 0 && count > left)
-        throw CArchiveException();
+        throw ArchiveException();
 }
 
-void CArchive::ReadInto(char* out, qint64 count)
+void Archive::ReadInto(char* out, qint64 count)
 {
     const qint64 buffered = qMin<qint64>(count, m_end - m_cur);
     std::memcpy(out, m_cur, static_cast<size_t>(buffered));
@@ -236,9 +236,9 @@ void CArchive::ReadInto(char* out, qint64 count)
     while (m_source && count >= m_blockSize / 2) {
         const qint64 got = m_source->read(out, count);
         if (got < 0)
-            throw CFileException(CFileException::hardIO);
+            throw FileException(FileException::hardIO);
         if (got == 0)
-            throw CArchiveException();
+            throw ArchiveException();
         if (m_sourceLeft > 0)
             m_sourceLeft = qMax<qint64>(0, m_sourceLeft - got);
         out += got;
@@ -251,13 +251,13 @@ void CArchive::ReadInto(char* out, qint64 count)
     }
 }
 
-quint8 CArchive::ReadByte()
+quint8 Archive::ReadByte()
 {
     Need(1);
     return static_cast<quint8>(*m_cur++);
 }
 
-quint16 CArchive::ReadWord()
+quint16 Archive::ReadWord()
 {
     Need(2);
     const auto value = qFromLittleEndian<quint16>(m_cur);
@@ -265,7 +265,7 @@ quint16 CArchive::ReadWord()
     return value;
 }
 
-quint32 CArchive::ReadDWord()
+quint32 Archive::ReadDWord()
 {
     Need(4);
     const auto value = qFromLittleEndian<quint32>(m_cur);
@@ -273,7 +273,7 @@ quint32 CArchive::ReadDWord()
     return value;
 }
 
-QString CArchive::ReadString()
+QString Archive::ReadString()
 {
     // A length field is a BYTE, widened to a WORD when the byte is 0xFF and to a DWORD when the
     // WORD is 0xFFFF. The WORD 0xFFFE marks a string of 16-bit characters; its real length follows.
@@ -288,7 +288,7 @@ QString CArchive::ReadString()
         const quint16 w = ReadWord();
         if (w == 0xFFFE) {
             if (wide)
-                throw CArchiveException(); // we never write a second marker
+                throw ArchiveException(); // we never write a second marker
             wide = true;
             continue;
         }
@@ -336,48 +336,48 @@ QString CArchive::ReadString()
     return result;
 }
 
-quint32 CArchive::ReadCount()
+quint32 Archive::ReadCount()
 {
     const quint16 count = ReadWord();
     return count != 0xFFFF ? count : ReadDWord();
 }
 
-void CArchive::CheckClassIndex(quint32 index, const CRuntimeClass& cls) const
+void Archive::CheckClassIndex(quint32 index, const ArchiveClass& cls) const
 {
     // Index 0 and numbers not yet given out name nothing; an index that belongs to an object is
     // not a class either.
     if (index == 0 || index >= m_nextIndex)
-        throw CArchiveException();
+        throw ArchiveException();
     if (m_classByIndex.value(index) != &cls)
-        throw CArchiveException();
+        throw ArchiveException();
 }
 
-void CArchive::ReadObjectTag(const CRuntimeClass& cls)
+void Archive::ReadObjectTag(const ArchiveClass& cls)
 {
     const quint16 tag = ReadWord();
     if (tag == kNewClassTag) {
         const quint16 schema = ReadWord();
         const quint16 nameLength = ReadWord();
         if (nameLength >= kMaxClassNameLength)
-            throw CArchiveException();
+            throw ArchiveException();
         Need(nameLength);
         const QByteArray name(m_cur, nameLength);
         m_cur += nameLength;
         if (name != cls.m_lpszClassName || schema != cls.m_wSchema)
-            throw CArchiveException();
+            throw ArchiveException();
         m_classByIndex.insert(static_cast<quint32>(m_nextIndex), &cls);
         ++m_nextIndex;
     } else if (tag == kBigObjectTag) {
         const quint32 big = ReadDWord();
         if (!(big & kBigClassTag))
-            throw CArchiveException(); // a back reference to an object already read
+            throw ArchiveException(); // a back reference to an object already read
         CheckClassIndex(big & ~kBigClassTag, cls);
     } else if (tag & kClassTag) {
         CheckClassIndex(tag & ~kClassTag, cls);
     } else {
         // kNullTag, or a back reference to an object already read: neither can be a new note.
         Q_UNUSED(kNullTag);
-        throw CArchiveException();
+        throw ArchiveException();
     }
     ++m_nextIndex; // the object that follows
 }

@@ -12,21 +12,21 @@
 class QIODevice;
 
 // A stored document is not in the form we read: truncated, or holding records we never write.
-class CArchiveException : public std::exception
+class ArchiveException : public std::exception
 {
 public:
     const char* what() const noexcept override { return "Unexpected file format."; }
 };
 
 // A string or a count is too large for the fields the document format has for it.
-class CArchiveLimitException : public std::exception
+class ArchiveLimitException : public std::exception
 {
 public:
     const char* what() const noexcept override { return "Too large for a document file."; }
 };
 
 // Describes a class that can be written to and created from an archive.
-struct CRuntimeClass
+struct ArchiveClass
 {
     const char* m_lpszClassName;
     quint16 m_wSchema;
@@ -36,13 +36,13 @@ struct CRuntimeClass
 // and class tags with a running index table. One archive either loads (from a block of bytes or as
 // a stream from a device) or stores to a device, never both.
 //
-// Loading throws CArchiveException on anything malformed, and CFileException when the device
+// Loading throws ArchiveException on anything malformed, and FileException when the device
 // fails. It reads only as far as the records go and never allocates much more than the bytes
 // that are actually there could describe: with a known size a lying count or length fails before
 // any memory is reserved for it; from a pipe a long string grows only as its bytes arrive.
-// Storing throws CFileException when the device refuses the bytes and CArchiveLimitException for
+// Storing throws FileException when the device refuses the bytes and ArchiveLimitException for
 // a length the format cannot record.
-class CArchive
+class Archive
 {
 public:
     struct LoadFrom
@@ -59,15 +59,15 @@ public:
     static constexpr qsizetype kMinBlockSize = 128;
 
     // Loads from `data`, which must outlive the archive.
-    CArchive(const char* data, qsizetype size);
+    Archive(const char* data, qsizetype size);
     // Loads from `source.device`, open for reading, in blocks.
-    explicit CArchive(LoadFrom source);
+    explicit Archive(LoadFrom source);
     // Stores to `device`, which must be open for writing. Call Flush() when done.
-    explicit CArchive(QIODevice* device);
-    ~CArchive();
+    explicit Archive(QIODevice* device);
+    ~Archive();
 
-    CArchive(const CArchive&) = delete;
-    CArchive& operator=(const CArchive&) = delete;
+    Archive(const Archive&) = delete;
+    Archive& operator=(const Archive&) = delete;
 
     bool IsStoring() const { return m_device != nullptr; }
     bool IsLoading() const { return m_device == nullptr; }
@@ -84,7 +84,7 @@ public:
     // A list's element count: a WORD, or 0xFFFF and a DWORD.
     void WriteCount(quint64 count);
     // The tag in front of an object of `cls`: the class record the first time, a reference after.
-    void WriteObjectTag(const CRuntimeClass& cls);
+    void WriteObjectTag(const ArchiveClass& cls);
     // Hands everything buffered to the device.
     void Flush();
 
@@ -97,7 +97,7 @@ public:
     quint32 ReadCount();
     // Reads an object tag and checks that it introduces or names `cls`. Anything else (no object,
     // a back reference to an object, an unknown class, another class) is a format error.
-    void ReadObjectTag(const CRuntimeClass& cls);
+    void ReadObjectTag(const ArchiveClass& cls);
     // Whether the records have no byte left.
     bool AtEnd();
     // How many bytes are left at most, or -1 when that is unknown (loading from a pipe).
@@ -117,7 +117,7 @@ private:
     bool Refill();
     void Put(const void* bytes, qsizetype count);
     void ReserveBuffer(qsizetype count);
-    void CheckClassIndex(quint32 index, const CRuntimeClass& cls) const;
+    void CheckClassIndex(quint32 index, const ArchiveClass& cls) const;
 
     // loading: the unread bytes of the current block are m_cur..m_end
     const char* m_cur = nullptr;
@@ -136,6 +136,6 @@ private:
     // The index table both directions keep: 0 is "no object", then every class record and every
     // object takes the next number. Only classes need remembering; objects just use up numbers.
     quint64 m_nextIndex = 1;
-    QHash<quint32, const CRuntimeClass*> m_classByIndex;
-    QHash<const CRuntimeClass*, quint32> m_indexOfClass;
+    QHash<quint32, const ArchiveClass*> m_classByIndex;
+    QHash<const ArchiveClass*, quint32> m_indexOfClass;
 };

@@ -13,7 +13,7 @@
 
 namespace {
 
-FileOutcome Failure(FileOutcome::Kind kind, CFileException::Cause cause = CFileException::none)
+FileOutcome Failure(FileOutcome::Kind kind, FileException::Cause cause = FileException::none)
 {
     FileOutcome outcome;
     outcome.kind = kind;
@@ -23,9 +23,9 @@ FileOutcome Failure(FileOutcome::Kind kind, CFileException::Cause cause = CFileE
 
 FileOutcome ErrnoFailure(int error)
 {
-    CFileException::Cause cause = CFileException::CauseFromErrno(error);
-    if (cause == CFileException::none)
-        cause = CFileException::genericException;
+    FileException::Cause cause = FileException::CauseFromErrno(error);
+    if (cause == FileException::none)
+        cause = FileException::genericException;
     return Failure(FileOutcome::FileError, cause);
 }
 
@@ -37,16 +37,15 @@ FileOutcome NotAFile(const QString& what)
 }
 
 // Runs `serialize` on a loading archive over `device`; the outcome of what it threw.
-FileOutcome LoadFrom(QIODevice& device, qint64 size,
-                     const std::function<void(CArchive&)>& serialize)
+FileOutcome LoadFrom(QIODevice& device, qint64 size, const std::function<void(Archive&)>& serialize)
 {
     try {
         errno = 0;
-        CArchive ar(CArchive::LoadFrom{&device, size});
+        Archive ar(Archive::LoadFrom{&device, size});
         serialize(ar);
-    } catch (const CArchiveException&) {
+    } catch (const ArchiveException&) {
         return Failure(FileOutcome::FormatError);
-    } catch (const CFileException& e) {
+    } catch (const FileException& e) {
         return errno != 0 ? ErrnoFailure(errno) : Failure(FileOutcome::FileError, e.GetCause());
     } catch (const std::bad_alloc&) {
         return Failure(FileOutcome::OutOfMemory);
@@ -55,16 +54,16 @@ FileOutcome LoadFrom(QIODevice& device, qint64 size,
 }
 
 // Runs `serialize` on a storing archive over `device`, flushed; the outcome of what it threw.
-FileOutcome StoreTo(QIODevice& device, const std::function<void(CArchive&)>& serialize)
+FileOutcome StoreTo(QIODevice& device, const std::function<void(Archive&)>& serialize)
 {
     try {
         errno = 0;
-        CArchive ar(&device);
+        Archive ar(&device);
         serialize(ar);
         ar.Flush();
-    } catch (const CFileException& e) {
+    } catch (const FileException& e) {
         return errno != 0 ? ErrnoFailure(errno) : Failure(FileOutcome::FileError, e.GetCause());
-    } catch (const CArchiveLimitException&) {
+    } catch (const ArchiveLimitException&) {
         return Failure(FileOutcome::TooLarge);
     } catch (const std::bad_alloc&) {
         return Failure(FileOutcome::OutOfMemory);
@@ -130,7 +129,7 @@ FileOutcome FromWrite(const NativeFileResult& result, const FileOutcome& written
 // their place, and so names no file: say that, not "not found".
 FileOutcome CheckName(const QString& path, FileOutcome outcome)
 {
-    if (outcome.kind == FileOutcome::FileError && outcome.cause == CFileException::fileNotFound &&
+    if (outcome.kind == FileOutcome::FileError && outcome.cause == FileException::fileNotFound &&
         path.contains(QChar::ReplacementCharacter))
         outcome.kind = FileOutcome::NameNotEncodable;
     return outcome;
@@ -162,16 +161,16 @@ QString FileOutcome::Describe(const QString& fileName, bool loading) const
     case Ok:
         return {};
     case FileError:
-        if (cause == CFileException::badPath && fileName.isEmpty())
+        if (cause == FileException::badPath && fileName.isEmpty())
             return QStringLiteral("No file name was given.");
         // A save into a folder that is not there: the file was never expected to exist.
-        if (!loading && cause == CFileException::fileNotFound && !fileName.isEmpty()) {
+        if (!loading && cause == FileException::fileNotFound && !fileName.isEmpty()) {
             const QFileInfo folder(QFileInfo(fileName).path());
             if (!folder.exists() && !folder.isSymLink())
                 return QStringLiteral("%1 cannot be saved: the folder %2 does not exist.")
                     .arg(fileName, QDir::toNativeSeparators(folder.filePath()));
         }
-        return CFileException::MessageFor(cause, fileName);
+        return FileException::MessageFor(cause, fileName);
     case FormatError:
         return QStringLiteral("Unexpected file format.");
     case FolderRefusesNewFiles:
@@ -236,11 +235,11 @@ QString FileOutcome::Describe(const QString& fileName, bool loading) const
                    : QStringLiteral("Failed to save document.");
 }
 
-FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CArchive&)>& serialize,
+FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options)
 {
     if (path.IsEmpty())
-        return Failure(FileOutcome::FileError, CFileException::badPath);
+        return Failure(FileOutcome::FileError, FileException::badPath);
     FileOutcome loaded;
     const NativeFileResult result = ReadNativeFile(
         path,
@@ -261,18 +260,17 @@ FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CAr
     return outcome;
 }
 
-FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+FileOutcome LoadArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options)
 {
     return CheckName(path, LoadArchiveFile(NativePath::FromString(path), serialize, options));
 }
 
-FileOutcome StoreArchiveFile(const NativePath& path,
-                             const std::function<void(CArchive&)>& serialize,
+FileOutcome StoreArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups, const NativeFileIdentity& expected)
 {
     if (path.IsEmpty())
-        return Failure(FileOutcome::FileError, CFileException::badPath);
+        return Failure(FileOutcome::FileError, FileException::badPath);
     // A document is never written into something that is no file, nor directly over itself.
     FileOutcome stored;
     NativeWriteOptions options;
@@ -285,7 +283,7 @@ FileOutcome StoreArchiveFile(const NativePath& path,
     return FromWrite(result, stored);
 }
 
-FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+FileOutcome StoreArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups, const NativeFileIdentity& expected)
 {
     return CheckName(path,

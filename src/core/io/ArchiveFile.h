@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class CArchive;
+class Archive;
 
 // How reading or writing a document file ended.
 struct FileOutcome
@@ -41,7 +41,7 @@ struct FileOutcome
         LinkAppeared,
     };
     Kind kind = Ok;
-    CFileException::Cause cause = CFileException::none;
+    FileException::Cause cause = FileException::none;
     // For NotAFile: what the name is instead ("a folder", "a device", "a pipe", ...); for
     // UnsafeLink: the link; for LinkAppeared: where the link leads.
     QString what;
@@ -70,9 +70,9 @@ private:
 // Reads the document at `path` as a stream and hands it to `serialize` through a loading archive.
 // Only a regular file or a pipe (unless `options` refuse pipes) is read; reading stops where the
 // records end.
-FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(CArchive&)>& serialize,
+FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options = {});
-FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+FileOutcome LoadArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options = {});
 
 // Writes `path` through a storing archive. The bytes go to a temporary file in the same folder
@@ -85,10 +85,9 @@ FileOutcome LoadArchiveFile(const QString& path, const std::function<void(CArchi
 // With `backups`, the file a save replaces is kept as its newest backup (see NativeBackups).
 // With `expected` (the file as last read or written), a name that has become a link to another
 // file since is not written through (see NativeWriteOptions).
-FileOutcome StoreArchiveFile(const NativePath& path,
-                             const std::function<void(CArchive&)>& serialize,
+FileOutcome StoreArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups = {},
                              const NativeFileIdentity& expected = {});
-FileOutcome StoreArchiveFile(const QString& path, const std::function<void(CArchive&)>& serialize,
+FileOutcome StoreArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups = {},
                              const NativeFileIdentity& expected = {});

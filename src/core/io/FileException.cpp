@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-QString CFileException::MessageFor(Cause cause, const QString& fileName)
+QString FileException::MessageFor(Cause cause, const QString& fileName)
 {
     const char* text = nullptr;
     switch (cause) {
@@ -57,7 +57,7 @@ QString CFileException::MessageFor(Cause cause, const QString& fileName)
     return QString::fromLatin1(text).arg(fileName);
 }
 
-CFileException::Cause CFileException::CauseFromErrno(int error)
+FileException::Cause FileException::CauseFromErrno(int error)
 {
     switch (error) {
     case 0:
@@ -99,7 +99,7 @@ CFileException::Cause CFileException::CauseFromErrno(int error)
     }
 }
 
-CFileException::Cause CFileException::CauseFromDevice(const QFileDevice& file, int savedErrno)
+FileException::Cause FileException::CauseFromDevice(const QFileDevice& file, int savedErrno)
 {
     if (savedErrno != 0) {
         const Cause cause = CauseFromErrno(savedErrno);

@@ -6,7 +6,7 @@
 class QFileDevice;
 
 // Why a file could not be opened, created, read or written, with the message the user sees.
-class CFileException
+class FileException
 {
 public:
     enum Cause
@@ -28,7 +28,7 @@ public:
         endOfFile,
     };
 
-    explicit CFileException(Cause cause = genericException, const QString& fileName = {})
+    explicit FileException(Cause cause = genericException, const QString& fileName = {})
         : m_cause(cause), m_strFileName(fileName)
     {}
 

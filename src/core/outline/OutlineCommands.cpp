@@ -26,7 +26,7 @@ qsizetype OutlineCommand::PlaceBefore(const OutlineModel& model, qsizetype pos)
 
 InsertNotesCommand::InsertNotesCommand(OutlineModel* model, const QString& text,
                                        qsizetype parentPos, int row,
-                                       std::vector<std::unique_ptr<CTreeNode>> nodes,
+                                       std::vector<std::unique_ptr<Note>> nodes,
                                        std::vector<quint32> depths)
     : OutlineCommand(model, text), m_parentPos(parentPos), m_row(row),
       m_count(qsizetype(nodes.size())), m_nodes(std::move(nodes)), m_depths(std::move(depths))
@@ -39,7 +39,7 @@ void InsertNotesCommand::redo()
                               : m_pModel->SubtreeEnd(m_parentPos);
     // A place that does not fit drops the command, and the notes with it: there is nothing to
     // take back.
-    std::vector<std::unique_ptr<CTreeNode>> run = std::move(m_nodes);
+    std::vector<std::unique_ptr<Note>> run = std::move(m_nodes);
     m_nodes.clear();
     if (!m_pModel->InsertRun(m_parentPos, m_row, std::move(run), m_depths)) {
         setObsolete(true);
@@ -115,7 +115,7 @@ void MoveNotesCommand::redo()
     const qsizetype parentPos = m_pModel->ParentOf(m_pos);
     m_pOrigParent = m_pModel->NodeAt(parentPos);
     m_origRow = m_pModel->RowOf(m_pos);
-    const CTreeNode* first = m_pModel->NodeAt(m_pos);
+    const Note* first = m_pModel->NodeAt(m_pos);
     if (!m_pModel->MoveRun(m_pos, m_count, m_newParentPos, m_row)) {
         setObsolete(true);
         return;
@@ -198,7 +198,7 @@ NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsi
                                    Field field, QString value, QUndoCommand* parent)
     : OutlineCommand(model, text, parent), m_pos(pos), m_field(field), m_new(std::move(value))
 {
-    if (const CTreeNode* node = m_pModel->NodeAt(pos))
+    if (const Note* node = m_pModel->NodeAt(pos))
         m_old = field == Title ? node->GetTitle() : node->GetText();
 }
 
@@ -206,7 +206,7 @@ NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsi
                                    quint32 icon)
     : OutlineCommand(model, text), m_pos(pos), m_field(Icon), m_newIcon(icon)
 {
-    if (const CTreeNode* node = m_pModel->NodeAt(pos))
+    if (const Note* node = m_pModel->NodeAt(pos))
         m_oldIcon = node->GetIcon();
 }
 

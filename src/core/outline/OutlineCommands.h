@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/outline/CTreeNode.h"
+#include "core/outline/Note.h"
 
 #include <QUndoCommand>
 
@@ -39,7 +39,7 @@ class InsertNotesCommand : public OutlineCommand
 {
 public:
     InsertNotesCommand(OutlineModel* model, const QString& text, qsizetype parentPos, int row,
-                       std::vector<std::unique_ptr<CTreeNode>> nodes, std::vector<quint32> depths);
+                       std::vector<std::unique_ptr<Note>> nodes, std::vector<quint32> depths);
     void redo() override;
     void undo() override;
 
@@ -47,7 +47,7 @@ private:
     qsizetype m_parentPos;
     int m_row;
     qsizetype m_count;
-    std::vector<std::unique_ptr<CTreeNode>> m_nodes; // while not in the outline
+    std::vector<std::unique_ptr<Note>> m_nodes; // while not in the outline
     std::vector<quint32> m_depths;
     bool m_bDropOnUndo = false;
 
@@ -69,8 +69,8 @@ private:
     qsizetype m_pos;
     qsizetype m_parentPos = 0;
     int m_row = 0;
-    std::vector<std::unique_ptr<CTreeNode>> m_nodes; // while out of the outline
-    std::vector<quint32> m_depths;                   // below the parent
+    std::vector<std::unique_ptr<Note>> m_nodes; // while out of the outline
+    std::vector<quint32> m_depths;              // below the parent
 };
 
 // Moves the note at `pos` with its sub-tree to become a child of `newParentPos` at `row`
@@ -93,7 +93,7 @@ private:
     int m_row;
     qsizetype m_movedTo = 0;
     // Where the run came from; the parent note stays while this command is done.
-    const CTreeNode* m_pOrigParent = nullptr;
+    const Note* m_pOrigParent = nullptr;
     int m_origRow = 0;
     std::vector<quint32> m_levels;
 };

@@ -30,7 +30,7 @@ void OutlineModel::Clear()
     m_pCut = nullptr;
 }
 
-void OutlineModel::SetNodeList(NodeList* list)
+void OutlineModel::SetNodeList(NoteList* list)
 {
     beginResetModel();
     m_pList = list;
@@ -54,12 +54,12 @@ void OutlineModel::SetRootLabel(const QString& label)
         Q_EMIT dataChanged(root, root, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
 }
 
-std::vector<quint32> OutlineModel::ShapeFromLevels(const NodeList& list, bool fromFirstLevel)
+std::vector<quint32> OutlineModel::ShapeFromLevels(const NoteList& list, bool fromFirstLevel)
 {
     return Shape(list, fromFirstLevel, false);
 }
 
-std::vector<quint32> OutlineModel::Shape(const NodeList& list, bool fromFirstLevel, bool number)
+std::vector<quint32> OutlineModel::Shape(const NoteList& list, bool fromFirstLevel, bool number)
 {
     std::vector<quint32> depths;
     depths.reserve(static_cast<size_t>(list.GetCount()));
@@ -81,7 +81,7 @@ std::vector<quint32> OutlineModel::Shape(const NodeList& list, bool fromFirstLev
     quint32 parentDepth = 0;
     quint32 previousDepth = 0;
     quint32 pos = 0;
-    for (const CTreeNode& node : list) {
+    for (const Note& node : list) {
         // Numbering the notes on the way costs nothing more: each is being read anyway.
         if (number)
             node.SetPositionHint(++pos);
@@ -105,7 +105,7 @@ std::vector<quint32> OutlineModel::Shape(const NodeList& list, bool fromFirstLev
 
 // --- the shape
 
-CTreeNode* OutlineModel::NodeAt(qsizetype pos) const
+Note* OutlineModel::NodeAt(qsizetype pos) const
 {
     return (m_pList && pos >= 1 && pos <= GetCount()) ? m_pList->GetAt(pos) : nullptr;
 }
@@ -318,11 +318,11 @@ qsizetype OutlineModel::PositionOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return -1;
-    const auto* node = static_cast<const CTreeNode*>(index.internalPointer());
+    const auto* node = static_cast<const Note*>(index.internalPointer());
     return node ? PositionOfNode(node) : (m_pList ? 0 : -1);
 }
 
-qsizetype OutlineModel::PositionOfNode(const CTreeNode* node) const
+qsizetype OutlineModel::PositionOfNode(const Note* node) const
 {
     if (!node)
         return -1;
@@ -374,12 +374,12 @@ void OutlineModel::ShapeChanged(qsizetype from, qsizetype delta)
         m_shifts.push_back({from, delta});
 }
 
-size_t OutlineModel::RecentSlot(const CTreeNode* node)
+size_t OutlineModel::RecentSlot(const Note* node)
 {
     return size_t((quintptr(node) >> 4) * 0x9E3779B97F4A7C15ull >> 54) % 1024;
 }
 
-void OutlineModel::Recall(const CTreeNode* node, qsizetype pos) const
+void OutlineModel::Recall(const Note* node, qsizetype pos) const
 {
     m_recent[RecentSlot(node)] = {node, quint32(pos), m_generation};
 }
@@ -388,7 +388,7 @@ QModelIndex OutlineModel::IndexAt(qsizetype pos) const
 {
     if (pos == 0)
         return m_pList ? createIndex(0, 0, nullptr) : QModelIndex();
-    CTreeNode* node = NodeAt(pos);
+    Note* node = NodeAt(pos);
     return node ? createIndex(RowOf(pos), 0, node) : QModelIndex();
 }
 
@@ -408,8 +408,7 @@ bool OutlineModel::IsSiblingRun(qsizetype pos, qsizetype count) const
 
 // --- operations
 
-bool OutlineModel::InsertRun(qsizetype parentPos, int row,
-                             std::vector<std::unique_ptr<CTreeNode>> nodes,
+bool OutlineModel::InsertRun(qsizetype parentPos, int row, std::vector<std::unique_ptr<Note>> nodes,
                              const std::vector<quint32>& depths)
 {
     if (!m_pList || nodes.empty() || nodes.size() != depths.size() || parentPos < 0 ||
@@ -442,7 +441,7 @@ bool OutlineModel::InsertRun(qsizetype parentPos, int row,
     return true;
 }
 
-std::vector<std::unique_ptr<CTreeNode>> OutlineModel::RemoveRun(qsizetype pos, qsizetype count)
+std::vector<std::unique_ptr<Note>> OutlineModel::RemoveRun(qsizetype pos, qsizetype count)
 {
     if (!m_pList || !IsSiblingRun(pos, count))
         return {};
@@ -457,7 +456,7 @@ std::vector<std::unique_ptr<CTreeNode>> OutlineModel::RemoveRun(qsizetype pos, q
     if (cut >= pos && cut < pos + count)
         m_pCut = nullptr;
     m_depth.erase(m_depth.begin() + pos, m_depth.begin() + pos + count);
-    std::vector<std::unique_ptr<CTreeNode>> taken = m_pList->TakeRange(pos, count);
+    std::vector<std::unique_ptr<Note>> taken = m_pList->TakeRange(pos, count);
     ShapeChanged(pos + count, -count);
     ShapeRemoved(parentPos, row, rows, pos, count);
     endRemoveRows();
@@ -564,7 +563,7 @@ bool OutlineModel::ReorderChildren(qsizetype parentPos, const std::vector<int>& 
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
-        const auto* node = static_cast<const CTreeNode*>(index.internalPointer());
+        const auto* node = static_cast<const Note*>(index.internalPointer());
         const qsizetype pos = node ? PositionOfNode(node) : -1;
         after.push_back(pos > 0 ? createIndex(RowOf(pos), index.column(), index.internalPointer())
                                 : index);
@@ -576,7 +575,7 @@ bool OutlineModel::ReorderChildren(qsizetype parentPos, const std::vector<int>& 
 
 bool OutlineModel::SetTitle(qsizetype pos, const QString& title)
 {
-    CTreeNode* node = NodeAt(pos);
+    Note* node = NodeAt(pos);
     if (!node)
         return false;
     node->SetTitle(title);
@@ -587,7 +586,7 @@ bool OutlineModel::SetTitle(qsizetype pos, const QString& title)
 
 bool OutlineModel::SetText(qsizetype pos, const QString& text)
 {
-    CTreeNode* node = NodeAt(pos);
+    Note* node = NodeAt(pos);
     if (!node)
         return false;
     node->SetText(text);
@@ -596,7 +595,7 @@ bool OutlineModel::SetText(qsizetype pos, const QString& text)
 
 bool OutlineModel::SetIcon(qsizetype pos, quint32 icon)
 {
-    CTreeNode* node = NodeAt(pos);
+    Note* node = NodeAt(pos);
     if (!node)
         return false;
     node->SetIcon(icon);
@@ -607,7 +606,7 @@ bool OutlineModel::SetIcon(qsizetype pos, quint32 icon)
 
 void OutlineModel::SetCutNote(qsizetype pos)
 {
-    const CTreeNode* node = NodeAt(pos);
+    const Note* node = NodeAt(pos);
     if (node == m_pCut)
         return;
     const qsizetype old = GetCutNote();
@@ -631,7 +630,7 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) 
     const qsizetype child = ChildAt(PositionOf(parent), row);
     if (child <= 0)
         return {};
-    CTreeNode* node = NodeAt(child);
+    Note* node = NodeAt(child);
     Recall(node, child);
     return createIndex(row, 0, node);
 }
@@ -667,7 +666,7 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
     const qsizetype pos = PositionOf(index);
     if (pos < 0)
         return {};
-    const CTreeNode* node = NodeAt(pos);
+    const Note* node = NodeAt(pos);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/outline/NodeList.h"
+#include "core/outline/NoteList.h"
 
 #include <QAbstractItemModel>
 
@@ -11,7 +11,7 @@
 
 // The document's node list as a tree for views: one column, one top row standing for the
 // document (outline position 0) and below it the notes, nested by their depths. It keeps no item
-// per note. An index's internal pointer is its CTreeNode (null for the root row), which stays the
+// per note. An index's internal pointer is its Note (null for the root row), which stays the
 // same while notes around it come and go.
 //
 // The shape lives in one array of depths by position, kept up to date by every operation. From it
@@ -50,8 +50,8 @@ public:
     // Shows `list` (null: nothing), shaped from its levels; the list stays the caller's. Every
     // change to its notes' order or number from now on goes through this model, until the next
     // call: when the owner replaces the list's contents, it calls this again.
-    void SetNodeList(NodeList* list);
-    NodeList* GetNodeList() const { return m_pList; }
+    void SetNodeList(NoteList* list);
+    NoteList* GetNodeList() const { return m_pList; }
     void SetRootLabel(const QString& label);
     const QString& GetRootLabel() const { return m_strRootLabel; }
 
@@ -60,11 +60,11 @@ public:
     // to the parent it met last at its level plus one (the parent itself when none). With
     // `fromFirstLevel` the first note's level counts as the starting level, as when a copied run
     // is put back; otherwise the start is 0, as when a whole file is shown.
-    static std::vector<quint32> ShapeFromLevels(const NodeList& list, bool fromFirstLevel);
+    static std::vector<quint32> ShapeFromLevels(const NoteList& list, bool fromFirstLevel);
 
     // --- the shape, by outline position (0 the root, 1..N the notes); constant time or log n
     qsizetype GetCount() const { return static_cast<qsizetype>(m_depth.size()) - 1; }
-    CTreeNode* NodeAt(qsizetype pos) const;
+    Note* NodeAt(qsizetype pos) const;
     quint32 Depth(qsizetype pos) const;
     qsizetype ParentOf(qsizetype pos) const;
     // The position right after the note's sub-tree.
@@ -77,7 +77,7 @@ public:
     // The position of an index of this model (the root row 0), or -1 for any other index.
     qsizetype PositionOf(const QModelIndex& index) const;
     // The note's position, or -1 when it is not in the list.
-    qsizetype PositionOfNode(const CTreeNode* node) const;
+    qsizetype PositionOfNode(const Note* node) const;
     QModelIndex IndexAt(qsizetype pos) const;
 
     // --- operations: the only ways the shape changes. Each sends the model's signals.
@@ -85,11 +85,11 @@ public:
     // `depths` are relative to the parent: 1 for a new child, each at most one more than the one
     // before, the first 1. The notes' stored levels are left as given. False, with nothing
     // taken, when the place or the depths do not fit.
-    bool InsertRun(qsizetype parentPos, int row, std::vector<std::unique_ptr<CTreeNode>> nodes,
+    bool InsertRun(qsizetype parentPos, int row, std::vector<std::unique_ptr<Note>> nodes,
                    const std::vector<quint32>& depths);
     // Takes out `count` notes from `pos` on, which must be whole sub-trees of one parent, and
     // hands them over in order (empty when the run is not such a run).
-    std::vector<std::unique_ptr<CTreeNode>> RemoveRun(qsizetype pos, qsizetype count);
+    std::vector<std::unique_ptr<Note>> RemoveRun(qsizetype pos, qsizetype count);
     // Moves `count` notes from `pos` on (whole sub-trees of one parent) so that they become
     // children of `newParentPos` from `row` on, counted before the move. Their stored levels
     // become the depths of their new places. False when the run or the place does not fit, or
@@ -117,7 +117,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    static std::vector<quint32> Shape(const NodeList& list, bool fromFirstLevel, bool number);
+    static std::vector<quint32> Shape(const NoteList& list, bool fromFirstLevel, bool number);
     // Whether `count` notes from `pos` on are whole sub-trees of one parent.
     bool IsSiblingRun(qsizetype pos, qsizetype count) const;
     // Derives parents, sub-tree ends and the child table from the depths, when a change left
@@ -133,12 +133,12 @@ private:
     void Renumber() const;
     void Clear();
     // Remembers the position of a note an index was just made for.
-    void Recall(const CTreeNode* node, qsizetype pos) const;
-    static size_t RecentSlot(const CTreeNode* node);
+    void Recall(const Note* node, qsizetype pos) const;
+    static size_t RecentSlot(const Note* node);
 
-    NodeList* m_pList = nullptr;
+    NoteList* m_pList = nullptr;
     QString m_strRootLabel;
-    const CTreeNode* m_pCut = nullptr;
+    const Note* m_pCut = nullptr;
     // By position, 0..N: kept by every operation.
     std::vector<quint32> m_depth;
     // Derived, by position; valid while m_bShapeValid.
@@ -160,7 +160,7 @@ private:
     // the memory. Valid while no change has come since (m_generation).
     struct Recent
     {
-        const CTreeNode* node = nullptr;
+        const Note* node = nullptr;
         quint32 pos = 0;
         quint32 generation = 0;
     };

@@ -120,7 +120,7 @@ OutlineRules::Place OutlineRules::importPlace(const OutlineModel& model, qsizety
 
 quint32 OutlineRules::newNoteLevel(const OutlineModel& model, qsizetype selectedPos, bool sub)
 {
-    const CTreeNode* selected = model.NodeAt(selectedPos);
+    const Note* selected = model.NodeAt(selectedPos);
     return selected ? selected->GetLevel() + (sub ? 1 : 0) : 1;
 }
 

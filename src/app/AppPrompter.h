@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/document/Prompter.h"
+
+// Asks the user with real dialogs, owned by the program's active window.
+class AppPrompter : public Prompter
+{
+public:
+    int MessageBox(const QString& text, const QString& caption, unsigned type) override;
+    bool FileDialog(const FileDialogRequest& request, QString& path) override;
+    bool NewDocument(NewDocumentRequest& request) override;
+    void EditOptions(Preferences& options) override;
+    int AskReplace() override;
+    int AskAfterFailedSave(const QString& reason) override;
+    int AskSaveElsewhere(const QString& reason) override;
+    int AskLockedElsewhere(const QString& holder) override;
+    int AskChangedOnDisk(const ChangedOnDiskQuestion& question) override;
+    int AskRecovery(const RecoveryQuestion& question) override;
+    bool ItemCatalogue(CatalogueRequest& request) override;
+    bool RenameNote(QString& name) override;
+    bool ChangeNoteIcon(int& image) override;
+    bool SelectDate(QDate& first, QDate& last) override;
+    bool FindText(FindRequest& request) override;
+
+    // "Name (*.ext)|*.ext|Other (*.x)|*.x||" as Qt writes filters: "Name (*.ext);;Other (*.x)".
+    static QString QtFilter(const QString& filter);
+};

@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Application.h"
+
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/dialogs/AboutDialog.h"
+#include "core/document/DocumentRecovery.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/RegistryValues.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+
+Application::Application() = default;
+
+Application::~Application()
+{
+    delete m_pFrame;
+}
+
+bool Application::InitInstance(const QStringList& arguments)
+{
+    // "--" ends the options: the argument after it is the file, even one that begins with '-'.
+    const QString file = arguments.value(arguments.value(0) == QLatin1String("--") ? 1 : 0);
+    m_pInstance = std::make_unique<SingleInstance>(QCoreApplication::applicationName());
+    if (!m_pInstance->Claim(file))
+        return false;
+
+    m_pDoc = std::make_unique<NoteDocument>();
+    m_pDoc->UseDocumentLocks(true);
+    m_pDoc->WatchForChanges(true);
+    m_pDoc->UseRecovery(true);
+    m_pFrame = new MainWindow(m_pDoc.get());
+    connect(m_pFrame->action("appAbout"), &QAction::triggered, this, &Application::OnAppAbout);
+    connect(m_pFrame->action("appExit"), &QAction::triggered, this, &Application::OnAppExit);
+    const auto raise = [this] {
+        ++m_nRaiseRequests;
+        // Until the start is done the window has nothing to show: the question the start asks
+        // (recovery, a lock) is what comes forward.
+        if (!m_bStarted) {
+            if (QWidget* question = QApplication::activeModalWidget()) {
+                question->raise();
+                question->activateWindow();
+            }
+            return;
+        }
+        m_pFrame->showNormal();
+        m_pFrame->raise();
+        m_pFrame->activateWindow();
+    };
+    connect(m_pInstance.get(), &SingleInstance::raiseRequested, this, raise);
+    connect(m_pInstance.get(), &SingleInstance::openRequested, this,
+            [this, raise](const QString& path) {
+                raise();
+                // The document already in the window only comes forward.
+                if (QFileInfo(path) != QFileInfo(m_pDoc->GetDocPath()))
+                    m_pDoc->OpenChosenFile(path);
+            });
+
+    // What a crash left is offered before anything is opened: a recovered document takes the
+    // place of the file named on the command line.
+    bool started = DocumentRecovery::OfferAtStartUp(*m_pDoc) ||
+                   (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
+    // Choosing not to open the file (Cancel in the lock question) is no failure: the window
+    // starts with an empty document instead, not with the last one.
+    if (!started && !file.isEmpty() && m_pDoc->OpenWasCancelled()) {
+        m_pDoc->SetFirstDisplayDone();
+        started = m_pDoc->OnFileNew();
+    }
+    if (!started) {
+        m_nExitCode = 1;
+        return false;
+    }
+    m_bStarted = true;
+
+    m_pFrame->show();
+    m_pFrame->UpdateTitle();
+    m_pFrame->updateActions();
+    Registry::InstanceWindow.Set(static_cast<int>(m_pFrame->winId()));
+    return true;
+}
+
+void Application::OnAppAbout()
+{
+    AboutDialog dlg(m_pFrame);
+    dlg.DoModal();
+}
+
+void Application::OnAppExit()
+{
+    if (m_pDoc)
+        m_pDoc->SetExitRequested();
+    if (m_pFrame)
+        m_pFrame->close();
+}

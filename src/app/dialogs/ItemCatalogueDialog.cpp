@@ -1,0 +1,345 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/dialogs/ItemCatalogueDialog.h"
+
+#include "app/dialogs/ItemNameDialog.h"
+#include "app/ui/Resources.h"
+#include "core/document/RegistryValues.h"
+
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+struct PredefinedItem
+{
+    const char* name;
+    int image;
+};
+
+// Shown in this order, which is not quite alphabetical; the user's items are sorted in among
+// them.
+constexpr PredefinedItem kPredefined[] = {
+    {"Books To Read", 5},
+    {"Business Notes", 16},
+    {"Business Contacts", 10},
+    {"Business Trip details", 12},
+    {"Classical Music", 3},
+    {"Concerts", 17},
+    {"Country Music", 3},
+    {"Favorite Books", 5},
+    {"Favorite Videos", 8},
+    {"Favorite Wines", 4},
+    {"Films at Cinema", 17},
+    {"Food to buy", 11},
+    {"Friends", 10},
+    {"Groceries to buy", 11},
+    {"Health", 15},
+    {"Holiday details", 12},
+    {"Ideas to remember", 19},
+    {"Information", 20},
+    {"Jobs", 16},
+    {"Meeting details", 9},
+    {"Personal bests", 14},
+    {"Recommended web sites", 6},
+    {"Rock Music", 3},
+    {"Share Portfolio", 13},
+    {"Sport", 18},
+    {"Things to buy", 11},
+    {"Things to do", 7},
+    {"Web sites to visit", 6},
+};
+
+const QLatin1Char kSeparator(',');
+
+QString PredefinedText()
+{
+    return QStringLiteral("Pre-defined");
+}
+
+QString UserDefinedText()
+{
+    return QStringLiteral("User-defined");
+}
+
+void AppendStoredName(const QString& name)
+{
+    QString stored = Registry::UserCategories.Get();
+    if (!stored.isEmpty())
+        stored += kSeparator;
+    stored += name;
+    Registry::UserCategories.Set(stored);
+}
+
+// Removes the first entry equal to `name` with one separator beside it; nothing is written when
+// there is no such entry.
+void RemoveStoredName(const QString& name)
+{
+    QStringList entries = Registry::UserCategories.Get().split(kSeparator);
+    const qsizetype index = entries.indexOf(name);
+    if (index < 0)
+        return;
+    entries.removeAt(index);
+    Registry::UserCategories.Set(entries.join(kSeparator));
+}
+
+} // namespace
+
+ItemCatalogueDialog::ItemCatalogueDialog(QWidget* parent) : Dialog(parent)
+{
+    setWindowTitle(QStringLiteral("Insert Note"));
+
+    m_list = new QTreeWidget(Body());
+    m_list->setObjectName(QStringLiteral("itemList"));
+    m_list->setColumnCount(2);
+    m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type")});
+    m_list->header()->setSectionsClickable(false);
+    m_list->header()->setSectionsMovable(false);
+    m_list->setColumnWidth(0, kNameWidth);
+    m_list->setColumnWidth(1, kTypeWidth);
+    m_list->setRootIsDecorated(false);
+    m_list->setItemsExpandable(false);
+    m_list->setUniformRowHeights(true);
+    m_list->setAllColumnsShowFocus(true);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setIconSize(QSize(16, 16));
+
+    m_insert = new QPushButton(QStringLiteral("Insert"), Body());
+    m_insert->setObjectName(QStringLiteral("insertButton"));
+    m_add = new QPushButton(QStringLiteral("Add"), Body());
+    m_add->setObjectName(QStringLiteral("addButton"));
+    m_delete = new QPushButton(QStringLiteral("Delete"), Body());
+    m_delete->setObjectName(QStringLiteral("deleteButton"));
+    m_blank = new QPushButton(QStringLiteral("Blank"), Body());
+    m_blank->setObjectName(QStringLiteral("blankButton"));
+
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(m_add, 0, 0);
+    buttons->addWidget(m_delete, 1, 0);
+    buttons->addWidget(m_insert, 0, 2);
+    buttons->addWidget(m_blank, 1, 2);
+    buttons->setColumnStretch(1, 1);
+
+    auto* layout = new QVBoxLayout(Body());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(buttons);
+
+    m_cancel = AddCancelButton();
+
+    connect(m_insert, &QPushButton::clicked, this, &ItemCatalogueDialog::OnInsert);
+    connect(m_blank, &QPushButton::clicked, this, &ItemCatalogueDialog::OnBlank);
+    connect(m_add, &QPushButton::clicked, this, &ItemCatalogueDialog::OnAdd);
+    connect(m_delete, &QPushButton::clicked, this, &ItemCatalogueDialog::OnDelete);
+    connect(m_list, &QTreeWidget::itemSelectionChanged, this,
+            &ItemCatalogueDialog::OnSelectionChanged);
+    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
+            &ItemCatalogueDialog::OnItemDoubleClicked);
+
+    SetDialogSize(163, 162);
+}
+
+void ItemCatalogueDialog::OnInitDialog()
+{
+    setWindowTitle(m_strTitle);
+
+    {
+        const QSignalBlocker quiet(m_list);
+        m_list->clear();
+        int row = 0;
+        for (const PredefinedItem& item : kPredefined)
+            InsertRow(row++, QLatin1String(item.name), item.image, false);
+        // The settings are read afresh each time: Add and Delete store at once, even when the
+        // dialog is then cancelled.
+        const QStringList names =
+            Registry::UserCategories.Get().split(kSeparator, Qt::SkipEmptyParts);
+        for (const QString& name : names)
+            InsertRow(SortedPosition(name), name, kUserImage, true);
+        Highlight(0);
+    }
+    FitColumns();
+    UpdateCurrentRow();
+
+    m_insert->setEnabled(m_bInsertEnabled);
+    m_blank->setEnabled(m_bInsertEnabled);
+    m_cancel->setEnabled(m_bInsertEnabled);
+    m_list->setFocus();
+
+    Dialog::OnInitDialog();
+}
+
+void ItemCatalogueDialog::OnOK()
+{
+    OnInsert();
+}
+
+void ItemCatalogueDialog::OnInsert()
+{
+    m_nChosenImage = RowImage(m_nCurrent);
+    Dialog::OnOK();
+}
+
+void ItemCatalogueDialog::OnBlank()
+{
+    m_strChosenName = QStringLiteral("Blank");
+    OnInsert();
+}
+
+void ItemCatalogueDialog::OnAdd()
+{
+    ItemNameDialog nameDlg(this);
+    const int result = nameDlg.DoModal();
+    activateWindow();
+    const QString name = nameDlg.GetItemName();
+    if (result != IDOK || name.isEmpty())
+        return;
+
+    // Only the user's own names count as taken, and with case: "books" may stand beside "Books",
+    // and a name may repeat a built-in one.
+    const QStringList stored = Registry::UserCategories.Get().split(kSeparator);
+    if (stored.contains(name)) {
+        AfxMessageBox(QStringLiteral("Category '%1' already defined!").arg(name));
+        return;
+    }
+
+    const int row = SortedPosition(name);
+    QTreeWidgetItem* item;
+    {
+        const QSignalBlocker quiet(m_list);
+        item = InsertRow(row, name, kUserImage, true);
+        Highlight(row);
+    }
+    FitColumns();
+    UpdateCurrentRow();
+    AppendStoredName(name);
+    m_list->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+void ItemCatalogueDialog::OnDelete()
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = m_list->indexOfTopLevelItem(selected.first());
+    // The button is disabled on built-in rows; they have nothing stored to remove either.
+    if (!IsUserDefined(row))
+        return;
+
+    RemoveStoredName(selected.first()->text(0));
+    {
+        const QSignalBlocker quiet(m_list);
+        delete selected.first();
+        Highlight(row > 0 ? row - 1 : 0);
+    }
+    UpdateCurrentRow();
+    // The Delete button may just have been disabled, which would hand the focus on to Blank;
+    // Return then would insert a blank note instead of the highlighted row.
+    m_list->setFocus();
+}
+
+void ItemCatalogueDialog::OnSelectionChanged()
+{
+    if (m_list->selectedItems().isEmpty()) {
+        // A Ctrl+click can clear the selection; the current row stays the one Insert takes, so it
+        // stays highlighted.
+        const QSignalBlocker quiet(m_list);
+        Highlight(m_nCurrent);
+        return;
+    }
+    UpdateCurrentRow();
+}
+
+void ItemCatalogueDialog::OnItemDoubleClicked(QTreeWidgetItem*)
+{
+    // The first click of the two has made the row current.
+    if (m_bInsertEnabled)
+        OnInsert();
+}
+
+void ItemCatalogueDialog::FitColumns()
+{
+    // Each column as wide as its widest entry, never narrower than at the start, and the list as
+    // wide as both with its scroll bar, so every name shows whole. A name of the user's too long
+    // for the screen is the exception: the list then scrolls sideways.
+    for (int column = 0; column < 2; ++column) {
+        const int least = column == 0 ? kNameWidth : kTypeWidth;
+        m_list->resizeColumnToContents(column);
+        m_list->setColumnWidth(column, qMax(least, m_list->columnWidth(column)));
+    }
+    const int wanted = m_list->columnWidth(0) + m_list->columnWidth(1) + 2 * m_list->frameWidth() +
+                       m_list->verticalScrollBar()->sizeHint().width();
+    const QScreen* screen = this->screen();
+    const int most = screen ? screen->availableGeometry().width() * 2 / 3 : wanted;
+    m_list->setMinimumWidth(qMin(wanted, most));
+}
+
+QTreeWidgetItem* ItemCatalogueDialog::InsertRow(int row, const QString& name, int image,
+                                                bool bUserDefined)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, name);
+    item->setIcon(0, IconStripPicture(image));
+    item->setData(0, Qt::UserRole, image);
+    item->setText(1, bUserDefined ? UserDefinedText() : PredefinedText());
+    m_list->insertTopLevelItem(row, item);
+    return item;
+}
+
+// Before the first row whose name, in lower case, is greater; equal names go after. The walk
+// stops at the first greater row even where the rows above are not in order.
+int ItemCatalogueDialog::SortedPosition(const QString& name) const
+{
+    const QString key = name.toLower();
+    const int count = m_list->topLevelItemCount();
+    for (int row = 0; row < count; ++row) {
+        if (m_list->topLevelItem(row)->text(0).toLower().compare(key) > 0)
+            return row;
+    }
+    return count;
+}
+
+void ItemCatalogueDialog::Highlight(int row)
+{
+    if (QTreeWidgetItem* item = m_list->topLevelItem(row))
+        m_list->setCurrentItem(item);
+}
+
+void ItemCatalogueDialog::UpdateCurrentRow()
+{
+    const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    m_nCurrent = m_list->indexOfTopLevelItem(selected.first());
+    m_strChosenName = selected.first()->text(0);
+    m_delete->setEnabled(IsUserDefined(m_nCurrent));
+}
+
+bool ItemCatalogueDialog::IsUserDefined(int row) const
+{
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item && item->text(1) == UserDefinedText();
+}
+
+int ItemCatalogueDialog::RowImage(int row) const
+{
+    const QTreeWidgetItem* item = m_list->topLevelItem(row);
+    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+bool RunItemCatalogueDialog(CatalogueRequest& request, QWidget* parent)
+{
+    ItemCatalogueDialog dialog(parent);
+    dialog.SetTitle(request.title);
+    dialog.EnableInsert(request.insertEnabled);
+    if (dialog.DoModal() != IDOK || !request.insertEnabled)
+        return false;
+    request.chosenName = dialog.GetChosenName();
+    request.chosenImage = dialog.GetChosenImage();
+    return true;
+}

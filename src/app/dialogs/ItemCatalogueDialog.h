@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/ui/Dialog.h"
+#include "core/document/Prompter.h"
+
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The note item catalogue: 28 ready-made note names with their icons, and the user's own names,
+// which Add and Delete store at once. The insert commands take a name from it (or "Blank", for
+// which the caller asks the user instead); browsing it with insert disabled only edits the user's
+// names.
+class ItemCatalogueDialog : public Dialog
+{
+    Q_OBJECT
+
+public:
+    explicit ItemCatalogueDialog(QWidget* parent = nullptr);
+
+    void SetTitle(const QString& title) { m_strTitle = title; }
+    // True for the insert commands; false disables Insert, Blank and Cancel.
+    void EnableInsert(bool bEnable) { m_bInsertEnabled = bEnable; }
+
+    // After IDOK: the current row's name, or "Blank" when Blank ended the dialog.
+    QString GetChosenName() const { return m_strChosenName; }
+    // After IDOK: the current row's icon index (also after Blank, where callers ignore it).
+    int GetChosenImage() const { return m_nChosenImage; }
+
+    // Every user-defined item has the general note icon.
+    static constexpr int kUserImage = 2;
+
+protected:
+    void OnInitDialog() override;
+    // OK is the same as Insert.
+    void OnOK() override;
+
+private:
+    void OnInsert();
+    void OnBlank();
+    void OnAdd();
+    void OnDelete();
+    void OnSelectionChanged();
+    void OnItemDoubleClicked(QTreeWidgetItem* item);
+
+    // Widens the columns and the list to the longest name.
+    void FitColumns();
+    QTreeWidgetItem* InsertRow(int row, const QString& name, int image, bool bUserDefined);
+    int SortedPosition(const QString& name) const;
+    void Highlight(int row);
+    void UpdateCurrentRow();
+    bool IsUserDefined(int row) const;
+    // Item data of a row: its icon index.
+    int RowImage(int row) const;
+
+    static constexpr int kNameWidth = 150;
+    static constexpr int kTypeWidth = 80;
+
+    int m_nCurrent = 0;
+    bool m_bInsertEnabled = true;
+    QString m_strTitle;
+    QString m_strChosenName;
+    int m_nChosenImage = 0;
+
+    QTreeWidget* m_list;
+    QPushButton* m_insert;
+    QPushButton* m_add;
+    QPushButton* m_delete;
+    QPushButton* m_blank;
+    QPushButton* m_cancel;
+};
+
+// Runs the catalogue for `request` and fills in its answers. False when cancelled, and always
+// when insert is disabled: browsing the catalogue chooses nothing.
+bool RunItemCatalogueDialog(CatalogueRequest& request, QWidget* parent);

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+
+#include <vector>
+
+class OutlineModel;
+class QLineEdit;
+class QListView;
+class NoteTitleList;
+
+// Go to Note: a small list of the notes' titles that narrows as one types, for outlines too long
+// to scroll through. Titles that begin with what is typed come first, then those that hold it,
+// then those whose words begin with its letters in turn ("sl" finds "Shopping list"), each group
+// in outline order. Enter or a double click chooses the note.
+class GoToNoteDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    GoToNoteDialog(const OutlineModel* outline, QWidget* parent = nullptr);
+
+    // The outline positions of the notes `typed` finds, in the order the list shows them.
+    static std::vector<qsizetype> Matches(const OutlineModel& outline, const QString& typed);
+
+    // The note chosen (its outline position), or -1.
+    qsizetype ChosenPosition() const { return m_nChosen; }
+
+    QLineEdit* Field() const { return m_pField; }
+    QListView* List() const { return m_pList; }
+
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Narrow(const QString& typed);
+
+    const OutlineModel* m_pOutline;
+    QLineEdit* m_pField;
+    QListView* m_pList;
+    NoteTitleList* m_pTitles;
+    qsizetype m_nChosen = -1;
+};

@@ -1,0 +1,573 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/outline/OutlineView.h"
+
+#include "app/ActionRegistry.h"
+#include "app/outline/OutlineFilterModel.h"
+#include "app/ui/Resources.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/RegistryValues.h"
+#include "core/outline/OutlineModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolTip>
+#include <QUndoStack>
+
+#include <climits>
+
+namespace {
+
+// A file path's last part: the document's name as the root item shows it.
+QString FileNamePart(const QString& path)
+{
+    const qsizetype cut =
+        qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
+    return path.mid(cut + 1);
+}
+
+} // namespace
+
+OutlineView::OutlineView(QWidget* parent)
+    : QTreeView(parent), m_pModel(new OutlineModel(this)),
+      m_pFilter(new OutlineFilterModel(m_pModel, this))
+{
+    setObjectName(QStringLiteral("outline"));
+    header()->hide();
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformRowHeights(true);
+    // Deep notes run wider than the pane: the one column is as wide as the rows in sight, and
+    // the pane scrolls across. Only the rows in sight are measured, so a change costs the same
+    // in a short outline as in a long one.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setResizeContentsPrecision(0);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { header()->resizeSections(QHeaderView::ResizeToContents); });
+    setIconSize(QSize(16, 16));
+    // The lines setting is read when the pane is made: a change shows at the next start.
+    m_bShowLines = Registry::ShowLinesInTree.Get() != 0;
+    setRootIsDecorated(m_bShowLines);
+    setModel(m_pModel);
+
+    // Labels are edited in place the way a desktop tree does it: a click on the selected item, or
+    // F2 and the Rename command. The edit goes through RenameSelected, never straight into the
+    // note.
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    setItemDelegate(new OutlineItemDelegate(this));
+
+    ConnectSelection();
+    connect(this, &QTreeView::expanded, this, &OutlineView::OnItemExpanded);
+
+    // The outline's Paste has nothing left once something else is copied.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &OutlineView::OnSystemClipboardChanged);
+    // What the commands may do follows the notes there are, as much as the selection.
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::rowsMoved, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, [this] { updateActions(); });
+}
+
+void OutlineView::connectActions(const ActionRegistry& actions)
+{
+    connectAction(actions, "fileNew", [this] {
+        NoteDocument* doc = GetDocument();
+        if (doc && doc->PromptNewDocument())
+            doc->OnFileNew();
+    });
+    connectAction(actions, "toolsOptions", [this] {
+        if (NoteDocument* doc = GetDocument())
+            doc->GetOptions().Edit();
+    });
+    RegisterEditingCommands(actions);
+    RegisterExportCommands(actions);
+    RegisterImportCommands(actions);
+    RegisterArrangingCommands(actions);
+    RegisterFilterCommands(actions);
+    m_bHasActions = true;
+    updateActions();
+}
+
+QAction* OutlineView::connectAction(const ActionRegistry& actions, const char* id,
+                                    std::function<void()> run)
+{
+    QAction* action = actions.action(id);
+    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
+        run();
+        updateActions();
+    });
+    return action;
+}
+
+void OutlineView::updateActions()
+{
+    if (!m_bHasActions)
+        return;
+    const OwnActions& a = m_actions;
+    const bool any = m_hSelected.isValid();
+    // The root has no note to delete, rename or keep an icon in.
+    const bool note = any && m_nCurrentPos != 0;
+    a.insert->setEnabled(any);
+    a.insertSub->setEnabled(any);
+    a.expand->setEnabled(any);
+    a.remove->setEnabled(note);
+    a.rename->setEnabled(note);
+    a.changeIcon->setEnabled(note);
+    const bool notes = GetRootItem().isValid();
+    a.expandAll->setEnabled(notes);
+    a.collapseAll->setEnabled(notes);
+    a.moveUp->setEnabled(CanArrange(ArrangeMove::Up));
+    a.moveDown->setEnabled(CanArrange(ArrangeMove::Down));
+    a.indent->setEnabled(CanArrange(ArrangeMove::Indent));
+    a.outdent->setEnabled(CanArrange(ArrangeMove::Outdent));
+    a.sortChildren->setEnabled(CanSortChildren());
+    // A title being typed is finished first: the keys of these commands then reach the outline.
+    const bool canStart = any && !RenameBoxWithFocus();
+    a.newBelow->setEnabled(canStart);
+    a.newSub->setEnabled(canStart);
+    const NoteDocument* doc = GetDocument();
+    a.insertOutline->setEnabled(doc && doc->IsDocumentOpen());
+    a.goToNote->setEnabled(m_pModel->GetCount() > 0);
+    Q_EMIT editStateChanged();
+}
+
+OutlineView::~OutlineView()
+{
+    // The history's steps act through the model: none is taken without it.
+    if (NoteDocument* doc = GetDocument(); doc && doc->GetOutlineModel() == m_pModel) {
+        doc->SetOutlineModel(nullptr);
+        const QSignalBlocker quiet(&doc->GetHistory());
+        doc->GetHistory().clear();
+    }
+    // The model goes with the widget's children, after this part of the object is gone.
+    disconnect(selectionModel(), nullptr, this, nullptr);
+    disconnect(m_pModel, nullptr, this, nullptr);
+    disconnect(m_pFilter, nullptr, this, nullptr);
+}
+
+void OutlineView::ConnectSelection()
+{
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (m_bQuietSelection)
+                    return;
+                OnSelChanged(current);
+                Q_EMIT SelectionMoved();
+            });
+}
+
+NoteDocument* OutlineView::GetDocument() const
+{
+    return static_cast<NoteDocument*>(DocumentView::GetDocument());
+}
+
+void OutlineView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
+{
+    if (m_bShowLines) {
+        // Dotted lines joining each item to its parent and siblings, as a desktop tree draws them.
+        painter->save();
+        QPen pen(palette().color(QPalette::Mid));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        const int indent = indentation();
+        const int midY = rect.center().y();
+        int column = rect.right() + 1 - indent;
+        const auto hasNextSibling = [](const QModelIndex& i) {
+            return i.sibling(i.row() + 1, 0).isValid();
+        };
+        int mid = column + indent / 2;
+        painter->drawLine(mid, rect.top(), mid, hasNextSibling(index) ? rect.bottom() : midY);
+        painter->drawLine(mid, midY, column + indent, midY);
+        for (QModelIndex up = index.parent(); up.isValid() && column > rect.left();
+             up = up.parent()) {
+            column -= indent;
+            mid = column + indent / 2;
+            if (hasNextSibling(up))
+                painter->drawLine(mid, rect.top(), mid, rect.bottom());
+        }
+        painter->restore();
+    }
+    QTreeView::drawBranches(painter, rect, index);
+}
+
+QString OutlineView::ToolTipAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return {};
+    const QString title = index.data().toString();
+    const QRect rect = visualRect(index);
+    const int spacing = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) * 2 + 4;
+    const int right =
+        rect.left() + iconSize().width() + spacing + fontMetrics().horizontalAdvance(title);
+    return right > qMin(rect.right(), viewport()->width()) ? title : QString();
+}
+
+bool OutlineView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = ToolTipAt(help->pos());
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport(),
+                               visualRect(indexAt(help->pos())));
+        return true;
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+// --- framework
+
+void OutlineView::OnInitialUpdate()
+{
+    const bool first = m_bFirstUpdate;
+    if (!first)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    NoteDocument* doc = GetDocument();
+    if (doc) {
+        doc->SetOutlineModel(m_pModel);
+        // Nothing that happens to the old rows may write text into the new document.
+        m_nCurrentPos = 0;
+        doc->SetShownNote(0);
+        {
+            const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+            DropFilter();
+            if (!first)
+                CollapseRoot();
+            m_hSelected = QModelIndex();
+            m_pModel->SetNodeList(nullptr);
+            if (doc->IsDocumentOpen())
+                RebuildTree();
+        }
+
+        doc->SetSwitching(false);
+        m_bDragging = false;
+        m_nCurrentPos = 0;
+        m_hClipSource = QModelIndex();
+        m_hDeletedParent = QModelIndex();
+        m_hFirstPasted = QModelIndex();
+        m_hDragItem = QModelIndex();
+        m_hDropTarget = QModelIndex();
+        m_hPressed = QModelIndex();
+        m_nClipMode = 0;
+        m_bFreshCopy = false;
+        m_strClipText = QString();
+        doc->SetShownNote(0);
+
+        const QModelIndex root = GetRootItem();
+        const QModelIndex select = m_pModel->ChildCount(0) > 0 ? IndexAt(1) : root;
+        {
+            const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+            setCurrentIndex(select);
+        }
+        if (select.isValid())
+            OnSelChanged(select);
+    }
+
+    if (first) {
+        m_bFirstUpdate = false;
+        if (doc)
+            doc->SetFirstDisplayDone();
+    } else {
+        QApplication::restoreOverrideCursor();
+    }
+    updateActions();
+}
+
+void OutlineView::OnDocumentPathChanged()
+{
+    NoteDocument* doc = GetDocument();
+    if (!doc)
+        return;
+    m_strRootPath = doc->GetDocPath();
+    m_pModel->SetRootLabel(doc->GetImportSource().isEmpty() ? FileNamePart(m_strRootPath)
+                                                            : doc->DisplayName());
+    SaveCurrentNote();
+}
+
+void OutlineView::OnSelChanged(const QModelIndex& current)
+{
+    NoteDocument* doc = GetDocument();
+    if (!doc || doc->IsSwitching())
+        return;
+    doc->SetShownNote(m_nCurrentPos);
+    m_hSelected = current;
+    m_nCurrentPos = unsigned(qMax<qsizetype>(0, GetItemPosition(current)));
+    UpdateNoteView(m_nCurrentPos + 1);
+    updateActions();
+}
+
+void OutlineView::SelectAt(const QModelIndex& index)
+{
+    if (currentIndex() == index)
+        OnSelChanged(index);
+    else
+        setCurrentIndex(index);
+}
+
+void OutlineView::SelectPosition(qsizetype pos)
+{
+    const QModelIndex index = RevealedAt(pos);
+    if (index.isValid())
+        SelectAt(index);
+}
+
+void OutlineView::UpdateNoteView(qintptr hint)
+{
+    if (NoteDocument* doc = GetDocument())
+        doc->UpdateAllViews(this, hint);
+}
+
+void OutlineView::SaveCurrentNote()
+{
+    NoteDocument* doc = GetDocument();
+    if (m_nCurrentPos == 0 || !doc)
+        return;
+    doc->SetShownNote(m_nCurrentPos);
+    doc->UpdateAllViews(this, m_nCurrentPos + 1);
+}
+
+// --- building
+
+void OutlineView::ReleaseNotes()
+{
+    // Nothing that happens to the old rows may write text into the notes that replace them.
+    m_nCurrentPos = 0;
+    const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+    DropFilter();
+    m_hSelected = QModelIndex();
+    m_pModel->SetNodeList(nullptr);
+    updateActions();
+}
+
+void OutlineView::RebuildTree()
+{
+    NoteDocument* doc = GetDocument();
+    if (!doc)
+        return;
+    m_strRootPath = doc->GetDocPath();
+    m_pModel->SetRootLabel(doc->GetImportSource().isEmpty() ? FileNamePart(m_strRootPath)
+                                                            : doc->DisplayName());
+    m_pModel->SetNodeList(&doc->GetNodeList());
+    m_nCurrentPos = 0;
+    if (m_pModel->ChildCount(0) > 0) {
+        const QModelIndex root = GetRootItem();
+        expand(root);
+        if (doc->GetOptions().GetAutoExpandOverview())
+            ExpandSubtree(root);
+    }
+}
+
+// --- positions and walks
+
+QModelIndex OutlineView::GetRootItem() const
+{
+    return IndexAt(0);
+}
+
+QModelIndex OutlineView::IndexAt(qsizetype pos) const
+{
+    return IsFiltered() ? m_pFilter->IndexAt(pos) : m_pModel->IndexAt(pos);
+}
+
+qsizetype OutlineView::GetItemPosition(const QModelIndex& index) const
+{
+    return IsFiltered() ? m_pFilter->PositionOf(index) : m_pModel->PositionOf(index);
+}
+
+unsigned OutlineView::CountDescendants(const QModelIndex& index) const
+{
+    const qsizetype pos = GetItemPosition(index);
+    return pos < 0 ? 0 : unsigned(m_pModel->DescendantCount(pos));
+}
+
+QString OutlineView::GetItemPath(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return {};
+    QStringList labels;
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+        labels.prepend(up.data().toString());
+    QString path;
+    for (const QString& label : std::as_const(labels)) {
+        path += label;
+        if (!path.endsWith(QLatin1Char('\\')))
+            path += QLatin1Char('\\');
+    }
+    return path + index.data().toString();
+}
+
+QModelIndex OutlineView::FindNextItem(const QModelIndex& index) const
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 0)
+        return {};
+    if (!IsFiltered())
+        return m_pModel->IndexAt(pos + 1);
+    // The filter hides notes between the rows: the next row is found in the rows shown.
+    if (model()->rowCount(index) > 0)
+        return model()->index(0, 0, index);
+    for (QModelIndex up = index; up.isValid(); up = up.parent()) {
+        const QModelIndex next = up.sibling(up.row() + 1, 0);
+        if (next.isValid())
+            return next;
+    }
+    return {};
+}
+
+int OutlineView::ItemLevel(const QModelIndex& index) const
+{
+    return int(qMin<quint32>(m_pModel->Depth(GetItemPosition(index)), INT_MAX));
+}
+
+QIcon OutlineView::PictureOf(const QModelIndex& index) const
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 0)
+        return {};
+    const qint64 icon = index.data(OutlineModel::IconRole).toLongLong();
+    // The note icons 2 to 20 have grey copies, 19 pictures further on in the strip: grey in the
+    // tree, its own colours while selected.
+    if (pos > 0 && icon >= 2 && icon <= 20 && index.data(OutlineModel::CutRole).toBool()) {
+        QIcon marked;
+        marked.addPixmap(IconStripPicture(icon + 19).pixmap(16, 16), QIcon::Normal);
+        marked.addPixmap(IconStripPicture(icon).pixmap(16, 16), QIcon::Selected);
+        return marked;
+    }
+    return IconStripPicture(icon);
+}
+
+bool OutlineView::ShowsChildren(const QModelIndex& index) const
+{
+    return model()->rowCount(index) > 0 && isExpanded(index);
+}
+
+bool OutlineView::IsInSubtree(const QModelIndex& index, const QModelIndex& top) const
+{
+    return OutlineRules::isInSubtree(*m_pModel, GetItemPosition(index), GetItemPosition(top));
+}
+
+void OutlineView::ExpandSubtree(const QModelIndex& index)
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 0)
+        return;
+    const int level = ItemLevel(index);
+    // Each child with its descendants down to the last level that may be expanded.
+    const int depth = kMaxExpandLevel - 1 - (level + 1);
+    if (depth >= 0) {
+        const QScopedValueRollback<bool> expanding(m_bExpandingSubtree, true);
+        for (int i = 0, rows = model()->rowCount(index); i < rows; ++i)
+            expandRecursively(model()->index(i, 0, index), depth);
+    }
+
+    // Whether a note at the limit has children that stay folded: a note there followed by a
+    // deeper one.
+    const qsizetype end = m_pModel->SubtreeEnd(pos);
+    for (qsizetype q = pos; q + 1 < end; ++q) {
+        if (m_pModel->Depth(q) >= quint32(kMaxExpandLevel) &&
+            m_pModel->Depth(q + 1) > m_pModel->Depth(q)) {
+            ReportExpandLimit();
+            return;
+        }
+    }
+}
+
+void OutlineView::OnItemExpanded(const QModelIndex& index)
+{
+    if (m_bExpandingSubtree || ItemLevel(index) < kMaxExpandLevel)
+        return;
+    // Its children are laid out already, one level more than allowed, which the stack can take;
+    // the next level could not be, so it is folded again at once.
+    collapse(index);
+    ReportExpandLimit();
+}
+
+void OutlineView::ReportExpandLimit()
+{
+    if (NoteDocument* doc = GetDocument())
+        doc->ShowStatus(QStringLiteral("Notes more than %1 levels deep are not expanded.")
+                            .arg(kMaxExpandLevel));
+}
+
+void OutlineView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // The view would expand every ancestor of a note it scrolls to. Below the limit the note's
+    // ancestor at the limit stands in for it.
+    QModelIndex shown = index;
+    int level = index.isValid() ? ItemLevel(index) : 0;
+    if (level > kMaxExpandLevel) {
+        for (; level > kMaxExpandLevel; --level)
+            shown = shown.parent();
+        ReportExpandLimit();
+    }
+    QTreeView::scrollTo(shown, hint);
+    // The view scrolls a row wider than the pane back to its start: the note's arrow and as
+    // much of its title as fits come into sight instead.
+    const QRect rect = visualRect(shown);
+    if (!rect.isValid())
+        return;
+    QScrollBar* bar = horizontalScrollBar();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int left = rect.left() + bar->value() - indentation();
+    const int right = rect.left() + bar->value() + itemDelegate()->sizeHint(option, shown).width();
+    int value = bar->value();
+    if (right - value > viewport()->width())
+        value = right - viewport()->width();
+    if (left < value)
+        value = qMax(0, left);
+    if (value > bar->maximum()) {
+        // The row came into sight just now: the width it needs is not laid out yet.
+        header()->resizeSections(QHeaderView::ResizeToContents);
+        updateGeometries();
+    }
+    bar->setValue(value);
+}
+
+int OutlineView::sizeHintForColumn(int column) const
+{
+    // The rows in sight decide the width, at least the pane's, so a selected row stays lit
+    // across the pane; deeper or longer rows out of sight count once they are scrolled to.
+    return qMax(QTreeView::sizeHintForColumn(column), viewport()->width());
+}
+
+void OutlineView::keyPressEvent(QKeyEvent* event)
+{
+    // '*' is Expand all's key and reaches the pane only when that command cannot run: the view's
+    // own '*' (the selected sub-tree, however deep) must not stand in for it. Nor may its own
+    // Copy put the title on the clipboard while the Copy command is unavailable.
+    if (event->key() == Qt::Key_Asterisk || event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && IsFiltered()) {
+        ClearFilter();
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void OutlineView::CollapseRoot()
+{
+    const QModelIndex root = GetRootItem();
+    if (root.isValid())
+        collapse(root);
+}

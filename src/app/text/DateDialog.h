@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/ui/Dialog.h"
+
+#include <QDate>
+
+class QCalendarWidget;
+class QModelIndex;
+class QTableView;
+
+// "Select Date": a month calendar with today preselected, where the user picks one day or a run
+// of consecutive days. A click picks one day and makes it the anchor; a shift-click, shift with
+// the arrow keys, or dragging across days extends the run from the anchor. A run never grows
+// past five days: reaching further keeps it at the five days nearest the anchor.
+class DateDialog : public Dialog
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMaxRunDays = 5;
+
+    explicit DateDialog(QWidget* parent = nullptr);
+
+    // The run's first and last day, equal for one day.
+    QDate GetFirstDay() const { return qMin(m_anchor, m_end); }
+    QDate GetLastDay() const { return qMax(m_anchor, m_end); }
+
+protected:
+    void OnInitDialog() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnSelectionChanged();
+    void StartRun(const QDate& day);
+    void ExtendRun(const QDate& day);
+    void ShowRun();
+    // Moves the calendar's own selection to the run's moving end, turning the page to it.
+    void SyncCalendar();
+    // The calendar's own selection on the moving end while the mouse is down; the page stays.
+    void MarkEndCell();
+    QModelIndex FirstOfMonthCell() const;
+    QDate DateOfCell(const QModelIndex& cell) const;
+    QModelIndex CellOfDate(const QDate& day) const;
+
+    QCalendarWidget* m_calendar;
+    QTableView* m_view;
+    QDate m_anchor;
+    QDate m_end;
+    bool m_bExtendByKey = false;
+    bool m_bDragging = false;
+    bool m_bSyncing = false;
+};
+
+// Runs the dialog; after true `first`/`last` are the chosen run's first and last day (equal for one
+// day).
+bool RunSelectDateDialog(QDate& first, QDate& last, QWidget* parent);

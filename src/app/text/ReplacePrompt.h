@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDialog>
+
+// "Replace the selected text?" with Yes, No, All and Cancel: asked for each match while replacing
+// in note texts. A small box without a caption, shown a little above the middle of its owner so
+// the match selected in the text pane stays in view.
+class ReplacePrompt : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ReplacePrompt(QWidget* owner = nullptr);
+
+    // Returns the identifier of the button that closed it: ID_REPLACE_YES, ID_REPLACE_NO,
+    // ID_REPLACE_ALL or IDCANCEL (also for Esc and closing the window).
+    int DoModal();
+
+    void reject() override;
+
+    // Where the prompt goes over an owner of the given frame: centred across, 20 pixels above the
+    // middle, never beyond the owner's left or top edge.
+    static QPoint PositionOver(const QRect& ownerFrame, const QSize& promptSize);
+};
+
+// Runs the prompt over `owner` (none: wherever the window system puts it).
+int RunReplacePrompt(QWidget* owner);

@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/document/Document.h"
+#include "core/document/Preferences.h"
+#include "core/document/Prompter.h"
+#include "core/io/ArchiveFile.h"
+#include "core/outline/NoteList.h"
+
+#include <QString>
+#include <QUndoStack>
+
+#include <memory>
+#include <utility>
+
+class Archive;
+class DocumentRecovery;
+class DocumentWindow;
+class FileWatch;
+class OutlineModel;
+class RecoveryEntry;
+class SafeLockFile;
+
+// The outline document: owns every note, in the outline (the node list) and in the note clipboard
+// that cut, copy, drag and undo fill. Notes are addressed by outline position: 1..N in the node
+// list, 0 for the root item, which has no note.
+//
+// None of the note operations marks the document modified; the commands that call them do. Every
+// change a user makes goes on the history instead, as one command: the history's clean state is
+// "not modified", so undoing back to the state last saved or opened leaves nothing to save.
+//
+// The panes meet here: the document holds the note the text pane shows, tells the panes what
+// happens through its signals, and asks the window (DocumentWindow) for what only it knows.
+class NoteDocument : public Document
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kUntitled = "Untitled";
+
+    NoteDocument();
+    ~NoteDocument() override;
+
+    // --- framework
+    void Serialize(Archive& ar) override; // the node list and nothing else
+    void DeleteContents() override;       // the node list, then the note clipboard
+    bool OnNewDocument() override;
+    bool OnOpenDocument(const QString& path) override;
+    // Whether the last open that failed was given up by the user (Cancel in the lock question),
+    // not stopped by the file.
+    bool OpenWasCancelled() const { return m_bOpenCancelled; }
+    bool OnSaveDocument(const QString& path) override;
+    void OnCloseDocument() override;
+    // Replacing or closing the document saves its changes quietly, or asks about them after
+    // Exit and before New or Import. When that save fails, asks whether to save elsewhere,
+    // discard the changes or keep the document; false keeps it.
+    bool SaveModified() override;
+    // Closing the window asks as replacing the document does.
+    bool SaveModifiedOnClose() { return SaveModified(); }
+    // Set by the Exit command and never cleared: from then on replacing or closing the document
+    // asks about changes instead of saving them quietly.
+    void SetExitRequested(bool requested = true) { m_bExitRequested = requested; }
+    bool IsExitRequested() const { return m_bExitRequested; }
+
+    // --- the document lock
+    // While a document file is open, a lock file beside it keeps other copies of the program from
+    // writing it too. The program turns this on; tools and tests of the document alone do not.
+    void UseDocumentLocks(bool use) { m_bUseLocks = use; }
+    // Another copy holds the file (saving it goes to a new name), or its permissions do not let
+    // this copy write it (a save tries, and offers Save As when it fails).
+    bool IsReadOnly() const { return m_bReadOnly || m_bWriteRefused; }
+    // A standing note for the window about the lock and the file: why the document is read-only,
+    // or that it could not be locked. Empty when the lock is held, or none is wanted.
+    QString GetLockNote() const;
+    // ".name.nte.lock" beside the document's file.
+    static QString LockFilePath(const QString& path);
+
+    // --- changes made to the file by others
+    // The document remembers its file as it read or last wrote it. A save first looks whether
+    // the file changed since; if it did, the user decides whether it is replaced. With the watch
+    // on (the program turns it on), a change is noticed as it happens: a document without
+    // changes of its own is reloaded, one with changes asks what to do.
+    void WatchForChanges(bool watch);
+    // Looks at the file now, as the watch does once a change has settled.
+    void CheckFileOnDisk();
+    // The file as the document last read or wrote it (or, after Keep mine, took it as read), and
+    // the digest of its bytes then; none without a file.
+    const NativeFileIdentity& GetKnownIdentity() const { return m_knownIdentity; }
+    const QByteArray& GetKnownDigest() const { return m_knownDigest; }
+    // --- recovery after a crash
+    // While the document has unsaved changes, a copy of it is kept for recovery after a crash
+    // (see DocumentRecovery). The program turns this on; tools and tests of the document alone
+    // do not. Null while off.
+    void UseRecovery(bool use);
+    DocumentRecovery* GetRecovery() const { return m_pRecovery.get(); }
+    // Makes the notes of a recovery entry the document's, modified, under the document's own
+    // path (locked as an open locks it) or untitled; the entry stays until the document is saved
+    // or closed. A file that cannot be read is reported, left where it is and changes nothing.
+    bool OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
+
+    // --- commands
+    void OnFileOpen();
+    // File Open once the file is chosen: open it, or offer to revert when it is the document's
+    // own file. Also for a document opened from the desktop while the program runs.
+    void OpenChosenFile(const QString& path);
+    void OnFileSave();
+    // Returns whether the document was written.
+    bool OnFileSaveAs();
+    // Asks for one of the document's backups and makes its notes the document's, unsaved; the
+    // document keeps its own file name. A backup that cannot be read leaves it as it was.
+    void OnFileRevertToBackup();
+    // Whether the document has a file of its own whose backups it could go back to.
+    bool CanRevertToBackup() const;
+    // The New Document dialog; true when the user chose to go on.
+    bool PromptNewDocument();
+    // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
+    // current one is saved or asked about as for New. The document is named after the source:
+    // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
+    // "<source name> 2.nte" and so on), never replacing a file. False when the user cancelled.
+    bool OpenImported(NoteList nodes, const QString& sourcePath);
+    // The file an untitled document was imported from; empty for any other document.
+    const QString& GetImportSource() const { return m_strImportSource; }
+    // What the window and the outline call the document: its file's name, the name of the file
+    // it was imported from (without extension), or "Untitled".
+    QString DisplayName() const;
+
+    // --- note operations
+    // Creates a note titled after `itemPath` so that it takes position `newPos`. With a non-empty
+    // list and `newPos` of 2 or more, `refPos` names the reference note and `levelMode` the level:
+    // -1 a child of the reference, 0 a sibling of it, anything else that level itself. Otherwise
+    // the note becomes the level-1 head of the list. Nothing is inserted when a position is out
+    // of range.
+    void InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
+                    const QString& text, qint64 levelMode, quint32 icon);
+    // The same with the title itself, which may hold backslashes of its own.
+    void InsertTitledNode(const QString& title, qsizetype refPos, qsizetype newPos,
+                          const QString& text, qint64 levelMode, quint32 icon);
+    void RemoveNode(qsizetype pos);
+    // Inserts a run of notes (a sub-tree, levels set) so that the first takes position `pos`.
+    void InsertRun(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes);
+    // Removes a note and the `count` - 1 notes after it (its sub-tree) in one step.
+    void RemoveRun(qsizetype pos, qsizetype count);
+    QString GetNodeText(qsizetype pos) const;
+    void SetNodeText(qsizetype pos, const QString& text);
+    void RenameNode(const QString& newItemPath, qsizetype pos);
+    void SetNodeTitle(qsizetype pos, const QString& title);
+    // -1 for `icon` or `level` leaves that value alone.
+    void SetNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level);
+    // Replaces the note clipboard with copies of up to `count` notes from `startPos` on.
+    void CopyRunToClipboard(qsizetype startPos, qsizetype count);
+    static void ClearNodeList(NoteList& list) { list.RemoveAll(); }
+
+    // --- the history
+    QUndoStack& GetHistory() { return m_history; }
+    const QUndoStack& GetHistory() const { return m_history; }
+    // The model the outline shows the notes through: history commands change the notes with it.
+    void SetOutlineModel(OutlineModel* model) { m_pModel = model; }
+    OutlineModel* GetOutlineModel() const { return m_pModel; }
+    // Writes a note's edited text back: a change enters the history as one step, named `what`
+    // or "Typing in <title>"; the same text changes nothing.
+    void StoreNoteText(qsizetype pos, const QString& text, const QString& what = QString());
+
+    // The outline position of the note whose text the text pane shows (0: none, or the root).
+    // The text pane sets it as it shows a note; the outline sets it to 0 when positions shift
+    // under it, so nothing typed is written into whatever note takes its place.
+    qsizetype GetShownNote() const { return m_nShownNote; }
+    void SetShownNote(qsizetype pos) { m_nShownNote = pos; }
+    // Asks the outline to select the note at `pos` (0: the root), so it is shown the way a click
+    // shows it.
+    void ShowNote(qsizetype pos) { Q_EMIT showNoteRequested(pos); }
+    // The window the document asks for the text being typed and for a moment to change; none
+    // for a document without a window.
+    void SetWindow(DocumentWindow* window) { m_pWindow = window; }
+    // Stores the text being typed into the shown note (one step in the history when it changed),
+    // before the document is written, so a save never misses the last keystrokes.
+    void StorePendingText();
+    // The shown note's position and the text being typed in it, read without storing it (0 and
+    // nothing when no note is shown).
+    std::pair<qsizetype, QString> PeekPendingText() const;
+    // A short note for the status bar, such as where a quiet save put an untitled document. It
+    // tells of the document as it is now, so it goes once the history moves (a change, Undo).
+    void ShowStatus(const QString& text)
+    {
+        m_bStatusShown = !text.isEmpty();
+        Q_EMIT statusMessage(text);
+    }
+
+    NoteList& GetNodeList() { return m_nodeList; }
+    const NoteList& GetNodeList() const { return m_nodeList; }
+    NoteList& GetClipList() { return m_clipList; }
+    const NoteList& GetClipList() const { return m_clipList; }
+
+    // --- state for the views
+    Preferences& GetOptions() const { return *m_pOptions; }
+    QString GetDocPath() const { return m_strDocPath; }
+    bool IsDocumentOpen() const { return m_bDocumentOpen; }
+    bool IsSwitching() const { return m_bSwitching; }
+    void SetSwitching(bool switching) { m_bSwitching = switching; }
+    const QString& GetSourcePath() const { return m_strSourcePath; }
+    // The outline clears this once it has shown the first document of the run; until then a new
+    // document may reopen the last one.
+    void SetFirstDisplayDone() { m_bFirstDisplay = false; }
+
+    // The folder an untitled document is saved to without asking, and where the file dialogs
+    // start for it.
+    static QString UntitledFolder();
+    // Creates the first free one of "Untitled.nte", "Untitled 2.nte", ... in `folder`, so that
+    // a quiet save never replaces an existing file, and returns its path. On failure returns an
+    // empty path and sets `error` to the message for the user.
+    static QString ReserveUntitledFile(const QString& folder, QString& error,
+                                       const QString& baseName = QLatin1String(kUntitled));
+    // The folder of the document's file, or the untitled folder.
+    QString DocumentFolder() const;
+    // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
+    QString ProposedFileName() const;
+
+Q_SIGNALS:
+    // The document was saved under a new name (Save As, or the first quiet save of an untitled
+    // document): the outline pane relabels its root.
+    void docPathChanged();
+    // The path record or the lock changed in any way (new, open, revert, save): the window
+    // retitles itself.
+    void titleChanged();
+    // See ShowNote.
+    void showNoteRequested(qsizetype pos);
+    // The notes are about to be dropped or replaced as a whole (new, open, revert, reload,
+    // close): the outline pane lets go of them first, so nothing it shows refers to a note that
+    // is gone.
+    void notesReplacing();
+    // See ShowStatus.
+    void statusMessage(const QString& text);
+
+protected:
+    void OnModifiedChanged(bool modified) override;
+    NativeBackups BackupsForSave() const override;
+    NativeFileIdentity ExpectedFileForSave(const QString& path) const override;
+    void ShowSaveNote(const QString& note) override;
+
+private:
+    static QString WithoutTrailingSeparator(const QString& path);
+    // The notes are about to be replaced as a whole: the views let go of them and the history,
+    // which refers to them, is dropped.
+    void NotesReplacing();
+    void SetDocPath(const QString& path);
+    bool SaveToPathRecord();
+    bool SaveUntitledQuietly();
+    // The outcome of trying to lock a document file.
+    struct LockAttempt
+    {
+        std::unique_ptr<SafeLockFile> lock; // held, or null
+        bool heldElsewhere = false;         // another copy has it: read-only
+        bool cancelled = false;             // the user chose not to open it
+        QString holder;                     // "process 123 on host", when held elsewhere
+        // What the lock file in place is ("a pipe"), when it is no lock the program makes.
+        QString unknownLock;
+        QString note; // for the window, when not locked
+    };
+    // Locks `path` unless this document holds it already. A lock whose process is gone is taken
+    // over; one from another computer is taken over only when `ask` and the user says so.
+    LockAttempt LockFor(const QString& path, bool ask);
+    // Makes `attempt` the document's lock, releasing the one it replaces.
+    void TakeLock(LockAttempt attempt, const QString& path);
+    void ReleaseLock();
+    bool HoldsLockFor(const QString& path) const;
+    QString ReadOnlyReason() const;
+    // Saving a read-only document: ask whether to save it under another name or drop the
+    // changes. True when the document may go.
+    bool SaveReadOnlyElsewhere();
+    // Asks where changes that could not be saved for `reason` go: Save As..., discarded, or
+    // nowhere (Cancel). True when the document may close.
+    bool AskWhereChangesGo(const QString& reason);
+    // Takes `path` as the document's file after it was written there, with its lock.
+    void AdoptSavedPath(const QString& path, LockAttempt lock);
+
+    // What became of the document's file since the document read or wrote it.
+    struct FileOnDisk
+    {
+        enum Change
+        {
+            Same,       // as read, or touched with the same notes in it
+            Deleted,    // no file there
+            Changed,    // other notes: `loaded` holds them
+            Unreadable, // something there that cannot be read now: `failure` says why
+            // The name that was no link has become one to another file (`linkTarget`): whoever
+            // put it there chose what a save would replace.
+            NowALink,
+        };
+        Change change = Same;
+        NativeFileIdentity identity;
+        QByteArray digest;
+        NoteList loaded;
+        FileOutcome failure;
+        QString linkTarget;
+    };
+    FileOnDisk LookAtFile();
+    // The file as read or written now is what the document holds.
+    void MarkInSync();
+    // The file holds `look`'s notes from now on, though the document keeps its own.
+    void TakeAsRead(const FileOnDisk& look);
+    void ReloadFrom(FileOnDisk& look);
+    // The question about a change of the file, with the answers this copy can act on: where
+    // what is offered is decided.
+    ChangedOnDiskQuestion ChangeQuestion() const;
+    // Asks what to do about the change `look` found; acts on Reload and Keep mine, runs Save As.
+    // Returns the answer, with Save As... cancelled turned into IDCANCEL.
+    int AskAboutChange(FileOnDisk& look);
+    enum class SaveCheck
+    {
+        Write,
+        WriteAgain,     // another program deleted the file: it is written anew
+        Stop,           // the user chose not to write it (or to reload)
+        SavedElsewhere, // the user saved the document under another name instead
+    };
+    // Before writing `path`: when it is the document's own file and another program changed it
+    // since it was read, asks whether to replace it.
+    SaveCheck CheckBeforeSave(const QString& path);
+    bool IsOwnFile(const QString& path) const;
+    void WatchDocPath();
+    // Looks again whether the document's file lets this copy write it; true when that changed.
+    bool CheckWriteAccess();
+    // SaveModified without the question after a failed save.
+    bool SaveOrAskAboutChanges();
+
+    std::unique_ptr<Preferences> m_pOptions;
+    NoteList m_nodeList;
+    OutlineModel* m_pModel = nullptr;
+    NoteList m_clipList;
+    bool m_bFromTemplate = false;
+    bool m_bLoadSourceOnNew = false;
+    QString m_strSourcePath;
+    QString m_strImportSource;
+    bool m_bSwitching = false;
+    QString m_strDocPath;
+    bool m_bDocumentOpen = false;
+    qsizetype m_nShownNote = 0;
+    DocumentWindow* m_pWindow = nullptr;
+    bool m_bExitRequested = false;
+    bool m_bFirstDisplay = true;
+    bool m_bUseLocks = false;
+    std::unique_ptr<SafeLockFile> m_pLock;
+    QString m_strLockedPath;
+    bool m_bReadOnly = false;
+    QString m_strLockHolder;
+    QString m_strUnknownLock;
+    QString m_strLockNote;
+    bool m_bWriteRefused = false; // the file's permissions refuse this copy's writes
+    bool m_bOpenCancelled = false;
+    std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
+    NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
+    QByteArray m_knownDigest;              // of the notes it then held
+    bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
+    NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
+    QByteArray m_declinedDigest;
+    QString m_declinedLink;                  // where the name led then, when it had become a link
+    NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded
+    bool m_bAskingAboutChange = false;
+    bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
+    bool m_bDeletionNoted = false;
+    bool m_bStatusShown = false; // a note of ShowStatus may still be in the status bar
+    // Before the notes' owner goes: the commands may hold notes of their own.
+    QUndoStack m_history;
+    // Last, so that it goes first: a write it still runs finishes before the notes go.
+    std::unique_ptr<DocumentRecovery> m_pRecovery;
+};

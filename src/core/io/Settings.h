@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The program's settings store: one key per program under the organisation's key, sections and
+// values inside it. Values are written at once when they change.
+class Settings
+{
+public:
+    static int GetInt(const char* section, const char* entry, int defaultValue);
+    static void WriteInt(const char* section, const char* entry, int value);
+    static QString GetString(const char* section, const char* entry,
+                             const QString& defaultValue = {});
+    static void WriteString(const char* section, const char* entry, const QString& value);
+
+    static constexpr const char* kOrganization = "CorvanneSoftware";
+};
+
+// One stored integer value with its default, declared once where the program's values are listed.
+struct ProfileInt
+{
+    const char* section;
+    const char* entry;
+    int defaultValue;
+
+    int Get() const { return Settings::GetInt(section, entry, defaultValue); }
+    void Set(int value) const { Settings::WriteInt(section, entry, value); }
+};
+
+// One stored string value; missing reads as empty.
+struct ProfileString
+{
+    const char* section;
+    const char* entry;
+
+    QString Get() const { return Settings::GetString(section, entry); }
+    void Set(const QString& value) const { Settings::WriteString(section, entry, value); }
+};

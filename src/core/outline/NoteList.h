@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/outline/Note.h"
+
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+class Archive;
+
+// An owning list of notes, addressed by outline position: 1 is the first note, N the last.
+// Position 0 and positions past N name no note. Access by position is constant time.
+class NoteList
+{
+public:
+    NoteList() = default;
+    NoteList(const NoteList&) = delete;
+    NoteList& operator=(const NoteList&) = delete;
+    NoteList(NoteList&&) = default;
+    NoteList& operator=(NoteList&&) = default;
+
+    qsizetype GetCount() const { return static_cast<qsizetype>(m_nodes.size()); }
+    bool IsEmpty() const { return m_nodes.empty(); }
+
+    // The note at `pos`, or nullptr when `pos` is outside 1..N.
+    Note* GetAt(qsizetype pos) const
+    {
+        return (pos >= 1 && pos <= GetCount()) ? m_nodes[static_cast<size_t>(pos - 1)].get()
+                                               : nullptr;
+    }
+
+    // Links `node` in so that it takes position `pos` (1..N+1). Returns false, dropping nothing
+    // into the list, when `pos` is outside that range.
+    bool InsertAt(qsizetype pos, std::unique_ptr<Note> node);
+    void AddTail(std::unique_ptr<Note> node) { m_nodes.push_back(std::move(node)); }
+    // Links a run of notes in so that the first takes position `pos` (1..N+1), in one step.
+    // Returns false, taking nothing, when `pos` is outside that range.
+    bool InsertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes);
+    // Unlinks and deletes the note at `pos`; does nothing when there is none.
+    void RemoveAt(qsizetype pos);
+    // Unlinks and deletes `count` notes from `pos` on, in one step; the part of the run that lies
+    // outside the list is ignored.
+    void RemoveRange(qsizetype pos, qsizetype count);
+    // Unlinks `count` notes from `pos` on and hands them over, in order. Returns nothing when
+    // the run does not lie wholly inside the list.
+    std::vector<std::unique_ptr<Note>> TakeRange(qsizetype pos, qsizetype count);
+    // Moves `count` notes from `pos` on so that the first takes position `to`, counted in the
+    // list as it is before the move (`to` outside [pos, pos + count]); no note is copied.
+    bool MoveRange(qsizetype pos, qsizetype count, qsizetype to);
+    // Rearranges the notes from `pos` on: the note at `pos + i` becomes the one that stood at
+    // `pos + from[i]`. `from` must be a permutation of 0..from.size()-1 within the list.
+    bool Reorder(qsizetype pos, const std::vector<qsizetype>& from);
+    void RemoveAll() { m_nodes.clear(); }
+    void Reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
+
+    // The list as a file stores it: the count, then each note with its class tag. Loading
+    // replaces the contents; on a format error the list is left empty.
+    void Serialize(Archive& ar);
+
+    // Range-for over the notes, in outline order.
+    class const_iterator
+    {
+    public:
+        using Base = std::vector<std::unique_ptr<Note>>::const_iterator;
+        explicit const_iterator(Base it) : m_it(it) {}
+        const Note& operator*() const { return **m_it; }
+        const Note* operator->() const { return m_it->get(); }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        bool operator==(const const_iterator& other) const { return m_it == other.m_it; }
+
+    private:
+        Base m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_nodes.cbegin()); }
+    const_iterator end() const { return const_iterator(m_nodes.cend()); }
+
+private:
+    std::vector<std::unique_ptr<Note>> m_nodes;
+};
