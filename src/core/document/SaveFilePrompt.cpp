@@ -5,14 +5,6 @@
 
 #include <QFileInfo>
 
-SaveFileType DocumentSaveType()
-{
-    const QString extension = QLatin1String(kDocumentExtension);
-    return {QLatin1String(kDocumentSaveTitle),
-            QStringLiteral("%1 (*.%2)|*.%2||").arg(QLatin1String(kDocumentFileLabel), extension),
-            extension, true};
-}
-
 bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& folder,
                     const QString& documentName)
 {

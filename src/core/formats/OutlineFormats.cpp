@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/OutlineFormats.h"
 
-#include "core/document/SaveFilePrompt.h"
 #include "core/formats/CherryTreeReader.h"
 #include "core/formats/IndentedTextReader.h"
 #include "core/formats/MarkdownFormat.h"
 #include "core/formats/OpmlFormat.h"
+#include "core/formats/SaveFileType.h"
 #include "core/formats/TreeLineReader.h"
 #include "core/io/FileException.h"
 #include "core/io/NativeFile.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/document/SaveFilePrompt.h"
 #include "core/formats/OutlineExporter.h"
 #include "core/formats/OutlineReader.h"
+#include "core/formats/SaveFileType.h"
 
 #include <QByteArrayView>
 #include <QString>
