@@ -6,9 +6,10 @@
 
 #include "GeneratedOutline.h"
 
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/MoveNotesCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
+#include "core/outline/ReorderChildrenCommand.h"
 
 #include <QUndoStack>
 

@@ -14,7 +14,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
-#include "core/outline/TextSearch.h"
+#include "core/outline/SearchPattern.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

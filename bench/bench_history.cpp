@@ -5,8 +5,9 @@
 
 #include "GeneratedOutline.h"
 
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/InsertNotesCommand.h"
 #include "core/outline/OutlineModel.h"
+#include "core/outline/RemoveNotesCommand.h"
 
 #include <QUndoStack>
 

@@ -7,8 +7,8 @@
 #include "GeneratedOutline.h"
 #include "ProcessMemory.h"
 
-#include "core/outline/OutlineCommands.h"
 #include "core/outline/OutlineModel.h"
+#include "core/outline/RemoveNotesCommand.h"
 
 #include <QUndoStack>
 

@@ -2,7 +2,7 @@
 #include "app/outline/GoToNoteDialog.h"
 
 #include "core/outline/OutlineModel.h"
-#include "core/outline/TextSearch.h"
+#include "core/outline/TextMatcher.h"
 
 #include <QAbstractListModel>
 #include <QCoreApplication>

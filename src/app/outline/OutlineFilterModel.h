@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/outline/TextSearch.h"
+#include "core/outline/TextMatcher.h"
 
 #include <QSortFilterProxyModel>
 

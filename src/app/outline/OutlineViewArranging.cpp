@@ -7,9 +7,10 @@
 
 #include "app/ui/WaitCursor.h"
 #include "core/document/NoteDocument.h"
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/MoveNotesCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
+#include "core/outline/ReorderChildrenCommand.h"
 
 #include <QScopedValueRollback>
 

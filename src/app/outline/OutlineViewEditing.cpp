@@ -9,9 +9,11 @@
 #include "core/document/NoteDocument.h"
 #include "core/document/Prompter.h"
 #include "core/outline/DateText.h"
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/InsertNotesCommand.h"
+#include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
+#include "core/outline/RemoveNotesCommand.h"
 
 #include <QLineEdit>
 #include <QUndoStack>

@@ -10,7 +10,7 @@
 #include "core/document/RegistryValues.h"
 #include "core/formats/OutlineFormats.h"
 #include "core/io/NativeFile.h"
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/InsertNotesCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
 

@@ -12,7 +12,8 @@
 #include "core/document/NoteDocument.h"
 #include "core/document/Prompter.h"
 #include "core/formats/OutlineExporter.h"
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/InsertNotesCommand.h"
+#include "core/outline/MoveNotesCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
 

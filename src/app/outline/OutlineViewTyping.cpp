@@ -7,7 +7,8 @@
 
 #include "core/document/NoteDocument.h"
 #include "core/formats/OutlineReader.h"
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/InsertNotesCommand.h"
+#include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
 

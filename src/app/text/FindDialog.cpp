@@ -2,7 +2,7 @@
 #include "app/text/FindDialog.h"
 
 #include "app/ui/InputPanel.h"
-#include "core/outline/TextSearch.h"
+#include "core/outline/SearchPattern.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -7,7 +7,7 @@
 #include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 #include "core/outline/DateText.h"
-#include "core/outline/TextSearch.h"
+#include "core/outline/SearchPattern.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>

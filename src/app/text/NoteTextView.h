@@ -5,7 +5,7 @@
 #include "app/text/NoteTextEdit.h"
 #include "app/text/RecentFinds.h"
 #include "core/document/Document.h"
-#include "core/outline/TextSearch.h"
+#include "core/outline/SearchPattern.h"
 
 #include <QString>
 

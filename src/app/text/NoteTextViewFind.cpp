@@ -11,7 +11,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 
 #include <QUndoStack>

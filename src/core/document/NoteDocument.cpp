@@ -12,7 +12,7 @@
 #include "core/io/ArchiveFile.h"
 #include "core/io/InstalledFiles.h"
 #include "core/outline/ItemPath.h"
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 
 #include <QDateTime>

@@ -2,7 +2,10 @@
 #include "core/formats/CherryTreeReader.h"
 
 #include "core/formats/ImportLimits.h"
+#include "core/formats/ImportScratchFolder.h"
 #include "core/formats/ImportedText.h"
+#include "core/formats/OutlineBudget.h"
+#include "core/formats/XmlInputGuard.h"
 #include "core/outline/NoteList.h"
 
 #include <QAtomicInteger>

@@ -2,6 +2,7 @@
 #include "core/formats/IndentedTextReader.h"
 
 #include "core/formats/ImportLimits.h"
+#include "core/formats/OutlineBudget.h"
 #include "core/formats/TextFileInput.h"
 #include "core/outline/NoteList.h"
 

@@ -3,6 +3,7 @@
 
 #include "core/formats/FormatOutput.h"
 #include "core/formats/ImportLimits.h"
+#include "core/formats/OutlineBudget.h"
 #include "core/formats/TextFileInput.h"
 #include "core/outline/NoteList.h"
 #include "core/outline/OutlineModel.h"

@@ -3,7 +3,9 @@
 
 #include "core/formats/FormatOutput.h"
 #include "core/formats/ImportLimits.h"
+#include "core/formats/OutlineBudget.h"
 #include "core/formats/TextFileInput.h"
+#include "core/formats/XmlInputGuard.h"
 #include "core/outline/NoteList.h"
 #include "core/outline/OutlineModel.h"
 

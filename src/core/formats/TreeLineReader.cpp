@@ -3,6 +3,7 @@
 
 #include "core/formats/ImportLimits.h"
 #include "core/formats/JsonInput.h"
+#include "core/formats/OutlineBudget.h"
 #include "core/outline/NoteList.h"
 
 #include <QDate>

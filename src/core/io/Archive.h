@@ -1,29 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/io/ArchiveException.h"
+#include "core/io/ArchiveLimitException.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QtGlobal>
 
-#include <exception>
 #include <memory>
 
 class QIODevice;
-
-// A stored document is not in the form we read: truncated, or holding records we never write.
-class ArchiveException : public std::exception
-{
-public:
-    const char* what() const noexcept override { return "Unexpected file format."; }
-};
-
-// A string or a count is too large for the fields the document format has for it.
-class ArchiveLimitException : public std::exception
-{
-public:
-    const char* what() const noexcept override { return "Too large for a document file."; }
-};
 
 // Describes a class that can be written to and created from an archive.
 struct ArchiveClass

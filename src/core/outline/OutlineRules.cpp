@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outline/OutlineRules.h"
 
-#include "core/outline/OutlineCommands.h"
 #include "core/outline/OutlineModel.h"
+#include "core/outline/ReorderChildrenCommand.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "core/document/SafeLockFile.h"
 #include "core/outline/DateText.h"
 #include "core/outline/ItemPath.h"
-#include "core/outline/TextSearch.h"
+#include "core/outline/SearchPattern.h"
+#include "core/outline/TextMatcher.h"
 
 #include <QCoreApplication>
 #include <QFile>

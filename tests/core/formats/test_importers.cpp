@@ -3,6 +3,7 @@
 
 #include "core/formats/CherryTreeReader.h"
 #include "core/formats/ImportLimits.h"
+#include "core/formats/ImportScratchFolder.h"
 #include "core/formats/IndentedTextReader.h"
 #include "core/formats/MarkdownFormat.h"
 #include "core/formats/OpmlFormat.h"

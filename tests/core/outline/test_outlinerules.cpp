@@ -3,7 +3,7 @@
 // and when it is refused. Each case takes a small outline written as stored levels, asks the
 // rule, carries out what it answered through the model, and compares the outline that results.
 
-#include "core/outline/OutlineCommands.h"
+#include "core/outline/MoveNotesCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
 

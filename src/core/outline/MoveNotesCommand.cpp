@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/outline/MoveNotesCommand.h"
+
+#include "core/outline/OutlineModel.h"
+
+MoveNotesCommand::MoveNotesCommand(OutlineModel* model, const QString& text, qsizetype pos,
+                                   qsizetype newParentPos, int row)
+    : OutlineCommand(model, text), m_pos(pos), m_count(0), m_newParentPos(newParentPos), m_row(row)
+{}
+
+void MoveNotesCommand::redo()
+{
+    if (m_pos < 1 || m_pos > m_pModel->GetCount()) {
+        setObsolete(true);
+        return;
+    }
+    m_count = m_pModel->DescendantCount(m_pos) + 1;
+    if (m_levels.empty()) {
+        m_levels.resize(size_t(m_count));
+        for (qsizetype i = 0; i < m_count; ++i)
+            m_levels[size_t(i)] = m_pModel->NodeAt(m_pos + i)->GetLevel();
+    }
+    const qsizetype parentPos = m_pModel->ParentOf(m_pos);
+    m_pOrigParent = m_pModel->NodeAt(parentPos);
+    m_origRow = m_pModel->RowOf(m_pos);
+    const Note* first = m_pModel->NodeAt(m_pos);
+    if (!m_pModel->MoveRun(m_pos, m_count, m_newParentPos, m_row)) {
+        setObsolete(true);
+        return;
+    }
+    m_movedTo = m_pModel->PositionOfNode(first);
+    m_touched = m_movedTo;
+}
+
+void MoveNotesCommand::undo()
+{
+    if (m_movedTo < 1)
+        return;
+    // Back to the old parent's old row; a row is counted with the run still in place, so a run
+    // that now stands before that row among the same children counts once more.
+    const qsizetype parentPos = m_pOrigParent ? m_pModel->PositionOfNode(m_pOrigParent) : 0;
+    if (parentPos < 0)
+        return;
+    const bool sameParent = m_pModel->ParentOf(m_movedTo) == parentPos;
+    const int row =
+        sameParent && m_pModel->RowOf(m_movedTo) < m_origRow ? m_origRow + 1 : m_origRow;
+    if (!m_pModel->MoveRun(m_movedTo, m_count, parentPos, row))
+        return;
+    for (qsizetype i = 0; i < m_count; ++i)
+        m_pModel->NodeAt(m_pos + i)->SetLevel(m_levels[size_t(i)]);
+    m_touched = m_pos;
+}

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/outline/NoteValueCommand.h"
+
+#include "core/outline/OutlineModel.h"
+
+NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsizetype pos,
+                                   Field field, QString value, QUndoCommand* parent)
+    : OutlineCommand(model, text, parent), m_pos(pos), m_field(field), m_new(std::move(value))
+{
+    if (const Note* node = m_pModel->NodeAt(pos))
+        m_old = field == Title ? node->GetTitle() : node->GetText();
+}
+
+NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsizetype pos,
+                                   quint32 icon)
+    : OutlineCommand(model, text), m_pos(pos), m_field(Icon), m_newIcon(icon)
+{
+    if (const Note* node = m_pModel->NodeAt(pos))
+        m_oldIcon = node->GetIcon();
+}
+
+void NoteValueCommand::redo()
+{
+    Apply(true);
+}
+
+void NoteValueCommand::undo()
+{
+    Apply(false);
+}
+
+void NoteValueCommand::Apply(bool newValue)
+{
+    switch (m_field) {
+    case Title:
+        m_pModel->SetTitle(m_pos, newValue ? m_new : m_old);
+        break;
+    case Text:
+        m_pModel->SetText(m_pos, newValue ? m_new : m_old);
+        break;
+    case Icon:
+        m_pModel->SetIcon(m_pos, newValue ? m_newIcon : m_oldIcon);
+        break;
+    }
+    m_touched = m_pos;
+}

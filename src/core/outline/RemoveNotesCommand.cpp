@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/outline/RemoveNotesCommand.h"
+
+#include "core/outline/OutlineModel.h"
+
+RemoveNotesCommand::RemoveNotesCommand(OutlineModel* model, const QString& text, qsizetype pos)
+    : OutlineCommand(model, text), m_pos(pos)
+{}
+
+void RemoveNotesCommand::redo()
+{
+    if (m_pos < 1 || m_pos > m_pModel->GetCount()) {
+        setObsolete(true);
+        return;
+    }
+    m_parentPos = m_pModel->ParentOf(m_pos);
+    m_row = m_pModel->RowOf(m_pos);
+    const qsizetype count = m_pModel->DescendantCount(m_pos) + 1;
+    const quint32 base = m_pModel->Depth(m_parentPos);
+    m_depths.resize(size_t(count));
+    for (qsizetype i = 0; i < count; ++i)
+        m_depths[size_t(i)] = m_pModel->Depth(m_pos + i) - base;
+    m_touched = PlaceBefore(*m_pModel, m_pos);
+    m_nodes = m_pModel->RemoveRun(m_pos, count);
+}
+
+void RemoveNotesCommand::undo()
+{
+    if (m_nodes.empty())
+        return;
+    if (m_pModel->InsertRun(m_parentPos, m_row, std::move(m_nodes), m_depths))
+        m_touched = m_pos;
+    m_nodes.clear();
+    m_depths.clear();
+    m_depths.shrink_to_fit();
+}
