@@ -9,6 +9,7 @@
 #include "core/io/ArchiveFile.h"
 #include "core/io/FileException.h"
 #include "core/io/HeapPolicy.h"
+#include "core/io/NativeFileWriter.h"
 #include "core/outline/NoteList.h"
 
 #include <QFile>

@@ -9,7 +9,7 @@
 #include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 #include "core/formats/OutlineFormats.h"
-#include "core/io/NativeFile.h"
+#include "core/io/NativePath.h"
 #include "core/outline/InsertNotesCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"

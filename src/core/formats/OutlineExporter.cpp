@@ -3,6 +3,7 @@
 
 #include "core/formats/MarkdownFormat.h"
 #include "core/formats/OpmlFormat.h"
+#include "core/io/NativeFile.h"
 #include "core/outline/NoteList.h"
 
 #include <QDir>

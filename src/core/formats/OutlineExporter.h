@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/io/FileException.h"
-#include "core/io/NativeFile.h"
+#include "core/io/NativePath.h"
 
 #include <QString>
 #include <QtGlobal>

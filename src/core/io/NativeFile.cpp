@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/io/NativeFile.h"
 
+#include "core/io/NativeDigest.h"
+#include "core/io/NativeFileWriter.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -32,52 +35,6 @@ bool refuseUnnamedTemporaries = false;
 void (*onTemporaryWritten)(const QByteArray& temporary) = nullptr;
 void (*beforeSystemCall)(const char* call) = nullptr;
 } // namespace NativeFileTesting
-
-NativePath NativePath::FromString(const QString& path)
-{
-    NativePath result;
-    result.m_bytes = QFile::encodeName(path);
-    result.m_display = path;
-    return result;
-}
-
-NativePath NativePath::FromBytes(const QByteArray& bytes)
-{
-    NativePath result;
-    result.m_bytes = bytes;
-    result.m_display = QFile::decodeName(bytes);
-    return result;
-}
-
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
-NativeDigest::NativeDigest() : m_state(XXH3_createState())
-{
-    if (m_state)
-        XXH3_64bits_reset(static_cast<XXH3_state_t*>(m_state));
-}
-
-NativeDigest::~NativeDigest()
-{
-    XXH3_freeState(static_cast<XXH3_state_t*>(m_state));
-}
-
-void NativeDigest::Add(const char* data, qint64 size)
-{
-    if (m_state && size > 0)
-        XXH3_64bits_update(static_cast<XXH3_state_t*>(m_state), data, size_t(size));
-}
-
-QByteArray NativeDigest::Result() const
-{
-    if (!m_state)
-        return {};
-    const XXH64_hash_t value = XXH3_64bits_digest(static_cast<const XXH3_state_t*>(m_state));
-    QByteArray bytes(sizeof value, Qt::Uninitialized);
-    std::memcpy(bytes.data(), &value, sizeof value);
-    return bytes;
-}
 
 #ifdef Q_OS_UNIX
 
@@ -135,39 +92,6 @@ bool FileRefusesWriting(const NativePath& path)
     if (path.IsEmpty() || ::stat(path.Bytes().constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     return (st.st_mode & 0222) == 0 || ::access(path.Bytes().constData(), W_OK) != 0;
-}
-
-NativeFileWriter::NativeFileWriter(int fd) : m_fd(fd)
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
-qint64 NativeFileWriter::writeData(const char* data, qint64 size)
-{
-    qint64 done = 0;
-    while (done < size) {
-        Step("write");
-        const ssize_t wrote = ::write(m_fd, data + done, size_t(size - done));
-        if (wrote < 0 && errno == EINTR)
-            continue;
-        if (wrote <= 0) {
-            m_error = wrote < 0 ? errno : EIO;
-            setErrorString(qt_error_string(m_error));
-            errno = m_error;
-            return -1;
-        }
-        done += wrote;
-    }
-    m_digest.Add(data, done);
-    m_written += done;
-#ifdef Q_OS_LINUX
-    constexpr qint64 kWriteBehind = 8 << 20;
-    if (m_written - m_handedOver >= kWriteBehind) {
-        ::sync_file_range(m_fd, m_handedOver, m_written - m_handedOver, SYNC_FILE_RANGE_WRITE);
-        m_handedOver = m_written;
-    }
-#endif
-    return done;
 }
 
 namespace {
@@ -1216,17 +1140,6 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         result.identity = IdentityOfFile(path);
     }
     return result;
-}
-
-NativeFileWriter::NativeFileWriter(int fd) : m_fd(fd)
-{
-    open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-}
-
-qint64 NativeFileWriter::writeData(const char*, qint64)
-{
-    m_error = ENOSYS;
-    return -1;
 }
 
 #endif

@@ -1,77 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/io/NativePath.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
 #include <functional>
-
-// A file's name as the system spells it. On POSIX systems that is a string of bytes that need not
-// be valid in any encoding (a name given on a command line, say), so it is kept as those bytes;
-// `Display()` is the readable form for messages.
-class NativePath
-{
-public:
-    NativePath() = default;
-    // A name the program holds as text (from a file dialog, the settings or the tests).
-    static NativePath FromString(const QString& path);
-    // A name exactly as the system gave it, such as a command-line argument.
-    static NativePath FromBytes(const QByteArray& bytes);
-
-    const QByteArray& Bytes() const { return m_bytes; }
-    const QString& Display() const { return m_display; }
-    bool IsEmpty() const { return m_bytes.isEmpty(); }
-
-private:
-    QByteArray m_bytes;
-    QString m_display;
-};
-
-// A running digest of the bytes a read or a write passes (64 bits, fast enough to cost nothing
-// beside the disk), so that a file written again with the same bytes is known for what it is
-// without being read a second time. Digests of the same bytes are equal however they were cut.
-class NativeDigest
-{
-public:
-    NativeDigest();
-    ~NativeDigest();
-    NativeDigest(const NativeDigest&) = delete;
-    NativeDigest& operator=(const NativeDigest&) = delete;
-    void Add(const char* data, qint64 size);
-    // Eight bytes; empty when no state could be had.
-    QByteArray Result() const;
-
-private:
-    void* m_state;
-};
-
-// Writes to an open descriptor, each block whole, keeping the system's reason when a write fails.
-// On Linux it hands every few megabytes to the disk as soon as they are written, so a flush at
-// the end waits only for the last of them.
-class NativeFileWriter : public QIODevice
-{
-public:
-    explicit NativeFileWriter(int fd);
-    bool isSequential() const override { return true; }
-    // errno of the write that failed, or 0.
-    int WriteError() const { return m_error; }
-    // How many bytes were written.
-    qint64 Written() const { return m_written; }
-    // The digest of every byte written.
-    QByteArray Digest() const { return m_digest.Result(); }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override;
-
-private:
-    int m_fd;
-    int m_error = 0;
-    qint64 m_written = 0;
-    qint64 m_handedOver = 0;
-    NativeDigest m_digest;
-};
 
 // What tells one state of a file from another: the file itself (device and inode), its size and
 // its modification time, to the nanosecond where the system keeps it. Two reads of an unchanged

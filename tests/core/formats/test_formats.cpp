@@ -12,7 +12,7 @@
 #include "core/formats/OpmlFormat.h"
 #include "core/formats/OutlineExporter.h"
 #include "core/formats/OutlineFormats.h"
-#include "core/io/NativeFile.h"
+#include "core/io/NativePath.h"
 #include "core/outline/NoteList.h"
 
 #include <QBuffer>
