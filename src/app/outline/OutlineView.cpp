@@ -3,6 +3,7 @@
 
 #include "app/ActionRegistry.h"
 #include "app/outline/OutlineFilterModel.h"
+#include "app/outline/OutlineItemDelegate.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"

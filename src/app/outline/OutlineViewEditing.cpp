@@ -15,7 +15,6 @@
 #include "core/outline/OutlineRules.h"
 #include "core/outline/RemoveNotesCommand.h"
 
-#include <QLineEdit>
 #include <QUndoStack>
 
 namespace {
@@ -36,32 +35,6 @@ private:
 };
 
 } // namespace
-
-OutlineItemDelegate::OutlineItemDelegate(OutlineView* view)
-    : QStyledItemDelegate(view), m_pView(view)
-{}
-
-void OutlineItemDelegate::initStyleOption(QStyleOptionViewItem* option,
-                                          const QModelIndex& index) const
-{
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->icon = m_pView->PictureOf(index);
-    option->features |= QStyleOptionViewItem::HasDecoration;
-    option->decorationSize = m_pView->iconSize();
-    // The note a drag would drop onto shows as selected.
-    if (index.isValid() && index == m_pView->m_hDropTarget && index != m_pView->m_hDragItem) {
-        option->backgroundBrush = m_pView->palette().brush(QPalette::Highlight);
-        option->palette.setBrush(QPalette::Text,
-                                 m_pView->palette().brush(QPalette::HighlightedText));
-    }
-}
-
-void OutlineItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
-                                       const QModelIndex&) const
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        m_pView->OnEndLabelEdit(edit->text());
-}
 
 void OutlineView::RegisterEditingCommands(const ActionRegistry& actions)
 {

@@ -9,56 +9,8 @@
 #include "core/document/NoteDocument.h"
 #include "core/outline/OutlineModel.h"
 
-#include <QApplication>
 #include <QItemSelectionModel>
-#include <QPainter>
 #include <QScopedValueRollback>
-
-void OutlineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                                const QModelIndex& index) const
-{
-    const OutlineFilterModel* filter = m_pView->IsFiltered() ? m_pView->GetFilterModel() : nullptr;
-    const qsizetype pos = filter ? m_pView->GetItemPosition(index) : -1;
-    const auto match =
-        pos > 0 && filter->IsMatch(pos) ? filter->MatchIn(index.data().toString()) : std::nullopt;
-    if (!match || m_pView->indexWidget(index)) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
-    QStyleOptionViewItem item(option);
-    initStyleOption(&item, index);
-    const QString title = item.text;
-    item.text.clear();
-    const QWidget* widget = item.widget;
-    QStyle* style = widget ? widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
-
-    // The title in three runs, the matching one bold, where the style would have put the text.
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
-                           .adjusted(margin, 0, -margin, 0);
-    const QPalette::ColorGroup group = !(item.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                       : (item.state & QStyle::State_Active) ? QPalette::Active
-                                                                             : QPalette::Inactive;
-    const bool selected = item.state & QStyle::State_Selected;
-    painter->save();
-    painter->setClipRect(area);
-    painter->setPen(
-        item.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-    QFont bold = item.font;
-    bold.setBold(true);
-    const auto [start, length] = *match;
-    int x = area.left();
-    const QString runs[] = {title.left(start), title.mid(start, length), title.mid(start + length)};
-    for (int k = 0; k < 3; ++k) {
-        const QFont& font = k == 1 ? bold : item.font;
-        painter->setFont(font);
-        painter->drawText(QRect(x, area.top(), area.right() - x + 1, area.height()),
-                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, runs[k]);
-        x += QFontMetrics(font).horizontalAdvance(runs[k]);
-    }
-    painter->restore();
-}
 
 bool OutlineView::IsFiltered() const
 {

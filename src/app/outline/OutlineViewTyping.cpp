@@ -12,8 +12,6 @@
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
 
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QUndoStack>
 
@@ -23,32 +21,6 @@ namespace {
 constexpr quint32 kStartedNoteIcon = kImportedNoteIcon;
 
 } // namespace
-
-bool OutlineItemDelegate::eventFilter(QObject* object, QEvent* event)
-{
-    auto* editor = qobject_cast<QLineEdit*>(object);
-    if (event->type() != QEvent::KeyPress || !editor || !m_pView->m_hStarted.isValid())
-        return QStyledItemDelegate::eventFilter(object, event);
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool shift = key->modifiers() & Qt::ShiftModifier;
-    OutlineView::TitleEnd how = OutlineView::TitleEnd::Keep;
-    switch (key->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        how = shift ? OutlineView::TitleEnd::Child : OutlineView::TitleEnd::Next;
-        break;
-    case Qt::Key_Tab:
-        how = OutlineView::TitleEnd::Text;
-        break;
-    case Qt::Key_Escape:
-        how = OutlineView::TitleEnd::Drop;
-        break;
-    default:
-        return QStyledItemDelegate::eventFilter(object, event);
-    }
-    m_pView->EndStartedTitle(editor, editor->text(), how);
-    return true;
-}
 
 void OutlineView::StartNote(bool sub)
 {

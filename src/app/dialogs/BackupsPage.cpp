@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/dialogs/BackupsPage.h"
+
+#include "app/dialogs/PreferencesPageLayout.h"
+#include "core/document/Prompter.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+BackupsPage::BackupsPage(QWidget* parent) : PreferencesPage(QStringLiteral("Backups"), parent)
+{
+    setObjectName(QStringLiteral("backupsPage"));
+    QVBoxLayout* layout = PageLayout(this, 10);
+    m_keepBackups = AddCheckBox(this, layout, QStringLiteral("keepBackupsCheck"),
+                                QStringLiteral("Keep backup copies"));
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_numberOfBackups = new QSpinBox(this);
+    m_numberOfBackups->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_numberOfBackups->setObjectName(QStringLiteral("numberOfBackupsSpin"));
+    m_numberOfBackups->setRange(1, 9);
+    form->addRow(QStringLiteral("&Number of backups:"), m_numberOfBackups);
+    auto* folderRow = new QHBoxLayout;
+    m_backupFolder = new QLineEdit(this);
+    m_backupFolder->setObjectName(QStringLiteral("backupFolderEdit"));
+    m_backupFolder->setPlaceholderText(QStringLiteral("Beside the document"));
+    m_backupFolder->setMinimumWidth(DialogUnitsToPixels(this, 90, 0).width());
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    browse->setObjectName(QStringLiteral("backupFolderBrowse"));
+    folderRow->addWidget(m_backupFolder, 1);
+    folderRow->addWidget(browse);
+    // A row that is a layout gets no label buddy of its own: the mnemonic needs one.
+    auto* folderLabel = new QLabel(QStringLiteral("Backups &folder:"), this);
+    folderLabel->setBuddy(m_backupFolder);
+    form->addRow(folderLabel, folderRow);
+    layout->addLayout(form);
+
+    auto* recoveryRow = new QHBoxLayout;
+    auto* recoveryLabel = new QLabel(QStringLiteral("Save &recovery data every"), this);
+    m_recoveryMinutes = new QSpinBox(this);
+    m_recoveryMinutes->setObjectName(QStringLiteral("recoveryMinutesSpin"));
+    m_recoveryMinutes->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_recoveryMinutes->setRange(0, 60);
+    m_recoveryMinutes->setSpecialValueText(QStringLiteral("never (0)"));
+    recoveryLabel->setBuddy(m_recoveryMinutes);
+    recoveryRow->addWidget(recoveryLabel);
+    recoveryRow->addWidget(m_recoveryMinutes);
+    recoveryRow->addWidget(new QLabel(QStringLiteral("minutes"), this));
+    recoveryRow->addStretch(1);
+    layout->addSpacing(DialogUnitsToPixels(this, 0, 6).height());
+    layout->addLayout(recoveryRow);
+    layout->addStretch(1);
+    connect(m_keepBackups, &QCheckBox::toggled, this, [this, browse](bool on) {
+        m_numberOfBackups->setEnabled(on);
+        m_backupFolder->setEnabled(on);
+        browse->setEnabled(on);
+    });
+    connect(browse, &QPushButton::clicked, this, [this] {
+        FileDialogRequest request;
+        request.title = QStringLiteral("Backups Folder");
+        request.folder = true;
+        request.initialFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
+        QString folder;
+        if (Prompter::Get().FileDialog(request, folder) && !folder.isEmpty())
+            m_backupFolder->setText(QDir::toNativeSeparators(folder));
+    });
+}
+
+void BackupsPage::DoDataExchange(bool save)
+{
+    ExchangeCheck(save, m_keepBackups, m_bKeepBackups);
+    if (save) {
+        m_nNumberOfBackups = m_numberOfBackups->value();
+        m_strBackupFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
+        m_nRecoveryMinutes = m_recoveryMinutes->value();
+    } else {
+        m_recoveryMinutes->setValue(qBound(0, m_nRecoveryMinutes, 60));
+        m_numberOfBackups->setValue(qBound(1, m_nNumberOfBackups, 9));
+        m_backupFolder->setText(QDir::toNativeSeparators(m_strBackupFolder));
+        const bool on = m_keepBackups->isChecked();
+        m_numberOfBackups->setEnabled(on);
+        m_backupFolder->setEnabled(on);
+        findChild<QPushButton*>(QStringLiteral("backupFolderBrowse"))->setEnabled(on);
+    }
+}
+
+void BackupsPage::OnOK()
+{
+    UpdateData(true);
+}
