@@ -9,6 +9,7 @@
 #include "core/io/ArchiveFile.h"
 #include "core/io/FileException.h"
 #include "core/io/HeapPolicy.h"
+#include "core/outline/NoteArchive.h"
 #include "core/outline/NoteList.h"
 
 #include <QFile>
@@ -114,7 +115,8 @@ bool ReadJsonFile(const NativePath& path, NoteList& nodes, QString& error)
 int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
 {
     NoteList nodes;
-    const FileOutcome outcome = LoadArchiveFile(path, [&](Archive& ar) { nodes.Serialize(ar); });
+    const FileOutcome outcome =
+        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(path.Display(), true));
     // The JSON goes out a block at a time as it is made, never held whole.
@@ -145,7 +147,7 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
         return Fail(err, QStringLiteral("Not enough memory to read %1.").arg(jsonPath.Display()));
     }
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](Archive& ar) { nodes.Serialize(ar); });
+        StoreArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(outPath.Display(), false));
     KeepUntilExit(std::move(nodes));
@@ -200,7 +202,8 @@ int Export(const NativePath& path, const NativePath& outPath, OutlineExporter::K
            bool numbered, OutlineExporter::Encoding encoding, std::FILE* out, std::FILE* err)
 {
     NoteList nodes;
-    const FileOutcome loaded = LoadArchiveFile(path, [&](Archive& ar) { nodes.Serialize(ar); });
+    const FileOutcome loaded =
+        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
     if (!loaded.IsOk())
         return Fail(err, loaded.GetMessage(path.Display(), true));
 
@@ -246,7 +249,7 @@ int Import(const NativePath& path, const NativePath& outPath, const OutlineForma
     if (!imported.notice.isEmpty())
         Print(err, QStringLiteral("nte: %1\n").arg(imported.notice));
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](Archive& ar) { nodes.Serialize(ar); });
+        StoreArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(outPath.Display(), false));
     KeepUntilExit(std::move(nodes));
