@@ -15,6 +15,11 @@ bool NoteList::InsertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nod
 {
     if (pos < 1 || pos > GetCount() + 1)
         return false;
+    // An empty list takes the run's own array: no second array of the whole outline's size.
+    if (m_nodes.empty()) {
+        m_nodes = std::move(nodes);
+        return true;
+    }
     m_nodes.insert(m_nodes.begin() + (pos - 1), std::make_move_iterator(nodes.begin()),
                    std::make_move_iterator(nodes.end()));
     return true;
