@@ -3,6 +3,7 @@
 
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QFileInfo>
 
@@ -95,7 +96,8 @@ NoteList MakeOutline(qsizetype count, quint32 seed)
 qint64 WriteOutlineFile(const QString& path, qsizetype count)
 {
     NoteList list = MakeOutline(count);
-    const FileOutcome outcome = StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
+    const FileOutcome outcome =
+        StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
     if (!outcome.IsOk())
         throw std::runtime_error(outcome.GetMessage(path, false).toStdString());
     return QFileInfo(path).size();

@@ -16,6 +16,7 @@
 #include "core/document/Prompter.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QApplication>
 #include <QFile>
@@ -94,7 +95,7 @@ void WriteFixture(const QString& path)
     for (qsizetype pos = g_subtreeAt + 1; pos < g_subtreeAt + kSubtreeSize; ++pos)
         list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + 1);
     list.GetAt(g_subtreeAt + kSubtreeSize)->SetLevel(1);
-    if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
+    if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk())
         qFatal("cannot write the outline");
 }
 

@@ -13,6 +13,7 @@
 #include "app/outline/OutlineView.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -47,7 +48,7 @@ OutlineWindow& Opened(qsizetype notes)
         NoteList list = MakeOutline(notes);
         for (qsizetype pos = 1; pos <= list.GetCount(); pos += 1000)
             list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" quokka"));
-        if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
+        if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk())
             qFatal("cannot write the outline");
     }
     if (!f.window)

@@ -14,6 +14,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 #include "core/outline/SearchPattern.h"
 
 #include <QApplication>
@@ -52,7 +53,9 @@ OutlineWindow& Reopened()
                 list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" tenth"));
         }
         list.GetAt(kNotes)->SetText(list.GetAt(kNotes)->GetText() + QStringLiteral(" onlyhere"));
-        if (!StoreArchiveFile(f.path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
+        if (!StoreArchiveFile(f.path, [&](Archive& ar) {
+                 NoteArchive::writeNotes(ar, list);
+             }).IsOk())
             qFatal("cannot write the outline");
     }
     if (!f.window)

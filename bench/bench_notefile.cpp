@@ -6,6 +6,7 @@
 
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -47,7 +48,8 @@ OutlineFiles& Files()
 
 void Load(const QString& path, NoteList& list)
 {
-    const FileOutcome outcome = LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
+    const FileOutcome outcome =
+        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
     if (!outcome.IsOk())
         std::abort();
 }
@@ -83,7 +85,7 @@ void BM_Save(benchmark::State& state)
     const QString target = Files().SavePath();
     for (auto _ : state) {
         const FileOutcome outcome =
-            StoreArchiveFile(target, [&](Archive& ar) { list.Serialize(ar); });
+            StoreArchiveFile(target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         if (!outcome.IsOk())
             state.SkipWithError("save failed");
     }
@@ -103,7 +105,7 @@ void BM_SaveWithBackups(benchmark::State& state)
     backups.count = 3;
     for (auto _ : state) {
         const FileOutcome outcome = StoreArchiveFile(
-            target, [&](Archive& ar) { list.Serialize(ar); }, backups);
+            target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
         if (!outcome.IsOk() || !outcome.BackupNote().isEmpty())
             state.SkipWithError("save failed");
     }

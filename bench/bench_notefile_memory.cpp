@@ -11,6 +11,7 @@
 
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -25,7 +26,7 @@ namespace {
 
 void LoadOrDie(const QString& path, NoteList& list)
 {
-    if (!LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk()) {
+    if (!LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }).IsOk()) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(path));
         std::exit(1);
     }
@@ -51,7 +52,7 @@ int MeasureSave(const QString& path, const QString& target)
     LoadOrDie(path, list);
     const bool reset = ResetPeak();
     const qint64 loaded = ReadMemory().rss;
-    if (!StoreArchiveFile(target, [&](Archive& ar) { list.Serialize(ar); }).IsOk()) {
+    if (!StoreArchiveFile(target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk()) {
         std::fprintf(stderr, "cannot save %s\n", qPrintable(target));
         return 1;
     }

@@ -13,6 +13,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 #include "core/outline/OutlineModel.h"
 
 #include <QApplication>
@@ -39,7 +40,7 @@ qint64 WriteFlatOutlineFile(const QString& path, qsizetype count)
     NoteList list = MakeOutline(count);
     for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
         list.GetAt(pos)->SetLevel(1);
-    if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
+    if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk())
         throw std::runtime_error("cannot write " + path.toStdString());
     return QFileInfo(path).size();
 }

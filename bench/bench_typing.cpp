@@ -13,6 +13,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ void BM_TypeList(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("outline.nte"));
     NoteList list = MakeOutline(kNotes);
-    if (!StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk()) {
+    if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk()) {
         state.SkipWithError("cannot write the outline");
         return;
     }

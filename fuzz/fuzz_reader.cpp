@@ -7,6 +7,7 @@
 #include "SameNotes.h"
 
 #include "core/io/Archive.h"
+#include "core/outline/NoteArchive.h"
 #include "core/outline/NoteList.h"
 
 #include <QBuffer>
@@ -24,7 +25,7 @@ QByteArray Store(NoteList& list)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     Archive ar(&buffer);
-    list.Serialize(ar);
+    NoteArchive::writeNotes(ar, list);
     ar.Flush();
     return buffer.data();
 }
@@ -43,7 +44,7 @@ bool ReadStreamed(const QByteArray& data, qsizetype blockSize, bool sizeKnown, N
     buffer.open(QIODevice::ReadOnly);
     try {
         Archive ar(Archive::LoadFrom{&buffer, sizeKnown ? data.size() : -1, blockSize});
-        list.Serialize(ar);
+        NoteArchive::readNotes(ar, list);
         return true;
     } catch (const ArchiveException&) {
         if (!list.IsEmpty())
@@ -75,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoteList first;
     try {
         Archive ar(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-        first.Serialize(ar);
+        NoteArchive::readNotes(ar, first);
     } catch (const ArchiveException&) {
         if (!first.IsEmpty())
             Fail("a refused file left notes behind");
@@ -88,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoteList second;
     try {
         Archive ar(stored.constData(), stored.size());
-        second.Serialize(ar);
+        NoteArchive::readNotes(ar, second);
     } catch (const ArchiveException&) {
         Fail("the reader refused what the writer wrote");
     }

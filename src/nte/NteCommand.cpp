@@ -10,6 +10,7 @@
 #include "core/io/FileException.h"
 #include "core/io/HeapPolicy.h"
 #include "core/io/NativeFileWriter.h"
+#include "core/outline/NoteArchive.h"
 #include "core/outline/NoteList.h"
 
 #include <QFile>
@@ -115,7 +116,8 @@ bool ReadJsonFile(const NativePath& path, NoteList& nodes, QString& error)
 int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
 {
     NoteList nodes;
-    const FileOutcome outcome = LoadArchiveFile(path, [&](Archive& ar) { nodes.Serialize(ar); });
+    const FileOutcome outcome =
+        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(path.Display(), true));
     // The JSON goes out a block at a time as it is made, never held whole.
@@ -146,7 +148,7 @@ int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
         return Fail(err, QStringLiteral("Not enough memory to read %1.").arg(jsonPath.Display()));
     }
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](Archive& ar) { nodes.Serialize(ar); });
+        StoreArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(outPath.Display(), false));
     KeepUntilExit(std::move(nodes));
@@ -201,7 +203,8 @@ int Export(const NativePath& path, const NativePath& outPath, OutlineExporter::K
            bool numbered, OutlineExporter::Encoding encoding, std::FILE* out, std::FILE* err)
 {
     NoteList nodes;
-    const FileOutcome loaded = LoadArchiveFile(path, [&](Archive& ar) { nodes.Serialize(ar); });
+    const FileOutcome loaded =
+        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
     if (!loaded.IsOk())
         return Fail(err, loaded.GetMessage(path.Display(), true));
 
@@ -247,7 +250,7 @@ int Import(const NativePath& path, const NativePath& outPath, const OutlineForma
     if (!imported.notice.isEmpty())
         Print(err, QStringLiteral("nte: %1\n").arg(imported.notice));
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](Archive& ar) { nodes.Serialize(ar); });
+        StoreArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
     if (!outcome.IsOk())
         return Fail(err, outcome.GetMessage(outPath.Display(), false));
     KeepUntilExit(std::move(nodes));

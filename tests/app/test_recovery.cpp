@@ -23,6 +23,7 @@
 #include "core/document/RegistryValues.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/NativeFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -137,7 +138,8 @@ int HoldEntry(const QString& path, const QString& text)
     RecoveryEntry::KnownFile known;
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         NoteList read;
-        const FileOutcome outcome = LoadArchiveFile(path, [&](Archive& ar) { read.Serialize(ar); });
+        const FileOutcome outcome =
+            LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, read); });
         known = {outcome.identity, outcome.digest};
     }
     NoteList list =

@@ -8,6 +8,7 @@
 
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QAbstractItemModel>
 #include <QBuffer>
@@ -21,7 +22,7 @@ inline QByteArray DocumentBytes(NoteList& list)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     Archive ar(&buffer);
-    list.Serialize(ar);
+    NoteArchive::writeNotes(ar, list);
     ar.Flush();
     return buffer.data();
 }
@@ -35,13 +36,13 @@ inline QByteArray DocumentBytes(const QList<TestNote>& notes)
 inline void WriteNotes(const QString& path, const QList<TestNote>& notes)
 {
     NoteList list = Make(notes);
-    QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
+    QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk());
 }
 
 inline QList<TestNote> ReadNotes(const QString& path)
 {
     NoteList list;
-    if (!LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk())
+    if (!LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }).IsOk())
         return {};
     return Notes(list);
 }

@@ -9,9 +9,11 @@
 #include "core/document/RegistryValues.h"
 #include "core/document/SafeLockFile.h"
 #include "core/document/SaveFilePrompt.h"
+#include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/InstalledFiles.h"
 #include "core/outline/ItemPath.h"
+#include "core/outline/NoteArchive.h"
 #include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 
@@ -363,7 +365,10 @@ QString NoteDocument::WithoutTrailingSeparator(const QString& path)
 
 void NoteDocument::Serialize(Archive& ar)
 {
-    m_nodeList.Serialize(ar);
+    if (ar.IsStoring())
+        NoteArchive::writeNotes(ar, m_nodeList);
+    else
+        NoteArchive::readNotes(ar, m_nodeList);
 }
 
 void NoteDocument::NotesReplacing()
@@ -704,7 +709,7 @@ void NoteDocument::OnFileRevertToBackup()
     NativeReadOptions options;
     options.refusePipes = true;
     const FileOutcome outcome = LoadArchiveFile(
-        path, [&](Archive& ar) { loaded.Serialize(ar); }, options);
+        path, [&](Archive& ar) { NoteArchive::readNotes(ar, loaded); }, options);
     if (!outcome.IsOk()) {
         ReportSaveLoadException(outcome, path, true);
         return;

@@ -8,6 +8,7 @@
 #include "core/document/FileWatch.h"
 #include "core/document/Prompter.h"
 #include "core/io/Archive.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -165,7 +166,7 @@ NoteDocument::FileOnDisk NoteDocument::LookAtFile()
     NativeReadOptions options;
     options.refusePipes = true;
     const FileOutcome outcome = LoadArchiveFile(
-        path, [&](Archive& ar) { look.loaded.Serialize(ar); }, options);
+        path, [&](Archive& ar) { NoteArchive::readNotes(ar, look.loaded); }, options);
     if (!outcome.IsOk()) {
         look.change = FileOnDisk::Unreadable;
         look.failure = outcome;

@@ -3,6 +3,7 @@
 
 #include "core/document/SafeLockFile.h"
 #include "core/io/Archive.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -354,7 +355,7 @@ FileOutcome RecoveryEntry::Write(NoteList& notes, const KnownFile& known)
         m_known = known;
     }
     MakePrivateFile(NotesFile());
-    return StoreArchiveFile(NotesFile(), [&](Archive& ar) { notes.Serialize(ar); });
+    return StoreArchiveFile(NotesFile(), [&](Archive& ar) { NoteArchive::writeNotes(ar, notes); });
 }
 
 FileOutcome RecoveryEntry::Read(NoteList& notes) const
@@ -369,7 +370,7 @@ FileOutcome RecoveryEntry::Read(NoteList& notes) const
     NativeReadOptions options;
     options.refusePipes = true;
     return LoadArchiveFile(
-        NotesFile(), [&](Archive& ar) { notes.Serialize(ar); }, options);
+        NotesFile(), [&](Archive& ar) { NoteArchive::readNotes(ar, notes); }, options);
 }
 
 void RecoveryEntry::Remove()

@@ -158,10 +158,10 @@ void Archive::WriteObjectTag(const ArchiveClass& cls)
     const auto known = m_indexOfClass.constFind(&cls);
     if (known == m_indexOfClass.constEnd()) {
         WriteWord(kNewClassTag);
-        WriteWord(cls.m_wSchema);
-        const auto nameLength = static_cast<quint16>(std::strlen(cls.m_lpszClassName));
+        WriteWord(cls.schema);
+        const auto nameLength = static_cast<quint16>(std::strlen(cls.name));
         WriteWord(nameLength);
-        Put(cls.m_lpszClassName, nameLength);
+        Put(cls.name, nameLength);
         m_indexOfClass.insert(&cls, static_cast<quint32>(m_nextIndex++));
     } else if (*known < kBigObjectTag) {
         WriteWord(static_cast<quint16>(kClassTag | *known));
@@ -363,7 +363,7 @@ void Archive::ReadObjectTag(const ArchiveClass& cls)
         Need(nameLength);
         const QByteArray name(m_cur, nameLength);
         m_cur += nameLength;
-        if (name != cls.m_lpszClassName || schema != cls.m_wSchema)
+        if (name != cls.name || schema != cls.schema)
             throw ArchiveException();
         m_classByIndex.insert(static_cast<quint32>(m_nextIndex), &cls);
         ++m_nextIndex;

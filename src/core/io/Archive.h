@@ -13,11 +13,12 @@
 
 class QIODevice;
 
-// Describes a class that can be written to and created from an archive.
+// The class tag in front of an object: the class's name and schema number, as the file holds them.
+// The archive tells classes apart by the address of this description, so each class has one.
 struct ArchiveClass
 {
-    const char* m_lpszClassName;
-    quint16 m_wSchema;
+    const char* name;
+    quint16 schema;
 };
 
 // The binary object stream of our document files: little-endian numbers, length-prefixed strings

@@ -4,25 +4,18 @@
 #include <QString>
 #include <QtGlobal>
 
-class Archive;
-struct ArchiveClass;
+#include <utility>
 
 // One note of the outline: title, body text, depth and icon.
 class Note
 {
 public:
-    static const ArchiveClass classCTreeNode;
-
-    Note() = default;
-    virtual ~Note() = default;
-
-    // Transfers title, text, level, icon and the reserved value, in that order, both ways.
-    virtual void Serialize(Archive& ar);
-
     const QString& GetTitle() const { return m_strTitle; }
     void SetTitle(const QString& title) { m_strTitle = title; }
+    void SetTitle(QString&& title) { m_strTitle = std::move(title); }
     const QString& GetText() const { return m_strText; }
     void SetText(const QString& text) { m_strText = text; }
+    void SetText(QString&& text) { m_strText = std::move(text); }
     quint32 GetLevel() const { return m_nLevel; }
     void SetLevel(quint32 level) { m_nLevel = level; }
     quint32 GetIcon() const { return m_nIcon; }

@@ -1,14 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outline/NoteList.h"
 
-#include "core/io/Archive.h"
-
 #include <algorithm>
-
-namespace {
-// The least a note record can take: a class tag, two single-byte empty strings and three DWORDs.
-constexpr qsizetype kMinRecordSize = 2 + 1 + 1 + 4 + 4 + 4;
-} // namespace
 
 bool NoteList::InsertAt(qsizetype pos, std::unique_ptr<Note> node)
 {
@@ -22,6 +15,11 @@ bool NoteList::InsertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nod
 {
     if (pos < 1 || pos > GetCount() + 1)
         return false;
+    // An empty list takes the run's own array: no second array of the whole outline's size.
+    if (m_nodes.empty()) {
+        m_nodes = std::move(nodes);
+        return true;
+    }
     m_nodes.insert(m_nodes.begin() + (pos - 1), std::make_move_iterator(nodes.begin()),
                    std::make_move_iterator(nodes.end()));
     return true;
@@ -76,36 +74,4 @@ bool NoteList::Reorder(qsizetype pos, const std::vector<qsizetype>& from)
         taken[i] = std::move(m_nodes[size_t(pos - 1 + from[i])]);
     std::move(taken.begin(), taken.end(), m_nodes.begin() + (pos - 1));
     return true;
-}
-
-void NoteList::Serialize(Archive& ar)
-{
-    if (ar.IsStoring()) {
-        ar.WriteCount(static_cast<quint64>(m_nodes.size()));
-        for (const auto& node : m_nodes) {
-            ar.WriteObjectTag(Note::classCTreeNode);
-            node->Serialize(ar);
-        }
-        return;
-    }
-
-    RemoveAll();
-    // A document saved with nothing in it may have been stored as an empty file.
-    if (ar.AtEnd())
-        return;
-    const quint32 count = ar.ReadCount();
-    // A count the remaining bytes cannot hold is refused before anything is reserved for it;
-    // from a source of unknown size the list grows only as notes arrive.
-    const qint64 left = ar.KnownBytesLeft();
-    if (left >= 0 && static_cast<quint64>(count) * kMinRecordSize > static_cast<quint64>(left))
-        throw ArchiveException();
-    std::vector<std::unique_ptr<Note>> nodes;
-    nodes.reserve(left >= 0 ? count : qMin<quint32>(count, 4096));
-    for (quint32 i = 0; i < count; ++i) {
-        ar.ReadObjectTag(Note::classCTreeNode);
-        auto node = std::make_unique<Note>();
-        node->Serialize(ar);
-        nodes.push_back(std::move(node));
-    }
-    m_nodes = std::move(nodes);
 }

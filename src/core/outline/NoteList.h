@@ -8,8 +8,6 @@
 #include <memory>
 #include <vector>
 
-class Archive;
-
 // An owning list of notes, addressed by outline position: 1 is the first note, N the last.
 // Position 0 and positions past N name no note. Access by position is constant time.
 class NoteList
@@ -54,10 +52,6 @@ public:
     bool Reorder(qsizetype pos, const std::vector<qsizetype>& from);
     void RemoveAll() { m_nodes.clear(); }
     void Reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
-
-    // The list as a file stores it: the count, then each note with its class tag. Loading
-    // replaces the contents; on a format error the list is left empty.
-    void Serialize(Archive& ar);
 
     // Range-for over the notes, in outline order.
     class const_iterator

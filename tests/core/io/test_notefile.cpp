@@ -11,6 +11,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/outline/NoteArchive.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,7 +42,7 @@ bool Read(const QByteArray& bytes, NoteList& list)
 {
     try {
         Archive ar(bytes.constData(), bytes.size());
-        list.Serialize(ar);
+        NoteArchive::readNotes(ar, list);
         return true;
     } catch (const ArchiveException&) {
         return false;
@@ -56,7 +57,7 @@ const QList<TestNote> kWorked = {
 NoteList LoadFile(const QString& path, FileOutcome* outcome)
 {
     NoteList list;
-    *outcome = LoadArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
+    *outcome = LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
     return list;
 }
 
@@ -127,7 +128,7 @@ FileOutcome SaveWorked(const QString& path, const NativeBackups& backups = {})
 {
     NoteList list = Make(kWorked);
     return StoreArchiveFile(
-        path, [&](Archive& ar) { list.Serialize(ar); }, backups);
+        path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
 }
 
 struct stat Status(const QString& path)
@@ -285,11 +286,15 @@ private Q_SLOTS:
         // The same document as a file, read and written back through the file layer.
         NoteList fromFile;
         const QString fixture = QStringLiteral(JOTTERWICK_TEST_DATA "/worked-example.nte");
-        QVERIFY(LoadArchiveFile(fixture, [&](Archive& ar) { fromFile.Serialize(ar); }).IsOk());
+        QVERIFY(LoadArchiveFile(fixture, [&](Archive& ar) {
+                    NoteArchive::readNotes(ar, fromFile);
+                }).IsOk());
         QCOMPARE(Notes(fromFile), kWorked);
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.nte"));
-        QVERIFY(StoreArchiveFile(copy, [&](Archive& ar) { fromFile.Serialize(ar); }).IsOk());
+        QVERIFY(StoreArchiveFile(copy, [&](Archive& ar) {
+                    NoteArchive::writeNotes(ar, fromFile);
+                }).IsOk());
         QFile written(copy);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll(), WorkedExample());
@@ -477,7 +482,7 @@ private Q_SLOTS:
         bool thrown = false;
         try {
             Archive ar(&device);
-            list.Serialize(ar);
+            NoteArchive::writeNotes(ar, list);
             ar.Flush();
         } catch (const FileException& e) {
             thrown = true;
@@ -491,7 +496,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString missing = dir.filePath(QStringLiteral("none.nte"));
         NoteList list;
-        FileOutcome outcome = LoadArchiveFile(missing, [&](Archive& ar) { list.Serialize(ar); });
+        FileOutcome outcome =
+            LoadArchiveFile(missing, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
         QCOMPARE(outcome.kind, FileOutcome::FileError);
         QCOMPARE(outcome.GetMessage(QStringLiteral("none.nte"), true),
                  QStringLiteral("none.nte was not found."));
@@ -500,18 +506,19 @@ private Q_SLOTS:
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(Hex("05 00 FF FF"));
         bad.close();
-        outcome = LoadArchiveFile(bad.fileName(), [&](Archive& ar) { list.Serialize(ar); });
+        outcome =
+            LoadArchiveFile(bad.fileName(), [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
         QCOMPARE(outcome.GetMessage(bad.fileName(), true),
                  QStringLiteral("Unexpected file format."));
 
         outcome = StoreArchiveFile(dir.filePath(QStringLiteral("no/such/folder/x.nte")),
-                                   [&](Archive& ar) { list.Serialize(ar); });
+                                   [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         QCOMPARE(outcome.kind, FileOutcome::FileError);
         QCOMPARE(outcome.cause, FileException::fileNotFound);
 
         // /proc exists but takes no new files, and says so as "no such file".
         const QString inProc = QStringLiteral("/proc/jotterwick-test.nte");
-        outcome = StoreArchiveFile(inProc, [&](Archive& ar) { list.Serialize(ar); });
+        outcome = StoreArchiveFile(inProc, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         QCOMPARE(outcome.GetMessage(inProc, false),
                  QStringLiteral("/proc/jotterwick-test.nte cannot be saved: the folder /proc does "
                                 "not take new files (No such file or directory).\nUse Save As to "
@@ -525,7 +532,9 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         NoteList small = Make(kWorked);
-        QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { small.Serialize(ar); }).IsOk());
+        QVERIFY(StoreArchiveFile(path, [&](Archive& ar) {
+                    NoteArchive::writeNotes(ar, small);
+                }).IsOk());
 
         NoteList big =
             Make(QList<TestNote>(5000, TestNote{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
@@ -533,7 +542,8 @@ private Q_SLOTS:
         {
             const FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.IsSet());
-            outcome = StoreArchiveFile(path, [&](Archive& ar) { big.Serialize(ar); });
+            outcome =
+                StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, big); });
         }
 
         QCOMPARE(outcome.kind, FileOutcome::FileError);
@@ -564,7 +574,7 @@ private Q_SLOTS:
             NoteList streamed;
             Archive ar(
                 Archive::LoadFrom{&buffer, sizeKnown ? bytes.size() : -1, Archive::kMinBlockSize});
-            streamed.Serialize(ar);
+            NoteArchive::readNotes(ar, streamed);
             QVERIFY(Notes(streamed) == BlockStraddlingNotes());
         }
 
@@ -697,7 +707,7 @@ private Q_SLOTS:
 
         NoteList list = Make(kWorked);
         const FileOutcome outcome =
-            StoreArchiveFile(name, [&](Archive& ar) { list.Serialize(ar); });
+            StoreArchiveFile(name, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         if (sock >= 0)
             ::close(sock);
         for (int end : ends)
@@ -732,14 +742,17 @@ private Q_SLOTS:
         const QFile::Permissions permissions = QFile::permissions(real);
         QVERIFY(QFile::link(QStringLiteral("real.nte"), link));
         NoteList list = Make(kWorked);
-        QVERIFY(StoreArchiveFile(link, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
+        QVERIFY(
+            StoreArchiveFile(link, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadBytes(real), WorkedExample());
         QCOMPARE(QFile::permissions(real), permissions);
 
         const QString dangling = dir.filePath(QStringLiteral("dangling.nte"));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("new.nte")), dangling));
-        QVERIFY(StoreArchiveFile(dangling, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
+        QVERIFY(StoreArchiveFile(dangling, [&](Archive& ar) {
+                    NoteArchive::writeNotes(ar, list);
+                }).IsOk());
         QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("new.nte"))), WorkedExample());
         QVERIFY(QFileInfo(dangling).isSymLink());
     }
@@ -762,7 +775,7 @@ private Q_SLOTS:
         };
         NoteList list = Make(kWorked);
         const FileOutcome outcome =
-            StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); });
+            StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         NativeFileTesting::onFolderSynced = nullptr;
         QVERIFY(outcome.IsOk());
         QCOMPARE(s_folder, QFile::encodeName(dir.path()));
@@ -870,7 +883,8 @@ private Q_SLOTS:
             const FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.IsSet());
             AsFileUser as(1235, 2000);
-            outcome = StoreArchiveFile(path, [&](Archive& ar) { big.Serialize(ar); });
+            outcome =
+                StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, big); });
         }
         QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
                  QStringLiteral("Disk full while accessing notes.nte.\nThe file as it was before "
@@ -1068,7 +1082,7 @@ private Q_SLOTS:
         const auto save = [&](const NativeFileIdentity& expected) {
             NoteList list = Make(kWorked);
             return StoreArchiveFile(
-                path, [&](Archive& ar) { list.Serialize(ar); }, {}, expected);
+                path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, {}, expected);
         };
 
         QVERIFY(QFile::remove(path));
@@ -1092,7 +1106,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
         QVERIFY(SaveWorked(other).IsOk());
         NoteList list;
-        saved = LoadArchiveFile(other, [&](Archive& ar) { list.Serialize(ar); });
+        saved = LoadArchiveFile(other, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
         QVERIFY(QFile::link(other, path));
         outcome = save(saved.identity);
         QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
@@ -1189,7 +1203,7 @@ private Q_SLOTS:
         NativeReadOptions options;
         options.refusePipes = true;
         const FileOutcome outcome = LoadArchiveFile(
-            fifo, [&](Archive& ar) { list.Serialize(ar); }, options);
+            fifo, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }, options);
         done = true;
         rescue->wait();
         delete rescue;
@@ -1234,17 +1248,19 @@ private Q_SLOTS:
         const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9\xFF.nte";
         NoteList list = Make(kWorked);
         const NativePath path = NativePath::FromBytes(raw);
-        QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { list.Serialize(ar); }).IsOk());
+        QVERIFY(
+            StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk());
         struct stat st = {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         NoteList read;
-        QVERIFY(LoadArchiveFile(path, [&](Archive& ar) { read.Serialize(ar); }).IsOk());
+        QVERIFY(
+            LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, read); }).IsOk());
         QCOMPARE(Notes(read), kWorked);
 
         // The same name passed through text has lost those bytes: it is reported as such.
         NoteList none;
         const FileOutcome outcome =
-            LoadArchiveFile(path.Display(), [&](Archive& ar) { none.Serialize(ar); });
+            LoadArchiveFile(path.Display(), [&](Archive& ar) { NoteArchive::readNotes(ar, none); });
         QCOMPARE(outcome.kind, FileOutcome::NameNotEncodable);
         QVERIFY(outcome.GetMessage(path.Display(), true).contains(QLatin1String("cannot carry")));
         ::unlink(raw.constData());
@@ -1303,7 +1319,7 @@ private Q_SLOTS:
             const bool existed = QFile::exists(path);
             const ino_t oldInode = existed ? Status(path).st_ino : 0;
             const FileOutcome outcome = StoreArchiveFile(
-                path, [&](Archive& ar) { list.Serialize(ar); }, backups);
+                path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
             QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
             QVERIFY2(outcome.BackupNote().isEmpty(), qPrintable(outcome.BackupNote()));
             versions.append(ReadBytes(path));
@@ -1345,7 +1361,7 @@ private Q_SLOTS:
             backups.count = count;
             NoteList list = Make({{QStringLiteral("v%1").arg(versions.size()), QString(), 1}});
             QVERIFY(StoreArchiveFile(
-                        path, [&](Archive& ar) { list.Serialize(ar); }, backups)
+                        path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups)
                         .IsOk());
             versions.append(ReadBytes(path));
         };
@@ -1377,7 +1393,7 @@ private Q_SLOTS:
             for (const QString& path : paths) {
                 NoteList list = Make({{path, QStringLiteral("round %1").arg(round), 1}});
                 QVERIFY(StoreArchiveFile(
-                            path, [&](Archive& ar) { list.Serialize(ar); }, backups)
+                            path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups)
                             .IsOk());
                 written[path].append(ReadBytes(path));
             }
@@ -1478,7 +1494,7 @@ private Q_SLOTS:
             const FileSizeLimit limit(64 * 1024);
             QVERIFY(limit.IsSet());
             outcome = StoreArchiveFile(
-                path, [&](Archive& ar) { list.Serialize(ar); }, backups);
+                path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
         }
         QCOMPARE(outcome.kind, FileOutcome::BackupFailed);
         QVERIFY2(outcome.GetMessage(QStringLiteral("notes.nte"), false)
