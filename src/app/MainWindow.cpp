@@ -3,6 +3,7 @@
 
 #include "app/ActionRegistry.h"
 #include "app/CommandTable.h"
+#include "app/DocumentController.h"
 #include "app/EditCommand.h"
 #include "app/outline/FilterField.h"
 #include "app/outline/OutlineView.h"
@@ -57,7 +58,8 @@ QSize MainWindow::InitialWindowSize(const QRect& available)
     return QSize(480, 640).boundedTo(available.size());
 }
 
-MainWindow::MainWindow(NoteDocument* doc) : m_pDoc(doc)
+MainWindow::MainWindow(NoteDocument* doc)
+    : m_pDoc(doc), m_controller(new DocumentController(doc, this))
 {
     InitResources();
     setObjectName(QStringLiteral("mainFrame"));
@@ -176,10 +178,11 @@ void MainWindow::connectActions()
         m_pFilterField->setFocus(Qt::ShortcutFocusReason);
         m_pFilterField->selectAll();
     });
-    on("fileOpen", [this] { m_pDoc->OnFileOpen(); });
-    on("fileSave", [this] { m_pDoc->OnFileSave(); });
-    on("fileSaveAs", [this] { m_pDoc->OnFileSaveAs(); });
-    on("fileRevertToBackup", [this] { m_pDoc->OnFileRevertToBackup(); });
+    on("fileOpen", [this] { m_controller->openFile(); });
+    on("fileSave", [this] { m_controller->save(); });
+    on("fileSaveAs", [this] { m_controller->saveAs(); });
+    on("fileRevertToBackup", [this] { m_controller->revertToBackup(); });
+    on("toolsOptions", [this] { m_controller->editPreferences(); });
     // The Edit commands act on the pane that last had the keyboard focus.
     const auto edit = [this, on](const char* id, EditCommand command) {
         on(id, [this, command] {

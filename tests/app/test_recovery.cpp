@@ -13,6 +13,7 @@
 
 #include "app/AppPrompter.h"
 #include "app/Application.h"
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/text/NoteTextView.h"
@@ -433,7 +434,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         StartWithRecoveryData(Path(QStringLiteral("zero.nte")));
         prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 0; };
-        Doc()->GetOptions().Edit();
+        Frame()->documentController()->editPreferences();
         QCOMPARE(Registry::RecoveryMinutes.Get(), 0);
         QVERIFY(!Recovery()->IsTimerActive());
         QCOMPARE(RecoveryFiles(), QStringList());
@@ -441,7 +442,7 @@ private Q_SLOTS:
         QVERIFY(!Recovery()->IsTimerActive());
 
         prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 5; };
-        Doc()->GetOptions().Edit();
+        Frame()->documentController()->editPreferences();
         QVERIFY(Recovery()->IsTimerActive());
         QCOMPARE(Recovery()->IntervalMs(), 5 * 60 * 1000);
     }

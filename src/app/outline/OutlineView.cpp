@@ -88,10 +88,6 @@ void OutlineView::connectActions(const ActionRegistry& actions)
         if (doc && doc->PromptNewDocument())
             doc->OnFileNew();
     });
-    connectAction(actions, "toolsOptions", [this] {
-        if (NoteDocument* doc = GetDocument())
-            doc->GetOptions().Edit();
-    });
     RegisterEditingCommands(actions);
     RegisterExportCommands(actions);
     RegisterImportCommands(actions);

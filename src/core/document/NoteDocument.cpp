@@ -612,26 +612,6 @@ bool NoteDocument::SaveOrAskAboutChanges()
 
 // --- commands
 
-void NoteDocument::OnFileOpen()
-{
-    // The dialog starts where the user last opened a file, or else beside the document.
-    QString folder = Registry::OpenFolder.Get();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = DocumentFolder();
-    const FileDialogRequest request{true,
-                                    QStringLiteral("Jotterwick document"),
-                                    DocumentSaveType().filter,
-                                    QStringLiteral("nte"),
-                                    {},
-                                    folder,
-                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
-    QString path;
-    if (!Prompter::Get().FileDialog(request, path))
-        return;
-    Registry::OpenFolder.Set(QFileInfo(WithoutTrailingSeparator(path)).absolutePath());
-    OpenChosenFile(path);
-}
-
 void NoteDocument::OpenChosenFile(const QString& path)
 {
     // A file the user opens is that file from now on, even after a document made from a
@@ -657,26 +637,25 @@ void NoteDocument::OpenChosenFile(const QString& path)
     InitialUpdateAllViews();
 }
 
-void NoteDocument::OnFileSave()
+bool NoteDocument::NeedsNameToSave() const
 {
-    if (m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly) {
-        OnFileSaveAs();
-        return;
-    }
-    // A failed save says why and offers to save elsewhere at once.
+    return m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly;
+}
+
+SaveOutcome NoteDocument::SaveToOwnFile()
+{
+    // The failure is not shown here: the caller says why and offers to save elsewhere at once.
     ClearLastSaveError();
     HoldSaveReports(true);
     const bool saved = OnSaveDocument(m_strDocPath);
     HoldSaveReports(false);
-    if (!saved && !GetLastSaveError().isEmpty() &&
-        Prompter::Get().AskSaveElsewhere(GetLastSaveError()) == ID_SAVE_ELSEWHERE)
-        OnFileSaveAs();
+    return {saved, GetLastSaveError()};
 }
 
-void NoteDocument::OnFileRevertToBackup()
+QString NoteDocument::NewestBackupPath() const
 {
     if (!m_bDocumentOpen || m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
-        return;
+        return {};
     // Backups are looked for where saves put them now, even while keeping them is switched off.
     NativeBackups backups = BackupsForSave();
     if (backups.count == 0) {
@@ -684,21 +663,12 @@ void NoteDocument::OnFileRevertToBackup()
         if (!folder.isEmpty())
             backups.folder = QFile::encodeName(folder);
     }
-    const QFileInfo newest(QFile::decodeName(
-        BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1)));
-    const QString patterns = QStringLiteral("%1 %1*~").arg(
-        newest.fileName().replace(QLatin1Char(' '), QLatin1Char('?')));
-    FileDialogRequest request;
-    request.title = QStringLiteral("Revert to Backup");
-    request.filter = QStringLiteral("Backups of %1 (%2)|%2|All files (*)|*||")
-                         .arg(QFileInfo(m_strDocPath).fileName(), patterns);
-    request.fileName = newest.fileName();
-    request.initialFolder = newest.absolutePath();
-    request.flags = OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES;
-    QString path;
-    if (!Prompter::Get().FileDialog(request, path) || path.isEmpty())
-        return;
+    return QFile::decodeName(
+        BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1));
+}
 
+bool NoteDocument::RevertToBackup(const QString& path)
+{
     // Read in full before anything is replaced: a damaged backup changes nothing.
     NoteList loaded;
     NativeReadOptions options;
@@ -707,7 +677,7 @@ void NoteDocument::OnFileRevertToBackup()
         path, [&](Archive& ar) { loaded.Serialize(ar); }, options);
     if (!outcome.IsOk()) {
         ReportSaveLoadException(outcome, path, true);
-        return;
+        return false;
     }
     NotesReplacing();
     ClearNodeList(m_nodeList);
@@ -718,6 +688,7 @@ void NoteDocument::OnFileRevertToBackup()
     InitialUpdateAllViews();
     ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
                    .arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 bool NoteDocument::OnFileSaveAs()

@@ -4,6 +4,7 @@
 #include "core/document/Document.h"
 #include "core/document/Preferences.h"
 #include "core/document/Prompter.h"
+#include "core/document/SaveOutcome.h"
 #include "core/io/ArchiveFile.h"
 #include "core/outline/NoteList.h"
 
@@ -99,16 +100,21 @@ public:
     bool OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
 
     // --- commands
-    void OnFileOpen();
     // File Open once the file is chosen: open it, or offer to revert when it is the document's
     // own file. Also for a document opened from the desktop while the program runs.
     void OpenChosenFile(const QString& path);
-    void OnFileSave();
+    // Whether Save has to ask for a file name first: untitled, or opened read-only.
+    bool NeedsNameToSave() const;
+    // Writes the document to its own file, without showing a failure: the outcome says why.
+    SaveOutcome SaveToOwnFile();
     // Returns whether the document was written.
     bool OnFileSaveAs();
-    // Asks for one of the document's backups and makes its notes the document's, unsaved; the
-    // document keeps its own file name. A backup that cannot be read leaves it as it was.
-    void OnFileRevertToBackup();
+    // The newest of the document's backups as a save would name it (it may not exist); empty
+    // when the document has no file of its own.
+    QString NewestBackupPath() const;
+    // Makes the notes of the backup at `path` the document's, unsaved; the document keeps its
+    // own file name. A backup that cannot be read is reported and leaves it as it was.
+    bool RevertToBackup(const QString& path);
     // Whether the document has a file of its own whose backups it could go back to.
     bool CanRevertToBackup() const;
     // The New Document dialog; true when the user chose to go on.
@@ -211,6 +217,8 @@ public:
                                        const QString& baseName = QLatin1String(kUntitled));
     // The folder of the document's file, or the untitled folder.
     QString DocumentFolder() const;
+    // `path` without a separator at its end, as the document names its file.
+    static QString WithoutTrailingSeparator(const QString& path);
     // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
     QString ProposedFileName() const;
 
@@ -237,7 +245,6 @@ protected:
     void ShowSaveNote(const QString& note) override;
 
 private:
-    static QString WithoutTrailingSeparator(const QString& path);
     // The notes are about to be replaced as a whole: the views let go of them and the history,
     // which refers to them, is dropped.
     void NotesReplacing();

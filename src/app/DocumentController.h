@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class NoteDocument;
+
+// Asks the user what a document needs to know: which file to open, where to save after a failed
+// save, which backup to go back to, and the options. One per document; the document itself only
+// does what it is told and says how that went.
+class DocumentController : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentController(NoteDocument* document, QObject* parent = nullptr);
+
+    NoteDocument* document() const { return m_document; }
+
+    // File Open: asks for a file, starting where the user last opened one, and opens it.
+    void openFile();
+    // Save: writes the document's own file, or asks for a name first; a failed save says why
+    // and offers to save elsewhere at once.
+    void save();
+    // Save As; returns whether the document was written.
+    bool saveAs();
+    // Revert to Backup: asks for one of the document's backups and makes its notes the
+    // document's, unsaved.
+    void revertToBackup();
+    // Shows the options sheet, takes what it returns and stores it.
+    void editPreferences();
+
+private:
+    NoteDocument* m_document;
+};
