@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/dialogs/AboutDialog.h"
@@ -56,7 +57,7 @@ bool Application::InitInstance(const QStringList& arguments)
                 raise();
                 // The document already in the window only comes forward.
                 if (QFileInfo(path) != QFileInfo(m_pDoc->GetDocPath()))
-                    m_pDoc->OpenChosenFile(path);
+                    m_pFrame->documentController()->openChosenFile(path);
             });
 
     // What a crash left is offered before anything is opened: a recovered document takes the

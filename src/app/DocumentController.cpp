@@ -6,6 +6,7 @@
 #include "core/document/RegistryValues.h"
 #include "core/formats/SaveFileType.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 DocumentController::DocumentController(NoteDocument* document, QObject* parent)
@@ -30,7 +31,34 @@ void DocumentController::openFile()
         return;
     Registry::OpenFolder.Set(
         QFileInfo(NoteDocument::WithoutTrailingSeparator(path)).absolutePath());
+    openChosenFile(path);
+}
+
+void DocumentController::openChosenFile(const QString& path)
+{
+    if (path == m_document->GetDocPath()) {
+        const QString question = QStringLiteral("Do you want to revert to the saved file\n'%1'?")
+                                     .arg(m_document->GetDocPath());
+        if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
+            return;
+    }
     m_document->OpenChosenFile(path);
+}
+
+bool DocumentController::newDocument()
+{
+    const QDir dir(NoteDocument::TemplateFolder());
+    NewDocumentRequest request;
+    request.templates = dir.entryList({QStringLiteral("*.nte")}, QDir::Files, QDir::Unsorted);
+    request.templatesFound = !request.templates.isEmpty();
+    if (!Prompter::Get().NewDocument(request))
+        return false;
+    // "From Template" with no template picked starts an empty document rather than trying to
+    // open the folder.
+    const bool fromTemplate =
+        request.templatesFound && request.fromTemplate && !request.templateName.isEmpty();
+    m_document->ChooseNew(fromTemplate ? dir.filePath(request.templateName) : QString());
+    return m_document->OnFileNew();
 }
 
 void DocumentController::save()

@@ -20,6 +20,12 @@ public:
 
     // File Open: asks for a file, starting where the user last opened one, and opens it.
     void openFile();
+    // Opens `path`, chosen by the user or the desktop; the document's own file only after
+    // asking whether to revert to it.
+    void openChosenFile(const QString& path);
+    // File New: asks for an empty document or a template and makes it; false when cancelled or
+    // the old document stayed.
+    bool newDocument();
     // Save: writes the document's own file, or asks for a name first; a failed save says why
     // and offers to save elsewhere at once.
     void save();

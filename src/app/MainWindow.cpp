@@ -178,11 +178,19 @@ void MainWindow::connectActions()
         m_pFilterField->setFocus(Qt::ShortcutFocusReason);
         m_pFilterField->selectAll();
     });
+    // New and Options change what the outline pane's commands may do.
+    on("fileNew", [this] {
+        m_controller->newDocument();
+        m_pTallyView->updateActions();
+    });
     on("fileOpen", [this] { m_controller->openFile(); });
     on("fileSave", [this] { m_controller->save(); });
     on("fileSaveAs", [this] { m_controller->saveAs(); });
     on("fileRevertToBackup", [this] { m_controller->revertToBackup(); });
-    on("toolsOptions", [this] { m_controller->editPreferences(); });
+    on("toolsOptions", [this] {
+        m_controller->editPreferences();
+        m_pTallyView->updateActions();
+    });
     // The Edit commands act on the pane that last had the keyboard focus.
     const auto edit = [this, on](const char* id, EditCommand command) {
         on(id, [this, command] {

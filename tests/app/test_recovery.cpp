@@ -421,7 +421,7 @@ private Q_SLOTS:
         } else if (how == QLatin1String("new")) {
             QVERIFY(Doc()->OnFileNew());
         } else if (how == QLatin1String("open")) {
-            Doc()->OpenChosenFile(other);
+            Frame()->documentController()->openChosenFile(other);
         }
         QCOMPARE(RecoveryFiles(), QStringList());
         if (Frame()->isVisible())

@@ -83,11 +83,6 @@ OutlineView::OutlineView(QWidget* parent)
 
 void OutlineView::connectActions(const ActionRegistry& actions)
 {
-    connectAction(actions, "fileNew", [this] {
-        NoteDocument* doc = GetDocument();
-        if (doc && doc->PromptNewDocument())
-            doc->OnFileNew();
-    });
     RegisterEditingCommands(actions);
     RegisterExportCommands(actions);
     RegisterImportCommands(actions);

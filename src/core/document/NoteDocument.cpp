@@ -624,10 +624,7 @@ void NoteDocument::OpenChosenFile(const QString& path)
         return;
     }
 
-    const QString question =
-        QStringLiteral("Do you want to revert to the saved file\n'%1'?").arg(m_strDocPath);
-    if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
-        return;
+    // The document's own file is read again, changes and all given up.
     m_bLoadSourceOnNew = true;
     m_strSourcePath = path;
     OnNewDocument();
@@ -761,10 +758,8 @@ bool NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
     return true;
 }
 
-bool NoteDocument::PromptNewDocument()
+QString NoteDocument::TemplateFolder()
 {
-    m_bLoadSourceOnNew = false;
-
     // The installer records the templates' folder; an installation that did not (a package, a
     // build folder) has them with the program's other files.
     QString folder = Registry::InstallDir.Get();
@@ -772,24 +767,20 @@ bool NoteDocument::PromptNewDocument()
         folder = FindShippedTemplates();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    NewDocumentRequest request;
-    const QDir dir(folder);
-    request.templates = dir.entryList({QStringLiteral("*.nte")}, QDir::Files, QDir::Unsorted);
-    request.templatesFound = !request.templates.isEmpty();
+    return folder;
+}
 
-    if (!Prompter::Get().NewDocument(request))
-        return false;
-    // "From Template" with no template picked starts an empty document rather than trying to
-    // open the folder.
-    if (request.templatesFound && request.fromTemplate && !request.templateName.isEmpty()) {
-        m_strSourcePath = dir.filePath(request.templateName);
+void NoteDocument::ChooseNew(const QString& templatePath)
+{
+    m_bLoadSourceOnNew = false;
+    if (!templatePath.isEmpty()) {
+        m_strSourcePath = templatePath;
         m_bLoadSourceOnNew = true;
         m_bFromTemplate = true;
     } else {
         m_bFromTemplate = false;
     }
     m_bSwitching = true;
-    return true;
 }
 
 // --- note operations

@@ -100,8 +100,8 @@ public:
     bool OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
 
     // --- commands
-    // File Open once the file is chosen: open it, or offer to revert when it is the document's
-    // own file. Also for a document opened from the desktop while the program runs.
+    // File Open once the file is chosen: open it; the document's own file is read again, its
+    // changes given up. Also for a document opened from the desktop while the program runs.
     void OpenChosenFile(const QString& path);
     // Whether Save has to ask for a file name first: untitled, or opened read-only.
     bool NeedsNameToSave() const;
@@ -117,8 +117,11 @@ public:
     bool RevertToBackup(const QString& path);
     // Whether the document has a file of its own whose backups it could go back to.
     bool CanRevertToBackup() const;
-    // The New Document dialog; true when the user chose to go on.
-    bool PromptNewDocument();
+    // The folder the New Document dialog offers templates from.
+    static QString TemplateFolder();
+    // The next OnFileNew makes a copy of the template at `templatePath`, or an empty document
+    // when it is empty.
+    void ChooseNew(const QString& templatePath);
     // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
     // current one is saved or asked about as for New. The document is named after the source:
     // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
