@@ -34,6 +34,11 @@ public:
     // Revert to Backup: asks for one of the document's backups and makes its notes the
     // document's, unsaved.
     void revertToBackup();
+    // Asks about the recovery data earlier runs left, in turn, newest first: Recover opens one
+    // into the document and ends the questions, Discard removes it and goes on, Later ends the
+    // questions. What was not recovered or discarded stays for the next start. True when one was
+    // recovered.
+    bool offerRecoveryAtStartUp();
     // Shows the options sheet, takes what it returns and stores it.
     void editPreferences();
 
