@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DocumentController.h"
 
+#include "app/SaveFilePrompt.h"
+
 #include "core/document/NoteDocument.h"
 #include "core/document/Prompter.h"
 #include "core/document/RecoveryStore.h"
@@ -17,7 +19,64 @@
 
 DocumentController::DocumentController(NoteDocument* document, QObject* parent)
     : QObject(parent), m_document(document)
-{}
+{
+    m_document->SetQuestions(this);
+}
+
+DocumentController::~DocumentController()
+{
+    m_document->SetQuestions(nullptr);
+}
+
+DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocument& document)
+{
+    const QString path = document.GetDocPath();
+    const QString question = path != QLatin1String(NoteDocument::kUntitled)
+                                 ? QStringLiteral("Save changes to %1?").arg(path)
+                             : document.GetImportSource().isEmpty()
+                                 ? QStringLiteral("Save changes to this untitled document?")
+                                 : QStringLiteral("Save the outline imported from %1?")
+                                       .arg(QDir::toNativeSeparators(document.GetImportSource()));
+    switch (
+        Prompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
+    case IDYES:
+        return SaveChanges::Save;
+    case IDNO:
+        return SaveChanges::Discard;
+    default:
+        return SaveChanges::Cancel;
+    }
+}
+
+DocumentQuestions::FailedSave DocumentController::askAfterFailedSave(const QString& reason)
+{
+    switch (Prompter::Get().AskAfterFailedSave(reason)) {
+    case ID_SAVE_ELSEWHERE:
+        return FailedSave::SaveElsewhere;
+    case ID_DISCARD_CHANGES:
+        return FailedSave::Discard;
+    default:
+        return FailedSave::Cancel;
+    }
+}
+
+DocumentQuestions::LockedElsewhere DocumentController::askLockedElsewhere(const QString& holder)
+{
+    switch (Prompter::Get().AskLockedElsewhere(holder)) {
+    case ID_OPEN_ANYWAY:
+        return LockedElsewhere::OpenAnyway;
+    case IDCANCEL:
+        return LockedElsewhere::Cancel;
+    default:
+        return LockedElsewhere::ReadOnly;
+    }
+}
+
+bool DocumentController::askSaveAsPath(const QString& folder, const QString& proposedName,
+                                       QString& path)
+{
+    return PromptSaveFile(DocumentSaveType(), path, folder, proposedName);
+}
 
 void DocumentController::openFile()
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/document/DocumentQuestions.h"
+
 #include <QObject>
 #include <QString>
 
@@ -9,12 +11,13 @@ class NoteDocument;
 // Asks the user what a document needs to know: which file to open, where to save after a failed
 // save, which backup to go back to, and the options. One per document; the document itself only
 // does what it is told and says how that went.
-class DocumentController : public QObject
+class DocumentController : public QObject, public DocumentQuestions
 {
     Q_OBJECT
 
 public:
     explicit DocumentController(NoteDocument* document, QObject* parent = nullptr);
+    ~DocumentController() override;
 
     NoteDocument* document() const { return m_document; }
 
@@ -41,6 +44,12 @@ public:
     bool offerRecoveryAtStartUp();
     // Shows the options sheet, takes what it returns and stores it.
     void editPreferences();
+
+    // What the document leaves to the user while it opens, saves or goes.
+    SaveChanges askSaveChanges(const NoteDocument& document) override;
+    FailedSave askAfterFailedSave(const QString& reason) override;
+    LockedElsewhere askLockedElsewhere(const QString& holder) override;
+    bool askSaveAsPath(const QString& folder, const QString& proposedName, QString& path) override;
 
 private:
     NoteDocument* m_document;

@@ -8,7 +8,6 @@
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/document/SafeLockFile.h"
-#include "core/document/SaveFilePrompt.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/InstalledFiles.h"
 #include "core/outline/ItemPath.h"
@@ -49,6 +48,30 @@ NoteDocument::NoteDocument()
 }
 
 NoteDocument::~NoteDocument() = default;
+
+namespace {
+
+// Answers for a document nobody answers for (tools, tests of the document alone): nothing is
+// shown and nothing is chosen.
+class UnaskedQuestions : public DocumentQuestions
+{
+public:
+    SaveChanges askSaveChanges(const NoteDocument&) override { return SaveChanges::Discard; }
+    FailedSave askAfterFailedSave(const QString&) override { return FailedSave::Cancel; }
+    LockedElsewhere askLockedElsewhere(const QString&) override
+    {
+        return LockedElsewhere::ReadOnly;
+    }
+    bool askSaveAsPath(const QString&, const QString&, QString&) override { return false; }
+};
+
+} // namespace
+
+DocumentQuestions& NoteDocument::Questions() const
+{
+    static UnaskedQuestions unasked;
+    return m_pQuestions ? *m_pQuestions : unasked;
+}
 
 bool NoteDocument::CanRevertToBackup() const
 {
@@ -190,18 +213,18 @@ NoteDocument::LockAttempt NoteDocument::LockFor(const QString& path, bool ask)
                 .arg(holder.host.isEmpty() ? QStringLiteral("this computer") : holder.host);
         const bool otherHost = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
         if (otherHost && ask) {
-            switch (Prompter::Get().AskLockedElsewhere(attempt.holder)) {
-            case ID_OPEN_ANYWAY:
+            switch (Questions().askLockedElsewhere(attempt.holder)) {
+            case DocumentQuestions::LockedElsewhere::OpenAnyway:
                 if (lock->RemoveStale() && lock->TryLock()) {
                     attempt.lock = std::move(lock);
                     attempt.holder.clear();
                     return attempt;
                 }
                 break;
-            case IDCANCEL:
+            case DocumentQuestions::LockedElsewhere::Cancel:
                 attempt.cancelled = true;
                 return attempt;
-            default:
+            case DocumentQuestions::LockedElsewhere::ReadOnly:
                 break;
             }
         }
@@ -281,14 +304,15 @@ bool NoteDocument::SaveReadOnlyElsewhere()
 
 bool NoteDocument::AskWhereChangesGo(const QString& reason)
 {
-    switch (Prompter::Get().AskAfterFailedSave(reason)) {
-    case ID_SAVE_ELSEWHERE:
+    switch (Questions().askAfterFailedSave(reason)) {
+    case DocumentQuestions::FailedSave::SaveElsewhere:
         return OnFileSaveAs();
-    case ID_DISCARD_CHANGES:
+    case DocumentQuestions::FailedSave::Discard:
         return true;
-    default:
-        return false;
+    case DocumentQuestions::FailedSave::Cancel:
+        break;
     }
+    return false;
 }
 
 QString NoteDocument::UntitledFolder()
@@ -582,15 +606,8 @@ bool NoteDocument::SaveOrAskAboutChanges()
     if (!IsModified())
         return true;
 
-    const QString question = m_strDocPath != QLatin1String(kUntitled)
-                                 ? QStringLiteral("Save changes to %1?").arg(m_strDocPath)
-                             : m_strImportSource.isEmpty()
-                                 ? QStringLiteral("Save changes to this untitled document?")
-                                 : QStringLiteral("Save the outline imported from %1?")
-                                       .arg(QDir::toNativeSeparators(m_strImportSource));
-    switch (
-        Prompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
-    case IDYES: {
+    switch (Questions().askSaveChanges(*this)) {
+    case DocumentQuestions::SaveChanges::Save: {
         const bool saved = m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly
                                ? OnFileSaveAs()
                                : OnSaveDocument(m_strDocPath);
@@ -600,14 +617,15 @@ bool NoteDocument::SaveOrAskAboutChanges()
         m_bSwitching = false;
         return false;
     }
-    case IDNO:
+    case DocumentQuestions::SaveChanges::Discard:
         return true;
-    default:
-        // The document stays; so does nothing of the switch that was asked for.
-        m_bSwitching = false;
-        m_bLoadSourceOnNew = false;
-        return false;
+    case DocumentQuestions::SaveChanges::Cancel:
+        break;
     }
+    // The document stays; so does nothing of the switch that was asked for.
+    m_bSwitching = false;
+    m_bLoadSourceOnNew = false;
+    return false;
 }
 
 // --- commands
@@ -697,7 +715,7 @@ bool NoteDocument::OnFileSaveAs()
     // name beside it.
     if (IsReadOnly())
         proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
-    if (!PromptSaveFile(DocumentSaveType(), path, DocumentFolder(), proposed))
+    if (!Questions().askSaveAsPath(DocumentFolder(), proposed, path))
         return false;
     // The new file is locked before it is written: one another copy holds is not replaced.
     LockAttempt lock = LockFor(path, false);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/document/DocumentQuestions.h"
 #include "core/document/Preferences.h"
 #include "core/document/Prompter.h"
 #include "core/document/SaveOutcome.h"
@@ -103,6 +104,8 @@ public:
     // File Open once the file is chosen: open it; the document's own file is read again, its
     // changes given up. Also for a document opened from the desktop while the program runs.
     void OpenChosenFile(const QString& path);
+    // Who settles what the document cannot decide alone; null: nobody, nothing is chosen.
+    void SetQuestions(DocumentQuestions* questions) { m_pQuestions = questions; }
     // Whether Save has to ask for a file name first: untitled, or opened read-only.
     bool NeedsNameToSave() const;
     // Writes the document to its own file, without showing a failure: the outcome says why.
@@ -248,6 +251,7 @@ protected:
     void ShowSaveNote(const QString& note) override;
 
 private:
+    DocumentQuestions& Questions() const;
     // The notes are about to be replaced as a whole: the views let go of them and the history,
     // which refers to them, is dropped.
     void NotesReplacing();
@@ -337,6 +341,7 @@ private:
     NoteList m_clipList;
     bool m_bFromTemplate = false;
     bool m_bLoadSourceOnNew = false;
+    DocumentQuestions* m_pQuestions = nullptr;
     QString m_strSourcePath;
     QString m_strImportSource;
     bool m_bSwitching = false;

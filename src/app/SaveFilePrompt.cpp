@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/document/SaveFilePrompt.h"
+#include "app/SaveFilePrompt.h"
 
 #include "core/document/Prompter.h"
 
