@@ -72,6 +72,39 @@ DocumentQuestions::LockedElsewhere DocumentController::askLockedElsewhere(const 
     }
 }
 
+DocumentQuestions::ChangedOnDisk
+DocumentController::askChangedOnDisk(const ChangedOnDiskQuestion& question)
+{
+    switch (Prompter::Get().AskChangedOnDisk(question)) {
+    case ID_RELOAD:
+        return ChangedOnDisk::Reload;
+    case ID_KEEP_MINE:
+        return ChangedOnDisk::KeepMine;
+    case ID_SAVE_ELSEWHERE:
+        return ChangedOnDisk::SaveElsewhere;
+    default:
+        return ChangedOnDisk::Cancel;
+    }
+}
+
+DocumentQuestions::UnverifiedFile DocumentController::askReplaceUnverifiedFile(const QString& path)
+{
+    switch (AfxMessageBox(
+        QStringLiteral("%1 is there, and the recovered changes carry no record of it as it was "
+                       "when they were made, so there is no telling whether someone changed it "
+                       "since.\n\nReplace it with the recovered notes? Choose No to save them "
+                       "under another name.")
+            .arg(path),
+        MB::YESNOCANCEL | MB::ICONQUESTION)) {
+    case IDYES:
+        return UnverifiedFile::Replace;
+    case IDNO:
+        return UnverifiedFile::SaveElsewhere;
+    default:
+        return UnverifiedFile::Cancel;
+    }
+}
+
 bool DocumentController::askSaveAsPath(const QString& folder, const QString& proposedName,
                                        QString& path)
 {

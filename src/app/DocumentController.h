@@ -49,6 +49,8 @@ public:
     SaveChanges askSaveChanges(const NoteDocument& document) override;
     FailedSave askAfterFailedSave(const QString& reason) override;
     LockedElsewhere askLockedElsewhere(const QString& holder) override;
+    ChangedOnDisk askChangedOnDisk(const ChangedOnDiskQuestion& question) override;
+    UnverifiedFile askReplaceUnverifiedFile(const QString& path) override;
     bool askSaveAsPath(const QString& folder, const QString& proposedName, QString& path) override;
 
 private:

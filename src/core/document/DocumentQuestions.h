@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/document/ChangedOnDiskQuestion.h"
+
 #include <QString>
 
 class NoteDocument;
@@ -38,6 +40,27 @@ public:
     };
     // The file being opened is locked by another copy, `holder`, on another computer.
     virtual LockedElsewhere askLockedElsewhere(const QString& holder) = 0;
+
+    enum class ChangedOnDisk
+    {
+        Reload,
+        KeepMine,
+        SaveElsewhere,
+        Cancel
+    };
+    // Another program changed the document's file (see ChangedOnDiskQuestion for what may be
+    // offered).
+    virtual ChangedOnDisk askChangedOnDisk(const ChangedOnDiskQuestion& question) = 0;
+
+    enum class UnverifiedFile
+    {
+        Replace,
+        SaveElsewhere,
+        Cancel
+    };
+    // Recovered changes are about to be saved over `path`, which is there although nothing
+    // records how it was when they were made.
+    virtual UnverifiedFile askReplaceUnverifiedFile(const QString& path) = 0;
 
     // The file to save the document as, proposing `proposedName` in `folder`; false when the
     // user cancels.

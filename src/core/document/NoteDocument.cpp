@@ -62,6 +62,14 @@ public:
     {
         return LockedElsewhere::ReadOnly;
     }
+    ChangedOnDisk askChangedOnDisk(const ChangedOnDiskQuestion&) override
+    {
+        return ChangedOnDisk::Cancel;
+    }
+    UnverifiedFile askReplaceUnverifiedFile(const QString&) override
+    {
+        return UnverifiedFile::SaveElsewhere;
+    }
     bool askSaveAsPath(const QString&, const QString&, QString&) override { return false; }
 };
 

@@ -250,8 +250,10 @@ protected:
     NativeFileIdentity ExpectedFileForSave(const QString& path) const override;
     void ShowSaveNote(const QString& note) override;
 
-private:
+protected:
     DocumentQuestions& Questions() const;
+
+private:
     // The notes are about to be replaced as a whole: the views let go of them and the history,
     // which refers to them, is dropped.
     void NotesReplacing();

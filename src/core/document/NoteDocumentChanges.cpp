@@ -290,7 +290,20 @@ int NoteDocument::AskAboutChange(FileOnDisk& look)
         question.offerKeepMine = false;
     }
     m_bAskingAboutChange = true;
-    int answer = Prompter::Get().AskChangedOnDisk(question);
+    int answer = IDCANCEL;
+    switch (Questions().askChangedOnDisk(question)) {
+    case DocumentQuestions::ChangedOnDisk::Reload:
+        answer = ID_RELOAD;
+        break;
+    case DocumentQuestions::ChangedOnDisk::KeepMine:
+        answer = ID_KEEP_MINE;
+        break;
+    case DocumentQuestions::ChangedOnDisk::SaveElsewhere:
+        answer = ID_SAVE_ELSEWHERE;
+        break;
+    case DocumentQuestions::ChangedOnDisk::Cancel:
+        break;
+    }
     // Only what was offered is acted on; for a name that has become a link that is Save As or
     // Cancel.
     if ((answer == ID_KEEP_MINE && !question.offerKeepMine) ||
@@ -331,18 +344,13 @@ NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
     if (m_bFileUnknown) {
         const QString file = WithoutTrailingSeparator(m_strDocPath);
         if (IdentityOfFile(NativePath::FromString(file)).exists) {
-            switch (AfxMessageBox(
-                QStringLiteral("%1 is there, and the recovered changes carry no record of it as "
-                               "it was when they were made, so there is no telling whether "
-                               "someone changed it since.\n\nReplace it with the recovered "
-                               "notes? Choose No to save them under another name.")
-                    .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())),
-                MB::YESNOCANCEL | MB::ICONQUESTION)) {
-            case IDYES:
+            switch (Questions().askReplaceUnverifiedFile(
+                QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))) {
+            case DocumentQuestions::UnverifiedFile::Replace:
                 break;
-            case IDNO:
+            case DocumentQuestions::UnverifiedFile::SaveElsewhere:
                 return OnFileSaveAs() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
-            default:
+            case DocumentQuestions::UnverifiedFile::Cancel:
                 return SaveCheck::Stop;
             }
         }
