@@ -21,6 +21,9 @@ DocumentController::DocumentController(NoteDocument* document, QObject* parent)
     : QObject(parent), m_document(document)
 {
     m_document->SetQuestions(this);
+    // A failure is read before the step that met it goes on.
+    connect(m_document, &Document::failureReported, this,
+            [](const QString& message) { AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION); });
 }
 
 DocumentController::~DocumentController()

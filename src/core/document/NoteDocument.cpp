@@ -119,10 +119,9 @@ bool NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
     const FileOutcome outcome = entry->Read(loaded);
     if (!outcome.IsOk()) {
         const QString file = QDir::toNativeSeparators(entry->NotesFile());
-        AfxMessageBox(QStringLiteral("%1\nThe recovery data in %2 is kept and offered again at "
-                                     "the next start.")
-                          .arg(outcome.GetMessage(file, true), file),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Q_EMIT failureReported(QStringLiteral("%1\nThe recovery data in %2 is kept and offered "
+                                              "again at the next start.")
+                                   .arg(outcome.GetMessage(file, true), file));
         return false;
     }
     const QString path = entry->DocumentPath();
