@@ -3,8 +3,8 @@
 
 #include "app/SaveFilePrompt.h"
 
+#include "app/Prompter.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/formats/SaveFileType.h"

@@ -5,12 +5,12 @@
 #include "app/CommandTable.h"
 #include "app/DocumentController.h"
 #include "app/EditCommand.h"
+#include "app/Prompter.h"
 #include "app/outline/FilterField.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/InstalledFiles.h"
 

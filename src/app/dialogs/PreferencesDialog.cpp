@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/PreferencesDialog.h"
 
+#include "app/Prompter.h"
 #include "core/document/Preferences.h"
-#include "core/document/Prompter.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -4,7 +4,6 @@
 #include "core/document/DocumentRecovery.h"
 #include "core/document/DocumentWindow.h"
 #include "core/document/FileWatch.h"
-#include "core/document/Prompter.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/document/SafeLockFile.h"

@@ -4,7 +4,6 @@
 #include "core/document/Document.h"
 #include "core/document/DocumentQuestions.h"
 #include "core/document/Preferences.h"
-#include "core/document/Prompter.h"
 #include "core/document/SaveOutcome.h"
 #include "core/io/ArchiveFile.h"
 #include "core/outline/NoteList.h"
@@ -318,8 +317,8 @@ private:
     // what is offered is decided.
     ChangedOnDiskQuestion ChangeQuestion() const;
     // Asks what to do about the change `look` found; acts on Reload and Keep mine, runs Save As.
-    // Returns the answer, with Save As... cancelled turned into IDCANCEL.
-    int AskAboutChange(FileOnDisk& look);
+    // Returns the answer, with Save As... cancelled turned into Cancel.
+    DocumentQuestions::ChangedOnDisk AskAboutChange(FileOnDisk& look);
     enum class SaveCheck
     {
         Write,
