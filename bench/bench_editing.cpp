@@ -11,9 +11,9 @@
 #include "ProcessMemory.h"
 
 #include "app/MainWindow.h"
+#include "app/Prompter.h"
 #include "app/outline/OutlineView.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
 #include "core/outline/NoteArchive.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/document/Prompter.h"
+#include "app/Prompter.h"
 
 // Asks the user with real dialogs, owned by the program's active window.
 class AppPrompter : public Prompter

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Application.h"
 
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/dialogs/AboutDialog.h"
-#include "core/document/DocumentRecovery.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
 
@@ -56,12 +56,12 @@ bool Application::InitInstance(const QStringList& arguments)
                 raise();
                 // The document already in the window only comes forward.
                 if (QFileInfo(path) != QFileInfo(m_pDoc->GetDocPath()))
-                    m_pDoc->OpenChosenFile(path);
+                    m_pFrame->documentController()->openChosenFile(path);
             });
 
     // What a crash left is offered before anything is opened: a recovered document takes the
     // place of the file named on the command line.
-    bool started = DocumentRecovery::OfferAtStartUp(*m_pDoc) ||
+    bool started = m_pFrame->documentController()->offerRecoveryAtStartUp() ||
                    (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
     // Choosing not to open the file (Cancel in the lock question) is no failure: the window
     // starts with an empty document instead, not with the last one.

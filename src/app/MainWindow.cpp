@@ -3,13 +3,14 @@
 
 #include "app/ActionRegistry.h"
 #include "app/CommandTable.h"
+#include "app/DocumentController.h"
 #include "app/EditCommand.h"
+#include "app/Prompter.h"
 #include "app/outline/FilterField.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/InstalledFiles.h"
 
@@ -57,7 +58,8 @@ QSize MainWindow::InitialWindowSize(const QRect& available)
     return QSize(480, 640).boundedTo(available.size());
 }
 
-MainWindow::MainWindow(NoteDocument* doc) : m_pDoc(doc)
+MainWindow::MainWindow(NoteDocument* doc)
+    : m_pDoc(doc), m_controller(new DocumentController(doc, this))
 {
     InitResources();
     setObjectName(QStringLiteral("mainFrame"));
@@ -176,10 +178,19 @@ void MainWindow::connectActions()
         m_pFilterField->setFocus(Qt::ShortcutFocusReason);
         m_pFilterField->selectAll();
     });
-    on("fileOpen", [this] { m_pDoc->OnFileOpen(); });
-    on("fileSave", [this] { m_pDoc->OnFileSave(); });
-    on("fileSaveAs", [this] { m_pDoc->OnFileSaveAs(); });
-    on("fileRevertToBackup", [this] { m_pDoc->OnFileRevertToBackup(); });
+    // New and Options change what the outline pane's commands may do.
+    on("fileNew", [this] {
+        m_controller->newDocument();
+        m_pTallyView->updateActions();
+    });
+    on("fileOpen", [this] { m_controller->openFile(); });
+    on("fileSave", [this] { m_controller->save(); });
+    on("fileSaveAs", [this] { m_controller->saveAs(); });
+    on("fileRevertToBackup", [this] { m_controller->revertToBackup(); });
+    on("toolsOptions", [this] {
+        m_controller->editPreferences();
+        m_pTallyView->updateActions();
+    });
     // The Edit commands act on the pane that last had the keyboard focus.
     const auto edit = [this, on](const char* id, EditCommand command) {
         on(id, [this, command] {

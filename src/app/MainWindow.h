@@ -10,6 +10,7 @@
 class ActionRegistry;
 class NoteTextView;
 class FilterField;
+class DocumentController;
 class NoteDocument;
 class OutlineView;
 class DocumentView;
@@ -29,6 +30,7 @@ public:
     explicit MainWindow(NoteDocument* doc);
     ~MainWindow() override;
 
+    DocumentController* documentController() const { return m_controller; }
     OutlineView* GetTallyView() const { return m_pTallyView; }
     NoteTextView* GetDetailView() const { return m_pDetailView; }
     FilterField* GetFilterField() const { return m_pFilterField; }
@@ -92,6 +94,8 @@ private:
     void RestoreWindowState();
 
     NoteDocument* m_pDoc;
+    // Asks the questions about the document this window shows.
+    DocumentController* m_controller;
     OutlineView* m_pTallyView = nullptr;
     NoteTextView* m_pDetailView = nullptr;
     FilterField* m_pFilterField = nullptr;

@@ -13,6 +13,7 @@
 
 #include "app/AppPrompter.h"
 #include "app/Application.h"
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/text/NoteTextView.h"
@@ -422,7 +423,7 @@ private Q_SLOTS:
         } else if (how == QLatin1String("new")) {
             QVERIFY(Doc()->OnFileNew());
         } else if (how == QLatin1String("open")) {
-            Doc()->OpenChosenFile(other);
+            Frame()->documentController()->openChosenFile(other);
         }
         QCOMPARE(RecoveryFiles(), QStringList());
         if (Frame()->isVisible())
@@ -435,7 +436,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         StartWithRecoveryData(Path(QStringLiteral("zero.nte")));
         prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 0; };
-        Doc()->GetOptions().Edit();
+        Frame()->documentController()->editPreferences();
         QCOMPARE(Registry::RecoveryMinutes.Get(), 0);
         QVERIFY(!Recovery()->IsTimerActive());
         QCOMPARE(RecoveryFiles(), QStringList());
@@ -443,7 +444,7 @@ private Q_SLOTS:
         QVERIFY(!Recovery()->IsTimerActive());
 
         prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 5; };
-        Doc()->GetOptions().Edit();
+        Frame()->documentController()->editPreferences();
         QVERIFY(Recovery()->IsTimerActive());
         QCOMPARE(Recovery()->IntervalMs(), 5 * 60 * 1000);
     }

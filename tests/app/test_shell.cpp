@@ -16,6 +16,7 @@
 #include "app/AppPrompter.h"
 #include "app/Application.h"
 #include "app/CommandTable.h"
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/outline/OutlineView.h"
@@ -1422,7 +1423,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start({first});
         prompter.lockedElsewhereAnswers << answer;
-        Doc()->OpenChosenFile(file);
+        Frame()->documentController()->openChosenFile(file);
         QCOMPARE(prompter.lockHolders,
                  QStringList{QStringLiteral("process 4242 on far-away-desk")});
         QCOMPARE(Doc()->GetDocPath(), opens ? file : first);
@@ -1487,14 +1488,14 @@ private Q_SLOTS:
         }
         ScriptedPrompter prompter;
         Start({});
-        Doc()->OpenChosenFile(bad);
+        Frame()->documentController()->openChosenFile(bad);
         QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QString(), 0, 2);
         Doc()->InitialUpdateAllViews();
         Doc()->SetModifiedFlag();
 
         prompter.lockedElsewhereAnswers << IDCANCEL;
-        Doc()->OpenChosenFile(file);
+        Frame()->documentController()->openChosenFile(file);
         QCOMPARE(prompter.lockHolders.size(), 1);
         // The quiet save named the document; it is still that document, note and all.
         QVERIFY(Doc()->GetDocPath().endsWith(QLatin1String("Untitled.nte")));
@@ -1620,13 +1621,13 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(a)));
 
         // Opening another document moves the lock to it.
-        Doc()->OpenChosenFile(c);
+        Frame()->documentController()->openChosenFile(c);
         QCOMPARE(Doc()->GetDocPath(), c);
         QCOMPARE(LockOwner(c), me);
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(b)));
         // Reverting to the saved file keeps it locked.
         prompter.messageAnswers << IDYES;
-        Doc()->OpenChosenFile(c);
+        Frame()->documentController()->openChosenFile(c);
         QCOMPARE(LockOwner(c), me);
 
         QVERIFY(Doc()->OnFileNew());

@@ -5,7 +5,7 @@
 
 #include "NoteLists.h"
 
-#include "core/document/Prompter.h"
+#include "app/Prompter.h"
 
 #include <QList>
 #include <QString>

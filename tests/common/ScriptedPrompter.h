@@ -3,7 +3,7 @@
 
 // Answers the program's questions from a script and records what was asked.
 
-#include "core/document/Prompter.h"
+#include "app/Prompter.h"
 
 #include <QDate>
 #include <QList>

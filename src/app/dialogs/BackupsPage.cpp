@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/BackupsPage.h"
 
+#include "app/Prompter.h"
 #include "app/dialogs/PreferencesPageLayout.h"
-#include "core/document/Prompter.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/Prompter.h"
 #include "app/ui/Dialog.h"
-#include "core/document/Prompter.h"
 
 class QPushButton;
 class QTreeWidget;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/ItemNameDialog.h"
 
+#include "app/Prompter.h"
 #include "app/ui/InputPanel.h"
-#include "core/document/Prompter.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/NewDocumentDialog.h"
 
-#include "core/document/Prompter.h"
+#include "app/Prompter.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/PreferencesDialog.h"
 
+#include "app/Prompter.h"
 #include "app/dialogs/BackupsPage.h"
 #include "app/dialogs/ExportPage.h"
 #include "app/dialogs/GeneralPage.h"
 #include "core/document/Preferences.h"
-#include "core/document/Prompter.h"
 
 PreferencesDialog::PreferencesDialog(QWidget* parent) : PagedDialog(parent)
 {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outline/ChangeIconDialog.h"
 
+#include "app/Prompter.h"
 #include "app/ui/Resources.h"
-#include "core/document/Prompter.h"
 
 #include <QLabel>
 #include <QListWidget>

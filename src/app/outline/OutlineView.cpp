@@ -84,15 +84,6 @@ OutlineView::OutlineView(QWidget* parent)
 
 void OutlineView::connectActions(const ActionRegistry& actions)
 {
-    connectAction(actions, "fileNew", [this] {
-        NoteDocument* doc = GetDocument();
-        if (doc && doc->PromptNewDocument())
-            doc->OnFileNew();
-    });
-    connectAction(actions, "toolsOptions", [this] {
-        if (NoteDocument* doc = GetDocument())
-            doc->GetOptions().Edit();
-    });
     RegisterEditingCommands(actions);
     RegisterExportCommands(actions);
     RegisterImportCommands(actions);

@@ -4,10 +4,10 @@
 
 #include "app/outline/OutlineView.h"
 
+#include "app/Prompter.h"
 #include "app/outline/ChangeIconDialog.h"
 #include "app/ui/InputPanel.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/outline/DateText.h"
 #include "core/outline/InsertNotesCommand.h"
 #include "core/outline/NoteValueCommand.h"

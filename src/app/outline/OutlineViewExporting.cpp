@@ -4,10 +4,10 @@
 
 #include "app/outline/OutlineView.h"
 
+#include "app/Prompter.h"
+#include "app/SaveFilePrompt.h"
 #include "app/ui/WaitCursor.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
-#include "core/document/SaveFilePrompt.h"
 #include "core/formats/OutlineExporter.h"
 #include "core/formats/OutlineFormats.h"
 

@@ -4,9 +4,9 @@
 
 #include "app/outline/OutlineView.h"
 
+#include "app/Prompter.h"
 #include "app/ui/WaitCursor.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 #include "core/formats/OutlineFormats.h"
 #include "core/io/NativePath.h"

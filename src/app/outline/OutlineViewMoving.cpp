@@ -7,10 +7,10 @@
 
 #include "app/outline/OutlineView.h"
 
+#include "app/Prompter.h"
 #include "app/ui/CommandFocus.h"
 #include "app/ui/WaitCursor.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/formats/OutlineExporter.h"
 #include "core/outline/InsertNotesCommand.h"
 #include "core/outline/MoveNotesCommand.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text/DateDialog.h"
 
-#include "core/document/Prompter.h"
+#include "app/Prompter.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>

@@ -2,9 +2,9 @@
 #include "app/text/NoteTextView.h"
 
 #include "app/ActionRegistry.h"
+#include "app/Prompter.h"
 #include "app/ui/CommandFocus.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 #include "core/outline/DateText.h"
 #include "core/outline/SearchPattern.h"

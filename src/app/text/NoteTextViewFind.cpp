@@ -7,9 +7,9 @@
 
 #include "app/text/NoteTextView.h"
 
+#include "app/Prompter.h"
 #include "app/text/SearchProgress.h"
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 #include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/Document.h"
 
-#include "core/document/Prompter.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/HeapPolicy.h"
 
@@ -157,12 +156,12 @@ bool Document::OpenDocumentFile(const QString& path)
 void Document::ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
                                        bool loading)
 {
-    AfxMessageBox(outcome.GetMessage(path, loading), MB::OK | MB::ICONEXCLAMATION);
+    Q_EMIT failureReported(outcome.GetMessage(path, loading));
 }
 
 void Document::ReportSaveFailure(const QString& message)
 {
     m_strLastSaveError = message;
     if (!m_bHoldSaveReports)
-        AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION);
+        Q_EMIT failureReported(message);
 }

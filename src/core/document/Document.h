@@ -85,15 +85,17 @@ public:
     // While held, a failed save is recorded but not shown: the caller asks the user itself.
     void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
 
-    // Shows a load or save failure the way every such failure is shown.
-    static void ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
-                                        bool loading);
+    // Reports a load or save failure the way every such failure is reported.
+    void ReportSaveLoadException(const FileOutcome& outcome, const QString& path, bool loading);
 
 Q_SIGNALS:
     // The modified flag changed, e.g. for the window title.
     void modifiedChanged(bool modified);
     // The document's file was opened again: the window showing it comes forward.
     void activateRequested();
+    // Something the user asked for failed: `message` says what and why, for the user to read
+    // before anything else happens.
+    void failureReported(const QString& message);
 
 protected:
     // The modified flag changed; called before the window hears of it.
@@ -108,7 +110,7 @@ protected:
     }
     // Shows a passing note about a save that worked, such as a backup it could not keep.
     virtual void ShowSaveNote(const QString&) {}
-    // Records a failed save and shows it, unless reports are held.
+    // Records a failed save and reports it, unless reports are held.
     void ReportSaveFailure(const QString& message);
 
 private:

@@ -2,7 +2,6 @@
 #include "core/document/DocumentRecovery.h"
 
 #include "core/document/NoteDocument.h"
-#include "core/document/Prompter.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 
@@ -250,45 +249,4 @@ void DocumentRecovery::Adopt(std::unique_ptr<RecoveryEntry> entry)
     m_pEntry = std::move(entry);
     m_lastWritten.clear();
     OnModifiedChanged(true);
-}
-
-bool DocumentRecovery::OfferAtStartUp(NoteDocument& doc)
-{
-    QStringList skipped;
-    std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans(&skipped);
-    const QString folder = QDir::toNativeSeparators(RecoveryEntry::Folder());
-    if (const QString problem = RecoveryEntry::FolderProblem(); !problem.isEmpty()) {
-        AfxMessageBox(QStringLiteral("The recovery folder %1 is not used: %2. No recovery data is "
-                                     "offered from it, and unsaved changes are not copied for "
-                                     "recovery while that is so.")
-                          .arg(folder, problem),
-                      MB::OK | MB::ICONEXCLAMATION);
-    } else if (!skipped.isEmpty()) {
-        AfxMessageBox(QStringLiteral("These files in the recovery folder %1 are no recovery data "
-                                     "the program wrote, so they were skipped and left where they "
-                                     "are:\n%2")
-                          .arg(folder, skipped.join(QLatin1Char('\n'))),
-                      MB::OK | MB::ICONEXCLAMATION);
-    }
-    const QDateTime now = QDateTime::currentDateTime();
-    for (size_t i = 0; i < entries.size(); ++i) {
-        RecoveryQuestion question;
-        question.document = entries[i]->DocumentDescription();
-        question.time = RecoveryEntry::DescribeTime(entries[i]->WrittenAt(), now);
-        question.othersWaiting = static_cast<int>(entries.size() - i - 1);
-        switch (Prompter::Get().AskRecovery(question)) {
-        case ID_RECOVER:
-            // A file that cannot be read has been reported; it stays where it is, and the
-            // questions go on.
-            if (doc.OpenRecovered(std::move(entries[i])))
-                return true;
-            break;
-        case ID_DISCARD_RECOVERY:
-            entries[i]->Remove();
-            break;
-        default:
-            return false;
-        }
-    }
-    return false;
 }

@@ -45,11 +45,6 @@ public:
     // Tests tick faster than once a minute.
     void SetIntervalMsForTesting(int ms);
 
-    // Asks about the recovery data earlier runs left, in turn, newest first: Recover opens one
-    // into `doc` and ends the questions, Discard removes it and goes on, Later ends the questions.
-    // What was not recovered or discarded stays for the next start. True when one was recovered.
-    static bool OfferAtStartUp(NoteDocument& doc);
-
     struct NoteCopy;
 
 private:

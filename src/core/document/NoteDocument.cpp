@@ -4,11 +4,9 @@
 #include "core/document/DocumentRecovery.h"
 #include "core/document/DocumentWindow.h"
 #include "core/document/FileWatch.h"
-#include "core/document/Prompter.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/document/SafeLockFile.h"
-#include "core/document/SaveFilePrompt.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/InstalledFiles.h"
@@ -52,6 +50,38 @@ NoteDocument::NoteDocument()
 
 NoteDocument::~NoteDocument() = default;
 
+namespace {
+
+// Answers for a document nobody answers for (tools, tests of the document alone): nothing is
+// shown and nothing is chosen.
+class UnaskedQuestions : public DocumentQuestions
+{
+public:
+    SaveChanges askSaveChanges(const NoteDocument&) override { return SaveChanges::Discard; }
+    FailedSave askAfterFailedSave(const QString&) override { return FailedSave::Cancel; }
+    LockedElsewhere askLockedElsewhere(const QString&) override
+    {
+        return LockedElsewhere::ReadOnly;
+    }
+    ChangedOnDisk askChangedOnDisk(const ChangedOnDiskQuestion&) override
+    {
+        return ChangedOnDisk::Cancel;
+    }
+    UnverifiedFile askReplaceUnverifiedFile(const QString&) override
+    {
+        return UnverifiedFile::SaveElsewhere;
+    }
+    bool askSaveAsPath(const QString&, const QString&, QString&) override { return false; }
+};
+
+} // namespace
+
+DocumentQuestions& NoteDocument::Questions() const
+{
+    static UnaskedQuestions unasked;
+    return m_pQuestions ? *m_pQuestions : unasked;
+}
+
 bool NoteDocument::CanRevertToBackup() const
 {
     return m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
@@ -90,10 +120,9 @@ bool NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
     const FileOutcome outcome = entry->Read(loaded);
     if (!outcome.IsOk()) {
         const QString file = QDir::toNativeSeparators(entry->NotesFile());
-        AfxMessageBox(QStringLiteral("%1\nThe recovery data in %2 is kept and offered again at "
-                                     "the next start.")
-                          .arg(outcome.GetMessage(file, true), file),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Q_EMIT failureReported(QStringLiteral("%1\nThe recovery data in %2 is kept and offered "
+                                              "again at the next start.")
+                                   .arg(outcome.GetMessage(file, true), file));
         return false;
     }
     const QString path = entry->DocumentPath();
@@ -192,18 +221,18 @@ NoteDocument::LockAttempt NoteDocument::LockFor(const QString& path, bool ask)
                 .arg(holder.host.isEmpty() ? QStringLiteral("this computer") : holder.host);
         const bool otherHost = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
         if (otherHost && ask) {
-            switch (Prompter::Get().AskLockedElsewhere(attempt.holder)) {
-            case ID_OPEN_ANYWAY:
+            switch (Questions().askLockedElsewhere(attempt.holder)) {
+            case DocumentQuestions::LockedElsewhere::OpenAnyway:
                 if (lock->RemoveStale() && lock->TryLock()) {
                     attempt.lock = std::move(lock);
                     attempt.holder.clear();
                     return attempt;
                 }
                 break;
-            case IDCANCEL:
+            case DocumentQuestions::LockedElsewhere::Cancel:
                 attempt.cancelled = true;
                 return attempt;
-            default:
+            case DocumentQuestions::LockedElsewhere::ReadOnly:
                 break;
             }
         }
@@ -283,14 +312,15 @@ bool NoteDocument::SaveReadOnlyElsewhere()
 
 bool NoteDocument::AskWhereChangesGo(const QString& reason)
 {
-    switch (Prompter::Get().AskAfterFailedSave(reason)) {
-    case ID_SAVE_ELSEWHERE:
+    switch (Questions().askAfterFailedSave(reason)) {
+    case DocumentQuestions::FailedSave::SaveElsewhere:
         return OnFileSaveAs();
-    case ID_DISCARD_CHANGES:
+    case DocumentQuestions::FailedSave::Discard:
         return true;
-    default:
-        return false;
+    case DocumentQuestions::FailedSave::Cancel:
+        break;
     }
+    return false;
 }
 
 QString NoteDocument::UntitledFolder()
@@ -587,15 +617,8 @@ bool NoteDocument::SaveOrAskAboutChanges()
     if (!IsModified())
         return true;
 
-    const QString question = m_strDocPath != QLatin1String(kUntitled)
-                                 ? QStringLiteral("Save changes to %1?").arg(m_strDocPath)
-                             : m_strImportSource.isEmpty()
-                                 ? QStringLiteral("Save changes to this untitled document?")
-                                 : QStringLiteral("Save the outline imported from %1?")
-                                       .arg(QDir::toNativeSeparators(m_strImportSource));
-    switch (
-        Prompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
-    case IDYES: {
+    switch (Questions().askSaveChanges(*this)) {
+    case DocumentQuestions::SaveChanges::Save: {
         const bool saved = m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly
                                ? OnFileSaveAs()
                                : OnSaveDocument(m_strDocPath);
@@ -605,37 +628,18 @@ bool NoteDocument::SaveOrAskAboutChanges()
         m_bSwitching = false;
         return false;
     }
-    case IDNO:
+    case DocumentQuestions::SaveChanges::Discard:
         return true;
-    default:
-        // The document stays; so does nothing of the switch that was asked for.
-        m_bSwitching = false;
-        m_bLoadSourceOnNew = false;
-        return false;
+    case DocumentQuestions::SaveChanges::Cancel:
+        break;
     }
+    // The document stays; so does nothing of the switch that was asked for.
+    m_bSwitching = false;
+    m_bLoadSourceOnNew = false;
+    return false;
 }
 
 // --- commands
-
-void NoteDocument::OnFileOpen()
-{
-    // The dialog starts where the user last opened a file, or else beside the document.
-    QString folder = Registry::OpenFolder.Get();
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = DocumentFolder();
-    const FileDialogRequest request{true,
-                                    QStringLiteral("Jotterwick document"),
-                                    DocumentSaveType().filter,
-                                    QStringLiteral("nte"),
-                                    {},
-                                    folder,
-                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
-    QString path;
-    if (!Prompter::Get().FileDialog(request, path))
-        return;
-    Registry::OpenFolder.Set(QFileInfo(WithoutTrailingSeparator(path)).absolutePath());
-    OpenChosenFile(path);
-}
 
 void NoteDocument::OpenChosenFile(const QString& path)
 {
@@ -649,10 +653,7 @@ void NoteDocument::OpenChosenFile(const QString& path)
         return;
     }
 
-    const QString question =
-        QStringLiteral("Do you want to revert to the saved file\n'%1'?").arg(m_strDocPath);
-    if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
-        return;
+    // The document's own file is read again, changes and all given up.
     m_bLoadSourceOnNew = true;
     m_strSourcePath = path;
     OnNewDocument();
@@ -662,26 +663,25 @@ void NoteDocument::OpenChosenFile(const QString& path)
     InitialUpdateAllViews();
 }
 
-void NoteDocument::OnFileSave()
+bool NoteDocument::NeedsNameToSave() const
 {
-    if (m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly) {
-        OnFileSaveAs();
-        return;
-    }
-    // A failed save says why and offers to save elsewhere at once.
+    return m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly;
+}
+
+SaveOutcome NoteDocument::SaveToOwnFile()
+{
+    // The failure is not shown here: the caller says why and offers to save elsewhere at once.
     ClearLastSaveError();
     HoldSaveReports(true);
     const bool saved = OnSaveDocument(m_strDocPath);
     HoldSaveReports(false);
-    if (!saved && !GetLastSaveError().isEmpty() &&
-        Prompter::Get().AskSaveElsewhere(GetLastSaveError()) == ID_SAVE_ELSEWHERE)
-        OnFileSaveAs();
+    return {saved, GetLastSaveError()};
 }
 
-void NoteDocument::OnFileRevertToBackup()
+QString NoteDocument::NewestBackupPath() const
 {
     if (!m_bDocumentOpen || m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
-        return;
+        return {};
     // Backups are looked for where saves put them now, even while keeping them is switched off.
     NativeBackups backups = BackupsForSave();
     if (backups.count == 0) {
@@ -689,21 +689,12 @@ void NoteDocument::OnFileRevertToBackup()
         if (!folder.isEmpty())
             backups.folder = QFile::encodeName(folder);
     }
-    const QFileInfo newest(QFile::decodeName(
-        BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1)));
-    const QString patterns = QStringLiteral("%1 %1*~").arg(
-        newest.fileName().replace(QLatin1Char(' '), QLatin1Char('?')));
-    FileDialogRequest request;
-    request.title = QStringLiteral("Revert to Backup");
-    request.filter = QStringLiteral("Backups of %1 (%2)|%2|All files (*)|*||")
-                         .arg(QFileInfo(m_strDocPath).fileName(), patterns);
-    request.fileName = newest.fileName();
-    request.initialFolder = newest.absolutePath();
-    request.flags = OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES;
-    QString path;
-    if (!Prompter::Get().FileDialog(request, path) || path.isEmpty())
-        return;
+    return QFile::decodeName(
+        BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1));
+}
 
+bool NoteDocument::RevertToBackup(const QString& path)
+{
     // Read in full before anything is replaced: a damaged backup changes nothing.
     NoteList loaded;
     NativeReadOptions options;
@@ -712,7 +703,7 @@ void NoteDocument::OnFileRevertToBackup()
         path, [&](Archive& ar) { NoteArchive::readNotes(ar, loaded); }, options);
     if (!outcome.IsOk()) {
         ReportSaveLoadException(outcome, path, true);
-        return;
+        return false;
     }
     NotesReplacing();
     ClearNodeList(m_nodeList);
@@ -723,6 +714,7 @@ void NoteDocument::OnFileRevertToBackup()
     InitialUpdateAllViews();
     ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
                    .arg(QDir::toNativeSeparators(path)));
+    return true;
 }
 
 bool NoteDocument::OnFileSaveAs()
@@ -734,7 +726,7 @@ bool NoteDocument::OnFileSaveAs()
     // name beside it.
     if (IsReadOnly())
         proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
-    if (!PromptSaveFile(DocumentSaveType(), path, DocumentFolder(), proposed))
+    if (!Questions().askSaveAsPath(DocumentFolder(), proposed, path))
         return false;
     // The new file is locked before it is written: one another copy holds is not replaced.
     LockAttempt lock = LockFor(path, false);
@@ -795,10 +787,8 @@ bool NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
     return true;
 }
 
-bool NoteDocument::PromptNewDocument()
+QString NoteDocument::TemplateFolder()
 {
-    m_bLoadSourceOnNew = false;
-
     // The installer records the templates' folder; an installation that did not (a package, a
     // build folder) has them with the program's other files.
     QString folder = Registry::InstallDir.Get();
@@ -806,24 +796,20 @@ bool NoteDocument::PromptNewDocument()
         folder = FindShippedTemplates();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    NewDocumentRequest request;
-    const QDir dir(folder);
-    request.templates = dir.entryList({QStringLiteral("*.nte")}, QDir::Files, QDir::Unsorted);
-    request.templatesFound = !request.templates.isEmpty();
+    return folder;
+}
 
-    if (!Prompter::Get().NewDocument(request))
-        return false;
-    // "From Template" with no template picked starts an empty document rather than trying to
-    // open the folder.
-    if (request.templatesFound && request.fromTemplate && !request.templateName.isEmpty()) {
-        m_strSourcePath = dir.filePath(request.templateName);
+void NoteDocument::ChooseNew(const QString& templatePath)
+{
+    m_bLoadSourceOnNew = false;
+    if (!templatePath.isEmpty()) {
+        m_strSourcePath = templatePath;
         m_bLoadSourceOnNew = true;
         m_bFromTemplate = true;
     } else {
         m_bFromTemplate = false;
     }
     m_bSwitching = true;
-    return true;
 }
 
 // --- note operations

@@ -2,8 +2,9 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/document/DocumentQuestions.h"
 #include "core/document/Preferences.h"
-#include "core/document/Prompter.h"
+#include "core/document/SaveOutcome.h"
 #include "core/io/ArchiveFile.h"
 #include "core/outline/NoteList.h"
 
@@ -99,20 +100,30 @@ public:
     bool OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
 
     // --- commands
-    void OnFileOpen();
-    // File Open once the file is chosen: open it, or offer to revert when it is the document's
-    // own file. Also for a document opened from the desktop while the program runs.
+    // File Open once the file is chosen: open it; the document's own file is read again, its
+    // changes given up. Also for a document opened from the desktop while the program runs.
     void OpenChosenFile(const QString& path);
-    void OnFileSave();
+    // Who settles what the document cannot decide alone; null: nobody, nothing is chosen.
+    void SetQuestions(DocumentQuestions* questions) { m_pQuestions = questions; }
+    // Whether Save has to ask for a file name first: untitled, or opened read-only.
+    bool NeedsNameToSave() const;
+    // Writes the document to its own file, without showing a failure: the outcome says why.
+    SaveOutcome SaveToOwnFile();
     // Returns whether the document was written.
     bool OnFileSaveAs();
-    // Asks for one of the document's backups and makes its notes the document's, unsaved; the
-    // document keeps its own file name. A backup that cannot be read leaves it as it was.
-    void OnFileRevertToBackup();
+    // The newest of the document's backups as a save would name it (it may not exist); empty
+    // when the document has no file of its own.
+    QString NewestBackupPath() const;
+    // Makes the notes of the backup at `path` the document's, unsaved; the document keeps its
+    // own file name. A backup that cannot be read is reported and leaves it as it was.
+    bool RevertToBackup(const QString& path);
     // Whether the document has a file of its own whose backups it could go back to.
     bool CanRevertToBackup() const;
-    // The New Document dialog; true when the user chose to go on.
-    bool PromptNewDocument();
+    // The folder the New Document dialog offers templates from.
+    static QString TemplateFolder();
+    // The next OnFileNew makes a copy of the template at `templatePath`, or an empty document
+    // when it is empty.
+    void ChooseNew(const QString& templatePath);
     // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
     // current one is saved or asked about as for New. The document is named after the source:
     // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
@@ -211,6 +222,8 @@ public:
                                        const QString& baseName = QLatin1String(kUntitled));
     // The folder of the document's file, or the untitled folder.
     QString DocumentFolder() const;
+    // `path` without a separator at its end, as the document names its file.
+    static QString WithoutTrailingSeparator(const QString& path);
     // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
     QString ProposedFileName() const;
 
@@ -236,8 +249,10 @@ protected:
     NativeFileIdentity ExpectedFileForSave(const QString& path) const override;
     void ShowSaveNote(const QString& note) override;
 
+protected:
+    DocumentQuestions& Questions() const;
+
 private:
-    static QString WithoutTrailingSeparator(const QString& path);
     // The notes are about to be replaced as a whole: the views let go of them and the history,
     // which refers to them, is dropped.
     void NotesReplacing();
@@ -302,8 +317,8 @@ private:
     // what is offered is decided.
     ChangedOnDiskQuestion ChangeQuestion() const;
     // Asks what to do about the change `look` found; acts on Reload and Keep mine, runs Save As.
-    // Returns the answer, with Save As... cancelled turned into IDCANCEL.
-    int AskAboutChange(FileOnDisk& look);
+    // Returns the answer, with Save As... cancelled turned into Cancel.
+    DocumentQuestions::ChangedOnDisk AskAboutChange(FileOnDisk& look);
     enum class SaveCheck
     {
         Write,
@@ -327,6 +342,7 @@ private:
     NoteList m_clipList;
     bool m_bFromTemplate = false;
     bool m_bLoadSourceOnNew = false;
+    DocumentQuestions* m_pQuestions = nullptr;
     QString m_strSourcePath;
     QString m_strImportSource;
     bool m_bSwitching = false;

@@ -6,7 +6,6 @@
 
 #include "core/document/DocumentWindow.h"
 #include "core/document/FileWatch.h"
-#include "core/document/Prompter.h"
 #include "core/io/Archive.h"
 #include "core/outline/NoteArchive.h"
 
@@ -279,7 +278,7 @@ ChangedOnDiskQuestion NoteDocument::ChangeQuestion() const
     return question;
 }
 
-int NoteDocument::AskAboutChange(FileOnDisk& look)
+DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
 {
     const QString path = WithoutTrailingSeparator(m_strDocPath);
     // Another program's file may have come with other permissions.
@@ -291,32 +290,32 @@ int NoteDocument::AskAboutChange(FileOnDisk& look)
         question.offerKeepMine = false;
     }
     m_bAskingAboutChange = true;
-    int answer = Prompter::Get().AskChangedOnDisk(question);
+    using Answer = DocumentQuestions::ChangedOnDisk;
+    Answer answer = Questions().askChangedOnDisk(question);
     // Only what was offered is acted on; for a name that has become a link that is Save As or
     // Cancel.
-    if ((answer == ID_KEEP_MINE && !question.offerKeepMine) ||
-        (!question.nowLinkTo.isEmpty() && answer != ID_SAVE_ELSEWHERE))
-        answer = IDCANCEL;
+    if ((answer == Answer::KeepMine && !question.offerKeepMine) ||
+        (!question.nowLinkTo.isEmpty() && answer != Answer::SaveElsewhere))
+        answer = Answer::Cancel;
     switch (answer) {
-    case ID_RELOAD:
+    case Answer::Reload:
         if (look.change == FileOnDisk::Changed)
             ReloadFrom(look);
         else
             ReportSaveLoadException(look.failure, path, true);
         break;
-    case ID_KEEP_MINE:
+    case Answer::KeepMine:
         TakeAsRead(look);
         break;
-    case ID_SAVE_ELSEWHERE:
+    case Answer::SaveElsewhere:
         // A Save As given up is a Cancel.
         if (!OnFileSaveAs())
-            answer = IDCANCEL;
+            answer = Answer::Cancel;
         break;
-    default:
-        answer = IDCANCEL;
+    case Answer::Cancel:
         break;
     }
-    if (answer == IDCANCEL) {
+    if (answer == Answer::Cancel) {
         m_declinedIdentity = look.identity;
         m_declinedDigest = look.digest;
         m_declinedLink = look.linkTarget;
@@ -332,18 +331,13 @@ NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
     if (m_bFileUnknown) {
         const QString file = WithoutTrailingSeparator(m_strDocPath);
         if (IdentityOfFile(NativePath::FromString(file)).exists) {
-            switch (AfxMessageBox(
-                QStringLiteral("%1 is there, and the recovered changes carry no record of it as "
-                               "it was when they were made, so there is no telling whether "
-                               "someone changed it since.\n\nReplace it with the recovered "
-                               "notes? Choose No to save them under another name.")
-                    .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())),
-                MB::YESNOCANCEL | MB::ICONQUESTION)) {
-            case IDYES:
+            switch (Questions().askReplaceUnverifiedFile(
+                QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))) {
+            case DocumentQuestions::UnverifiedFile::Replace:
                 break;
-            case IDNO:
+            case DocumentQuestions::UnverifiedFile::SaveElsewhere:
                 return OnFileSaveAs() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
-            default:
+            case DocumentQuestions::UnverifiedFile::Cancel:
                 return SaveCheck::Stop;
             }
         }
@@ -362,9 +356,9 @@ NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
         break;
     }
     switch (AskAboutChange(look)) {
-    case ID_KEEP_MINE:
+    case DocumentQuestions::ChangedOnDisk::KeepMine:
         return SaveCheck::Write;
-    case ID_SAVE_ELSEWHERE:
+    case DocumentQuestions::ChangedOnDisk::SaveElsewhere:
         return SaveCheck::SavedElsewhere;
     default:
         return SaveCheck::Stop;

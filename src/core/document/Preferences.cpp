@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/Preferences.h"
 
-#include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 
 bool Preferences::Load()
@@ -31,11 +30,4 @@ void Preferences::Save() const
     Registry::RecoveryMinutes.Set(m_nRecoveryMinutes);
     if (m_onSaved)
         m_onSaved();
-}
-
-void Preferences::Edit()
-{
-    // The sheet writes its check boxes back into the raw values, 0 or 1 each.
-    Prompter::Get().EditOptions(*this);
-    Save();
 }

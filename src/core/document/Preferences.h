@@ -13,8 +13,6 @@ public:
     bool Load();
     // Writes the values as they stand (0 or 1 once the sheet has set them).
     void Save() const;
-    // Shows the options sheet, takes what it returns and stores it.
-    void Edit();
 
     // Any non-zero stored value counts as set.
     bool GetWarningOnDelete() const { return m_nWarningOnDelete != 0; }

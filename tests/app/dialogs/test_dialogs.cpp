@@ -8,6 +8,7 @@
 #include "ModalDialogs.h"
 #include "ScriptedPrompter.h"
 #include "SettingsStore.h"
+#include "app/Prompter.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/ItemCatalogueDialog.h"
 #include "app/dialogs/NewDocumentDialog.h"
@@ -15,7 +16,6 @@
 #include "app/dialogs/RenameNoteDialog.h"
 #include "app/ui/Resources.h"
 #include "core/document/Preferences.h"
-#include "core/document/Prompter.h"
 #include "core/document/RegistryValues.h"
 
 #include <QApplication>

@@ -6,9 +6,9 @@
 #include "GuiTestMain.h"
 #include "ModalDialogs.h"
 #include "SettingsStore.h"
+#include "app/Prompter.h"
 #include "app/text/FindDialog.h"
 #include "app/text/RecentFinds.h"
-#include "core/document/Prompter.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

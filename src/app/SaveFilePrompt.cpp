@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/document/SaveFilePrompt.h"
+#include "app/SaveFilePrompt.h"
 
-#include "core/document/Prompter.h"
+#include "app/Prompter.h"
 
 #include <QFileInfo>
 

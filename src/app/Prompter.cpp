@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/document/Prompter.h"
+#include "app/Prompter.h"
 
 namespace {
 

@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/DocumentController.h"
+
+#include "app/SaveFilePrompt.h"
+
+#include "app/Prompter.h"
+#include "core/document/NoteDocument.h"
+#include "core/document/RecoveryStore.h"
+#include "core/document/RegistryValues.h"
+#include "core/formats/SaveFileType.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+DocumentController::DocumentController(NoteDocument* document, QObject* parent)
+    : QObject(parent), m_document(document)
+{
+    m_document->SetQuestions(this);
+    // A failure is read before the step that met it goes on.
+    connect(m_document, &Document::failureReported, this,
+            [](const QString& message) { AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION); });
+}
+
+DocumentController::~DocumentController()
+{
+    m_document->SetQuestions(nullptr);
+}
+
+DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocument& document)
+{
+    const QString path = document.GetDocPath();
+    const QString question = path != QLatin1String(NoteDocument::kUntitled)
+                                 ? QStringLiteral("Save changes to %1?").arg(path)
+                             : document.GetImportSource().isEmpty()
+                                 ? QStringLiteral("Save changes to this untitled document?")
+                                 : QStringLiteral("Save the outline imported from %1?")
+                                       .arg(QDir::toNativeSeparators(document.GetImportSource()));
+    switch (
+        Prompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
+    case IDYES:
+        return SaveChanges::Save;
+    case IDNO:
+        return SaveChanges::Discard;
+    default:
+        return SaveChanges::Cancel;
+    }
+}
+
+DocumentQuestions::FailedSave DocumentController::askAfterFailedSave(const QString& reason)
+{
+    switch (Prompter::Get().AskAfterFailedSave(reason)) {
+    case ID_SAVE_ELSEWHERE:
+        return FailedSave::SaveElsewhere;
+    case ID_DISCARD_CHANGES:
+        return FailedSave::Discard;
+    default:
+        return FailedSave::Cancel;
+    }
+}
+
+DocumentQuestions::LockedElsewhere DocumentController::askLockedElsewhere(const QString& holder)
+{
+    switch (Prompter::Get().AskLockedElsewhere(holder)) {
+    case ID_OPEN_ANYWAY:
+        return LockedElsewhere::OpenAnyway;
+    case IDCANCEL:
+        return LockedElsewhere::Cancel;
+    default:
+        return LockedElsewhere::ReadOnly;
+    }
+}
+
+DocumentQuestions::ChangedOnDisk
+DocumentController::askChangedOnDisk(const ChangedOnDiskQuestion& question)
+{
+    switch (Prompter::Get().AskChangedOnDisk(question)) {
+    case ID_RELOAD:
+        return ChangedOnDisk::Reload;
+    case ID_KEEP_MINE:
+        return ChangedOnDisk::KeepMine;
+    case ID_SAVE_ELSEWHERE:
+        return ChangedOnDisk::SaveElsewhere;
+    default:
+        return ChangedOnDisk::Cancel;
+    }
+}
+
+DocumentQuestions::UnverifiedFile DocumentController::askReplaceUnverifiedFile(const QString& path)
+{
+    switch (AfxMessageBox(
+        QStringLiteral("%1 is there, and the recovered changes carry no record of it as it was "
+                       "when they were made, so there is no telling whether someone changed it "
+                       "since.\n\nReplace it with the recovered notes? Choose No to save them "
+                       "under another name.")
+            .arg(path),
+        MB::YESNOCANCEL | MB::ICONQUESTION)) {
+    case IDYES:
+        return UnverifiedFile::Replace;
+    case IDNO:
+        return UnverifiedFile::SaveElsewhere;
+    default:
+        return UnverifiedFile::Cancel;
+    }
+}
+
+bool DocumentController::askSaveAsPath(const QString& folder, const QString& proposedName,
+                                       QString& path)
+{
+    return PromptSaveFile(DocumentSaveType(), path, folder, proposedName);
+}
+
+void DocumentController::openFile()
+{
+    // The dialog starts where the user last opened a file, or else beside the document.
+    QString folder = Registry::OpenFolder.Get();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = m_document->DocumentFolder();
+    const FileDialogRequest request{true,
+                                    QStringLiteral("Jotterwick document"),
+                                    DocumentSaveType().filter,
+                                    QStringLiteral("nte"),
+                                    {},
+                                    folder,
+                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
+    QString path;
+    if (!Prompter::Get().FileDialog(request, path))
+        return;
+    Registry::OpenFolder.Set(
+        QFileInfo(NoteDocument::WithoutTrailingSeparator(path)).absolutePath());
+    openChosenFile(path);
+}
+
+void DocumentController::openChosenFile(const QString& path)
+{
+    if (path == m_document->GetDocPath()) {
+        const QString question = QStringLiteral("Do you want to revert to the saved file\n'%1'?")
+                                     .arg(m_document->GetDocPath());
+        if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
+            return;
+    }
+    m_document->OpenChosenFile(path);
+}
+
+bool DocumentController::newDocument()
+{
+    const QDir dir(NoteDocument::TemplateFolder());
+    NewDocumentRequest request;
+    request.templates = dir.entryList({QStringLiteral("*.nte")}, QDir::Files, QDir::Unsorted);
+    request.templatesFound = !request.templates.isEmpty();
+    if (!Prompter::Get().NewDocument(request))
+        return false;
+    // "From Template" with no template picked starts an empty document rather than trying to
+    // open the folder.
+    const bool fromTemplate =
+        request.templatesFound && request.fromTemplate && !request.templateName.isEmpty();
+    m_document->ChooseNew(fromTemplate ? dir.filePath(request.templateName) : QString());
+    return m_document->OnFileNew();
+}
+
+void DocumentController::save()
+{
+    if (m_document->NeedsNameToSave()) {
+        saveAs();
+        return;
+    }
+    const SaveOutcome outcome = m_document->SaveToOwnFile();
+    if (!outcome.saved && !outcome.reason.isEmpty() &&
+        Prompter::Get().AskSaveElsewhere(outcome.reason) == ID_SAVE_ELSEWHERE)
+        saveAs();
+}
+
+bool DocumentController::saveAs()
+{
+    return m_document->OnFileSaveAs();
+}
+
+void DocumentController::revertToBackup()
+{
+    const QString newestPath = m_document->NewestBackupPath();
+    if (newestPath.isEmpty())
+        return;
+    const QFileInfo newest(newestPath);
+    const QString patterns = QStringLiteral("%1 %1*~").arg(
+        newest.fileName().replace(QLatin1Char(' '), QLatin1Char('?')));
+    FileDialogRequest request;
+    request.title = QStringLiteral("Revert to Backup");
+    request.filter = QStringLiteral("Backups of %1 (%2)|%2|All files (*)|*||")
+                         .arg(QFileInfo(m_document->GetDocPath()).fileName(), patterns);
+    request.fileName = newest.fileName();
+    request.initialFolder = newest.absolutePath();
+    request.flags = OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES;
+    QString path;
+    if (!Prompter::Get().FileDialog(request, path) || path.isEmpty())
+        return;
+    m_document->RevertToBackup(path);
+}
+
+void DocumentController::editPreferences()
+{
+    // The sheet writes its check boxes back into the raw values, 0 or 1 each.
+    Preferences& options = m_document->GetOptions();
+    Prompter::Get().EditOptions(options);
+    options.Save();
+}
+
+bool DocumentController::offerRecoveryAtStartUp()
+{
+    QStringList skipped;
+    std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans(&skipped);
+    const QString folder = QDir::toNativeSeparators(RecoveryEntry::Folder());
+    if (const QString problem = RecoveryEntry::FolderProblem(); !problem.isEmpty()) {
+        AfxMessageBox(QStringLiteral("The recovery folder %1 is not used: %2. No recovery data is "
+                                     "offered from it, and unsaved changes are not copied for "
+                                     "recovery while that is so.")
+                          .arg(folder, problem),
+                      MB::OK | MB::ICONEXCLAMATION);
+    } else if (!skipped.isEmpty()) {
+        AfxMessageBox(QStringLiteral("These files in the recovery folder %1 are no recovery data "
+                                     "the program wrote, so they were skipped and left where they "
+                                     "are:\n%2")
+                          .arg(folder, skipped.join(QLatin1Char('\n'))),
+                      MB::OK | MB::ICONEXCLAMATION);
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        RecoveryQuestion question;
+        question.document = entries[i]->DocumentDescription();
+        question.time = RecoveryEntry::DescribeTime(entries[i]->WrittenAt(), now);
+        question.othersWaiting = static_cast<int>(entries.size() - i - 1);
+        switch (Prompter::Get().AskRecovery(question)) {
+        case ID_RECOVER:
+            // A file that cannot be read has been reported; it stays where it is, and the
+            // questions go on.
+            if (m_document->OpenRecovered(std::move(entries[i])))
+                return true;
+            break;
+        case ID_DISCARD_RECOVERY:
+            entries[i]->Remove();
+            break;
+        default:
+            return false;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/document/DocumentQuestions.h"
+
+#include <QObject>
+#include <QString>
+
+class NoteDocument;
+
+// Asks the user what a document needs to know: which file to open, where to save after a failed
+// save, which backup to go back to, and the options. One per document; the document itself only
+// does what it is told and says how that went.
+class DocumentController : public QObject, public DocumentQuestions
+{
+    Q_OBJECT
+
+public:
+    explicit DocumentController(NoteDocument* document, QObject* parent = nullptr);
+    ~DocumentController() override;
+
+    NoteDocument* document() const { return m_document; }
+
+    // File Open: asks for a file, starting where the user last opened one, and opens it.
+    void openFile();
+    // Opens `path`, chosen by the user or the desktop; the document's own file only after
+    // asking whether to revert to it.
+    void openChosenFile(const QString& path);
+    // File New: asks for an empty document or a template and makes it; false when cancelled or
+    // the old document stayed.
+    bool newDocument();
+    // Save: writes the document's own file, or asks for a name first; a failed save says why
+    // and offers to save elsewhere at once.
+    void save();
+    // Save As; returns whether the document was written.
+    bool saveAs();
+    // Revert to Backup: asks for one of the document's backups and makes its notes the
+    // document's, unsaved.
+    void revertToBackup();
+    // Asks about the recovery data earlier runs left, in turn, newest first: Recover opens one
+    // into the document and ends the questions, Discard removes it and goes on, Later ends the
+    // questions. What was not recovered or discarded stays for the next start. True when one was
+    // recovered.
+    bool offerRecoveryAtStartUp();
+    // Shows the options sheet, takes what it returns and stores it.
+    void editPreferences();
+
+    // What the document leaves to the user while it opens, saves or goes.
+    SaveChanges askSaveChanges(const NoteDocument& document) override;
+    FailedSave askAfterFailedSave(const QString& reason) override;
+    LockedElsewhere askLockedElsewhere(const QString& holder) override;
+    ChangedOnDisk askChangedOnDisk(const ChangedOnDiskQuestion& question) override;
+    UnverifiedFile askReplaceUnverifiedFile(const QString& path) override;
+    bool askSaveAsPath(const QString& folder, const QString& proposedName, QString& path) override;
+
+private:
+    NoteDocument* m_document;
+};
