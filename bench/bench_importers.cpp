@@ -14,6 +14,7 @@
 // Linux only (see ProcessMemory.h).
 
 #include "GeneratedOutline.h"
+#include "Gzip.h"
 #include "NoteJson.h"
 #include "ProcessMemory.h"
 
@@ -107,22 +108,6 @@ QByteArray TreeLineJson(const NoteList& nodes)
     doc["properties"] = {{"tlversion", "3.1.5"}, {"topnodes", std::move(children[0])}};
     const std::string text = doc.dump(0, ' ', false, nlohmann::json::error_handler_t::replace);
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray Gzip(const QByteArray& bytes)
-{
-    z_stream zip{};
-    deflateInit2(&zip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(static_cast<qsizetype>(deflateBound(&zip, static_cast<uLong>(bytes.size()))),
-                   Qt::Uninitialized);
-    zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-    zip.avail_in = static_cast<uInt>(bytes.size());
-    zip.next_out = reinterpret_cast<Bytef*>(out.data());
-    zip.avail_out = static_cast<uInt>(out.size());
-    deflate(&zip, Z_FINISH);
-    out.truncate(static_cast<qsizetype>(zip.total_out));
-    deflateEnd(&zip);
-    return out;
 }
 
 QString CherryText(const QString& text)

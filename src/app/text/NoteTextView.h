@@ -157,6 +157,9 @@ private:
     };
     Found FindNextInNote(const SearchPattern& pattern, bool titles);
     Found FindPreviousInNote(const SearchPattern& pattern, bool titles);
+    // A match or a give-up of the pattern in the text or the title, as a Found.
+    static Found FoundInText(SearchResult result);
+    Found TakeTitleMatch(SearchResult result, const TextMatch& match);
     // Puts the search after the end of the shown note's text, for a search backward.
     void SearchFromEnd();
     // Notes the pane's selection as the search leaves it; where the user has moved it since, the

@@ -170,28 +170,11 @@ NoteTextView::Found NoteTextView::FindNextInNote(const SearchPattern& pattern, b
         TextMatch match;
         const SearchResult found = pattern.FindIn(
             doc->GetNodeList().GetAt(ShownPosition())->GetTitle(), m_nTitleFrom, match);
-        if (found == SearchResult::TooComplex)
-            return Found::TooComplex;
-        if (found == SearchResult::Match) {
-            m_nTitleMatch = match.start;
-            m_nTitleMatchLength = match.length;
-            m_nTitleFrom = match.End();
-            // The note is the match: nothing in its text is.
-            SetSel(0, 0);
-            RememberSelection();
-            return Found::Title;
-        }
+        if (found != SearchResult::NoMatch)
+            return TakeTitleMatch(found, match);
     }
     m_bSearchInTitle = false;
-    switch (FindNextInText(pattern)) {
-    case SearchResult::Match:
-        return Found::Text;
-    case SearchResult::TooComplex:
-        return Found::TooComplex;
-    case SearchResult::NoMatch:
-        break;
-    }
-    return Found::None;
+    return FoundInText(FindNextInText(pattern));
 }
 
 NoteTextView::Found NoteTextView::FindPreviousInNote(const SearchPattern& pattern, bool titles)
@@ -202,14 +185,8 @@ NoteTextView::Found NoteTextView::FindPreviousInNote(const SearchPattern& patter
                               ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle()
                               : QString();
     if (!m_bSearchInTitle) {
-        switch (FindPreviousInText(pattern)) {
-        case SearchResult::Match:
-            return Found::Text;
-        case SearchResult::TooComplex:
-            return Found::TooComplex;
-        case SearchResult::NoMatch:
-            break;
-        }
+        if (const Found inText = FoundInText(FindPreviousInText(pattern)); inText != Found::None)
+            return inText;
         // On into the title; a search forward from there goes through the whole text again.
         ResetSearch();
         m_nTitleMatch = title.size();
@@ -217,18 +194,36 @@ NoteTextView::Found NoteTextView::FindPreviousInNote(const SearchPattern& patter
     TextMatch match;
     const SearchResult found =
         titles ? pattern.FindLastIn(title, m_nTitleMatch, match) : SearchResult::NoMatch;
-    if (found == SearchResult::TooComplex)
-        return Found::TooComplex;
-    if (found == SearchResult::Match) {
-        m_nTitleMatch = match.start;
-        m_nTitleMatchLength = match.length;
-        m_nTitleFrom = match.End();
-        SetSel(0, 0);
-        RememberSelection();
-        return Found::Title;
-    }
+    if (found != SearchResult::NoMatch)
+        return TakeTitleMatch(found, match);
     m_nTitleMatch = m_nTitleFrom = 0;
     return Found::None;
+}
+
+NoteTextView::Found NoteTextView::FoundInText(SearchResult result)
+{
+    switch (result) {
+    case SearchResult::Match:
+        return Found::Text;
+    case SearchResult::TooComplex:
+        return Found::TooComplex;
+    case SearchResult::NoMatch:
+        break;
+    }
+    return Found::None;
+}
+
+NoteTextView::Found NoteTextView::TakeTitleMatch(SearchResult result, const TextMatch& match)
+{
+    if (result == SearchResult::TooComplex)
+        return Found::TooComplex;
+    m_nTitleMatch = match.start;
+    m_nTitleMatchLength = match.length;
+    m_nTitleFrom = match.End();
+    // The note is the match: nothing in its text is.
+    SetSel(0, 0);
+    RememberSelection();
+    return Found::Title;
 }
 
 SearchResult NoteTextView::NoteHasMatch(const SearchPattern& pattern, bool titles,
