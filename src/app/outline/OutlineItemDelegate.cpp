@@ -84,9 +84,19 @@ void OutlineItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
 bool OutlineItemDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QLineEdit*>(object);
-    if (event->type() != QEvent::KeyPress || !editor || !m_pView->m_hStarted.isValid())
+    if (event->type() != QEvent::KeyPress || !editor)
         return QStyledItemDelegate::eventFilter(object, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (!m_pView->m_hStarted.isValid()) {
+        // Renaming: Tab keeps the title and goes on to the note's text, as for a typed-in
+        // note, where an item view would open the next title.
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier)
+            return QStyledItemDelegate::eventFilter(object, event);
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+        Q_EMIT m_pView->TextWanted();
+        return true;
+    }
     const bool shift = key->modifiers() & Qt::ShiftModifier;
     OutlineView::TitleEnd how = OutlineView::TitleEnd::Keep;
     switch (key->key()) {
