@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outline/OutlineItemDelegate.h"
 
+#include "app/outline/NoteParents.h"
 #include "app/outline/OutlineFilterModel.h"
 #include "app/outline/OutlineView.h"
 
@@ -72,6 +73,11 @@ void OutlineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         x += QFontMetrics(font).horizontalAdvance(runs[k]);
     }
     painter->restore();
+    // Then the match's parents, muted: a filtered outline opened only in part, or scrolled, may
+    // not show them, and equal titles are told apart by them.
+    const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("   "));
+    drawMutedText(painter, item, QRect(x + gap, area.top(), area.right() - x - gap, area.height()),
+                  noteParentsText(*m_pView->GetModel(), pos));
 }
 
 void OutlineItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
