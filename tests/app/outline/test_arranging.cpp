@@ -445,7 +445,8 @@ private Q_SLOTS:
         Start();
         Select(5);
         QWidget* field = Frame()->GetFilterField();
-        QVERIFY(FocusTree());
+        // The outline has the focus as the window opens.
+        QTRY_VERIFY(Tree()->hasFocus());
         QTest::keyClick(Tree(), Qt::Key_Tab);
         QTRY_VERIFY(Text()->hasFocus());
         QTest::keyClick(Text(), Qt::Key_Backtab, Qt::ShiftModifier);
