@@ -8,8 +8,13 @@
 #include <QChar>
 #include <QStringView>
 
+#include <bit>
 #include <charconv>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -50,6 +55,30 @@ void WriteEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
     const char16_t* const end = p + s.size();
     const char16_t* run = p;
     while (p != end) {
+#if defined(__SSE2__)
+        // Eight units at a time while they are printable ASCII other than markup, as most are.
+        while (end - p >= 8) {
+            const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i printable = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x1F)),
+                                                    _mm_cmplt_epi16(units, _mm_set1_epi16(0x7F)));
+            // " and & differ in one bit, and so do < and >.
+            const __m128i quoteOrAmp = _mm_cmpeq_epi16(
+                _mm_and_si128(units, _mm_set1_epi16(short(~0x04))), _mm_set1_epi16(0x22));
+            const __m128i angle = _mm_cmpeq_epi16(
+                _mm_and_si128(units, _mm_set1_epi16(short(~0x02))), _mm_set1_epi16(0x3C));
+            const __m128i apostrophe = _mm_cmpeq_epi16(units, _mm_set1_epi16(0x27));
+            const __m128i plain = _mm_andnot_si128(
+                _mm_or_si128(_mm_or_si128(quoteOrAmp, angle), apostrophe), printable);
+            const unsigned other = unsigned(_mm_movemask_epi8(plain)) ^ 0xFFFFu;
+            if (other != 0) {
+                p += std::countr_zero(other) / 2;
+                break;
+            }
+            p += 8;
+        }
+        if (p == end)
+            break;
+#endif
         const char16_t c = *p;
         if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'' &&
             (c < 0x7F || c > 0x9F) && !QChar::isSurrogate(c)) {
