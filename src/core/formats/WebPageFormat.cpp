@@ -46,6 +46,13 @@ void Number(FormatOutput& out, quint64 n)
     out.Ascii(digits, end - digits);
 }
 
+// Whether a unit goes out as it is: neither markup, nor a control character, nor a surrogate.
+constexpr bool IsPlain(char16_t c)
+{
+    return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'' &&
+           (c < 0x7F || c > 0x9F) && !QChar::isSurrogate(c);
+}
+
 // `s` as HTML text: markup escaped, CR LF and CR as LF, a lone surrogate as U+FFFD, and other
 // control characters than the tab and the line feed left out (and counted). Runs of plain
 // characters go to the encoder whole.
@@ -80,9 +87,10 @@ void WriteEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
             break;
 #endif
         const char16_t c = *p;
-        if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'' &&
-            (c < 0x7F || c > 0x9F) && !QChar::isSurrogate(c)) {
-            ++p;
+        if (IsPlain(c)) {
+            // A word in another script is gone through here unit by unit, not eight at a time.
+            for (++p; c >= 0x80 && p != end && *p >= 0x80 && IsPlain(*p);)
+                ++p;
             continue;
         }
         if (QChar::isHighSurrogate(c) && end - p >= 2 && QChar::isLowSurrogate(p[1])) {
