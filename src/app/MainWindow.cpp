@@ -469,10 +469,11 @@ void MainWindow::OnHelp()
         QFile::copy(QStringLiteral(":/Jotterwick.htm"), page);
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        AfxMessageBox(QStringLiteral("The help could not be shown: no program to open web pages "
-                                     "was found.\nThe help page is %1")
-                          .arg(QDir::toNativeSeparators(page)),
-                      MB::OK | MB::ICONINFORMATION);
+        Prompter::Get().showMessage(
+            QStringLiteral("The help could not be shown: no program to open web pages "
+                           "was found.\nThe help page is %1")
+                .arg(QDir::toNativeSeparators(page)),
+            MessageIcon::Information);
 }
 
 void MainWindow::UpdateTitle()

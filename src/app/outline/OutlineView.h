@@ -155,8 +155,8 @@ public:
     void DeleteChildren(const QModelIndex& index);
     // Gives the selected note a new title; an empty name or the root changes nothing.
     void RenameSelected(const QString& newName);
-    // Asks for the title and icon of a blank note: IDOK when both dialogs were confirmed.
-    int PromptBlankNote(QString& name, int& icon);
+    // Asks for the title and icon of a blank note: true when both dialogs were confirmed.
+    bool PromptBlankNote(QString& name, int& icon);
     // Shows the grey picture of a cut note (`mark`) or its own picture again. Only the note icons
     // 2 to 20 have grey copies; any other keeps its picture.
     void MarkItem(const QModelIndex& index, bool mark);

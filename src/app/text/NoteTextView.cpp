@@ -206,7 +206,7 @@ void NoteTextView::OnUpdate(DocumentView*, qintptr hint)
 void NoteTextView::OnTextNotFound(const QString& find)
 {
     const QString text = QLatin1Char('\'') + find + QStringLiteral("' not found!\nStart again?");
-    if (Prompter::Get().MessageBox(text, QString(), MB::YESNO | MB::ICONQUESTION) == IDYES)
+    if (Prompter::Get().askYesNo(text))
         ResetSearch();
 }
 
@@ -296,11 +296,11 @@ bool NoteTextView::ReplaceNextInText(const SearchPattern& pattern, const QString
     bool replaceIt = m_bReplaceAll;
     if (!replaceIt) {
         switch (Prompter::Get().AskReplace()) {
-        case ID_REPLACE_ALL:
+        case ReplaceAnswer::ReplaceAll:
             m_bReplaceAll = true;
             replaceIt = true;
             break;
-        case ID_REPLACE_YES:
+        case ReplaceAnswer::Replace:
             replaceIt = true;
             break;
         default: // No and Cancel leave this match and go on

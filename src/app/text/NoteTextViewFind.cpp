@@ -125,8 +125,8 @@ void NoteTextView::ShowStatus(const QString& text) const
 
 void NoteTextView::ReportNotFound() const
 {
-    Prompter::Get().MessageBox(QStringLiteral("Cannot find \"%1\".").arg(m_strFind), QString(),
-                               MB::OK | MB::ICONINFORMATION);
+    Prompter::Get().showMessage(QStringLiteral("Cannot find \"%1\".").arg(m_strFind),
+                                MessageIcon::Information);
 }
 
 void NoteTextView::ReportTooComplex(qsizetype pos) const
@@ -135,7 +135,7 @@ void NoteTextView::ReportTooComplex(qsizetype pos) const
     const QString title = doc && pos >= 1 && pos <= doc->GetNodeList().GetCount()
                               ? doc->GetNodeList().GetAt(pos)->GetTitle()
                               : QString();
-    AfxMessageBox(
+    Prompter::Get().showMessage(
         QStringLiteral("The pattern is too complex to search \"%1\"; simplify it.").arg(title));
 }
 
@@ -245,10 +245,10 @@ bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool b
     if (!doc)
         return false;
     if (!pattern.IsValid()) {
-        AfxMessageBox(pattern.ErrorString().isEmpty()
-                          ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
-                          : QStringLiteral("The regular expression is not valid: %1.")
-                                .arg(pattern.ErrorString()));
+        Prompter::Get().showMessage(pattern.ErrorString().isEmpty()
+                                        ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
+                                        : QStringLiteral("The regular expression is not valid: %1.")
+                                              .arg(pattern.ErrorString()));
         return false;
     }
     ShowStatus(QString());
@@ -355,10 +355,10 @@ void NoteTextView::ReplaceInNotes(const SearchPattern& pattern, bool titles, con
     if (!FindInNotes(pattern, titles))
         return;
     switch (Prompter::Get().AskReplace()) {
-    case ID_REPLACE_YES:
+    case ReplaceAnswer::Replace:
         ReplaceCurrentMatch(pattern, replace);
         break;
-    case ID_REPLACE_ALL: {
+    case ReplaceAnswer::ReplaceAll: {
         const ReplaceCount count = ReplaceAllInNotes(pattern, titles, replace);
         if (count.stopped)
             break;
@@ -370,7 +370,7 @@ void NoteTextView::ReplaceInNotes(const SearchPattern& pattern, bool titles, con
                 .arg(count.notes)
                 .arg(count.notes == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
         ShowStatus(text);
-        Prompter::Get().MessageBox(text, QString(), MB::OK | MB::ICONINFORMATION);
+        Prompter::Get().showMessage(text, MessageIcon::Information);
         break;
     }
     default: // No and Cancel leave the match; the next Replace next goes on after it
