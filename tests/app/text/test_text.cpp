@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -316,14 +317,33 @@ private Q_SLOTS:
         QVERIFY(!p.view->isReadOnly());
     }
 
+    void withoutDocumentNothingHappens_data()
+    {
+        QTest::addColumn<bool>("documentGone");
+        QTest::newRow("never given") << false;
+        QTest::newRow("gone before the pane") << true;
+    }
+
     void withoutDocumentNothingHappens()
     {
+        QFETCH(bool, documentGone);
         NoteTextView view;
+        if (documentGone) {
+            auto doc = std::make_unique<NoteDocument>();
+            doc->InsertNode(QStringLiteral("doc\\N1"), 0, 1, QStringLiteral("note"), 0, 2);
+            view.setNoteDocument(doc.get());
+            view.showNote(1);
+            doc.reset();
+            QCOMPARE(view.noteDocument(), nullptr);
+        }
         view.SetWindowText(QStringLiteral("kept"));
         view.showNote(0);
         view.showNote(1);
         QCOMPARE(view.GetText(), QStringLiteral("kept"));
         QVERIFY(!view.isReadOnly());
+        // Typing marks no document modified.
+        QTest::keyClicks(&view, QStringLiteral("x"));
+        QVERIFY(view.GetText().contains(QLatin1Char('x')));
     }
 
     // --- the modified flag
