@@ -818,7 +818,7 @@ private Q_SLOTS:
         Start(titled ? QStringList{file} : QStringList{});
         if (!titled) {
             Doc()->InsertNode(QStringLiteral("Untitled\\Milk"), 0, 1, QStringLiteral("Milk"), 0, 2);
-            Doc()->InitialUpdateAllViews();
+            Q_EMIT Doc()->notesReset();
         }
         if (modified) {
             Select(1);
@@ -879,7 +879,7 @@ private Q_SLOTS:
             Start();
             Doc()->InsertNode(QStringLiteral("x\\") + QLatin1String(title), 0, 1,
                               QStringLiteral("text"), 0, 2);
-            Doc()->InitialUpdateAllViews();
+            Q_EMIT Doc()->notesReset();
             Type(QStringLiteral(" typed"));
             QVERIFY(Frame()->close());
             saved << Registry::LastDocument.Get();
@@ -906,7 +906,7 @@ private Q_SLOTS:
         const QByteArray before = FileBytes(taken);
         Start();
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
-        Doc()->InitialUpdateAllViews();
+        Q_EMIT Doc()->notesReset();
         Doc()->SetModifiedFlag();
         QVERIFY(Doc()->SaveModified());
         const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
@@ -1508,7 +1508,7 @@ private Q_SLOTS:
         Frame()->documentController()->openChosenFile(bad);
         QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QString(), 0, 2);
-        Doc()->InitialUpdateAllViews();
+        Q_EMIT Doc()->notesReset();
         Doc()->SetModifiedFlag();
 
         prompter.lockedElsewhereAnswers << LockedElsewhereAnswer::Cancel;
@@ -1862,7 +1862,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Doc()->InsertNode(QStringLiteral("Untitled\\One"), 0, 1, QStringLiteral("1"), 0, 2);
-        Doc()->InitialUpdateAllViews();
+        Q_EMIT Doc()->notesReset();
         Type(QStringLiteral("st"));
         const QString target = Path(QStringLiteral("renamed.nte"));
         prompter.fileAnswers << target;
@@ -2774,7 +2774,7 @@ private Q_SLOTS:
 
         // An outline command while the text pane has the focus.
         Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Text()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Text()));
         QVERIFY(Frame()->isActionEnabled("fileNew"));
         Frame()->triggerAction("fileNew");
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
@@ -2782,7 +2782,7 @@ private Q_SLOTS:
         // The Edit commands belong to the pane with the focus: with the outline focused, Paste is
         // the outline's, available once a note was copied; with the text focused, the text's.
         Tree()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Tree()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Tree()));
         QVERIFY(Tree()->hasFocus());
         QVERIFY(!Frame()->isActionEnabled("editPaste"));
         QVERIFY(Frame()->triggerAction("editCopy"));
@@ -2790,7 +2790,7 @@ private Q_SLOTS:
         QVERIFY(Frame()->triggerAction("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 5); // Shopping with Fruit, copied
         Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Text()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Text()));
         QVERIFY(Frame()->isActionEnabled("editPaste"));
 
         for (const char* id :

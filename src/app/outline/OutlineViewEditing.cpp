@@ -126,7 +126,7 @@ void OutlineView::InsertDateForTitle(const QString& title)
     doc->SetShownNote(0);
     Push(new NoteValueCommand(m_pModel, QStringLiteral("Insert Date"), m_nCurrentPos,
                               NoteValueCommand::Text, FormatDateRange(first, last)));
-    UpdateNoteView(m_nCurrentPos + 1);
+    Q_EMIT currentNoteChanged(m_nCurrentPos);
 }
 
 // --- deleting

@@ -113,13 +113,13 @@ void NoteTextView::OnEditReplaceNext()
 
 void NoteTextView::ShowNoteAt(qsizetype pos)
 {
-    if (NoteDocument* doc = GetDocument())
+    if (NoteDocument* doc = noteDocument())
         doc->ShowNote(pos);
 }
 
 void NoteTextView::ShowStatus(const QString& text) const
 {
-    if (NoteDocument* doc = GetDocument())
+    if (NoteDocument* doc = noteDocument())
         doc->ShowStatus(text);
 }
 
@@ -131,7 +131,7 @@ void NoteTextView::ReportNotFound() const
 
 void NoteTextView::ReportTooComplex(qsizetype pos) const
 {
-    const NoteDocument* doc = GetDocument();
+    const NoteDocument* doc = noteDocument();
     const QString title = doc && pos >= 1 && pos <= doc->GetNodeList().GetCount()
                               ? doc->GetNodeList().GetAt(pos)->GetTitle()
                               : QString();
@@ -165,7 +165,7 @@ void NoteTextView::FollowMovedSelection()
 NoteTextView::Found NoteTextView::FindNextInNote(const SearchPattern& pattern, bool titles)
 {
     FollowMovedSelection();
-    const NoteDocument* doc = GetDocument();
+    const NoteDocument* doc = noteDocument();
     if (m_bSearchInTitle && titles && doc && ShownPosition() != 0) {
         TextMatch match;
         const SearchResult found = pattern.FindIn(
@@ -180,7 +180,7 @@ NoteTextView::Found NoteTextView::FindNextInNote(const SearchPattern& pattern, b
 NoteTextView::Found NoteTextView::FindPreviousInNote(const SearchPattern& pattern, bool titles)
 {
     FollowMovedSelection();
-    const NoteDocument* doc = GetDocument();
+    const NoteDocument* doc = noteDocument();
     const QString title = doc && ShownPosition() != 0
                               ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle()
                               : QString();
@@ -229,7 +229,7 @@ NoteTextView::Found NoteTextView::TakeTitleMatch(SearchResult result, const Text
 SearchResult NoteTextView::NoteHasMatch(const SearchPattern& pattern, bool titles,
                                         qsizetype pos) const
 {
-    const Note* node = GetDocument()->GetNodeList().GetAt(pos);
+    const Note* node = noteDocument()->GetNodeList().GetAt(pos);
     TextMatch match;
     if (titles) {
         if (const SearchResult found = pattern.FindIn(node->GetTitle(), 0, match);
@@ -241,7 +241,7 @@ SearchResult NoteTextView::NoteHasMatch(const SearchPattern& pattern, bool title
 
 bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool backward)
 {
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = noteDocument();
     if (!doc)
         return false;
     if (!pattern.IsValid()) {
@@ -322,7 +322,7 @@ bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool b
 
 void NoteTextView::ReplaceCurrentMatch(const SearchPattern& pattern, const QString& replace)
 {
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = noteDocument();
     if (!doc || ShownPosition() == 0)
         return;
     if (m_bSearchInTitle) {
@@ -382,7 +382,7 @@ NoteTextView::ReplaceCount NoteTextView::ReplaceAllInNotes(const SearchPattern& 
                                                            bool titles, const QString& replace)
 {
     ReplaceCount count;
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = noteDocument();
     if (!doc || ShownPosition() == 0)
         return count;
     const NoteList& notes = doc->GetNodeList();

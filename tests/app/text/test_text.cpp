@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -76,7 +77,7 @@ private:
 };
 
 // A document of notes shown in a text pane, with the outline above it and one more field that is
-// neither pane, all in one window. The outline is not a view of the document: the tests play its
+// neither pane, all in one window. The outline is not given the document: the tests play its
 // part of the selection protocol themselves.
 class Panes
 {
@@ -94,14 +95,14 @@ public:
         layout->addWidget(view);
         layout->addWidget(other);
         window.resize(300, 400);
-        doc.AddView(view);
+        view->setNoteDocument(&doc);
     }
 
     // What the outline does when the selection moves to note `pos` (0: the root).
     void Select(qsizetype pos)
     {
         doc.SetShownNote(m_current);
-        doc.UpdateAllViews(nullptr, pos + 1);
+        view->showNote(pos);
         m_current = pos;
     }
 
@@ -310,20 +311,39 @@ private Q_SLOTS:
         Panes p({QStringLiteral("note")});
         p.Select(1);
         p.view->SetWindowText(QStringLiteral("in the pane"));
-        p.doc.UpdateAllViews(nullptr, 0);
+        Q_EMIT p.doc.notesReset();
         QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("note"));
         QCOMPARE(p.view->GetText(), QStringLiteral("in the pane"));
         QVERIFY(!p.view->isReadOnly());
     }
 
+    void withoutDocumentNothingHappens_data()
+    {
+        QTest::addColumn<bool>("documentGone");
+        QTest::newRow("never given") << false;
+        QTest::newRow("gone before the pane") << true;
+    }
+
     void withoutDocumentNothingHappens()
     {
+        QFETCH(bool, documentGone);
         NoteTextView view;
+        if (documentGone) {
+            auto doc = std::make_unique<NoteDocument>();
+            doc->InsertNode(QStringLiteral("doc\\N1"), 0, 1, QStringLiteral("note"), 0, 2);
+            view.setNoteDocument(doc.get());
+            view.showNote(1);
+            doc.reset();
+            QCOMPARE(view.noteDocument(), nullptr);
+        }
         view.SetWindowText(QStringLiteral("kept"));
-        view.OnUpdate(nullptr, 1);
-        view.OnUpdate(nullptr, 2);
+        view.showNote(0);
+        view.showNote(1);
         QCOMPARE(view.GetText(), QStringLiteral("kept"));
         QVERIFY(!view.isReadOnly());
+        // Typing marks no document modified.
+        QTest::keyClicks(&view, QStringLiteral("x"));
+        QVERIFY(view.GetText().contains(QLatin1Char('x')));
     }
 
     // --- the modified flag
