@@ -102,7 +102,7 @@ bool OutlineView::ExportNotes(OutlineExporter::Kind kind)
     }
     Prompter& prompter = Prompter::Get();
     if (!done) {
-        prompter.MessageBox(error, QString(), MB::OK | MB::ICONEXCLAMATION);
+        prompter.showMessage(error);
         return false;
     }
     // Done is said in passing; only what was lost on the way needs an answer.
@@ -111,7 +111,6 @@ bool OutlineView::ExportNotes(OutlineExporter::Kind kind)
             ? QStringLiteral("Exported Notes to the clipboard")
             : QStringLiteral("Exported Notes to %1").arg(QDir::toNativeSeparators(path)));
     if (leftOut > 0)
-        prompter.MessageBox(FormatWriting(kind)->LeftOutNote(leftOut), QStringLiteral("Jotterwick"),
-                            MB::OK | MB::ICONEXCLAMATION);
+        prompter.showMessage(FormatWriting(kind)->LeftOutNote(leftOut));
     return true;
 }

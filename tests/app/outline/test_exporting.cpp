@@ -131,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(request.defaultExtension, name.section(QLatin1Char('.'), 1));
         QCOMPARE(request.fileName, name);
         QCOMPARE(request.initialFolder, m_dir.path());
-        QVERIFY(request.flags & OFN::OVERWRITEPROMPT);
+        QVERIFY(request.confirmOverwrite);
         QCOMPARE(FileBytes(out), expected);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
@@ -195,7 +195,7 @@ private Q_SLOTS:
                  (QStringList{FileException::MessageFor(FileException::accessDenied, out),
                               FileException::MessageFor(FileException::fileNotFound,
                                                         Out(QStringLiteral("missing/out.txt")))}));
-        QCOMPARE(prompter.messageTypes[0] & MB::ICONMASK, unsigned(MB::ICONEXCLAMATION));
+        QCOMPARE(prompter.messageStyles[0].icon, MessageIcon::Warning);
         QVERIFY(QDir(locked.path()).isEmpty());
         QVERIFY(Status().isEmpty());
     }
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages,
                  QStringList{QStringLiteral("2 characters that OPML cannot carry "
                                             "(control characters) were left out.")});
-        QCOMPARE(prompter.messageTypes[0] & MB::ICONMASK, unsigned(MB::ICONEXCLAMATION));
+        QCOMPARE(prompter.messageStyles[0].icon, MessageIcon::Warning);
         QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
     }
 
@@ -327,7 +327,7 @@ private Q_SLOTS:
         QCOMPARE(request.filter, QStringLiteral("Web pages (*.html *.htm)|*.html *.htm||"));
         QCOMPARE(request.fileName, QStringLiteral("outline.html"));
         QCOMPARE(request.defaultExtension, QStringLiteral("html"));
-        QVERIFY(request.flags & OFN::OVERWRITEPROMPT);
+        QVERIFY(request.confirmOverwrite);
         const QByteArray page = FileBytes(out);
         QVERIFY(page.contains("<title>outline</title>"));
         QVERIFY(page.contains("<li class=\"t1\"><a href=\"#n2\">Fruit</a></li>\n"));
