@@ -337,6 +337,11 @@ void MainWindow::CreateClient()
         if (info.keys.outlineOnly)
             m_pTallyView->addAction(action(info.id));
     }
+    // Tab from the outline goes on to the note's text, Shift+Tab back round to the filter field
+    // above it; the order the widgets were made in would put the field between outline and text.
+    // The outline stays first, so it has the focus when the window opens.
+    setTabOrder(m_pTallyView, m_pDetailView);
+    setTabOrder(m_pDetailView, m_pFilterField);
     // Tab from a title typed in place goes on in the note's text; Shift+Tab comes back.
     connect(m_pTallyView, &OutlineView::TextWanted, this,
             [this] { m_pDetailView->setFocus(Qt::TabFocusReason); });

@@ -2620,8 +2620,9 @@ private Q_SLOTS:
         QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
                  QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",
-                              "  OPML...", "  Markdown...", "-", "Dates>", "  Calendar...", "  -",
-                              "  Specify...", "-", "Options...", "-", "About..."}));
+                              "  OPML...", "  Markdown...", "  Web Page...", "-", "Dates>",
+                              "  Calendar...", "  -", "  Specify...", "-", "Options...", "-",
+                              "About..."}));
 
         QToolBar* bar = Frame()->findChild<QToolBar*>(QStringLiteral("commandBar"));
         QVERIFY(bar);

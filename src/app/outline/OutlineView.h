@@ -167,8 +167,9 @@ public:
     // After a note titled exactly "Date" was inserted: asks for a date and makes it the text.
     void InsertDateForTitle(const QString& title);
 
-    // --- export: the whole outline, asking for the file first (not for the clipboard). Shows
-    // "Exported Notes" once it is done, or why it failed. True when it was exported.
+    // --- export: the whole outline, asking for the file first (not for the clipboard). Says
+    // "Exported Notes to <file>" in the status bar once it is done, or why it failed in a box.
+    // True when it was exported.
     bool OnExportTextFile();
     bool OnExportAsNote();
     bool OnExportToClipboard();

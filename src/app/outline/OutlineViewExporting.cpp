@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The outline pane's export commands: the whole outline as a text file, as a note file, as text
-// on the clipboard (with heading numbers when the options ask for them), as OPML or as Markdown.
+// on the clipboard (with heading numbers when the options ask for them), as OPML, as Markdown or
+// as a web page.
 
 #include "app/outline/OutlineView.h"
 
@@ -12,6 +13,7 @@
 #include "core/formats/OutlineFormats.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -47,6 +49,7 @@ void OutlineView::RegisterExportCommands(const ActionRegistry& actions)
     connectAction(actions, "exportOpml", [this] { ExportNotes(OutlineExporter::OpmlFile); });
     connectAction(actions, "exportMarkdown",
                   [this] { ExportNotes(OutlineExporter::MarkdownFile); });
+    connectAction(actions, "exportWebPage", [this] { ExportNotes(OutlineExporter::WebFile); });
 }
 
 bool OutlineView::OnExportTextFile()
@@ -102,10 +105,12 @@ bool OutlineView::ExportNotes(OutlineExporter::Kind kind)
         prompter.showMessage(error);
         return false;
     }
-    QString message = QStringLiteral("Exported Notes");
+    // Done is said in passing; only what was lost on the way needs an answer.
+    doc->ShowStatus(
+        kind == OutlineExporter::Clipboard
+            ? QStringLiteral("Exported Notes to the clipboard")
+            : QStringLiteral("Exported Notes to %1").arg(QDir::toNativeSeparators(path)));
     if (leftOut > 0)
-        message += QLatin1Char('\n') + FormatWriting(kind)->LeftOutNote(leftOut);
-    prompter.messageBox(message, QStringLiteral("Jotterwick"), MessageButtons::Ok,
-                        MessageIcon::None);
+        prompter.showMessage(FormatWriting(kind)->LeftOutNote(leftOut));
     return true;
 }

@@ -467,6 +467,63 @@ private Q_SLOTS:
         QCOMPARE(found, titles);
     }
 
+    // Equal titles are told apart by their parents, named beside each title and drawn muted; a
+    // deep note names its nearest parents only.
+    void goToNoteShowsParents()
+    {
+        QList<TestNote> notes = {{"Projects", "", 1}, {"2026", "", 2}, {"Team", "", 3},
+                                 {"Clubs", "", 1},    {"Team", "", 2}, {"Team", "", 1}};
+        for (int level = 1; level <= 30; ++level)
+            notes.append({QStringLiteral("L%1").arg(level), "", quint32(level)});
+        notes.append({"Team", "", 31});
+        NoteList list = Make(notes);
+        OutlineModel model;
+        model.SetNodeList(&list);
+        GoToNoteDialog dialog(&model);
+        QTest::keyClicks(dialog.Field(), QStringLiteral("team"));
+        QListView* view = dialog.List();
+        QCOMPARE(view->model()->rowCount(), 4);
+        QStringList parents;
+        for (int row = 0; row < 4; ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            QCOMPARE(index.data().toString(), QStringLiteral("Team"));
+            parents << index.data(GoToNoteDialog::ParentsRole).toString();
+        }
+        QString deep = QStringLiteral(u"…");
+        for (int level = 7; level <= 30; ++level)
+            deep += QStringLiteral(u" › L%1").arg(level);
+        QCOMPARE(parents, (QStringList{QStringLiteral(u"Projects › 2026"), QStringLiteral("Clubs"),
+                                       QString(), deep}));
+
+        // Drawn, not only known: rows with the same title look different by their parents.
+        dialog.show();
+        view->selectionModel()->clear();
+        view->setCurrentIndex(QModelIndex());
+        const auto row = [view](int r) {
+            return view->viewport()->grab(view->visualRect(view->model()->index(r, 0))).toImage();
+        };
+        QVERIFY(row(0) != row(1));
+        QVERIFY(row(0) != row(2));
+        QVERIFY(row(1) != row(2));
+    }
+
+    // The filter's matches name their parents too, after the title.
+    void filterShowsParents()
+    {
+        Start({{"Projects", "", 1}, {"Team", "", 2}, {"Clubs", "", 1}, {"Team", "", 2}});
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        Tree()->SetFilterText(QStringLiteral("team"));
+        QCOMPARE(Outline(), QStringLiteral("Projects(Team) Clubs(Team)"));
+        Tree()->setCurrentIndex(Tree()->IndexAt(1));
+        Tree()->clearSelection();
+        const auto row = [this](qsizetype pos) {
+            return Tree()->viewport()->grab(Tree()->visualRect(Tree()->IndexAt(pos))).toImage();
+        };
+        QCOMPARE(row(2).size(), row(4).size());
+        QVERIFY(row(2) != row(4));
+    }
+
     // The dialog itself: typing narrows, Down moves, Enter goes there, leaving a filter that
     // hides the note.
     void goToNoteInTheWindow()
