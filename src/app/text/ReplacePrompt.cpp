@@ -2,25 +2,14 @@
 #include "app/text/ReplacePrompt.h"
 
 #include "app/Prompter.h"
-#include "app/ui/Dialog.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Places a control given in dialog units inside the frame's border.
-void Place(QWidget* control, const QFrame* frame, int x, int y, int cx, int cy)
-{
-    const QSize pos = DialogUnitsToPixels(control, x, y);
-    const QSize size = DialogUnitsToPixels(control, cx, cy);
-    const int border = frame->frameWidth();
-    control->setGeometry(border + pos.width(), border + pos.height(), size.width(), size.height());
-}
-
-} // namespace
+#include <algorithm>
 
 ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -32,29 +21,31 @@ ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
     frame->setLineWidth(2);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A frameless box cannot be resized anyway; it keeps the size its contents need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(frame);
 
-    auto* text = new QLabel(QStringLiteral("Replace the selected text?"), frame);
-    Place(text, frame, 2, 4, 137, 13);
+    auto* inside = new QVBoxLayout(frame);
+    inside->addWidget(new QLabel(QStringLiteral("Replace the selected text?"), frame));
+    auto* row = new QHBoxLayout;
+    inside->addLayout(row);
 
     struct Button
     {
         int id;
         const char16_t* label;
         const char* name;
-        int x;
-        int cx;
     };
     static const Button buttons[] = {
-        {ID_REPLACE_YES, u"Yes", "yesButton", 2, 28},
-        {ID_REPLACE_NO, u"No", "noButton", 36, 28},
-        {ID_REPLACE_ALL, u"All", "allButton", 70, 28},
-        {IDCANCEL, u"Cancel", "cancelButton", 104, 35},
+        {ID_REPLACE_YES, u"Yes", "yesButton"},
+        {ID_REPLACE_NO, u"No", "noButton"},
+        {ID_REPLACE_ALL, u"All", "allButton"},
+        {IDCANCEL, u"Cancel", "cancelButton"},
     };
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf16(b.label), frame);
         button->setObjectName(QLatin1String(b.name));
-        Place(button, frame, b.x, 18, b.cx, 14);
+        row->addWidget(button);
         const int id = b.id;
         connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
         if (id == ID_REPLACE_YES) {
@@ -62,10 +53,6 @@ ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
             button->setFocus();
         }
     }
-
-    const QSize client = DialogUnitsToPixels(this, 143, 38);
-    setFixedSize(client.width() + 2 * frame->frameWidth(),
-                 client.height() + 2 * frame->frameWidth());
 }
 
 QPoint ReplacePrompt::PositionOver(const QRect& ownerFrame, const QSize& promptSize)
@@ -73,13 +60,6 @@ QPoint ReplacePrompt::PositionOver(const QRect& ownerFrame, const QSize& promptS
     const int x = (ownerFrame.width() - promptSize.width()) / 2;
     const int y = (ownerFrame.height() - promptSize.height()) / 2 - 20;
     return ownerFrame.topLeft() + QPoint(std::max(x, 0), std::max(y, 0));
-}
-
-int ReplacePrompt::DoModal()
-{
-    if (QWidget* owner = parentWidget())
-        move(PositionOver(owner->window()->frameGeometry(), frameGeometry().size()));
-    return exec();
 }
 
 void ReplacePrompt::reject()
@@ -90,5 +70,10 @@ void ReplacePrompt::reject()
 int RunReplacePrompt(QWidget* owner)
 {
     ReplacePrompt prompt(owner);
-    return prompt.DoModal();
+    if (owner) {
+        prompt.adjustSize();
+        prompt.move(ReplacePrompt::PositionOver(owner->window()->frameGeometry(),
+                                                prompt.frameGeometry().size()));
+    }
+    return prompt.exec();
 }

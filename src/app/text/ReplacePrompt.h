@@ -11,11 +11,9 @@ class ReplacePrompt : public QDialog
     Q_OBJECT
 
 public:
-    explicit ReplacePrompt(QWidget* owner = nullptr);
-
-    // Returns the identifier of the button that closed it: ID_REPLACE_YES, ID_REPLACE_NO,
+    // exec() returns the identifier of the button that closed it: ID_REPLACE_YES, ID_REPLACE_NO,
     // ID_REPLACE_ALL or IDCANCEL (also for Esc and closing the window).
-    int DoModal();
+    explicit ReplacePrompt(QWidget* owner = nullptr);
 
     void reject() override;
 

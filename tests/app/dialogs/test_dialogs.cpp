@@ -683,10 +683,8 @@ private Q_SLOTS:
     void newDocumentEmptyDisablesTheList()
     {
         NewDocumentDialog dialog;
-        dialog.AddTemplate(QStringLiteral("one.nte"));
-        dialog.AddTemplate(QStringLiteral("two.nte"));
-        dialog.SetTemplatesFound(true);
-        const int result = WithModal([&] { return dialog.DoModal(); },
+        dialog.setTemplates({QStringLiteral("one.nte"), QStringLiteral("two.nte")}, true);
+        const int result = WithModal([&] { return dialog.exec(); },
                                      [](QDialog* shown) {
                                          auto* list = Child<QListWidget>(shown, "templateList");
                                          Perform(shown, "row:1");
@@ -701,9 +699,9 @@ private Q_SLOTS:
                                                   QStringLiteral("two.nte"));
                                          Perform(shown, "ok");
                                      });
-        QCOMPARE(result, int(IDOK));
-        QVERIFY(dialog.IsFromTemplate());
-        QCOMPARE(dialog.GetTemplateName(), QStringLiteral("two.nte"));
+        QCOMPARE(result, int(QDialog::Accepted));
+        QVERIFY(dialog.isFromTemplate());
+        QCOMPARE(dialog.templateName(), QStringLiteral("two.nte"));
     }
 
     // ---- Rename Note ------------------------------------------------------------------------
@@ -716,18 +714,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
 
         QTest::newRow("OK keeps the preset")
-            << "Groceries" << QStringList{"ok"} << int(IDOK) << "Groceries";
+            << "Groceries" << QStringList{"ok"} << int(QDialog::Accepted) << "Groceries";
         QTest::newRow("typing replaces the preset")
-            << "Groceries" << QStringList{"type:Errands", "enter"} << int(IDOK) << "Errands";
+            << "Groceries" << QStringList{"type:Errands", "enter"} << int(QDialog::Accepted)
+            << "Errands";
         QTest::newRow("cleared text gives an empty name")
-            << "Groceries" << QStringList{"clear", "ok"} << int(IDOK) << QString();
-        QTest::newRow("no preset, typed")
-            << QString() << QStringList{"type:New note", "ok"} << int(IDOK) << "New note";
-        QTest::newRow("Cancel") << "Groceries" << QStringList{"type:x", "cancel"} << int(IDCANCEL)
-                                << "Groceries";
-        QTest::newRow("Esc") << "Groceries" << QStringList{"esc"} << int(IDCANCEL) << "Groceries";
-        QTest::newRow("closing the window")
-            << "Groceries" << QStringList{"clear", "close"} << int(IDCANCEL) << "Groceries";
+            << "Groceries" << QStringList{"clear", "ok"} << int(QDialog::Accepted) << QString();
+        QTest::newRow("no preset, typed") << QString() << QStringList{"type:New note", "ok"}
+                                          << int(QDialog::Accepted) << "New note";
+        QTest::newRow("Cancel") << "Groceries" << QStringList{"type:x", "cancel"}
+                                << int(QDialog::Rejected) << "Groceries";
+        QTest::newRow("Esc") << "Groceries" << QStringList{"esc"} << int(QDialog::Rejected)
+                             << "Groceries";
+        QTest::newRow("closing the window") << "Groceries" << QStringList{"clear", "close"}
+                                            << int(QDialog::Rejected) << "Groceries";
     }
 
     void renameNote()
@@ -738,10 +738,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
 
         RenameNoteDialog dialog;
-        dialog.SetName(preset);
+        dialog.setName(preset);
         const std::function<void(QDialog*)> run = Steps(steps);
         const int answer =
-            WithModal([&] { return dialog.DoModal(); },
+            WithModal([&] { return dialog.exec(); },
                       [&](QDialog* shown) {
                           QCOMPARE(shown->windowTitle(), QStringLiteral("Rename Note"));
                           auto* edit = Child<QLineEdit>(shown, "noteNameEdit");
@@ -752,8 +752,8 @@ private Q_SLOTS:
                           run(shown);
                       });
         QCOMPARE(answer, result);
-        if (result == IDOK)
-            QCOMPARE(dialog.GetName(), name);
+        if (result == QDialog::Accepted)
+            QCOMPARE(dialog.name(), name);
     }
 
     // ---- Item catalogue ---------------------------------------------------------------------
@@ -1238,7 +1238,7 @@ private Q_SLOTS:
 
         AboutDialog dialog;
         const int result =
-            WithModal([&] { return dialog.DoModal(); },
+            WithModal([&] { return dialog.exec(); },
                       [&](QDialog* about) {
                           QCOMPARE(about->windowTitle(), QStringLiteral("About Jotterwick"));
                           QStringList texts;
@@ -1259,7 +1259,7 @@ private Q_SLOTS:
                           QVERIFY(!about->findChild<QPushButton*>("cancelButton"));
                           Perform(about, "ok");
                       });
-        QCOMPARE(result, int(IDOK));
+        QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(Store().allKeys(), keysBefore);
     }
 };
