@@ -70,14 +70,15 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_wholeWords, 3, 0, 1, 2);
     layout->addWidget(m_regex, 4, 0, 1, 2);
     layout->addWidget(m_titles, 5, 0, 1, 2);
-    layout->addWidget(m_patternError, 6, 0, 1, 2);
-    layout->addLayout(buttons, 7, 0, 1, 2);
     layout->setColumnStretch(1, 1);
     // Room for a phrase, and for the reason a regular expression is wrong.
     m_findCombo->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
 
+    // The wrapped message sits in the box layout, which gives it the height its width needs.
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(layout);
+    outer->addWidget(m_patternError);
+    outer->addLayout(buttons);
     outer->addStretch(1);
     outer->addWidget(addDialogButtons(this, true));
 
