@@ -195,7 +195,7 @@ void ItemCatalogueDialog::OnAdd()
     // and a name may repeat a built-in one.
     const QStringList stored = Registry::UserCategories.Get().split(kSeparator);
     if (stored.contains(name)) {
-        AfxMessageBox(QStringLiteral("Category '%1' already defined!").arg(name));
+        Prompter::Get().showMessage(QStringLiteral("Category '%1' already defined!").arg(name));
         return;
     }
 

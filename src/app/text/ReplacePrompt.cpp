@@ -32,23 +32,26 @@ ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
 
     struct Button
     {
-        int id;
+        ReplaceAnswer answer;
         const char16_t* label;
         const char* name;
     };
     static const Button buttons[] = {
-        {ID_REPLACE_YES, u"Yes", "yesButton"},
-        {ID_REPLACE_NO, u"No", "noButton"},
-        {ID_REPLACE_ALL, u"All", "allButton"},
-        {IDCANCEL, u"Cancel", "cancelButton"},
+        {ReplaceAnswer::Replace, u"Yes", "yesButton"},
+        {ReplaceAnswer::Skip, u"No", "noButton"},
+        {ReplaceAnswer::ReplaceAll, u"All", "allButton"},
+        {ReplaceAnswer::Cancel, u"Cancel", "cancelButton"},
     };
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf16(b.label), frame);
         button->setObjectName(QLatin1String(b.name));
         row->addWidget(button);
-        const int id = b.id;
-        connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
-        if (id == ID_REPLACE_YES) {
+        const ReplaceAnswer answer = b.answer;
+        connect(button, &QPushButton::clicked, this, [this, answer] {
+            m_answer = answer;
+            done(QDialog::Accepted);
+        });
+        if (answer == ReplaceAnswer::Replace) {
             button->setDefault(true);
             button->setFocus();
         }
@@ -64,10 +67,11 @@ QPoint ReplacePrompt::PositionOver(const QRect& ownerFrame, const QSize& promptS
 
 void ReplacePrompt::reject()
 {
-    done(IDCANCEL);
+    m_answer = ReplaceAnswer::Cancel;
+    done(QDialog::Rejected);
 }
 
-int RunReplacePrompt(QWidget* owner)
+ReplaceAnswer RunReplacePrompt(QWidget* owner)
 {
     ReplacePrompt prompt(owner);
     if (owner) {
@@ -75,5 +79,6 @@ int RunReplacePrompt(QWidget* owner)
         prompt.move(ReplacePrompt::PositionOver(owner->window()->frameGeometry(),
                                                 prompt.frameGeometry().size()));
     }
-    return prompt.exec();
+    prompt.exec();
+    return prompt.answer();
 }

@@ -902,36 +902,36 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         CatalogueRequest request;
         request.title = QStringLiteral("Insert Note");
-        const bool answered =
-            WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
-                      [&](QDialog* dialog) {
-                          QTreeWidget* list = ItemList(dialog);
-                          const QStringList before = RowNames(list);
-                          const int selectedBefore = SelectedRow(list);
-                          QCOMPARE(AddName(dialog, attempts), nameDialogStays);
-                          QCOMPARE(prompter.messages, messages);
-                          for (unsigned type : prompter.messageTypes)
-                              QCOMPARE(type, unsigned(MB::OK | MB::ICONEXCLAMATION));
-                          QVERIFY(dialog->isVisible());
+        const bool answered = WithModal(
+            [&] { return RunItemCatalogueDialog(request, nullptr); },
+            [&](QDialog* dialog) {
+                QTreeWidget* list = ItemList(dialog);
+                const QStringList before = RowNames(list);
+                const int selectedBefore = SelectedRow(list);
+                QCOMPARE(AddName(dialog, attempts), nameDialogStays);
+                QCOMPARE(prompter.messages, messages);
+                for (const MessageStyle& style : prompter.messageStyles)
+                    QCOMPARE(style, (MessageStyle{MessageButtons::Ok, MessageIcon::Warning}));
+                QVERIFY(dialog->isVisible());
 
-                          QStringList after = before;
-                          if (addedRow >= 0) {
-                              const QString name = attempts.last().section(QLatin1Char(':'), 1);
-                              after.insert(addedRow, name);
-                              QCOMPARE(RowNames(list), after);
-                              const QTreeWidgetItem* item = list->topLevelItem(addedRow);
-                              QCOMPARE(item->text(1), QStringLiteral("User-defined"));
-                              QVERIFY(SamePicture(item->icon(0), 2));
-                              QCOMPARE(SelectedRow(list), addedRow);
-                              QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
-                              QVERIFY(list->viewport()->rect().contains(
-                                  list->visualItemRect(list->topLevelItem(addedRow))));
-                          } else {
-                              QCOMPARE(RowNames(list), after);
-                              QCOMPARE(SelectedRow(list), selectedBefore);
-                          }
-                          Perform(dialog, "cancel");
-                      });
+                QStringList after = before;
+                if (addedRow >= 0) {
+                    const QString name = attempts.last().section(QLatin1Char(':'), 1);
+                    after.insert(addedRow, name);
+                    QCOMPARE(RowNames(list), after);
+                    const QTreeWidgetItem* item = list->topLevelItem(addedRow);
+                    QCOMPARE(item->text(1), QStringLiteral("User-defined"));
+                    QVERIFY(SamePicture(item->icon(0), 2));
+                    QCOMPARE(SelectedRow(list), addedRow);
+                    QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
+                    QVERIFY(list->viewport()->rect().contains(
+                        list->visualItemRect(list->topLevelItem(addedRow))));
+                } else {
+                    QCOMPARE(RowNames(list), after);
+                    QCOMPARE(SelectedRow(list), selectedBefore);
+                }
+                Perform(dialog, "cancel");
+            });
         QVERIFY(!answered);
         QCOMPARE(Registry::UserCategories.Get(), storedAfter);
         QCOMPARE(Store().contains(kCategoriesKey), !storedAfter.isNull());
