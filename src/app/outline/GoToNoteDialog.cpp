@@ -2,6 +2,7 @@
 #include "app/outline/GoToNoteDialog.h"
 
 #include "app/outline/NoteParents.h"
+#include "app/ui/DialogButtons.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/TextMatcher.h"
 
@@ -180,6 +181,8 @@ GoToNoteDialog::GoToNoteDialog(const OutlineModel* outline, QWidget* parent)
     layout->addWidget(label);
     layout->addWidget(m_pField);
     layout->addWidget(m_pList);
+    // OK chooses the highlighted note, as Enter and a double click do.
+    layout->addWidget(addDialogButtons(this, true));
     resize(360, 320);
 
     m_pField->installEventFilter(this);

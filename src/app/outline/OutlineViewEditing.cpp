@@ -6,7 +6,6 @@
 
 #include "app/Prompter.h"
 #include "app/outline/ChangeIconDialog.h"
-#include "app/ui/InputPanel.h"
 #include "core/document/NoteDocument.h"
 #include "core/outline/DateText.h"
 #include "core/outline/InsertNotesCommand.h"
@@ -21,18 +20,6 @@ namespace {
 
 const QString kBlank = QStringLiteral("Blank");
 const QString kNoTitle = QStringLiteral("<No Title>");
-
-// Puts the on-screen keyboard back as it was when a command that opens dialogs started.
-class InputPanelKeeper
-{
-public:
-    InputPanelKeeper() : m_bWasOn(IsInputPanelOn()) {}
-    ~InputPanelKeeper() { ShowInputPanel(m_bWasOn); }
-    bool WasOn() const { return m_bWasOn; }
-
-private:
-    bool m_bWasOn;
-};
 
 } // namespace
 
@@ -57,7 +44,6 @@ void OutlineView::InsertNote(bool sub)
     if (!m_hSelected.isValid() || !doc)
         return;
 
-    const InputPanelKeeper panel;
     CatalogueRequest request;
     request.title = sub ? QStringLiteral("Insert Sub-Item") : QStringLiteral("Insert Note");
     request.insertEnabled = true;
@@ -95,10 +81,6 @@ void OutlineView::InsertNote(bool sub)
 
 bool OutlineView::PromptBlankNote(QString& name, int& icon)
 {
-    // The title is typed: the keyboard comes up for it and goes again afterwards.
-    const InputPanelKeeper panel;
-    if (!panel.WasOn())
-        ShowInputPanel(true);
     QString typed;
     if (!Prompter::Get().RenameNote(typed)) {
         name = kNoTitle;
@@ -267,11 +249,8 @@ void OutlineView::OnChangeIcon()
     // back as it went.
     const quint32 own = m_pModel->NodeAt(m_nCurrentPos)->GetIcon();
     int icon = static_cast<int>(own);
-    {
-        const InputPanelKeeper panel;
-        if (!Prompter::Get().ChangeNoteIcon(icon))
-            return;
-    }
+    if (!Prompter::Get().ChangeNoteIcon(icon))
+        return;
     if (own == static_cast<quint32>(icon))
         return;
     Push(new NoteValueCommand(m_pModel, QStringLiteral("Change Icon"), m_nCurrentPos,
@@ -308,7 +287,6 @@ void OutlineView::OnExpandAll()
 
 void OutlineView::OnItemCatalogue()
 {
-    const InputPanelKeeper panel;
     CatalogueRequest request;
     request.title = QStringLiteral("Note Item Catalogue");
     request.insertEnabled = false;

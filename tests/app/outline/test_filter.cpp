@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -555,6 +556,43 @@ private Q_SLOTS:
         QCOMPARE(Selected(), QStringLiteral("Soup"));
         QCOMPARE(Tree()->GetCurrentPos(), 6u);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("leek"));
+    }
+
+    // OK goes to the highlighted note as Enter does; Cancel, Esc and closing go nowhere.
+    void goToNoteButtons_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("OK") << "okButton" << true;
+        QTest::newRow("Cancel") << "cancelButton" << false;
+        QTest::newRow("Esc") << "esc" << false;
+        QTest::newRow("close") << "close" << false;
+    }
+    void goToNoteButtons()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, goes);
+        Start();
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        const QString before = Selected();
+        QVERIFY(before != QStringLiteral("Soup"));
+        WithModal([&] { return Frame()->triggerAction("editGoToNote"); },
+                  [&](QDialog* dialog) {
+                      auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("goToNoteField"));
+                      QVERIFY(field);
+                      QTest::keyClicks(field, QStringLiteral("sou"));
+                      auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+                      QVERIFY(ok && ok->isDefault());
+                      QCOMPARE(ok->text(), QStringLiteral("OK"));
+                      if (end == QLatin1String("esc"))
+                          QTest::keyClick(field, Qt::Key_Escape);
+                      else if (end == QLatin1String("close"))
+                          dialog->close();
+                      else
+                          dialog->findChild<QPushButton*>(end)->click();
+                  });
+        QCOMPARE(Selected(), goes ? QStringLiteral("Soup") : before);
     }
 };
 
