@@ -53,6 +53,16 @@ OutlineView* OutlineWindow::Tree() const
     return m_frame->GetTallyView();
 }
 
+OutlineClipboard* OutlineWindow::NoteClipboard() const
+{
+    return m_frame->outlineClipboard();
+}
+
+OutlineEditing* OutlineWindow::Editing() const
+{
+    return m_frame->outlineEditing();
+}
+
 NoteTextView* OutlineWindow::Text() const
 {
     return m_frame->GetDetailView();

@@ -11,6 +11,8 @@
 #include <memory>
 
 class MainWindow;
+class OutlineClipboard;
+class OutlineEditing;
 class OutlineView;
 class NoteTextView;
 class NoteDocument;
@@ -39,6 +41,8 @@ public:
     NoteDocument* Doc() const { return m_doc.get(); }
     MainWindow* Frame() const { return m_frame.get(); }
     OutlineView* Tree() const;
+    OutlineClipboard* NoteClipboard() const;
+    OutlineEditing* Editing() const;
     NoteTextView* Text() const;
 
     // An empty untitled document, as the program starts with.

@@ -12,6 +12,8 @@ class NoteTextView;
 class FilterField;
 class DocumentController;
 class NoteDocument;
+class OutlineClipboard;
+class OutlineEditing;
 class OutlineView;
 class DocumentView;
 class QAction;
@@ -32,6 +34,9 @@ public:
 
     DocumentController* documentController() const { return m_controller; }
     OutlineView* GetTallyView() const { return m_pTallyView; }
+    // The outline's commands, each over the outline pane.
+    OutlineClipboard* outlineClipboard() const { return m_outlineClipboard; }
+    OutlineEditing* outlineEditing() const { return m_outlineEditing; }
     NoteTextView* GetDetailView() const { return m_pDetailView; }
     FilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
@@ -97,6 +102,8 @@ private:
     // Asks the questions about the document this window shows.
     DocumentController* m_controller;
     OutlineView* m_pTallyView = nullptr;
+    OutlineClipboard* m_outlineClipboard = nullptr;
+    OutlineEditing* m_outlineEditing = nullptr;
     NoteTextView* m_pDetailView = nullptr;
     FilterField* m_pFilterField = nullptr;
     QSplitter* m_pSplitter = nullptr;

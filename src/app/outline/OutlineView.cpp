@@ -4,9 +4,11 @@
 #include "app/ActionRegistry.h"
 #include "app/outline/OutlineFilterModel.h"
 #include "app/outline/OutlineItemDelegate.h"
+#include "app/ui/CommandFocus.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
+#include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 
 #include <QAction>
@@ -16,6 +18,8 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -70,10 +74,6 @@ OutlineView::OutlineView(QWidget* parent)
 
     ConnectSelection();
     connect(this, &QTreeView::expanded, this, &OutlineView::OnItemExpanded);
-
-    // The outline's Paste has nothing left once something else is copied.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &OutlineView::OnSystemClipboardChanged);
     // What the commands may do follows the notes there are, as much as the selection.
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
     connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
@@ -84,7 +84,6 @@ OutlineView::OutlineView(QWidget* parent)
 
 void OutlineView::connectActions(const ActionRegistry& actions)
 {
-    RegisterEditingCommands(actions);
     RegisterExportCommands(actions);
     RegisterImportCommands(actions);
     RegisterArrangingCommands(actions);
@@ -106,20 +105,12 @@ QAction* OutlineView::connectAction(const ActionRegistry& actions, const char* i
 
 void OutlineView::updateActions()
 {
+    Q_EMIT stateChanged();
     if (!m_bHasActions)
         return;
     const OwnActions& a = m_actions;
     const bool any = m_hSelected.isValid();
-    // The root has no note to delete, rename or keep an icon in.
-    const bool note = any && m_nCurrentPos != 0;
-    a.insert->setEnabled(any);
-    a.insertSub->setEnabled(any);
-    a.expand->setEnabled(any);
-    a.remove->setEnabled(note);
-    a.rename->setEnabled(note);
-    a.changeIcon->setEnabled(note);
     const bool notes = GetRootItem().isValid();
-    a.expandAll->setEnabled(notes);
     a.collapseAll->setEnabled(notes);
     a.moveUp->setEnabled(CanArrange(ArrangeMove::Up));
     a.moveDown->setEnabled(CanArrange(ArrangeMove::Down));
@@ -133,7 +124,6 @@ void OutlineView::updateActions()
     const NoteDocument* doc = GetDocument();
     a.insertOutline->setEnabled(doc && doc->IsDocumentOpen());
     a.goToNote->setEnabled(m_pModel->GetCount() > 0);
-    Q_EMIT editStateChanged();
 }
 
 OutlineView::~OutlineView()
@@ -249,17 +239,11 @@ void OutlineView::OnInitialUpdate()
         }
 
         doc->SetSwitching(false);
-        m_bDragging = false;
+        m_dragging = false;
         m_nCurrentPos = 0;
-        m_hClipSource = QModelIndex();
-        m_hDeletedParent = QModelIndex();
-        m_hFirstPasted = QModelIndex();
-        m_hDragItem = QModelIndex();
-        m_hDropTarget = QModelIndex();
-        m_hPressed = QModelIndex();
-        m_nClipMode = 0;
-        m_bFreshCopy = false;
-        m_strClipText = QString();
+        m_dragRow = QModelIndex();
+        m_dropRow = QModelIndex();
+        Q_EMIT outlineReset();
         doc->SetShownNote(0);
 
         const QModelIndex root = GetRootItem();
@@ -305,7 +289,7 @@ void OutlineView::OnSelChanged(const QModelIndex& current)
     updateActions();
 }
 
-void OutlineView::SelectAt(const QModelIndex& index)
+void OutlineView::selectRow(const QModelIndex& index)
 {
     if (currentIndex() == index)
         OnSelChanged(index);
@@ -317,7 +301,7 @@ void OutlineView::SelectPosition(qsizetype pos)
 {
     const QModelIndex index = RevealedAt(pos);
     if (index.isValid())
-        SelectAt(index);
+        selectRow(index);
 }
 
 void OutlineView::UpdateNoteView(qintptr hint)
@@ -450,11 +434,6 @@ bool OutlineView::ShowsChildren(const QModelIndex& index) const
     return model()->rowCount(index) > 0 && isExpanded(index);
 }
 
-bool OutlineView::IsInSubtree(const QModelIndex& index, const QModelIndex& top) const
-{
-    return OutlineRules::isInSubtree(*m_pModel, GetItemPosition(index), GetItemPosition(top));
-}
-
 void OutlineView::ExpandSubtree(const QModelIndex& index)
 {
     const qsizetype pos = GetItemPosition(index);
@@ -555,6 +534,118 @@ void OutlineView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTreeView::keyPressEvent(event);
+}
+
+bool OutlineView::HasKeyboardFocus() const
+{
+    const QWidget* focus = CommandFocusWidget();
+    return focus && (focus == this || focus == viewport());
+}
+
+QLineEdit* OutlineView::RenameBoxWithFocus() const
+{
+    auto* box = qobject_cast<QLineEdit*>(CommandFocusWidget());
+    return box && isAncestorOf(box) ? box : nullptr;
+}
+
+void OutlineView::Push(QUndoCommand* command)
+{
+    if (NoteDocument* doc = GetDocument())
+        doc->GetHistory().push(command);
+    else
+        delete command;
+}
+
+void OutlineView::setDragRows(const QModelIndex& dragged, const QModelIndex& target)
+{
+    const QModelIndex old = m_dropRow;
+    m_dragRow = dragged;
+    m_dropRow = target;
+    for (const QModelIndex& changed : {old, target}) {
+        if (changed.isValid())
+            viewport()->update(visualRect(changed));
+    }
+}
+
+void OutlineView::mousePressEvent(QMouseEvent* event)
+{
+    // Shift+click on an arrow opens or folds the whole sub-tree.
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) &&
+        !m_dragging) {
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (IsOnArrow(index, at) && model()->hasChildren(index)) {
+            if (isExpanded(index)) {
+                CollapseSubtree(index);
+            } else {
+                if (ItemLevel(index) < kMaxExpandLevel)
+                    expand(index);
+                ExpandSubtree(index);
+            }
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+// --- renaming in place
+
+void OutlineView::OnEndLabelEdit(const QString& text)
+{
+    // A note started in place takes its title as part of the step that made it.
+    if (m_hStarted.isValid()) {
+        const qsizetype pos = GetItemPosition(m_hStarted);
+        if (!text.isEmpty() && pos > 0)
+            GiveStartedTitle(pos, text);
+        return;
+    }
+    RenameSelected(text);
+}
+
+void OutlineView::RenameSelected(const QString& newName)
+{
+    NoteDocument* doc = GetDocument();
+    const QModelIndex item = currentIndex();
+    if (!item.isValid() || !doc)
+        return;
+    // The name is the title as typed, backslashes included.
+    if (newName.isEmpty() || m_nCurrentPos == 0 || GetItemPosition(item) < 1)
+        return;
+    // An edit closed without a change (a click on the selected note, then a menu) changes nothing.
+    if (newName == item.data().toString())
+        return;
+    SaveCurrentNote();
+    Push(new NoteValueCommand(m_pModel, QStringLiteral("Rename Note"), m_nCurrentPos,
+                              NoteValueCommand::Title, newName));
+}
+
+void OutlineView::MarkItem(const QModelIndex& index, bool mark)
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 1)
+        return;
+    if (mark)
+        m_pModel->SetCutNote(pos);
+    else if (m_pModel->GetCutNote() == pos)
+        m_pModel->SetCutNote(0);
+}
+
+// --- folding
+
+void OutlineView::OnExpand()
+{
+    if (m_hSelected.isValid())
+        setExpanded(m_hSelected, !isExpanded(m_hSelected));
+}
+
+void OutlineView::OnExpandAll()
+{
+    const QModelIndex root = GetRootItem();
+    if (!root.isValid())
+        return;
+    expand(root);
+    ExpandSubtree(root);
 }
 
 void OutlineView::CollapseRoot()

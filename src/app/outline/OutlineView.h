@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/EditCommand.h"
 #include "core/document/Document.h"
 #include "core/formats/OutlineExporter.h"
 #include "core/outline/NoteList.h"
 #include "core/outline/OutlineRules.h"
 
 #include <QPersistentModelIndex>
+#include <QScopedValueRollback>
 #include <QTreeView>
 
 #include <functional>
@@ -51,11 +51,9 @@ public:
     void connectActions(const ActionRegistry& actions);
     // The window is going with its actions: the outline leaves them alone from now on.
     void forgetActions() { m_bHasActions = false; }
-    // Enables the outline's actions for the selection, the notes and the focus as they are now.
+    // Tells the outline's commands that what they may do may have changed (stateChanged), and
+    // enables the pane's own actions for the selection, the notes and the focus as they are now.
     void updateActions();
-    // Cut, Copy, Paste, Undo and Redo on the selected note, or on the title being typed.
-    bool isEditCommandEnabled(EditCommand command) const;
-    void runEditCommand(EditCommand command);
     // Re-reads the document's path into the root label and stores the shown note's text.
     void OnDocumentPathChanged();
 
@@ -96,17 +94,33 @@ public:
     QModelIndex GetRootItem() const;
     QModelIndex GetSelectedItem() const { return m_hSelected; }
     unsigned GetCurrentPos() const { return m_nCurrentPos; }
-    bool IsBusy() const { return m_bBusy; }
     // A note is being dragged: the button is down and the pointer moved off it.
-    bool IsDragging() const { return m_bDragging; }
+    bool IsDragging() const { return m_dragging; }
+    void setDragging(bool dragging) { m_dragging = dragging; }
+    // A title is being edited in place.
+    bool isEditingTitle() const { return state() == EditingState; }
+    // Shows `target` lit as where the note at `dragged` would be dropped (nothing for invalid
+    // rows or the dragged note itself).
+    void setDragRows(const QModelIndex& dragged, const QModelIndex& target);
+    // Selects `index`; when it is selected already, shows it again as a click would.
+    void selectRow(const QModelIndex& index);
+    // Positions are about to shift: nothing is written back into the shown note until the next
+    // selection shows one.
+    void detachCurrentNote() { m_nCurrentPos = 0; }
+    // While the returned guard lives, the pane's own selection changes show no note: the caller
+    // selects the row it means afterwards.
+    [[nodiscard]] QScopedValueRollback<bool> quietSelection()
+    {
+        return QScopedValueRollback<bool>(m_bQuietSelection, true);
+    }
+    // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
+    // A filter may hide all of a note's children.
+    bool ShowsChildren(const QModelIndex& index) const;
+    // Whether `at` (viewport coordinates) lies on the expand arrow of `index`.
+    bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
     bool IsFirstUpdate() const { return m_bFirstUpdate; }
 
-    // --- note editing commands
-    void OnInsertNote() { InsertNote(false); }
-    void OnInsertSubNote() { InsertNote(true); }
-    void OnDeleteNote();
-    // Starts renaming the selected note in place.
-    void OnRenameNote();
+    // --- folding
     void OnExpand();
     void OnExpandAll();
     // Folds every note; the root stays open, and a hidden selection moves to its top-level note.
@@ -146,22 +160,11 @@ public:
     using ArrangeMove = OutlineRules::Arrange;
     bool CanArrange(ArrangeMove move) const;
     bool CanSortChildren() const;
-    void OnItemCatalogue();
-    void OnChangeIcon();
-    // Deletes the row's note and its whole sub-tree, after the question when `confirm` and the
-    // option ask for it. The notes go to the note clipboard.
-    bool DeleteNote(const QModelIndex& index, bool confirm);
-    // Deletes every note below `index`.
-    void DeleteChildren(const QModelIndex& index);
     // Gives the selected note a new title; an empty name or the root changes nothing.
     void RenameSelected(const QString& newName);
-    // Asks for the title and icon of a blank note: IDOK when both dialogs were confirmed.
-    int PromptBlankNote(QString& name, int& icon);
     // Shows the grey picture of a cut note (`mark`) or its own picture again. Only the note icons
     // 2 to 20 have grey copies; any other keeps its picture.
     void MarkItem(const QModelIndex& index, bool mark);
-    // After a note titled exactly "Date" was inserted: asks for a date and makes it the text.
-    void InsertDateForTitle(const QString& title);
 
     // --- export: the whole outline, asking for the file first (not for the clipboard). Shows
     // "Exported Notes" once it is done, or why it failed. True when it was exported.
@@ -176,36 +179,6 @@ public:
     bool OnFileImport();
     bool OnInsertOutlineFromFile();
 
-    QModelIndex GetDeletedParent() const { return m_hDeletedParent; }
-
-    // --- moving notes: the outline's own Cut, Copy, Paste, Undo and Redo, and dragging
-    bool CutNote();
-    bool CopyNote();
-    bool PasteNote();
-    // Takes back the document's last change (Undo) or makes the next one again (Redo), after
-    // the text being typed entered the history, and selects the note the change touched.
-    bool UndoNoteChange() { return StepHistory(true); }
-    bool RedoNoteChange() { return StepHistory(false); }
-    bool CanCutCopyNote() const;
-    bool CanPasteNote() const;
-    bool CanUndoNoteChange() const;
-    bool CanRedoNoteChange() const;
-    // Whether `source` with its sub-tree may be moved onto `target` (OutlineRules::canMove).
-    bool IsValidMove(const QModelIndex& source, const QModelIndex& target) const;
-    // Inserts the note clipboard at `target` by the placement rule: first below the root, first
-    // among the children of an expanded note with children (or of the last deleted sub-tree's
-    // parent), otherwise right after the target's sub-tree. Returns the position of the first
-    // inserted note.
-    qsizetype PasteAt(const QModelIndex& target);
-    // Shows a pending cut's note in its own colours again; the cut stays pending.
-    void ClearCutMark();
-    // The drop of a drag: moves `source` with its sub-tree onto `target`, or says why not.
-    void MoveByDrop(const QModelIndex& source, const QModelIndex& target);
-    int GetClipMode() const { return m_nClipMode; }
-    QModelIndex GetClipSource() const { return m_hClipSource; }
-    QModelIndex GetFirstPasted() const { return m_hFirstPasted; }
-    QModelIndex GetDropTarget() const { return m_hDropTarget; }
-    QModelIndex GetDragItem() const { return m_hDragItem; }
     // Selects the note at outline position `pos` (0: the root), as a click on it would; a note
     // the filter hides is brought into sight.
     void SelectPosition(qsizetype pos);
@@ -249,8 +222,15 @@ Q_SIGNALS:
     void TextWanted();
     // The filter string changed (empty: the filter is off).
     void FilterChanged(const QString& text);
-    // What the Edit commands could do in the outline may have changed.
-    void editStateChanged();
+    // The selection, the notes shown or the focus changed: what the outline's commands may do
+    // may have changed.
+    void stateChanged();
+    // The document's notes are shown afresh: nothing cut, copied or dragged before is left.
+    void outlineReset();
+    // The pane is about to show the whole outline in place of the filter or the other way round,
+    // and has just done so: rows kept elsewhere go over by position.
+    void modelAboutToBeSwapped();
+    void modelSwapped();
 
 protected Q_SLOTS:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -259,8 +239,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
 
@@ -271,57 +249,21 @@ private:
     // Leaves the filter without restoring anything: the notes shown are about to go.
     void DropFilter();
     void ConnectSelection();
-    bool StepHistory(bool back);
     // Pushes `command` on the document's history, which carries it out.
     void Push(class QUndoCommand* command);
     // Runs `run` when the action of command `id` triggers, then brings the actions up to date.
     QAction* connectAction(const ActionRegistry& actions, const char* id,
                            std::function<void()> run);
-    void RegisterEditingCommands(const ActionRegistry& actions);
     void RegisterExportCommands(const ActionRegistry& actions);
     void RegisterImportCommands(const ActionRegistry& actions);
     // Asks for a file of a readable format and reads it whole into `nodes`; false, after any
     // message, when there is nothing to take in.
     bool PromptImportFile(const QString& title, NoteList& nodes, QString& path);
     void RegisterFilterCommands(const ActionRegistry& actions);
-    // Remembers the parent of the sub-tree at `index`, for the placement rule of a paste.
-    void RememberPlaceOf(const QModelIndex& index);
-    // Removes the note at `pos` with its sub-tree, one step in the history.
-    void RemoveSubtree(qsizetype pos);
-    // Moves the sub-tree at `source` to where a paste onto `target` puts it (with the deleted
-    // parent rule of PasteAt), as the history step `what`; selects it and returns its new
-    // position.
-    qsizetype MoveSubtree(const QModelIndex& source, const QModelIndex& target,
-                          const QString& what);
-    // Selects `index`; when it is selected already, shows it again as a click would.
-    void SelectAt(const QModelIndex& index);
-    bool IsInSubtree(const QModelIndex& index, const QModelIndex& top) const;
-    // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
-    // A filter may hide all of a note's children.
-    bool ShowsChildren(const QModelIndex& index) const;
-    // Whether a paste or drop onto `target` goes in as its first children: it shows them, or the
-    // notes last deleted or moved came from it.
-    bool TakesAsFirstChildren(const QModelIndex& target) const;
-    void BeginDrag(const QPoint& at);
-    void DragTo(const QPoint& at);
-    void Drop();
-    void SetDropTarget(const QModelIndex& index);
-    // Inserts the note clipboard as children of `parentPos` from `row` on, each with the level of
-    // its new place; returns the position of the first.
-    qsizetype InsertClipboard(qsizetype parentPos, int row);
-    // Puts the clipboard export's text of the note at `pos` with its sub-tree on the system
-    // clipboard.
-    void PutTextOnClipboard(qsizetype pos);
-    // The notes a Delete just put on the note clipboard are what the next Paste pastes.
-    void KeepDeletedNotes();
-    // Nothing is left to paste: no pending cut, copy or deleted notes.
-    void ForgetClip();
-    void OnSystemClipboardChanged();
     void OnSelChanged(const QModelIndex& current);
     // Folds a row the user or the view expanded below the deepest level that may be expanded.
     void OnItemExpanded(const QModelIndex& index);
     void ReportExpandLimit();
-    void InsertNote(bool sub);
     void OnEndLabelEdit(const QString& text);
     void RegisterArrangingCommands(const ActionRegistry& actions);
     void StartNote(bool sub);
@@ -330,8 +272,6 @@ private:
     // Takes the started note at `started` away again, with its step in the history.
     void DropStartedNote(const QPersistentModelIndex& started);
     void ArrangeSelected(ArrangeMove move);
-    // Whether `at` (viewport coordinates) lies on the expand arrow of `index`.
-    bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
 
     OutlineModel* m_pModel = nullptr;
     OutlineFilterModel* m_pFilter = nullptr;
@@ -344,24 +284,10 @@ private:
     // Set while the pane selects a row itself and handles the change on its own.
     bool m_bQuietSelection = false;
     bool m_bFirstUpdate = true;
-    bool m_bBusy = false;
-    bool m_bDragging = false;
-    QPersistentModelIndex m_hDeletedParent;
-    QPersistentModelIndex m_hDragItem;
-    QPersistentModelIndex m_hDropTarget;
-    QPersistentModelIndex m_hPressed;
-    QPoint m_ptPress;
-    QPoint m_ptLastDrag;
-    QLabel* m_pDragPicture = nullptr;
-    QPersistentModelIndex m_hFirstPasted;
-    int m_nClipMode = 0;
-    // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
-    bool m_bFreshCopy = false;
-    QPersistentModelIndex m_hClipSource;
-    // The text the last Cut or Copy put on the system clipboard; null when none did.
-    QString m_strClipText;
-    // Set while the pane itself puts text on the system clipboard.
-    bool m_bSettingClipboard = false;
+    bool m_dragging = false;
+    // The dragged row and the one lit as its drop target.
+    QPersistentModelIndex m_dragRow;
+    QPersistentModelIndex m_dropRow;
     QPersistentModelIndex m_hSelected;
     // A note started in place while its title is typed, the note selected before it and its step
     // in the history (compared, never followed, since the history owns it).
@@ -373,13 +299,6 @@ private:
     // The actions whose enabled state the outline keeps; null until connectActions.
     struct OwnActions
     {
-        QAction* insert = nullptr;
-        QAction* insertSub = nullptr;
-        QAction* expand = nullptr;
-        QAction* remove = nullptr;
-        QAction* rename = nullptr;
-        QAction* changeIcon = nullptr;
-        QAction* expandAll = nullptr;
         QAction* collapseAll = nullptr;
         QAction* moveUp = nullptr;
         QAction* moveDown = nullptr;

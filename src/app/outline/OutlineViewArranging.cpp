@@ -62,7 +62,7 @@ void OutlineView::ArrangeSelected(ArrangeMove move)
     // Positions shifted: nothing is written back until the moved note is shown again.
     m_nCurrentPos = 0;
     doc->SetShownNote(0);
-    SelectAt(moved);
+    selectRow(moved);
     scrollTo(moved);
 }
 

@@ -27,9 +27,7 @@ void OutlineView::InstallModel(QAbstractItemModel* newModel)
     // The rows the pane remembers belong to the model shown: they go over by position.
     const qsizetype selected = GetItemPosition(m_hSelected);
     const qsizetype current = GetItemPosition(currentIndex());
-    const qsizetype clip = GetItemPosition(m_hClipSource);
-    const qsizetype deletedParent = GetItemPosition(m_hDeletedParent);
-    const qsizetype firstPasted = GetItemPosition(m_hFirstPasted);
+    Q_EMIT modelAboutToBeSwapped();
     QItemSelectionModel* old = selectionModel();
     disconnect(old, nullptr, this, nullptr);
     {
@@ -39,19 +37,13 @@ void OutlineView::InstallModel(QAbstractItemModel* newModel)
     if (old && old != selectionModel())
         old->deleteLater();
     ConnectSelection();
-    // A pending cut stays in sight: it is what the next paste moves.
-    if (newModel == m_pFilter && clip > 0 && m_nClipMode != 0)
-        m_pFilter->Reveal(clip);
+    Q_EMIT modelSwapped();
     const auto carried = [this](qsizetype pos) {
         return pos < 0 ? QPersistentModelIndex() : QPersistentModelIndex(IndexAt(pos));
     };
     m_hSelected = carried(selected);
-    m_hClipSource = carried(clip);
-    m_hDeletedParent = carried(deletedParent);
-    m_hFirstPasted = carried(firstPasted);
-    m_hDragItem = QPersistentModelIndex();
-    m_hDropTarget = QPersistentModelIndex();
-    m_hPressed = QPersistentModelIndex();
+    m_dragRow = QPersistentModelIndex();
+    m_dropRow = QPersistentModelIndex();
     {
         const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
         if (const QModelIndex row = IndexAt(current); row.isValid())
@@ -110,7 +102,7 @@ void OutlineView::SetFilterText(const QString& text)
         setCurrentIndex(shown);
         m_hSelected = shown;
     } else {
-        SelectAt(root);
+        selectRow(root);
     }
     scrollTo(currentIndex());
     Q_EMIT FilterChanged(text);
@@ -143,7 +135,7 @@ bool OutlineView::SelectFirstMatch()
     const QModelIndex first = IndexAt(m_pFilter->FirstMatch());
     if (!first.isValid())
         return false;
-    SelectAt(first);
+    selectRow(first);
     scrollTo(first);
     setFocus(Qt::ShortcutFocusReason);
     return true;
@@ -173,7 +165,7 @@ void OutlineView::ClearFilter()
             setCurrentIndex(row);
             m_hSelected = row;
         } else {
-            SelectAt(row);
+            selectRow(row);
         }
         scrollTo(row, PositionAtCenter);
     }
@@ -187,7 +179,7 @@ void OutlineView::GoToNote(qsizetype pos)
     const QModelIndex row = IndexAt(pos);
     if (!row.isValid())
         return;
-    SelectAt(row);
+    selectRow(row);
     scrollTo(row, PositionAtCenter);
     setFocus(Qt::ShortcutFocusReason);
 }

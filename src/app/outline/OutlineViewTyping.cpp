@@ -145,6 +145,6 @@ void OutlineView::DropStartedNote(const QPersistentModelIndex& started)
         const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
         history.undo();
     }
-    SelectAt(from.isValid() ? QModelIndex(from) : GetRootItem());
+    selectRow(from.isValid() ? QModelIndex(from) : GetRootItem());
     scrollTo(currentIndex());
 }

@@ -342,7 +342,7 @@ private Q_SLOTS:
         Start();
         Tree()->SetFilterText(QStringLiteral("t"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
-        QVERIFY(Tree()->DeleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
+        QVERIFY(Editing()->deleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Travel/1"}));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen Travel"));
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetItemPosition(Tree()->IndexAt(5)), 5);
         QCOMPARE(Tree()->IndexAt(5).data().toString(), QStringLiteral("Travel"));
         // Undo brings the notes back where they were, in sight.
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
@@ -365,9 +365,9 @@ private Q_SLOTS:
         Tree()->SetFilterText(QStringLiteral("tomato"));
         QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
         Tree()->SelectPosition(5); // Recipes
-        QVERIFY(Tree()->CutNote());
+        QVERIFY(NoteClipboard()->cut());
         Tree()->SelectPosition(1); // Garden
-        QVERIFY(Tree()->PasteNote());
+        QVERIFY(NoteClipboard()->paste());
         const QStringList moved{"Garden/1", "Seeds/2",   "Tools/2", "Recipes/1",
                                 "Soup/2",   "Kitchen/1", "Travel/1"};
         QCOMPARE(Titles(Doc()->GetNodeList()), moved);
@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetCurrentPos(), 4u);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("tomato soup"));
 
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
@@ -390,11 +390,11 @@ private Q_SLOTS:
     {
         Start();
         Tree()->SelectPosition(7); // Travel
-        QVERIFY(Tree()->CutNote());
+        QVERIFY(NoteClipboard()->cut());
         Tree()->SetFilterText(QStringLiteral("early"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
         Tree()->SelectPosition(2);
-        QVERIFY(Tree()->PasteNote());
+        QVERIFY(NoteClipboard()->paste());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Travel/2", "Tools/2", "Kitchen/1",
                               "Recipes/2", "Soup/3"}));
@@ -416,7 +416,7 @@ private Q_SLOTS:
         Tree()->RenameSelected(QStringLiteral("Broth"));
         Tree()->SetFilterText(QStringLiteral("ear"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds)"));
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetTitle(), QStringLiteral("Soup"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Kitchen(Recipes(Soup))"));
         QCOMPARE(Selected(), QStringLiteral("Soup"));
