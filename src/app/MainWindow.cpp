@@ -7,6 +7,7 @@
 #include "app/EditCommand.h"
 #include "app/Prompter.h"
 #include "app/outline/FilterField.h"
+#include "app/outline/OutlineArranging.h"
 #include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineEditing.h"
 #include "app/outline/OutlineView.h"
@@ -133,6 +134,8 @@ MainWindow::~MainWindow()
     disconnect(m_pTallyView, nullptr, this, nullptr);
     disconnect(m_pDetailView, nullptr, this, nullptr);
     // The actions go before the panes do, and the outline's commands with them.
+    delete m_outlineArranging;
+    m_outlineArranging = nullptr;
     delete m_outlineEditing;
     m_outlineEditing = nullptr;
     delete m_outlineClipboard;
@@ -215,6 +218,7 @@ void MainWindow::connectActions()
     edit("editRedo", EditCommand::Redo);
     m_pTallyView->connectActions(*m_actions);
     m_outlineEditing->connectActions(*m_actions);
+    m_outlineArranging->connectActions(*m_actions);
     m_pDetailView->connectActions(*m_actions);
     updateDocumentActions();
     updateEditActions();
@@ -331,6 +335,7 @@ void MainWindow::CreateClient()
     m_pFilterField = new FilterField(m_pTallyView, outlinePane);
     m_outlineClipboard = new OutlineClipboard(m_pTallyView, this);
     m_outlineEditing = new OutlineEditing(m_pTallyView, m_outlineClipboard, this);
+    m_outlineArranging = new OutlineArranging(m_pTallyView, this);
     outlineLayout->addWidget(m_pFilterField);
     outlineLayout->addWidget(m_pTallyView);
     m_pDetailView = new NoteTextView(m_pSplitter);

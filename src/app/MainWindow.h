@@ -12,6 +12,7 @@ class NoteTextView;
 class FilterField;
 class DocumentController;
 class NoteDocument;
+class OutlineArranging;
 class OutlineClipboard;
 class OutlineEditing;
 class OutlineView;
@@ -37,6 +38,7 @@ public:
     // The outline's commands, each over the outline pane.
     OutlineClipboard* outlineClipboard() const { return m_outlineClipboard; }
     OutlineEditing* outlineEditing() const { return m_outlineEditing; }
+    OutlineArranging* outlineArranging() const { return m_outlineArranging; }
     NoteTextView* GetDetailView() const { return m_pDetailView; }
     FilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
@@ -104,6 +106,7 @@ private:
     OutlineView* m_pTallyView = nullptr;
     OutlineClipboard* m_outlineClipboard = nullptr;
     OutlineEditing* m_outlineEditing = nullptr;
+    OutlineArranging* m_outlineArranging = nullptr;
     NoteTextView* m_pDetailView = nullptr;
     FilterField* m_pFilterField = nullptr;
     QSplitter* m_pSplitter = nullptr;

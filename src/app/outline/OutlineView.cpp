@@ -86,7 +86,6 @@ void OutlineView::connectActions(const ActionRegistry& actions)
 {
     RegisterExportCommands(actions);
     RegisterImportCommands(actions);
-    RegisterArrangingCommands(actions);
     RegisterFilterCommands(actions);
     m_bHasActions = true;
     updateActions();
@@ -109,18 +108,6 @@ void OutlineView::updateActions()
     if (!m_bHasActions)
         return;
     const OwnActions& a = m_actions;
-    const bool any = m_hSelected.isValid();
-    const bool notes = GetRootItem().isValid();
-    a.collapseAll->setEnabled(notes);
-    a.moveUp->setEnabled(CanArrange(ArrangeMove::Up));
-    a.moveDown->setEnabled(CanArrange(ArrangeMove::Down));
-    a.indent->setEnabled(CanArrange(ArrangeMove::Indent));
-    a.outdent->setEnabled(CanArrange(ArrangeMove::Outdent));
-    a.sortChildren->setEnabled(CanSortChildren());
-    // A title being typed is finished first: the keys of these commands then reach the outline.
-    const bool canStart = any && !RenameBoxWithFocus();
-    a.newBelow->setEnabled(canStart);
-    a.newSub->setEnabled(canStart);
     const NoteDocument* doc = GetDocument();
     a.insertOutline->setEnabled(doc && doc->IsDocumentOpen());
     a.goToNote->setEnabled(m_pModel->GetCount() > 0);
@@ -646,6 +633,44 @@ void OutlineView::OnExpandAll()
         return;
     expand(root);
     ExpandSubtree(root);
+}
+
+void OutlineView::OnCollapseAll()
+{
+    const QModelIndex root = GetRootItem();
+    if (!root.isValid())
+        return;
+    collapseAll();
+    expand(root);
+    // The selection stays in sight: its top-level note stands for it.
+    qsizetype top = m_nCurrentPos;
+    while (top > 0 && m_pModel->ParentOf(top) > 0)
+        top = m_pModel->ParentOf(top);
+    if (top != qsizetype(m_nCurrentPos))
+        SelectPosition(top);
+    scrollTo(currentIndex());
+}
+
+void OutlineView::CollapseSubtree(const QModelIndex& index)
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 0)
+        return;
+    // Top down: once a note is folded, folding the notes below it lays nothing out again.
+    const qsizetype end = m_pModel->SubtreeEnd(pos);
+    for (qsizetype q = pos; q < end; ++q) {
+        if (m_pModel->ChildCount(q) > 0)
+            collapse(IndexAt(q));
+    }
+}
+
+bool OutlineView::IsOnArrow(const QModelIndex& index, const QPoint& at) const
+{
+    if (!index.isValid() || (!rootIsDecorated() && !index.parent().isValid()))
+        return false;
+    const QRect rect = visualRect(index);
+    return at.y() >= rect.top() && at.y() <= rect.bottom() && at.x() < rect.left() &&
+           at.x() >= rect.left() - indentation();
 }
 
 void OutlineView::CollapseRoot()

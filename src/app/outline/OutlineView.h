@@ -147,19 +147,6 @@ public:
     // whatever the key was, except Tab, which keeps waiting for a title.
     void EndStartedTitle(QWidget* editor, const QString& title, TitleEnd how);
 
-    // --- arranging: the selected note with its sub-tree, one history step each
-    // Swaps it with its previous or next sibling.
-    void OnMoveUp() { ArrangeSelected(ArrangeMove::Up); }
-    void OnMoveDown() { ArrangeSelected(ArrangeMove::Down); }
-    // Makes it the last child of its previous sibling.
-    void OnIndent() { ArrangeSelected(ArrangeMove::Indent); }
-    // Makes it the next sibling of its parent, after the parent's whole sub-tree.
-    void OnOutdent() { ArrangeSelected(ArrangeMove::Outdent); }
-    // Sorts the children of the selected note (the top level for the root) by title.
-    void OnSortChildren();
-    using ArrangeMove = OutlineRules::Arrange;
-    bool CanArrange(ArrangeMove move) const;
-    bool CanSortChildren() const;
     // Gives the selected note a new title; an empty name or the root changes nothing.
     void RenameSelected(const QString& newName);
     // Shows the grey picture of a cut note (`mark`) or its own picture again. Only the note icons
@@ -265,13 +252,11 @@ private:
     void OnItemExpanded(const QModelIndex& index);
     void ReportExpandLimit();
     void OnEndLabelEdit(const QString& text);
-    void RegisterArrangingCommands(const ActionRegistry& actions);
     void StartNote(bool sub);
     // Gives the started note at `pos` the title typed for it.
     void GiveStartedTitle(qsizetype pos, const QString& title);
     // Takes the started note at `started` away again, with its step in the history.
     void DropStartedNote(const QPersistentModelIndex& started);
-    void ArrangeSelected(ArrangeMove move);
 
     OutlineModel* m_pModel = nullptr;
     OutlineFilterModel* m_pFilter = nullptr;
@@ -299,14 +284,6 @@ private:
     // The actions whose enabled state the outline keeps; null until connectActions.
     struct OwnActions
     {
-        QAction* collapseAll = nullptr;
-        QAction* moveUp = nullptr;
-        QAction* moveDown = nullptr;
-        QAction* indent = nullptr;
-        QAction* outdent = nullptr;
-        QAction* sortChildren = nullptr;
-        QAction* newBelow = nullptr;
-        QAction* newSub = nullptr;
         QAction* insertOutline = nullptr;
         QAction* goToNote = nullptr;
     };
