@@ -10,6 +10,7 @@
 #include "app/outline/OutlineArranging.h"
 #include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineEditing.h"
+#include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "app/ui/Resources.h"
@@ -134,6 +135,8 @@ MainWindow::~MainWindow()
     disconnect(m_pTallyView, nullptr, this, nullptr);
     disconnect(m_pDetailView, nullptr, this, nullptr);
     // The actions go before the panes do, and the outline's commands with them.
+    delete m_outlineTransfer;
+    m_outlineTransfer = nullptr;
     delete m_outlineArranging;
     m_outlineArranging = nullptr;
     delete m_outlineEditing;
@@ -219,6 +222,7 @@ void MainWindow::connectActions()
     m_pTallyView->connectActions(*m_actions);
     m_outlineEditing->connectActions(*m_actions);
     m_outlineArranging->connectActions(*m_actions);
+    m_outlineTransfer->connectActions(*m_actions);
     m_pDetailView->connectActions(*m_actions);
     updateDocumentActions();
     updateEditActions();
@@ -336,6 +340,7 @@ void MainWindow::CreateClient()
     m_outlineClipboard = new OutlineClipboard(m_pTallyView, this);
     m_outlineEditing = new OutlineEditing(m_pTallyView, m_outlineClipboard, this);
     m_outlineArranging = new OutlineArranging(m_pTallyView, this);
+    m_outlineTransfer = new OutlineTransfer(m_pTallyView, this);
     outlineLayout->addWidget(m_pFilterField);
     outlineLayout->addWidget(m_pTallyView);
     m_pDetailView = new NoteTextView(m_pSplitter);

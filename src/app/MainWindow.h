@@ -15,6 +15,7 @@ class NoteDocument;
 class OutlineArranging;
 class OutlineClipboard;
 class OutlineEditing;
+class OutlineTransfer;
 class OutlineView;
 class DocumentView;
 class QAction;
@@ -39,6 +40,7 @@ public:
     OutlineClipboard* outlineClipboard() const { return m_outlineClipboard; }
     OutlineEditing* outlineEditing() const { return m_outlineEditing; }
     OutlineArranging* outlineArranging() const { return m_outlineArranging; }
+    OutlineTransfer* outlineTransfer() const { return m_outlineTransfer; }
     NoteTextView* GetDetailView() const { return m_pDetailView; }
     FilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
@@ -107,6 +109,7 @@ private:
     OutlineClipboard* m_outlineClipboard = nullptr;
     OutlineEditing* m_outlineEditing = nullptr;
     OutlineArranging* m_outlineArranging = nullptr;
+    OutlineTransfer* m_outlineTransfer = nullptr;
     NoteTextView* m_pDetailView = nullptr;
     FilterField* m_pFilterField = nullptr;
     QSplitter* m_pSplitter = nullptr;

@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineEditing.h"
+#include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "core/document/NoteDocument.h"
@@ -37,6 +38,7 @@ public:
     NoteTextView* Text() const { return Frame()->GetDetailView(); }
     OutlineClipboard* NoteClipboard() const { return Frame()->outlineClipboard(); }
     OutlineEditing* Editing() const { return Frame()->outlineEditing(); }
+    OutlineTransfer* Transfer() const { return Frame()->outlineTransfer(); }
 
     // Writes `notes` to `file` and starts the program on it.
     void StartOn(const QString& file, const QList<TestNote>& notes)

@@ -84,8 +84,6 @@ OutlineView::OutlineView(QWidget* parent)
 
 void OutlineView::connectActions(const ActionRegistry& actions)
 {
-    RegisterExportCommands(actions);
-    RegisterImportCommands(actions);
     RegisterFilterCommands(actions);
     m_bHasActions = true;
     updateActions();
@@ -108,8 +106,6 @@ void OutlineView::updateActions()
     if (!m_bHasActions)
         return;
     const OwnActions& a = m_actions;
-    const NoteDocument* doc = GetDocument();
-    a.insertOutline->setEnabled(doc && doc->IsDocumentOpen());
     a.goToNote->setEnabled(m_pModel->GetCount() > 0);
 }
 

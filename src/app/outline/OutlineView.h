@@ -2,7 +2,6 @@
 #pragma once
 
 #include "core/document/Document.h"
-#include "core/formats/OutlineExporter.h"
 #include "core/outline/NoteList.h"
 #include "core/outline/OutlineRules.h"
 
@@ -153,19 +152,6 @@ public:
     // 2 to 20 have grey copies; any other keeps its picture.
     void MarkItem(const QModelIndex& index, bool mark);
 
-    // --- export: the whole outline, asking for the file first (not for the clipboard). Shows
-    // "Exported Notes" once it is done, or why it failed. True when it was exported.
-    bool OnExportTextFile();
-    bool OnExportAsNote();
-    bool OnExportToClipboard();
-    bool ExportNotes(OutlineExporter::Kind kind);
-
-    // --- import: another program's outline as a new document, or below the selected note as
-    // one step of the history. A file that cannot be read is reported and changes nothing.
-    // True when the notes were taken in.
-    bool OnFileImport();
-    bool OnInsertOutlineFromFile();
-
     // Selects the note at outline position `pos` (0: the root), as a click on it would; a note
     // the filter hides is brought into sight.
     void SelectPosition(qsizetype pos);
@@ -241,11 +227,6 @@ private:
     // Runs `run` when the action of command `id` triggers, then brings the actions up to date.
     QAction* connectAction(const ActionRegistry& actions, const char* id,
                            std::function<void()> run);
-    void RegisterExportCommands(const ActionRegistry& actions);
-    void RegisterImportCommands(const ActionRegistry& actions);
-    // Asks for a file of a readable format and reads it whole into `nodes`; false, after any
-    // message, when there is nothing to take in.
-    bool PromptImportFile(const QString& title, NoteList& nodes, QString& path);
     void RegisterFilterCommands(const ActionRegistry& actions);
     void OnSelChanged(const QModelIndex& current);
     // Folds a row the user or the view expanded below the deepest level that may be expanded.
@@ -284,7 +265,6 @@ private:
     // The actions whose enabled state the outline keeps; null until connectActions.
     struct OwnActions
     {
-        QAction* insertOutline = nullptr;
         QAction* goToNote = nullptr;
     };
     OwnActions m_actions;
