@@ -63,6 +63,11 @@ OutlineEditing* OutlineWindow::Editing() const
     return m_frame->outlineEditing();
 }
 
+OutlineFilter* OutlineWindow::Filter() const
+{
+    return m_frame->outlineFilter();
+}
+
 NoteTextView* OutlineWindow::Text() const
 {
     return m_frame->GetDetailView();

@@ -13,6 +13,7 @@
 class MainWindow;
 class OutlineClipboard;
 class OutlineEditing;
+class OutlineFilter;
 class OutlineView;
 class NoteTextView;
 class NoteDocument;
@@ -43,6 +44,7 @@ public:
     OutlineView* Tree() const;
     OutlineClipboard* NoteClipboard() const;
     OutlineEditing* Editing() const;
+    OutlineFilter* Filter() const;
     NoteTextView* Text() const;
 
     // An empty untitled document, as the program starts with.

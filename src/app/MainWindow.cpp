@@ -10,6 +10,7 @@
 #include "app/outline/OutlineArranging.h"
 #include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineEditing.h"
+#include "app/outline/OutlineFilter.h"
 #include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
@@ -135,6 +136,8 @@ MainWindow::~MainWindow()
     disconnect(m_pTallyView, nullptr, this, nullptr);
     disconnect(m_pDetailView, nullptr, this, nullptr);
     // The actions go before the panes do, and the outline's commands with them.
+    delete m_outlineFilter;
+    m_outlineFilter = nullptr;
     delete m_outlineTransfer;
     m_outlineTransfer = nullptr;
     delete m_outlineArranging;
@@ -143,7 +146,6 @@ MainWindow::~MainWindow()
     m_outlineEditing = nullptr;
     delete m_outlineClipboard;
     m_outlineClipboard = nullptr;
-    m_pTallyView->forgetActions();
     m_pDetailView->forgetActions();
     for (const QMetaObject::Connection& connection : std::as_const(m_renameBoxConnections))
         disconnect(connection);
@@ -219,10 +221,10 @@ void MainWindow::connectActions()
     edit("editPaste", EditCommand::Paste);
     edit("editUndo", EditCommand::Undo);
     edit("editRedo", EditCommand::Redo);
-    m_pTallyView->connectActions(*m_actions);
     m_outlineEditing->connectActions(*m_actions);
     m_outlineArranging->connectActions(*m_actions);
     m_outlineTransfer->connectActions(*m_actions);
+    m_outlineFilter->connectActions(*m_actions);
     m_pDetailView->connectActions(*m_actions);
     updateDocumentActions();
     updateEditActions();
@@ -336,7 +338,8 @@ void MainWindow::CreateClient()
     outlineLayout->setContentsMargins(0, 0, 0, 0);
     outlineLayout->setSpacing(2);
     m_pTallyView = new OutlineView(outlinePane);
-    m_pFilterField = new FilterField(m_pTallyView, outlinePane);
+    m_outlineFilter = new OutlineFilter(m_pTallyView, this);
+    m_pFilterField = new FilterField(m_pTallyView, m_outlineFilter, outlinePane);
     m_outlineClipboard = new OutlineClipboard(m_pTallyView, this);
     m_outlineEditing = new OutlineEditing(m_pTallyView, m_outlineClipboard, this);
     m_outlineArranging = new OutlineArranging(m_pTallyView, this);

@@ -15,6 +15,7 @@ class NoteDocument;
 class OutlineArranging;
 class OutlineClipboard;
 class OutlineEditing;
+class OutlineFilter;
 class OutlineTransfer;
 class OutlineView;
 class DocumentView;
@@ -41,6 +42,7 @@ public:
     OutlineEditing* outlineEditing() const { return m_outlineEditing; }
     OutlineArranging* outlineArranging() const { return m_outlineArranging; }
     OutlineTransfer* outlineTransfer() const { return m_outlineTransfer; }
+    OutlineFilter* outlineFilter() const { return m_outlineFilter; }
     NoteTextView* GetDetailView() const { return m_pDetailView; }
     FilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
@@ -110,6 +112,7 @@ private:
     OutlineEditing* m_outlineEditing = nullptr;
     OutlineArranging* m_outlineArranging = nullptr;
     OutlineTransfer* m_outlineTransfer = nullptr;
+    OutlineFilter* m_outlineFilter = nullptr;
     NoteTextView* m_pDetailView = nullptr;
     FilterField* m_pFilterField = nullptr;
     QSplitter* m_pSplitter = nullptr;

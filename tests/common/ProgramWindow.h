@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineEditing.h"
+#include "app/outline/OutlineFilter.h"
 #include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
@@ -39,6 +40,7 @@ public:
     OutlineClipboard* NoteClipboard() const { return Frame()->outlineClipboard(); }
     OutlineEditing* Editing() const { return Frame()->outlineEditing(); }
     OutlineTransfer* Transfer() const { return Frame()->outlineTransfer(); }
+    OutlineFilter* Filter() const { return Frame()->outlineFilter(); }
 
     // Writes `notes` to `file` and starts the program on it.
     void StartOn(const QString& file, const QList<TestNote>& notes)

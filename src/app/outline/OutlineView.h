@@ -12,7 +12,6 @@
 #include <functional>
 #include <vector>
 
-class ActionRegistry;
 class NoteDocument;
 class OutlineView;
 class QAction;
@@ -44,14 +43,9 @@ public:
     // --- framework
     void OnInitialUpdate() override;
 
-    // --- actions
-    // Carries out the outline's commands when their actions trigger, and keeps those actions
-    // enabled as the outline allows from then on.
-    void connectActions(const ActionRegistry& actions);
-    // The window is going with its actions: the outline leaves them alone from now on.
-    void forgetActions() { m_bHasActions = false; }
-    // Tells the outline's commands that what they may do may have changed (stateChanged), and
-    // enables the pane's own actions for the selection, the notes and the focus as they are now.
+    // --- the outline's commands (OutlineClipboard, OutlineEditing, OutlineArranging,
+    // OutlineTransfer, OutlineFilter) work through what follows and bring their actions up to date
+    // on stateChanged, which this emits.
     void updateActions();
     // Re-reads the document's path into the root label and stores the shown note's text.
     void OnDocumentPathChanged();
@@ -156,24 +150,18 @@ public:
     // the filter hides is brought into sight.
     void SelectPosition(qsizetype pos);
 
-    // --- the filter
-    // Shows only the notes whose title or text holds `text` (without case) with their ancestors,
-    // all expanded; an empty string is ClearFilter. The note shown stays selected when the filter
-    // shows it; otherwise the root is selected.
-    void SetFilterText(const QString& text);
+    // --- the filter's rows (OutlineFilter decides what they show)
     QString GetFilterText() const;
     bool IsFiltered() const;
     OutlineFilterModel* GetFilterModel() const { return m_pFilter; }
-    // Selects the first note that holds the string and gives the pane the focus; false when no
-    // note does.
-    bool SelectFirstMatch();
-    // The whole outline again, as it was expanded before, with the note selected in the filter
-    // (or, when none was, the note selected before it) selected and shown.
-    void ClearFilter();
-    // Selects the note at `pos` and scrolls to it, leaving the filter first when it hides it.
-    void GoToNote(qsizetype pos);
-    // Asks for a note by its title (Go to Note) and goes to it.
-    void OnGoToNote();
+    // Shows the filter's rows or the whole outline's, carrying the rows the pane remembers over.
+    void showFiltered(bool filtered);
+    // Selects `index` as the pane's own change, showing no note for it: the note shown stays.
+    void selectQuietly(const QModelIndex& index);
+    // Lays the rows out once the expansions about to come are recorded.
+    void layOutLater() { scheduleDelayedItemsLayout(); }
+    // Says in the status bar that notes below the deepest level that may be expanded stay folded.
+    void ReportExpandLimit();
 
     // Whether the outline pane itself (not a rename box in it) has the keyboard focus, or had it
     // when the menu now open took it.
@@ -224,14 +212,9 @@ private:
     void ConnectSelection();
     // Pushes `command` on the document's history, which carries it out.
     void Push(class QUndoCommand* command);
-    // Runs `run` when the action of command `id` triggers, then brings the actions up to date.
-    QAction* connectAction(const ActionRegistry& actions, const char* id,
-                           std::function<void()> run);
-    void RegisterFilterCommands(const ActionRegistry& actions);
     void OnSelChanged(const QModelIndex& current);
     // Folds a row the user or the view expanded below the deepest level that may be expanded.
     void OnItemExpanded(const QModelIndex& index);
-    void ReportExpandLimit();
     void OnEndLabelEdit(const QString& text);
     void StartNote(bool sub);
     // Gives the started note at `pos` the title typed for it.
@@ -241,9 +224,6 @@ private:
 
     OutlineModel* m_pModel = nullptr;
     OutlineFilterModel* m_pFilter = nullptr;
-    // Kept while filtered: the note selected before and the notes expanded then.
-    QPersistentModelIndex m_hBeforeFilter;
-    std::vector<const Note*> m_expandedBeforeFilter;
     bool m_bShowLines = true;
     // Set while ExpandSubtree expands, which keeps to the limit by itself.
     bool m_bExpandingSubtree = false;
@@ -262,11 +242,4 @@ private:
     const void* m_pStartedStep = nullptr;
     unsigned m_nCurrentPos = 0;
     QString m_strRootPath;
-    // The actions whose enabled state the outline keeps; null until connectActions.
-    struct OwnActions
-    {
-        QAction* goToNote = nullptr;
-    };
-    OwnActions m_actions;
-    bool m_bHasActions = false;
 };
