@@ -393,7 +393,7 @@ void BM_UndoMove(benchmark::State& state)
     }
 }
 
-// Redo: the second Undo after a move (timed), after the move and its Undo.
+// Redo of a move (timed), after the move and its Undo.
 void BM_RedoMove(benchmark::State& state)
 {
     const Move move = Move(state.range(0));
@@ -408,13 +408,13 @@ void BM_RedoMove(benchmark::State& state)
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
         state.ResumeTiming();
 
-        window.NoteClipboard()->undo();
+        window.NoteClipboard()->redo();
         Settle();
 
         state.PauseTiming();
         const qsizetype expected = count + (move == CopyPaste ? (large ? kSubtreeSize : 1) : 0);
         if (window.Doc()->GetNodeList().GetCount() != expected) {
-            state.SkipWithError("the second Undo did not do the move again");
+            state.SkipWithError("Redo did not do the move again");
             break;
         }
         // Back to the outline as it was for the next round.

@@ -12,9 +12,7 @@
 #include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>

@@ -9,13 +9,10 @@
 #include <QScopedValueRollback>
 #include <QTreeView>
 
-#include <functional>
 #include <vector>
 
 class NoteDocument;
 class OutlineView;
-class QAction;
-class QLabel;
 class QLineEdit;
 class QMouseEvent;
 
