@@ -384,8 +384,7 @@ bool OutlineClipboard::paste()
         return true;
     }
     if (!m_freshCopy && !isValidMove(m_clipSource, target)) {
-        AfxMessageBox(QStringLiteral("Cannot cut and paste within one's self!"),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(QStringLiteral("Cannot cut and paste within one's self!"));
         return false;
     }
     // The copy carries the text on screen; from here on positions shift, so nothing more is
@@ -561,8 +560,7 @@ void OutlineClipboard::moveByDrop(const QModelIndex& source, const QModelIndex& 
     if (!doc || !source.isValid() || !target.isValid())
         return;
     if (!isValidMove(source, target)) {
-        AfxMessageBox(QStringLiteral("Cannot drag a note on top of itself!"),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
         return;
     }
     m_view->SaveCurrentNote();

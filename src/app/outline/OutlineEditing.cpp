@@ -112,7 +112,7 @@ void OutlineEditing::insert(bool sub)
         return;
     QString name = request.chosenName;
     int icon = request.chosenImage;
-    if (name == kBlank && promptBlankNote(name, icon) != IDOK)
+    if (name == kBlank && !promptBlankNote(name, icon))
         return;
 
     // The new note follows the selected one and its whole sub-tree, or becomes its first child.
@@ -141,7 +141,7 @@ void OutlineEditing::insert(bool sub)
     insertDateForTitle(name);
 }
 
-int OutlineEditing::promptBlankNote(QString& name, int& icon)
+bool OutlineEditing::promptBlankNote(QString& name, int& icon)
 {
     // The title is typed: the keyboard comes up for it and goes again afterwards.
     const InputPanelKeeper panel;
@@ -150,15 +150,15 @@ int OutlineEditing::promptBlankNote(QString& name, int& icon)
     QString typed;
     if (!Prompter::Get().RenameNote(typed)) {
         name = kNoTitle;
-        return IDCANCEL;
+        return false;
     }
     name = typed.isEmpty() ? kNoTitle : typed;
     // A blank note starts plain, whatever row the catalogue had highlighted.
     int chosen = kPlainNoteImage;
     if (!Prompter::Get().ChangeNoteIcon(chosen))
-        return IDCANCEL;
+        return false;
     icon = chosen;
-    return IDOK;
+    return true;
 }
 
 void OutlineEditing::insertDateForTitle(const QString& title)
@@ -175,7 +175,7 @@ void OutlineEditing::insertDateForTitle(const QString& title)
     doc->SetShownNote(0);
     Push(doc, new NoteValueCommand(m_view->GetModel(), QStringLiteral("Insert Date"), pos,
                                    NoteValueCommand::Text, FormatDateRange(first, last)));
-    m_view->UpdateNoteView(pos + 1);
+    m_view->showCurrentNoteAgain();
 }
 
 // --- deleting
@@ -187,7 +187,7 @@ void OutlineEditing::deleteSelected()
         return;
     m_view->setCurrentIndex(selected);
     if (m_view->GetCurrentPos() == 0) {
-        AfxMessageBox(QStringLiteral("You cannot the root item!"), MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(QStringLiteral("You cannot the root item!"));
         return;
     }
     // The deleted notes are on the note clipboard: the next Paste pastes them, never a cut or
@@ -209,7 +209,7 @@ bool OutlineEditing::deleteNote(const QModelIndex& index, bool confirm)
             model->ChildCount(m_view->GetItemPosition(item)) > 0
                 ? QStringLiteral("Delete note '%1' ?\n(including subordinates)").arg(title)
                 : QStringLiteral("Delete note '%1' ?").arg(title);
-        if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
+        if (!Prompter::Get().askYesNo(question))
             return false;
     }
 

@@ -40,8 +40,8 @@ public:
     bool deleteNote(const QModelIndex& index, bool confirm);
     // Deletes every note below `index`.
     void deleteChildren(const QModelIndex& index);
-    // Asks for the title and icon of a blank note: IDOK when both dialogs were confirmed.
-    int promptBlankNote(QString& name, int& icon);
+    // Asks for the title and icon of a blank note: true when both dialogs were confirmed.
+    bool promptBlankNote(QString& name, int& icon);
     // After a note titled exactly "Date" was inserted: asks for a date and makes it the text.
     void insertDateForTitle(const QString& title);
 

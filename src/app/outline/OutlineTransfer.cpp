@@ -118,13 +118,14 @@ bool OutlineTransfer::exportNotes(OutlineExporter::Kind kind)
     }
     Prompter& prompter = Prompter::Get();
     if (!done) {
-        prompter.MessageBox(error, QString(), MB::OK | MB::ICONEXCLAMATION);
+        prompter.showMessage(error);
         return false;
     }
     QString message = QStringLiteral("Exported Notes");
     if (leftOut > 0)
         message += QLatin1Char('\n') + FormatWriting(kind)->LeftOutNote(leftOut);
-    prompter.MessageBox(message, QStringLiteral("Jotterwick"), MB::OK | MB::SETFOREGROUND);
+    prompter.messageBox(message, QStringLiteral("Jotterwick"), MessageButtons::Ok,
+                        MessageIcon::None);
     return true;
 }
 
@@ -137,13 +138,11 @@ bool OutlineTransfer::promptImportFile(const QString& title, NoteList& nodes, QS
     QString folder = Registry::OpenFolder.Get();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = doc->DocumentFolder();
-    const FileDialogRequest request{true,
-                                    title,
-                                    ImportDialogFilter(),
-                                    QString(),
-                                    {},
-                                    folder,
-                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = ImportDialogFilter();
+    request.initialFolder = folder;
+    request.mustExist = true;
     Prompter& prompter = Prompter::Get();
     if (!prompter.FileDialog(request, path) || path.isEmpty())
         return false;
@@ -156,12 +155,11 @@ bool OutlineTransfer::promptImportFile(const QString& title, NoteList& nodes, QS
             if (f.CanRead())
                 known << QStringLiteral(".") + f.Extensions().join(QStringLiteral(", ."));
         }
-        prompter.MessageBox(
+        prompter.showMessage(
             QStringLiteral("%1 cannot be imported: its name does not say which "
                            "kind of outline it holds. Outlines are read from "
                            "files ending in %2.")
-                .arg(QDir::toNativeSeparators(path), known.join(QStringLiteral(", "))),
-            QString(), MB::OK | MB::ICONEXCLAMATION);
+                .arg(QDir::toNativeSeparators(path), known.join(QStringLiteral(", "))));
         return false;
     }
     OutlineImport imported;
@@ -171,11 +169,11 @@ bool OutlineTransfer::promptImportFile(const QString& title, NoteList& nodes, QS
         imported = ImportOutline(*format, NativePath::FromString(path), nodes, true);
     }
     if (!imported.ok) {
-        prompter.MessageBox(imported.message, QString(), MB::OK | MB::ICONEXCLAMATION);
+        prompter.showMessage(imported.message);
         return false;
     }
     if (!imported.notice.isEmpty())
-        prompter.MessageBox(imported.notice, QString(), MB::OK | MB::ICONINFORMATION);
+        prompter.showMessage(imported.notice, MessageIcon::Information);
     return true;
 }
 

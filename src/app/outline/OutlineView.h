@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/document/Document.h"
 #include "core/outline/NoteList.h"
 #include "core/outline/OutlineRules.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QTreeView>
 
@@ -26,7 +26,7 @@ class QItemSelectionModel;
 // the model, which answers without walking the tree. While a filter is on, the pane shows the
 // model through an OutlineFilterModel; IndexAt and GetItemPosition are the only places that map
 // between the rows shown and note positions, so every command works the same on both.
-class OutlineView : public QTreeView, public DocumentView
+class OutlineView : public QTreeView
 {
     Q_OBJECT
 
@@ -34,11 +34,15 @@ public:
     explicit OutlineView(QWidget* parent = nullptr);
     ~OutlineView() override;
 
+    // The document whose notes the pane shows; none until the window gives it one. The pane
+    // rebuilds itself whenever the document's notes are replaced (notesReset).
+    void setDocument(NoteDocument* doc);
     NoteDocument* GetDocument() const;
     OutlineModel* GetModel() const { return m_pModel; }
 
-    // --- framework
-    void OnInitialUpdate() override;
+    // --- building
+    // Rebuilds the tree from the document's notes and selects the first note.
+    void OnInitialUpdate();
 
     // --- the outline's commands (OutlineClipboard, OutlineEditing, OutlineArranging,
     // OutlineTransfer, OutlineFilter) work through what follows and bring their actions up to date
@@ -75,8 +79,10 @@ public:
     // 0 for the root, 1 for the notes right below it.
     int ItemLevel(const QModelIndex& index) const;
     void CollapseRoot();
-    virtual void UpdateNoteView(qintptr hint);
+    // Has the text pane store the text typed into the selected note (see noteTextWanted).
     void SaveCurrentNote();
+    // The selected note's text changed under the pane: the text pane shows it afresh.
+    void showCurrentNoteAgain() { Q_EMIT currentNoteChanged(m_nCurrentPos); }
     void RebuildTree();
     // Shows no notes until the next rebuild: the document is about to drop the ones shown.
     void ReleaseNotes();
@@ -189,6 +195,12 @@ Q_SIGNALS:
     // and has just done so: rows kept elsewhere go over by position.
     void modelAboutToBeSwapped();
     void modelSwapped();
+    // The note at `pos` (0: the root) is now the one to show; the text typed into the note shown
+    // before is to be stored into it first.
+    void currentNoteChanged(qsizetype pos);
+    // The text typed into the shown note is to be stored now, and the note at `pos` (the
+    // selected one) shown afresh: a command is about to change or read the notes.
+    void noteTextWanted(qsizetype pos);
 
 protected Q_SLOTS:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -220,6 +232,8 @@ private:
     void DropStartedNote(const QPersistentModelIndex& started);
 
     OutlineModel* m_pModel = nullptr;
+    // Guarded: a document that goes first leaves the pane without one, as if never given.
+    QPointer<NoteDocument> m_document;
     OutlineFilterModel* m_pFilter = nullptr;
     bool m_bShowLines = true;
     // Set while ExpandSubtree expands, which keeps to the limit by itself.

@@ -4,50 +4,7 @@
 #include "core/io/ArchiveFile.h"
 #include "core/io/HeapPolicy.h"
 
-DocumentView::~DocumentView()
-{
-    if (m_pDocument)
-        m_pDocument->RemoveView(this);
-}
-
-void DocumentView::OnUpdate(DocumentView*, qintptr) {}
-
-Document::~Document()
-{
-    for (DocumentView* view : std::as_const(m_views))
-        view->m_pDocument = nullptr;
-}
-
-void Document::AddView(DocumentView* view)
-{
-    if (view->m_pDocument)
-        view->m_pDocument->RemoveView(view);
-    m_views.append(view);
-    view->m_pDocument = this;
-}
-
-void Document::RemoveView(DocumentView* view)
-{
-    m_views.removeAll(view);
-    view->m_pDocument = nullptr;
-}
-
-void Document::UpdateAllViews(DocumentView* sender, qintptr hint)
-{
-    // Copied: an update may add or remove views.
-    const QList<DocumentView*> views = m_views;
-    for (DocumentView* view : views) {
-        if (view != sender)
-            view->OnUpdate(sender, hint);
-    }
-}
-
-void Document::InitialUpdateAllViews()
-{
-    const QList<DocumentView*> views = m_views;
-    for (DocumentView* view : views)
-        view->OnInitialUpdate();
-}
+Document::~Document() = default;
 
 void Document::SetModifiedFlag(bool modified)
 {
@@ -125,7 +82,7 @@ bool Document::OnFileNew()
         return false;
     if (!OnNewDocument())
         return false;
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     return true;
 }
 
@@ -144,12 +101,12 @@ bool Document::OpenDocumentFile(const QString& path)
             // What was read is gone and the old contents with it: carry on with a new document.
             m_strPathName.clear();
             OnNewDocument();
-            InitialUpdateAllViews();
+            Q_EMIT notesReset();
         }
         return false;
     }
     m_strPathName = path;
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     return true;
 }
 

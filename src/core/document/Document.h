@@ -3,32 +3,12 @@
 
 #include "core/io/NativeFile.h"
 
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <QtGlobal>
 
 class Archive;
-class Document;
 struct FileOutcome;
-
-// A view shows a document. The document tells its views when its contents change (with a hint
-// saying what changed) and when it has been created or loaded anew.
-class DocumentView
-{
-public:
-    virtual ~DocumentView();
-
-    Document* GetDocument() const { return m_pDocument; }
-
-    // A document was created or opened: rebuild from it. By default a general refresh.
-    virtual void OnInitialUpdate() { OnUpdate(nullptr, 0); }
-    virtual void OnUpdate(DocumentView* sender, qintptr hint);
-
-private:
-    friend class Document;
-    Document* m_pDocument = nullptr;
-};
 
 // The document of a single-document program: contents, the modified flag, the file it came from,
 // and the new, open, save and close steps the program's own document builds on.
@@ -39,12 +19,6 @@ class Document : public QObject
 public:
     Document() = default;
     ~Document() override;
-
-    void AddView(DocumentView* view);
-    void RemoveView(DocumentView* view);
-    const QList<DocumentView*>& GetViews() const { return m_views; }
-    void UpdateAllViews(DocumentView* sender, qintptr hint = 0);
-    void InitialUpdateAllViews();
 
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified = true);
@@ -65,9 +39,9 @@ public:
     // Asked before the document is replaced or closed; false stops that.
     virtual bool SaveModified() { return true; }
 
-    // The File New step: ask about changes, empty the document, rebuild the views.
+    // The File New step: ask about changes, empty the document, tell the panes (notesReset).
     bool OnFileNew();
-    // The open step of the program's File Open: ask about changes, load, rebuild the views. A
+    // The open step of the program's File Open: ask about changes, load, tell the panes. A
     // path that is already the document's file only brings the window forward.
     bool OpenDocumentFile(const QString& path);
 
@@ -89,6 +63,9 @@ public:
     void ReportSaveLoadException(const FileOutcome& outcome, const QString& path, bool loading);
 
 Q_SIGNALS:
+    // The notes were replaced wholesale (new, open, revert, reload, recovered): whatever shows
+    // them rebuilds from the document.
+    void notesReset();
     // The modified flag changed, e.g. for the window title.
     void modifiedChanged(bool modified);
     // The document's file was opened again: the window showing it comes forward.
@@ -114,7 +91,6 @@ protected:
     void ReportSaveFailure(const QString& message);
 
 private:
-    QList<DocumentView*> m_views;
     bool m_bModified = false;
     bool m_bHoldSaveReports = false;
     QString m_strLastSaveError;

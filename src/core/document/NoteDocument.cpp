@@ -158,7 +158,7 @@ bool NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
     m_history.resetClean();
     if (m_pRecovery)
         m_pRecovery->Adopt(std::move(entry));
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     ShowStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
     return true;
 }
@@ -660,7 +660,7 @@ void NoteDocument::OpenChosenFile(const QString& path)
     // The file is loaded again already: opening it now only brings the window forward.
     SetPathName(path);
     OpenDocumentFile(path);
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
 }
 
 bool NoteDocument::NeedsNameToSave() const
@@ -711,7 +711,7 @@ bool NoteDocument::RevertToBackup(const QString& path)
     SetModifiedFlag(true);
     // No step back leads to the file's own notes any more.
     m_history.resetClean();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
                    .arg(QDir::toNativeSeparators(path)));
     return true;
@@ -782,7 +782,7 @@ bool NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
     // Unsaved: closing the window saves it beside its source.
     SetModifiedFlag(true);
     m_history.resetClean();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     Q_EMIT titleChanged();
     return true;
 }

@@ -260,7 +260,7 @@ void NoteDocument::ReloadFrom(FileOnDisk& look)
     // The file put in its place may have other permissions.
     if (CheckWriteAccess())
         Q_EMIT titleChanged();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     if (const qsizetype pos = FindTitlePath(m_nodeList, where); pos > 0)
         ShowNote(pos);
     ShowStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
