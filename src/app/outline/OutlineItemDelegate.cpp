@@ -22,7 +22,7 @@ void OutlineItemDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->features |= QStyleOptionViewItem::HasDecoration;
     option->decorationSize = m_pView->iconSize();
     // The note a drag would drop onto shows as selected.
-    if (index.isValid() && index == m_pView->m_hDropTarget && index != m_pView->m_hDragItem) {
+    if (index.isValid() && index == m_pView->m_dropRow && index != m_pView->m_dragRow) {
         option->backgroundBrush = m_pView->palette().brush(QPalette::Highlight);
         option->palette.setBrush(QPalette::Text,
                                  m_pView->palette().brush(QPalette::HighlightedText));

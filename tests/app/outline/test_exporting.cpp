@@ -156,7 +156,7 @@ private Q_SLOTS:
 
         ScriptedPrompter prompter;
         prompter.fileAnswers = {out};
-        QVERIFY(Tree()->OnExportTextFile());
+        QVERIFY(Transfer()->exportTextFile());
         QVERIFY(FileBytes(out).startsWith("Shopping\r\n\nMilk and eggs\r\n\r\n\n\nFruit"));
         QCOMPARE(FileBytes(out).size(), kPlain.size() + 9);
     }
@@ -167,7 +167,7 @@ private Q_SLOTS:
         Start();
         ScriptedPrompter prompter;
         prompter.fileAnswers = {std::nullopt};
-        QVERIFY(!Tree()->OnExportAsNote());
+        QVERIFY(!Transfer()->exportAsNote());
         QCOMPARE(prompter.fileRequests.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"outline.nte"});
@@ -185,11 +185,11 @@ private Q_SLOTS:
         prompter.fileAnswers = {out, Out(QStringLiteral("missing/out.txt"))};
         {
             WithoutFilePrivileges restricted;
-            QVERIFY(!Tree()->OnExportTextFile());
+            QVERIFY(!Transfer()->exportTextFile());
         }
         QFile::setPermissions(locked.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!Tree()->OnExportTextFile());
+        QVERIFY(!Transfer()->exportTextFile());
 
         QCOMPARE(prompter.messages,
                  (QStringList{FileException::MessageFor(FileException::accessDenied, out),
@@ -238,8 +238,8 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         ScriptedPrompter prompter;
         prompter.fileAnswers = {Out(QStringLiteral("deep.txt"))};
-        QVERIFY(!Tree()->OnExportToClipboard());
-        QVERIFY(!Tree()->OnExportTextFile());
+        QVERIFY(!Transfer()->exportToClipboard());
+        QVERIFY(!Transfer()->exportTextFile());
         QCOMPARE(prompter.messages.size(), 2);
         QVERIFY(prompter.messages[0].contains(QLatin1String("5000")));
         QCOMPARE(prompter.messages[1], prompter.messages[0]);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString out = Out(QStringLiteral("wide.txt"));
         prompter.fileAnswers = {out};
-        QVERIFY(Tree()->OnExportTextFile());
+        QVERIFY(Transfer()->exportTextFile());
         QCOMPARE(FileBytes(out).toHex(' '),
                  QByteArray("Caf\xC3\xA9\r\n\n\r\n\r\n\n\n"
                             "Trip\r\n\n\xE6\x97\xA5\xE6\x9C\xAC 5 \xE2\x82\xAC\r\n\r\n\n\n")

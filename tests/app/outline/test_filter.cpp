@@ -110,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, shape);
         QFETCH(QList<int>, matches);
         Start();
-        Tree()->SetFilterText(filter);
+        Filter()->setText(filter);
         QVERIFY(Tree()->IsFiltered());
         QCOMPARE(Outline(), shape);
         // The root row stands for the document, filtered or not.
@@ -155,7 +155,7 @@ private Q_SLOTS:
             notes.append({QStringLiteral("Tag %1").arg(k), QStringLiteral("on a box"), 2});
         }
         Start(notes);
-        Tree()->SetFilterText(filter);
+        Filter()->setText(filter);
         QVERIFY(Tree()->IsFiltered());
         int inSight = 0;
         for (QModelIndex row = Tree()->GetRootItem(); row.isValid(); row = Tree()->indexBelow(row))
@@ -183,7 +183,7 @@ private Q_SLOTS:
     void boldPartOfTitle()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("CIP"));
+        Filter()->setText(QStringLiteral("CIP"));
         const auto match = Tree()->GetFilterModel()->MatchIn(QStringLiteral("Recipes"));
         QVERIFY(match.has_value());
         QCOMPARE(*match, std::make_pair(qsizetype(2), qsizetype(3)));
@@ -321,7 +321,7 @@ private Q_SLOTS:
         rooms[1].level = 1; // Seeds at the top level, so levels and depths are told apart
         rooms[1].text = QStringLiteral("soup greens");
         Start(rooms);
-        Tree()->SetFilterText(QStringLiteral("soup"));
+        Filter()->setText(QStringLiteral("soup"));
         QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
         Tree()->SelectPosition(5); // Recipes
         QVERIFY(Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
@@ -332,18 +332,18 @@ private Q_SLOTS:
         QCOMPARE(Selected(), QStringLiteral("New"));
         QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetCurrentPos())->GetTitle(),
                  QStringLiteral("New"));
-        Tree()->SetFilterText(QStringLiteral("sou"));
+        Filter()->setText(QStringLiteral("sou"));
         QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
-        Tree()->ClearFilter();
+        Filter()->clear();
         QCOMPARE(Titles(Doc()->GetNodeList()), document);
     }
 
     void deleteWhileFiltered()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("t"));
+        Filter()->setText(QStringLiteral("t"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
-        QVERIFY(Tree()->DeleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
+        QVERIFY(Editing()->deleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Travel/1"}));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen Travel"));
@@ -351,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetItemPosition(Tree()->IndexAt(5)), 5);
         QCOMPARE(Tree()->IndexAt(5).data().toString(), QStringLiteral("Travel"));
         // Undo brings the notes back where they were, in sight.
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
@@ -363,12 +363,12 @@ private Q_SLOTS:
     void moveWhileFiltered()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("tomato"));
+        Filter()->setText(QStringLiteral("tomato"));
         QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
         Tree()->SelectPosition(5); // Recipes
-        QVERIFY(Tree()->CutNote());
+        QVERIFY(NoteClipboard()->cut());
         Tree()->SelectPosition(1); // Garden
-        QVERIFY(Tree()->PasteNote());
+        QVERIFY(NoteClipboard()->paste());
         const QStringList moved{"Garden/1", "Seeds/2",   "Tools/2", "Recipes/1",
                                 "Soup/2",   "Kitchen/1", "Travel/1"};
         QCOMPARE(Titles(Doc()->GetNodeList()), moved);
@@ -377,12 +377,12 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetCurrentPos(), 4u);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("tomato soup"));
 
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
         QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
-        Tree()->ClearFilter();
+        Filter()->clear();
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
     }
 
@@ -391,11 +391,11 @@ private Q_SLOTS:
     {
         Start();
         Tree()->SelectPosition(7); // Travel
-        QVERIFY(Tree()->CutNote());
-        Tree()->SetFilterText(QStringLiteral("early"));
+        QVERIFY(NoteClipboard()->cut());
+        Filter()->setText(QStringLiteral("early"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
         Tree()->SelectPosition(2);
-        QVERIFY(Tree()->PasteNote());
+        QVERIFY(NoteClipboard()->paste());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Travel/2", "Tools/2", "Kitchen/1",
                               "Recipes/2", "Soup/3"}));
@@ -405,7 +405,7 @@ private Q_SLOTS:
     void hiddenNoteShownWhenGoneTo()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("early"));
+        Filter()->setText(QStringLiteral("early"));
         Tree()->SelectPosition(7); // as Find does with a match in Travel
         QVERIFY(Tree()->IsFiltered());
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
@@ -415,9 +415,9 @@ private Q_SLOTS:
         // Soup renamed, then the filter changes so that it is hidden: Undo goes to it.
         Tree()->SelectPosition(6);
         Tree()->RenameSelected(QStringLiteral("Broth"));
-        Tree()->SetFilterText(QStringLiteral("ear"));
+        Filter()->setText(QStringLiteral("ear"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds)"));
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetTitle(), QStringLiteral("Soup"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Kitchen(Recipes(Soup))"));
         QCOMPARE(Selected(), QStringLiteral("Soup"));
@@ -427,7 +427,7 @@ private Q_SLOTS:
     void newDocumentLeavesTheFilter()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("soup"));
+        Filter()->setText(QStringLiteral("soup"));
         QVERIFY(Doc()->OnFileNew());
         QVERIFY(!Tree()->IsFiltered());
         QVERIFY(Field()->text().isEmpty());
@@ -530,7 +530,7 @@ private Q_SLOTS:
     void goToNoteInTheWindow()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("early"));
+        Filter()->setText(QStringLiteral("early"));
         Frame()->show();
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
         WithModal([&] { return Frame()->triggerAction("editGoToNote"); },
