@@ -59,16 +59,7 @@ bool Application::InitInstance(const QStringList& arguments)
                     m_pFrame->documentController()->openChosenFile(path);
             });
 
-    // What a crash left is offered before anything is opened: a recovered document takes the
-    // place of the file named on the command line.
-    bool started = m_pFrame->documentController()->offerRecoveryAtStartUp() ||
-                   (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
-    // Choosing not to open the file (Cancel in the lock question) is no failure: the window
-    // starts with an empty document instead, not with the last one.
-    if (!started && !file.isEmpty() && m_pDoc->OpenWasCancelled()) {
-        m_pDoc->SetFirstDisplayDone();
-        started = m_pDoc->OnFileNew();
-    }
+    const bool started = m_pFrame->documentController()->openAtStartUp(file);
     if (!started) {
         m_nExitCode = 1;
         return false;

@@ -143,7 +143,38 @@ void DocumentController::openChosenFile(const QString& path)
         if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
             return;
     }
-    m_document->OpenChosenFile(path);
+    showFailures(m_document->OpenChosenFile(path));
+}
+
+void DocumentController::showFailures(const OpenOutcome& outcome)
+{
+    for (const QString& reason : outcome.reasons)
+        AfxMessageBox(reason, MB::OK | MB::ICONEXCLAMATION);
+}
+
+bool DocumentController::openAtStartUp(const QString& file)
+{
+    // What a crash left is offered before anything is opened: a recovered document takes the
+    // place of the file named on the command line.
+    if (offerRecoveryAtStartUp())
+        return true;
+    if (file.isEmpty()) {
+        const OpenOutcome outcome = m_document->OnFileNew();
+        showFailures(outcome);
+        return !outcome.cancelled();
+    }
+    const OpenOutcome outcome = m_document->OpenDocumentFile(file);
+    showFailures(outcome);
+    if (outcome.done())
+        return true;
+    if (!outcome.cancelled())
+        return false;
+    // Choosing not to open the file (Cancel in the lock question) is no failure: the window
+    // starts with an empty document instead, not with the last one.
+    m_document->SetFirstDisplayDone();
+    const OpenOutcome empty = m_document->OnFileNew();
+    showFailures(empty);
+    return !empty.cancelled();
 }
 
 bool DocumentController::newDocument()
@@ -159,7 +190,9 @@ bool DocumentController::newDocument()
     const bool fromTemplate =
         request.templatesFound && request.fromTemplate && !request.templateName.isEmpty();
     m_document->ChooseNew(fromTemplate ? dir.filePath(request.templateName) : QString());
-    return m_document->OnFileNew();
+    const OpenOutcome outcome = m_document->OnFileNew();
+    showFailures(outcome);
+    return !outcome.cancelled();
 }
 
 void DocumentController::save()
@@ -197,7 +230,7 @@ void DocumentController::revertToBackup()
     QString path;
     if (!Prompter::Get().FileDialog(request, path) || path.isEmpty())
         return;
-    m_document->RevertToBackup(path);
+    showFailures(m_document->RevertToBackup(path));
 }
 
 void DocumentController::editPreferences()
@@ -233,12 +266,15 @@ bool DocumentController::offerRecoveryAtStartUp()
         question.time = RecoveryEntry::DescribeTime(entries[i]->WrittenAt(), now);
         question.othersWaiting = static_cast<int>(entries.size() - i - 1);
         switch (Prompter::Get().AskRecovery(question)) {
-        case ID_RECOVER:
-            // A file that cannot be read has been reported; it stays where it is, and the
-            // questions go on.
-            if (m_document->OpenRecovered(std::move(entries[i])))
+        case ID_RECOVER: {
+            // A file that cannot be read is reported; it stays where it is, and the questions
+            // go on.
+            const OpenOutcome outcome = m_document->OpenRecovered(std::move(entries[i]));
+            showFailures(outcome);
+            if (outcome.done())
                 return true;
             break;
+        }
         case ID_DISCARD_RECOVERY:
             entries[i]->Remove();
             break;

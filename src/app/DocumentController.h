@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/document/DocumentQuestions.h"
+#include "core/document/OpenOutcome.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,11 @@ public:
     // Opens `path`, chosen by the user or the desktop; the document's own file only after
     // asking whether to revert to it.
     void openChosenFile(const QString& path);
+    // The start of the program: the recovery questions, then `file` or else a new document (an
+    // empty one when the user cancels opening `file`). False when there is no document to show.
+    bool openAtStartUp(const QString& file);
+    // Tells the user what went wrong in `outcome`, each message in turn.
+    void showFailures(const OpenOutcome& outcome);
     // File New: asks for an empty document or a template and makes it; false when cancelled or
     // the old document stayed.
     bool newDocument();

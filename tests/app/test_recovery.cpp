@@ -421,7 +421,7 @@ private Q_SLOTS:
             Doc()->SetExitRequested();
             QVERIFY(Frame()->close());
         } else if (how == QLatin1String("new")) {
-            QVERIFY(Doc()->OnFileNew());
+            QVERIFY(Doc()->OnFileNew().done());
         } else if (how == QLatin1String("open")) {
             Frame()->documentController()->openChosenFile(other);
         }

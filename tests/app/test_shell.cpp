@@ -1630,7 +1630,7 @@ private Q_SLOTS:
         Frame()->documentController()->openChosenFile(c);
         QCOMPARE(LockOwner(c), me);
 
-        QVERIFY(Doc()->OnFileNew());
+        QVERIFY(Doc()->OnFileNew().done());
         for (const QString& file : {a, b, c})
             QVERIFY2(!QFileInfo::exists(NoteDocument::LockFilePath(file)), qPrintable(file));
 

@@ -84,7 +84,7 @@ bool OutlineView::OnFileImport()
     QString path;
     if (!PromptImportFile(QStringLiteral("Import"), nodes, path))
         return false;
-    return doc->OpenImported(std::move(nodes), path);
+    return doc->OpenImported(std::move(nodes), path).done();
 }
 
 bool OutlineView::OnInsertOutlineFromFile()

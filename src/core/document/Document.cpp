@@ -4,6 +4,8 @@
 #include "core/io/ArchiveFile.h"
 #include "core/io/HeapPolicy.h"
 
+#include <utility>
+
 DocumentView::~DocumentView()
 {
     if (m_pDocument)
@@ -86,7 +88,7 @@ bool Document::OnOpenDocument(const QString& path)
     if (!outcome.IsOk()) {
         if (m_bContentsLost)
             DeleteContents();
-        ReportSaveLoadException(outcome, path, true);
+        ReportOpenFailure(outcome.GetMessage(path, true));
         return false;
     }
     m_bContentsLost = false;
@@ -119,44 +121,67 @@ void Document::OnCloseDocument()
     HeapPolicy::ReturnFreeMemory();
 }
 
-bool Document::OnFileNew()
+void Document::BeginOpenStep()
 {
-    if (!SaveModified())
-        return false;
-    if (!OnNewDocument())
-        return false;
-    InitialUpdateAllViews();
-    return true;
+    m_openFailures.clear();
+    m_bContentsLost = false;
+    m_bOpenCancelled = false;
 }
 
-bool Document::OpenDocumentFile(const QString& path)
+OpenOutcome Document::EndOpenStep(bool done)
+{
+    OpenOutcome outcome;
+    outcome.reasons = std::exchange(m_openFailures, {});
+    outcome.contentsLost = m_bContentsLost;
+    if (!done)
+        outcome.result =
+            m_bOpenCancelled ? OpenOutcome::Result::Cancelled : OpenOutcome::Result::Failed;
+    else if (!outcome.reasons.isEmpty())
+        outcome.result = OpenOutcome::Result::Failed;
+    m_bContentsLost = false;
+    m_bOpenCancelled = false;
+    return outcome;
+}
+
+OpenOutcome Document::OnFileNew()
+{
+    if (!SaveModified())
+        return OpenOutcome::cancel();
+    BeginOpenStep();
+    OnNewDocument();
+    InitialUpdateAllViews();
+    OpenOutcome outcome = EndOpenStep(true);
+    // Whatever was to fill the new document and could not be read, the old contents are gone.
+    if (outcome.failed())
+        outcome.contentsLost = true;
+    return outcome;
+}
+
+OpenOutcome Document::OpenDocumentFile(const QString& path)
 {
     if (!m_strPathName.isEmpty() && path == m_strPathName) {
         Q_EMIT activateRequested();
-        return true;
+        return {};
     }
     if (!SaveModified())
-        return false;
+        return OpenOutcome::cancel();
     // An open given up before reading (a Cancel) has lost nothing, whatever an earlier one did.
-    m_bContentsLost = false;
+    BeginOpenStep();
     if (!OnOpenDocument(path)) {
-        if (m_bContentsLost) {
+        const bool lost = m_bContentsLost;
+        if (lost) {
             // What was read is gone and the old contents with it: carry on with a new document.
             m_strPathName.clear();
             OnNewDocument();
             InitialUpdateAllViews();
         }
-        return false;
+        OpenOutcome outcome = EndOpenStep(false);
+        outcome.contentsLost = lost;
+        return outcome;
     }
     m_strPathName = path;
     InitialUpdateAllViews();
-    return true;
-}
-
-void Document::ReportSaveLoadException(const FileOutcome& outcome, const QString& path,
-                                       bool loading)
-{
-    Q_EMIT failureReported(outcome.GetMessage(path, loading));
+    return EndOpenStep(true);
 }
 
 void Document::ReportSaveFailure(const QString& message)

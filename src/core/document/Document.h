@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/document/OpenOutcome.h"
 #include "core/io/NativeFile.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class Archive;
@@ -57,7 +59,7 @@ public:
     // Empties the document for a new one.
     virtual bool OnNewDocument();
     // Loads `path`. A file that cannot be opened leaves the document as it was; one that fails
-    // while being read leaves it emptied (see ContentsLost). Failures are reported to the user.
+    // while being read leaves it emptied. Failures are kept for the outcome of the step.
     virtual bool OnOpenDocument(const QString& path);
     // Writes `path` in full, replacing the file only once everything is written.
     virtual bool OnSaveDocument(const QString& path);
@@ -65,28 +67,25 @@ public:
     // Asked before the document is replaced or closed; false stops that.
     virtual bool SaveModified() { return true; }
 
-    // The File New step: ask about changes, empty the document, rebuild the views.
-    bool OnFileNew();
+    // The File New step: ask about changes, empty the document, rebuild the views. Cancelled
+    // when the document stayed; failed when what was to fill the new document (a template, the
+    // last document) could not be read, leaving it empty.
+    OpenOutcome OnFileNew();
     // The open step of the program's File Open: ask about changes, load, rebuild the views. A
-    // path that is already the document's file only brings the window forward.
-    bool OpenDocumentFile(const QString& path);
+    // path that is already the document's file only brings the window forward. A file that
+    // failed while being read leaves a new document in place of the old one (contentsLost).
+    OpenOutcome OpenDocumentFile(const QString& path);
 
     // The file as the last open or save that worked read or wrote it.
     const NativeFileIdentity& GetFileIdentity() const { return m_fileIdentity; }
     // The digest of the bytes it read or wrote then (see NativeDigest).
     const QByteArray& GetFileDigest() const { return m_fileDigest; }
 
-    // Whether the last failed OnOpenDocument had already thrown the old contents away.
-    bool ContentsLost() const { return m_bContentsLost; }
-
     // The message of the last failed save; empty once a save has worked.
     const QString& GetLastSaveError() const { return m_strLastSaveError; }
     void ClearLastSaveError() { m_strLastSaveError.clear(); }
     // While held, a failed save is recorded but not shown: the caller asks the user itself.
     void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
-
-    // Reports a load or save failure the way every such failure is reported.
-    void ReportSaveLoadException(const FileOutcome& outcome, const QString& path, bool loading);
 
 Q_SIGNALS:
     // The modified flag changed, e.g. for the window title.
@@ -112,6 +111,14 @@ protected:
     virtual void ShowSaveNote(const QString&) {}
     // Records a failed save and reports it, unless reports are held.
     void ReportSaveFailure(const QString& message);
+    // Keeps the failure of a load for the outcome of the step that is opening.
+    void ReportOpenFailure(const QString& message) { m_openFailures.append(message); }
+    // The open step under way was given up by the user (before anything was read).
+    void SetOpenCancelled() { m_bOpenCancelled = true; }
+    // Starts an open step: no failure met, nothing lost, nothing given up.
+    void BeginOpenStep();
+    // The outcome of the open step begun last; `done` when it did what it was asked.
+    OpenOutcome EndOpenStep(bool done);
 
 private:
     QList<DocumentView*> m_views;
@@ -119,6 +126,8 @@ private:
     bool m_bHoldSaveReports = false;
     QString m_strLastSaveError;
     bool m_bContentsLost = false;
+    bool m_bOpenCancelled = false;
+    QStringList m_openFailures;
     QString m_strPathName;
     NativeFileIdentity m_fileIdentity;
     QByteArray m_fileDigest;

@@ -113,17 +113,16 @@ void NoteDocument::OnModifiedChanged(bool modified)
         m_pRecovery->OnModifiedChanged(modified);
 }
 
-bool NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
+OpenOutcome NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
 {
     // Read in full before anything is replaced.
     NoteList loaded;
     const FileOutcome outcome = entry->Read(loaded);
     if (!outcome.IsOk()) {
         const QString file = QDir::toNativeSeparators(entry->NotesFile());
-        Q_EMIT failureReported(QStringLiteral("%1\nThe recovery data in %2 is kept and offered "
-                                              "again at the next start.")
-                                   .arg(outcome.GetMessage(file, true), file));
-        return false;
+        return OpenOutcome::failure(QStringLiteral("%1\nThe recovery data in %2 is kept and "
+                                                   "offered again at the next start.")
+                                        .arg(outcome.GetMessage(file, true), file));
     }
     const QString path = entry->DocumentPath();
     const QString written =
@@ -160,7 +159,7 @@ bool NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
         m_pRecovery->Adopt(std::move(entry));
     InitialUpdateAllViews();
     ShowStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
-    return true;
+    return {};
 }
 
 // --- the document lock
@@ -450,12 +449,12 @@ bool NoteDocument::OnOpenDocument(const QString& path)
     // A template is read into an untitled document: nothing of it is locked. A document's own
     // file is locked before it is read, so a Cancel leaves the document as it was.
     LockAttempt lock;
-    m_bOpenCancelled = false;
     if (!m_bFromTemplate) {
         lock = LockFor(path, true);
-        m_bOpenCancelled = lock.cancelled;
-        if (lock.cancelled)
+        if (lock.cancelled) {
+            SetOpenCancelled();
             return false;
+        }
     }
     if (!Document::OnOpenDocument(WithoutTrailingSeparator(path)))
         return false;
@@ -641,7 +640,7 @@ bool NoteDocument::SaveOrAskAboutChanges()
 
 // --- commands
 
-void NoteDocument::OpenChosenFile(const QString& path)
+OpenOutcome NoteDocument::OpenChosenFile(const QString& path)
 {
     // A file the user opens is that file from now on, even after a document made from a
     // template: saving it must write it back, not ask for a new name.
@@ -649,18 +648,23 @@ void NoteDocument::OpenChosenFile(const QString& path)
 
     if (path != m_strDocPath) {
         m_strSourcePath = path;
-        OpenDocumentFile(path);
-        return;
+        return OpenDocumentFile(path);
     }
 
     // The document's own file is read again, changes and all given up.
+    BeginOpenStep();
     m_bLoadSourceOnNew = true;
     m_strSourcePath = path;
     OnNewDocument();
-    // The file is loaded again already: opening it now only brings the window forward.
+    // The file is loaded again already: the window only comes forward.
     SetPathName(path);
-    OpenDocumentFile(path);
+    Q_EMIT activateRequested();
     InitialUpdateAllViews();
+    OpenOutcome outcome = EndOpenStep(true);
+    // The changes were given up before the file was read again.
+    if (outcome.failed())
+        outcome.contentsLost = true;
+    return outcome;
 }
 
 bool NoteDocument::NeedsNameToSave() const
@@ -693,7 +697,7 @@ QString NoteDocument::NewestBackupPath() const
         BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1));
 }
 
-bool NoteDocument::RevertToBackup(const QString& path)
+OpenOutcome NoteDocument::RevertToBackup(const QString& path)
 {
     // Read in full before anything is replaced: a damaged backup changes nothing.
     NoteList loaded;
@@ -701,10 +705,8 @@ bool NoteDocument::RevertToBackup(const QString& path)
     options.refusePipes = true;
     const FileOutcome outcome = LoadArchiveFile(
         path, [&](Archive& ar) { NoteArchive::readNotes(ar, loaded); }, options);
-    if (!outcome.IsOk()) {
-        ReportSaveLoadException(outcome, path, true);
-        return false;
-    }
+    if (!outcome.IsOk())
+        return OpenOutcome::failure(outcome.GetMessage(path, true));
     NotesReplacing();
     ClearNodeList(m_nodeList);
     m_nodeList = std::move(loaded);
@@ -714,7 +716,7 @@ bool NoteDocument::RevertToBackup(const QString& path)
     InitialUpdateAllViews();
     ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
                    .arg(QDir::toNativeSeparators(path)));
-    return true;
+    return {};
 }
 
 bool NoteDocument::OnFileSaveAs()
@@ -764,13 +766,13 @@ QString NoteDocument::DisplayName() const
     return name.isEmpty() ? QLatin1String(kUntitled) : name;
 }
 
-bool NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
+OpenOutcome NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
 {
     // Replacing the document asks about its changes, as New does.
     m_bLoadSourceOnNew = false;
     m_bSwitching = true;
     if (!SaveModified())
-        return false;
+        return OpenOutcome::cancel();
     m_bDocumentOpen = true;
     m_bFromTemplate = false;
     Document::OnNewDocument();
@@ -784,7 +786,7 @@ bool NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
     m_history.resetClean();
     InitialUpdateAllViews();
     Q_EMIT titleChanged();
-    return true;
+    return {};
 }
 
 QString NoteDocument::TemplateFolder()

@@ -47,9 +47,6 @@ public:
     void DeleteContents() override;       // the node list, then the note clipboard
     bool OnNewDocument() override;
     bool OnOpenDocument(const QString& path) override;
-    // Whether the last open that failed was given up by the user (Cancel in the lock question),
-    // not stopped by the file.
-    bool OpenWasCancelled() const { return m_bOpenCancelled; }
     bool OnSaveDocument(const QString& path) override;
     void OnCloseDocument() override;
     // Replacing or closing the document saves its changes quietly, or asks about them after
@@ -96,13 +93,13 @@ public:
     DocumentRecovery* GetRecovery() const { return m_pRecovery.get(); }
     // Makes the notes of a recovery entry the document's, modified, under the document's own
     // path (locked as an open locks it) or untitled; the entry stays until the document is saved
-    // or closed. A file that cannot be read is reported, left where it is and changes nothing.
-    bool OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
+    // or closed. A file that cannot be read fails, is left where it is and changes nothing.
+    OpenOutcome OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
 
     // --- commands
     // File Open once the file is chosen: open it; the document's own file is read again, its
     // changes given up. Also for a document opened from the desktop while the program runs.
-    void OpenChosenFile(const QString& path);
+    OpenOutcome OpenChosenFile(const QString& path);
     // Who settles what the document cannot decide alone; null: nobody, nothing is chosen.
     void SetQuestions(DocumentQuestions* questions) { m_pQuestions = questions; }
     // Whether Save has to ask for a file name first: untitled, or opened read-only.
@@ -115,8 +112,8 @@ public:
     // when the document has no file of its own.
     QString NewestBackupPath() const;
     // Makes the notes of the backup at `path` the document's, unsaved; the document keeps its
-    // own file name. A backup that cannot be read is reported and leaves it as it was.
-    bool RevertToBackup(const QString& path);
+    // own file name. A backup that cannot be read fails and leaves it as it was.
+    OpenOutcome RevertToBackup(const QString& path);
     // Whether the document has a file of its own whose backups it could go back to.
     bool CanRevertToBackup() const;
     // The folder the New Document dialog offers templates from.
@@ -127,8 +124,9 @@ public:
     // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
     // current one is saved or asked about as for New. The document is named after the source:
     // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
-    // "<source name> 2.nte" and so on), never replacing a file. False when the user cancelled.
-    bool OpenImported(NoteList nodes, const QString& sourcePath);
+    // "<source name> 2.nte" and so on), never replacing a file. Cancelled when the document
+    // stayed.
+    OpenOutcome OpenImported(NoteList nodes, const QString& sourcePath);
     // The file an untitled document was imported from; empty for any other document.
     const QString& GetImportSource() const { return m_strImportSource; }
     // What the window and the outline call the document: its file's name, the name of the file
@@ -359,8 +357,7 @@ private:
     QString m_strLockHolder;
     QString m_strUnknownLock;
     QString m_strLockNote;
-    bool m_bWriteRefused = false; // the file's permissions refuse this copy's writes
-    bool m_bOpenCancelled = false;
+    bool m_bWriteRefused = false;          // the file's permissions refuse this copy's writes
     std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
     NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
     QByteArray m_knownDigest;              // of the notes it then held

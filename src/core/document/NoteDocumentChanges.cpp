@@ -302,7 +302,7 @@ DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
         if (look.change == FileOnDisk::Changed)
             ReloadFrom(look);
         else
-            ReportSaveLoadException(look.failure, path, true);
+            Q_EMIT failureReported(look.failure.GetMessage(path, true));
         break;
     case Answer::KeepMine:
         TakeAsRead(look);

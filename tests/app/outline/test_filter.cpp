@@ -427,7 +427,7 @@ private Q_SLOTS:
     {
         Start();
         Tree()->SetFilterText(QStringLiteral("soup"));
-        QVERIFY(Doc()->OnFileNew());
+        QVERIFY(Doc()->OnFileNew().done());
         QVERIFY(!Tree()->IsFiltered());
         QVERIFY(Field()->text().isEmpty());
         QCOMPARE(Outline(), QString());
