@@ -108,10 +108,18 @@ DocumentQuestions::UnverifiedFile DocumentController::askReplaceUnverifiedFile(c
     }
 }
 
-bool DocumentController::askSaveAsPath(const QString& folder, const QString& proposedName,
-                                       QString& path)
+SaveOutcome DocumentController::saveElsewhere()
 {
-    return PromptSaveFile(DocumentSaveType(), path, folder, proposedName);
+    // The prompt proposes the document's own name, in its own folder.
+    QString proposed = m_document->ProposedFileName();
+    // The file another copy holds, or one that refuses writing, cannot be the answer: propose a
+    // name beside it.
+    if (m_document->IsReadOnly())
+        proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
+    QString path;
+    if (!PromptSaveFile(DocumentSaveType(), path, m_document->DocumentFolder(), proposed))
+        return {};
+    return m_document->saveAs(path);
 }
 
 void DocumentController::openFile()
@@ -209,7 +217,10 @@ void DocumentController::save()
 
 bool DocumentController::saveAs()
 {
-    return m_document->OnFileSaveAs();
+    const SaveOutcome outcome = saveElsewhere();
+    if (!outcome.saved && !outcome.reason.isEmpty())
+        AfxMessageBox(outcome.reason, MB::OK | MB::ICONEXCLAMATION);
+    return outcome.saved;
 }
 
 void DocumentController::revertToBackup()

@@ -57,7 +57,9 @@ public:
     LockedElsewhere askLockedElsewhere(const QString& holder) override;
     ChangedOnDisk askChangedOnDisk(const ChangedOnDiskQuestion& question) override;
     UnverifiedFile askReplaceUnverifiedFile(const QString& path) override;
-    bool askSaveAsPath(const QString& folder, const QString& proposedName, QString& path) override;
+    // Asks for the name, proposing the document's own (or "<name> copy.nte" beside a file this
+    // copy cannot write), and saves the document there.
+    SaveOutcome saveElsewhere() override;
 
 private:
     NoteDocument* m_document;

@@ -1616,7 +1616,7 @@ private Q_SLOTS:
         QCOMPARE(LockOwner(a), me);
 
         prompter.fileAnswers << b;
-        QVERIFY(Doc()->OnFileSaveAs());
+        QVERIFY(Frame()->documentController()->saveAs());
         QCOMPARE(LockOwner(b), me);
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(a)));
 

@@ -86,6 +86,7 @@ public:
     void ClearLastSaveError() { m_strLastSaveError.clear(); }
     // While held, a failed save is recorded but not shown: the caller asks the user itself.
     void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
+    bool saveReportsHeld() const { return m_bHoldSaveReports; }
 
 Q_SIGNALS:
     // The modified flag changed, e.g. for the window title.

@@ -71,7 +71,7 @@ public:
     {
         return UnverifiedFile::SaveElsewhere;
     }
-    bool askSaveAsPath(const QString&, const QString&, QString&) override { return false; }
+    SaveOutcome saveElsewhere() override { return {}; }
 };
 
 } // namespace
@@ -313,7 +313,7 @@ bool NoteDocument::AskWhereChangesGo(const QString& reason)
 {
     switch (Questions().askAfterFailedSave(reason)) {
     case DocumentQuestions::FailedSave::SaveElsewhere:
-        return OnFileSaveAs();
+        return SaveElsewhere();
     case DocumentQuestions::FailedSave::Discard:
         return true;
     case DocumentQuestions::FailedSave::Cancel:
@@ -619,7 +619,7 @@ bool NoteDocument::SaveOrAskAboutChanges()
     switch (Questions().askSaveChanges(*this)) {
     case DocumentQuestions::SaveChanges::Save: {
         const bool saved = m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly
-                               ? OnFileSaveAs()
+                               ? SaveElsewhere()
                                : OnSaveDocument(m_strDocPath);
         if (saved)
             return true;
@@ -719,32 +719,39 @@ OpenOutcome NoteDocument::RevertToBackup(const QString& path)
     return {};
 }
 
-bool NoteDocument::OnFileSaveAs()
+bool NoteDocument::SaveElsewhere()
 {
-    // The prompt proposes the document's own name, in its own folder.
-    QString path;
-    QString proposed = ProposedFileName();
-    // The file another copy holds, or one that refuses writing, cannot be the answer: propose a
-    // name beside it.
-    if (IsReadOnly())
-        proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
-    if (!Questions().askSaveAsPath(DocumentFolder(), proposed, path))
-        return false;
-    // The new file is locked before it is written: one another copy holds is not replaced.
-    LockAttempt lock = LockFor(path, false);
-    if (lock.heldElsewhere) {
-        ReportSaveFailure(QStringLiteral("%1 was not replaced: another copy of Jotterwick has it "
-                                         "open (%2). Choose another name.")
-                              .arg(QDir::toNativeSeparators(path), lock.holder));
-        return false;
-    }
-    if (!OnSaveDocument(path))
-        return false;
-    // Asked about a change to the file, the user saved the document elsewhere already.
-    if (std::exchange(m_bSavedElsewhere, false))
+    const SaveOutcome outcome = Questions().saveElsewhere();
+    if (!outcome.saved && !outcome.reason.isEmpty())
+        ReportSaveFailure(outcome.reason);
+    return outcome.saved;
+}
+
+SaveOutcome NoteDocument::saveAs(const QString& path)
+{
+    // The failure is not shown here: whoever asked for the name says why.
+    const bool held = saveReportsHeld();
+    ClearLastSaveError();
+    HoldSaveReports(true);
+    const bool saved = [&] {
+        // The new file is locked before it is written: one another copy holds is not replaced.
+        LockAttempt lock = LockFor(path, false);
+        if (lock.heldElsewhere) {
+            ReportSaveFailure(QStringLiteral("%1 was not replaced: another copy of Jotterwick "
+                                             "has it open (%2). Choose another name.")
+                                  .arg(QDir::toNativeSeparators(path), lock.holder));
+            return false;
+        }
+        if (!OnSaveDocument(path))
+            return false;
+        // Asked about a change to the file, the user saved the document elsewhere already.
+        if (std::exchange(m_bSavedElsewhere, false))
+            return true;
+        AdoptSavedPath(path, std::move(lock));
         return true;
-    AdoptSavedPath(path, std::move(lock));
-    return true;
+    }();
+    HoldSaveReports(held);
+    return {saved, saved ? QString() : GetLastSaveError()};
 }
 
 QString NoteDocument::ProposedFileName() const

@@ -106,8 +106,10 @@ public:
     bool NeedsNameToSave() const;
     // Writes the document to its own file, without showing a failure: the outcome says why.
     SaveOutcome SaveToOwnFile();
-    // Returns whether the document was written.
-    bool OnFileSaveAs();
+    // Save As once the name is chosen: writes the document to `path`, which becomes its file
+    // (locked, watched), without showing a failure: the outcome says why. A file another copy
+    // holds is not replaced.
+    SaveOutcome saveAs(const QString& path);
     // The newest of the document's backups as a save would name it (it may not exist); empty
     // when the document has no file of its own.
     QString NewestBackupPath() const;
@@ -279,6 +281,9 @@ private:
     // Saving a read-only document: ask whether to save it under another name or drop the
     // changes. True when the document may go.
     bool SaveReadOnlyElsewhere();
+    // Has the application run Save As (see DocumentQuestions::saveElsewhere); a failure is
+    // reported as any failed save is. True when the document was written.
+    bool SaveElsewhere();
     // Asks where changes that could not be saved for `reason` go: Save As..., discarded, or
     // nowhere (Cancel). True when the document may close.
     bool AskWhereChangesGo(const QString& reason);

@@ -309,7 +309,7 @@ DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
         break;
     case Answer::SaveElsewhere:
         // A Save As given up is a Cancel.
-        if (!OnFileSaveAs())
+        if (!SaveElsewhere())
             answer = Answer::Cancel;
         break;
     case Answer::Cancel:
@@ -336,7 +336,7 @@ NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
             case DocumentQuestions::UnverifiedFile::Replace:
                 break;
             case DocumentQuestions::UnverifiedFile::SaveElsewhere:
-                return OnFileSaveAs() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
+                return SaveElsewhere() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
             case DocumentQuestions::UnverifiedFile::Cancel:
                 return SaveCheck::Stop;
             }
