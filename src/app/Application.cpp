@@ -29,10 +29,11 @@ bool Application::InitInstance(const QStringList& arguments)
         return false;
 
     m_pDoc = std::make_unique<NoteDocument>();
-    m_pDoc->UseDocumentLocks(true);
-    m_pDoc->WatchForChanges(true);
-    m_pDoc->UseRecovery(true);
     m_pFrame = new MainWindow(m_pDoc.get());
+    DocumentController* controller = m_pFrame->documentController();
+    controller->useDocumentLocks(true);
+    controller->watchForChanges(true);
+    controller->useRecovery(true);
     connect(m_pFrame->action("appAbout"), &QAction::triggered, this, &Application::OnAppAbout);
     connect(m_pFrame->action("appExit"), &QAction::triggered, this, &Application::OnAppExit);
     const auto raise = [this] {

@@ -4,6 +4,8 @@
 #include "app/SaveFilePrompt.h"
 
 #include "app/Prompter.h"
+#include "core/document/DocumentRecovery.h"
+#include "core/document/FileWatch.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
@@ -24,11 +26,92 @@ DocumentController::DocumentController(NoteDocument* document, QObject* parent)
     // A failure is read before the step that met it goes on.
     connect(m_document, &Document::failureReported, this,
             [](const QString& message) { AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION); });
+    // Saved, opened or reloaded, the recovery entry goes; changed, the copies start.
+    connect(m_document, &Document::modifiedChanged, this, [this](bool modified) {
+        if (m_recovery)
+            m_recovery->OnModifiedChanged(modified);
+    });
+    connect(m_document, &NoteDocument::fileToWatchChanged, this, [this](const QString& path) {
+        if (m_watch)
+            m_watch->Watch(path);
+    });
+    connect(m_document, &NoteDocument::lookAtFileSoon, this, [this] {
+        if (m_watch)
+            m_watch->CheckSoon();
+    });
 }
 
 DocumentController::~DocumentController()
 {
+    // A recovery write still running finishes before the document hears no more of it.
+    m_recovery.reset();
+    m_watch.reset();
+    m_document->setLock(nullptr);
     m_document->SetQuestions(nullptr);
+}
+
+void DocumentController::useDocumentLocks(bool use)
+{
+    if (use == m_useLocks)
+        return;
+    m_useLocks = use;
+    if (!use)
+        m_lock.release();
+    m_document->setLock(use ? &m_lock : nullptr);
+}
+
+void DocumentController::watchForChanges(bool watch)
+{
+    if (!watch) {
+        m_watch.reset();
+        return;
+    }
+    if (!m_watch) {
+        m_watch = std::make_unique<FileWatch>();
+        m_watch->onSettled = [this] { m_document->CheckFileOnDisk(); };
+    }
+    m_watch->Watch(m_document->fileToWatch());
+}
+
+void DocumentController::useRecovery(bool use)
+{
+    Preferences& options = m_document->GetOptions();
+    if (!use) {
+        m_recovery.reset();
+        options.m_onSaved = nullptr;
+        return;
+    }
+    if (m_recovery)
+        return;
+    NoteDocument* doc = m_document;
+    DocumentRecovery::Source source;
+    source.hasChanges = [doc] { return doc->IsModified(); };
+    source.snapshot = [doc](RecoverySnapshot& snapshot) {
+        if (!doc->IsModified() || !doc->IsDocumentOpen())
+            return false;
+        snapshot.documentPath = doc->GetDocPath() == QLatin1String(NoteDocument::kUntitled)
+                                    ? QString()
+                                    : doc->GetDocPath();
+        snapshot.known = {doc->GetKnownIdentity(), doc->GetKnownDigest()};
+        snapshot.notes = &doc->GetNodeList();
+        auto [pos, text] = doc->PeekPendingText();
+        snapshot.pendingNote = pos;
+        snapshot.pendingText = std::move(text);
+        return true;
+    };
+    source.showStatus = [doc](const QString& text) { doc->ShowStatus(text); };
+    m_recovery = std::make_unique<DocumentRecovery>(std::move(source));
+    options.m_onSaved = [this] { m_recovery->ApplySettings(); };
+    if (m_document->IsModified())
+        m_recovery->OnModifiedChanged(true);
+}
+
+void DocumentController::closeDocument()
+{
+    // Closed on purpose, changes kept or given up: nothing is left to recover.
+    if (m_recovery)
+        m_recovery->Discard();
+    m_document->OnCloseDocument();
 }
 
 DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocument& document)
@@ -280,10 +363,14 @@ bool DocumentController::offerRecoveryAtStartUp()
         case ID_RECOVER: {
             // A file that cannot be read is reported; it stays where it is, and the questions
             // go on.
-            const OpenOutcome outcome = m_document->OpenRecovered(std::move(entries[i]));
+            const OpenOutcome outcome = m_document->OpenRecovered(*entries[i]);
             showFailures(outcome);
-            if (outcome.done())
+            if (outcome.done()) {
+                // The entry stays until the document is saved or closed.
+                if (m_recovery)
+                    m_recovery->Adopt(std::move(entries[i]));
                 return true;
+            }
             break;
         }
         case ID_DISCARD_RECOVERY:

@@ -4,9 +4,15 @@
 #include "core/document/DocumentQuestions.h"
 #include "core/document/OpenOutcome.h"
 
+#include "core/document/DocumentLock.h"
+
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class DocumentRecovery;
+class FileWatch;
 class NoteDocument;
 
 // Asks the user what a document needs to know: which file to open, where to save after a failed
@@ -21,6 +27,19 @@ public:
     ~DocumentController() override;
 
     NoteDocument* document() const { return m_document; }
+
+    // What the program keeps for the user's session with the document; a document nobody
+    // switches these on for (tools, tests) has none.
+    // The lock file beside the open document's file, which keeps other copies from writing it.
+    void useDocumentLocks(bool use);
+    // The watch on the document's file: a change another program makes is looked at once it has
+    // settled (reloaded, or asked about).
+    void watchForChanges(bool watch);
+    // The recovery copies of unsaved changes; null while off.
+    void useRecovery(bool use);
+    DocumentRecovery* recovery() const { return m_recovery.get(); }
+    // The window closes: its document goes, with its recovery entry and lock.
+    void closeDocument();
 
     // File Open: asks for a file, starting where the user last opened one, and opens it.
     void openFile();
@@ -63,4 +82,8 @@ public:
 
 private:
     NoteDocument* m_document;
+    DocumentLock m_lock;
+    bool m_useLocks = false;
+    std::unique_ptr<FileWatch> m_watch;           // null while not watching
+    std::unique_ptr<DocumentRecovery> m_recovery; // null while off
 };

@@ -500,7 +500,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     SaveWindowState();
-    m_pDoc->OnCloseDocument();
+    m_controller->closeDocument();
     event->accept();
 }
 

@@ -89,14 +89,15 @@ QList<TestNote> Version(int v)
 int WriteRecoveryForever()
 {
     NoteDocument doc;
-    doc.UseRecovery(true);
+    DocumentController controller(&doc);
+    controller.useRecovery(true);
     doc.OnNewDocument();
     for (int v = 1;; ++v) {
         NoteList& list = doc.GetNodeList();
         list = Make(Version(v));
         doc.SetModifiedFlag(true);
-        doc.GetRecovery()->Tick();
-        doc.GetRecovery()->WaitForWrite();
+        controller.recovery()->Tick();
+        controller.recovery()->WaitForWrite();
         std::printf("%d\n", v);
         std::fflush(stdout);
     }
@@ -229,7 +230,7 @@ class TestRecovery : public QObject
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     NoteDocument* Doc() const { return m_window.Doc(); }
     MainWindow* Frame() const { return m_window.Frame(); }
-    DocumentRecovery* Recovery() const { return Doc()->GetRecovery(); }
+    DocumentRecovery* Recovery() const { return Frame()->documentController()->recovery(); }
 
     void Start(const QStringList& args = {})
     {

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/NoteDocument.h"
 
-#include "core/document/DocumentRecovery.h"
+#include "core/document/DocumentLock.h"
 #include "core/document/DocumentWindow.h"
-#include "core/document/FileWatch.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
-#include "core/document/SafeLockFile.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/InstalledFiles.h"
@@ -89,44 +87,27 @@ bool NoteDocument::CanRevertToBackup() const
 
 // --- recovery after a crash
 
-void NoteDocument::UseRecovery(bool use)
-{
-    if (!use) {
-        m_pRecovery.reset();
-        m_pOptions->m_onSaved = nullptr;
-        return;
-    }
-    if (m_pRecovery)
-        return;
-    m_pRecovery = std::make_unique<DocumentRecovery>(*this);
-    m_pOptions->m_onSaved = [this] { m_pRecovery->ApplySettings(); };
-    if (IsModified())
-        m_pRecovery->OnModifiedChanged(true);
-}
-
 void NoteDocument::OnModifiedChanged(bool modified)
 {
     // Saved, opened or reloaded: this state of the history is the one the file holds.
     if (!modified)
         m_history.setClean();
-    if (m_pRecovery)
-        m_pRecovery->OnModifiedChanged(modified);
 }
 
-OpenOutcome NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
+OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
 {
     // Read in full before anything is replaced.
     NoteList loaded;
-    const FileOutcome outcome = entry->Read(loaded);
+    const FileOutcome outcome = entry.Read(loaded);
     if (!outcome.IsOk()) {
-        const QString file = QDir::toNativeSeparators(entry->NotesFile());
+        const QString file = QDir::toNativeSeparators(entry.NotesFile());
         return OpenOutcome::failure(QStringLiteral("%1\nThe recovery data in %2 is kept and "
                                                    "offered again at the next start.")
                                         .arg(outcome.GetMessage(file, true), file));
     }
-    const QString path = entry->DocumentPath();
+    const QString path = entry.DocumentPath();
     const QString written =
-        RecoveryEntry::DescribeTime(entry->WrittenAt(), QDateTime::currentDateTime());
+        RecoveryEntry::DescribeTime(entry.WrittenAt(), QDateTime::currentDateTime());
     DeleteContents();
     m_nodeList = std::move(loaded);
     m_bDocumentOpen = true;
@@ -145,18 +126,16 @@ OpenOutcome NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
         m_strSourcePath = path;
         // The file as the crashed copy knew it: a change made to it since is asked about, now
         // and before any save, like a change made while the document is open.
-        m_knownIdentity = entry->Known().identity;
-        m_knownDigest = entry->Known().digest;
+        m_knownIdentity = entry.Known().identity;
+        m_knownDigest = entry.Known().digest;
         // An entry without that record (tampered with, or older than the record) cannot tell a
         // file changed since from one left alone: the first save over it asks.
         m_bFileUnknown = !m_knownIdentity.exists;
-        if (m_pWatch && m_knownIdentity.exists)
-            m_pWatch->CheckSoon();
+        if (m_knownIdentity.exists)
+            Q_EMIT lookAtFileSoon();
     }
     SetModifiedFlag(true);
     m_history.resetClean();
-    if (m_pRecovery)
-        m_pRecovery->Adopt(std::move(entry));
     InitialUpdateAllViews();
     ShowStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
     return {};
@@ -166,121 +145,54 @@ OpenOutcome NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
 
 QString NoteDocument::LockFilePath(const QString& path)
 {
-    QFileInfo info(WithoutTrailingSeparator(path));
-    // Every name of the file (a link, a relative path) leads to the same lock.
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        info.setFile(canonical);
-    return info.absoluteDir().filePath(QStringLiteral(".%1.lock").arg(info.fileName()));
+    return DocumentLock::lockFilePath(path);
 }
 
 bool NoteDocument::HoldsLockFor(const QString& path) const
 {
-    return m_pLock && !m_strLockedPath.isEmpty() &&
-           LockFilePath(m_strLockedPath) == LockFilePath(path);
+    return m_pLock && m_pLock->holdsLockFor(path);
 }
 
 NoteDocument::LockAttempt NoteDocument::LockFor(const QString& path, bool ask)
 {
-    LockAttempt attempt;
-    if (!m_bUseLocks || HoldsLockFor(path))
-        return attempt;
-    auto lock = std::make_unique<SafeLockFile>(LockFilePath(path));
-    // Age alone never makes a lock stale: a copy on another computer may keep a document open
-    // for days. A lock is taken over when its process on this computer is gone.
-    for (int tries = 0; tries < 2; ++tries) {
-        if (lock->TryLock()) {
-            attempt.lock = std::move(lock);
-            return attempt;
-        }
-        if (lock->GetError() != SafeLockFile::Error::Held) {
-            attempt.note = QStringLiteral("Opened without a lock: no lock file can be made in its "
-                                          "folder, so another copy of Jotterwick could change "
-                                          "it at the same time.");
-            return attempt;
-        }
-        const SafeLockFile::Holder holder = lock->ReadHolder();
-        // A lock released in between has no holder to name: try again.
-        if (holder.state == SafeLockFile::Holder::None)
-            continue;
-        if (holder.state == SafeLockFile::Holder::Unknown) {
-            // No copy of the program made that (another user may have put a pipe or a link
-            // there): there is nobody to ask about, and nothing to take over.
-            attempt.heldElsewhere = true;
-            attempt.unknownLock = holder.what;
-            attempt.holder = QStringLiteral("someone unknown");
-            attempt.note = QStringLiteral("Opened read-only: its lock file %1 is %2, so someone "
-                                          "unknown may be using the document.")
-                               .arg(QFileInfo(lock->Path()).fileName(), holder.what);
-            return attempt;
-        }
-        attempt.holder =
-            QStringLiteral("process %1 on %2")
-                .arg(holder.pid)
-                .arg(holder.host.isEmpty() ? QStringLiteral("this computer") : holder.host);
-        const bool otherHost = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
-        if (otherHost && ask) {
-            switch (Questions().askLockedElsewhere(attempt.holder)) {
-            case DocumentQuestions::LockedElsewhere::OpenAnyway:
-                if (lock->RemoveStale() && lock->TryLock()) {
-                    attempt.lock = std::move(lock);
-                    attempt.holder.clear();
-                    return attempt;
-                }
-                break;
-            case DocumentQuestions::LockedElsewhere::Cancel:
-                attempt.cancelled = true;
-                return attempt;
-            case DocumentQuestions::LockedElsewhere::ReadOnly:
-                break;
-            }
-        }
-        break;
-    }
-    if (attempt.holder.isEmpty())
-        attempt.holder = QStringLiteral("process unknown");
-    attempt.heldElsewhere = true;
-    attempt.note = QStringLiteral("Opened read-only: another copy of Jotterwick has it open (%1).")
-                       .arg(attempt.holder);
-    return attempt;
+    if (!m_pLock)
+        return {};
+    if (!ask)
+        return m_pLock->lockFor(path, nullptr);
+    return m_pLock->lockFor(
+        path, [this](const QString& holder) { return Questions().askLockedElsewhere(holder); });
 }
 
 void NoteDocument::TakeLock(LockAttempt attempt, const QString& path)
 {
-    if (!m_bUseLocks)
-        return;
-    if (HoldsLockFor(path) && !attempt.lock)
-        return; // the lock already held stays
-    m_pLock = std::move(attempt.lock);
-    m_strLockedPath = path;
-    m_bReadOnly = attempt.heldElsewhere;
-    m_strLockHolder = attempt.holder;
-    m_strUnknownLock = attempt.unknownLock;
-    m_strLockNote = attempt.note;
-    Q_EMIT titleChanged();
+    if (m_pLock && m_pLock->take(std::move(attempt), path))
+        Q_EMIT titleChanged();
 }
 
 void NoteDocument::ReleaseLock()
 {
-    const bool changed = m_pLock || m_bReadOnly || !m_strLockNote.isEmpty();
-    m_pLock.reset();
-    m_strLockedPath.clear();
-    m_bReadOnly = false;
-    m_strLockHolder.clear();
-    m_strUnknownLock.clear();
-    m_strLockNote.clear();
-    if (changed)
+    if (m_pLock && m_pLock->release())
         Q_EMIT titleChanged();
+}
+
+bool NoteDocument::lockedElsewhere() const
+{
+    return m_pLock && m_pLock->heldElsewhere();
+}
+
+void NoteDocument::setLock(DocumentLock* lock)
+{
+    m_pLock = lock;
 }
 
 QString NoteDocument::GetLockNote() const
 {
     // Held by another copy says the most; a file that refuses writing says more than a missing
     // lock.
-    if (m_bWriteRefused && !m_bReadOnly)
+    if (m_bWriteRefused && !lockedElsewhere())
         return QStringLiteral("Opened read-only: you have no permission to change this file. "
                               "Save As keeps your changes under another name.");
-    return m_strLockNote;
+    return m_pLock ? m_pLock->note() : QString();
 }
 
 bool NoteDocument::CheckWriteAccess()
@@ -294,14 +206,15 @@ bool NoteDocument::CheckWriteAccess()
 
 QString NoteDocument::ReadOnlyReason() const
 {
-    if (!m_strUnknownLock.isEmpty())
+    const QString unknownLock = m_pLock ? m_pLock->unknownLock() : QString();
+    if (!unknownLock.isEmpty())
         return QStringLiteral("%1 is open read-only: its lock file %2 is %3, so someone unknown "
                               "may be using it. Save your changes under another name.")
             .arg(QDir::toNativeSeparators(m_strDocPath),
-                 QFileInfo(LockFilePath(m_strLockedPath)).fileName(), m_strUnknownLock);
+                 QFileInfo(LockFilePath(m_pLock->lockedPath())).fileName(), unknownLock);
     return QStringLiteral("%1 is open read-only: another copy of Jotterwick has it open (%2). "
                           "Save your changes under another name.")
-        .arg(QDir::toNativeSeparators(m_strDocPath), m_strLockHolder);
+        .arg(QDir::toNativeSeparators(m_strDocPath), m_pLock ? m_pLock->holder() : QString());
 }
 
 bool NoteDocument::SaveReadOnlyElsewhere()
@@ -471,7 +384,7 @@ bool NoteDocument::OnOpenDocument(const QString& path)
 bool NoteDocument::OnSaveDocument(const QString& path)
 {
     // The file another copy holds is never written behind its back.
-    if (m_bReadOnly && LockFilePath(path) == LockFilePath(m_strLockedPath)) {
+    if (lockedElsewhere() && LockFilePath(path) == LockFilePath(m_pLock->lockedPath())) {
         ReportSaveFailure(ReadOnlyReason());
         return false;
     }
@@ -523,9 +436,6 @@ void NoteDocument::ShowSaveNote(const QString& note)
 
 void NoteDocument::OnCloseDocument()
 {
-    // Closed on purpose, changes kept or given up: nothing is left to recover.
-    if (m_pRecovery)
-        m_pRecovery->Discard();
     Registry::LastDocument.Set(m_strSourcePath);
     ReleaseLock();
     m_bDocumentOpen = false;
@@ -538,7 +448,7 @@ bool NoteDocument::SaveToPathRecord()
 {
     if (m_strDocPath == QLatin1String(kUntitled))
         return SaveUntitledQuietly();
-    if (m_bReadOnly)
+    if (lockedElsewhere())
         return SaveReadOnlyElsewhere();
     return OnSaveDocument(m_strDocPath);
 }
@@ -618,7 +528,7 @@ bool NoteDocument::SaveOrAskAboutChanges()
 
     switch (Questions().askSaveChanges(*this)) {
     case DocumentQuestions::SaveChanges::Save: {
-        const bool saved = m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly
+        const bool saved = m_strDocPath == QLatin1String(kUntitled) || lockedElsewhere()
                                ? SaveElsewhere()
                                : OnSaveDocument(m_strDocPath);
         if (saved)
@@ -669,7 +579,7 @@ OpenOutcome NoteDocument::OpenChosenFile(const QString& path)
 
 bool NoteDocument::NeedsNameToSave() const
 {
-    return m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly;
+    return m_strDocPath == QLatin1String(kUntitled) || lockedElsewhere();
 }
 
 SaveOutcome NoteDocument::SaveToOwnFile()

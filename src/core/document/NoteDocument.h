@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/document/Document.h"
+#include "core/document/DocumentLock.h"
 #include "core/document/DocumentQuestions.h"
 #include "core/document/Preferences.h"
 #include "core/document/SaveOutcome.h"
@@ -15,12 +16,9 @@
 #include <utility>
 
 class Archive;
-class DocumentRecovery;
 class DocumentWindow;
-class FileWatch;
 class OutlineModel;
 class RecoveryEntry;
-class SafeLockFile;
 
 // The outline document: owns every note, in the outline (the node list) and in the note clipboard
 // that cut, copy, drag and undo fill. Notes are addressed by outline position: 1..N in the node
@@ -62,11 +60,12 @@ public:
 
     // --- the document lock
     // While a document file is open, a lock file beside it keeps other copies of the program from
-    // writing it too. The program turns this on; tools and tests of the document alone do not.
-    void UseDocumentLocks(bool use) { m_bUseLocks = use; }
+    // writing it too. Whoever keeps the document open for the user (its controller) holds that
+    // lock and lends it here; tools and tests of the document alone have none. Null: none.
+    void setLock(DocumentLock* lock);
     // Another copy holds the file (saving it goes to a new name), or its permissions do not let
     // this copy write it (a save tries, and offers Save As when it fails).
-    bool IsReadOnly() const { return m_bReadOnly || m_bWriteRefused; }
+    bool IsReadOnly() const { return lockedElsewhere() || m_bWriteRefused; }
     // A standing note for the window about the lock and the file: why the document is read-only,
     // or that it could not be locked. Empty when the lock is held, or none is wanted.
     QString GetLockNote() const;
@@ -75,26 +74,22 @@ public:
 
     // --- changes made to the file by others
     // The document remembers its file as it read or last wrote it. A save first looks whether
-    // the file changed since; if it did, the user decides whether it is replaced. With the watch
-    // on (the program turns it on), a change is noticed as it happens: a document without
-    // changes of its own is reloaded, one with changes asks what to do.
-    void WatchForChanges(bool watch);
-    // Looks at the file now, as the watch does once a change has settled.
+    // the file changed since; if it did, the user decides whether it is replaced. Whoever watches
+    // the file for the user (the controller) calls CheckFileOnDisk once a change has settled: a
+    // document without changes of its own is reloaded, one with changes asks what to do.
     void CheckFileOnDisk();
+    // The file a watch is to be on: the document's own, absolute; empty without one.
+    QString fileToWatch() const;
     // The file as the document last read or wrote it (or, after Keep mine, took it as read), and
     // the digest of its bytes then; none without a file.
     const NativeFileIdentity& GetKnownIdentity() const { return m_knownIdentity; }
     const QByteArray& GetKnownDigest() const { return m_knownDigest; }
     // --- recovery after a crash
-    // While the document has unsaved changes, a copy of it is kept for recovery after a crash
-    // (see DocumentRecovery). The program turns this on; tools and tests of the document alone
-    // do not. Null while off.
-    void UseRecovery(bool use);
-    DocumentRecovery* GetRecovery() const { return m_pRecovery.get(); }
     // Makes the notes of a recovery entry the document's, modified, under the document's own
     // path (locked as an open locks it) or untitled; the entry stays until the document is saved
-    // or closed. A file that cannot be read fails, is left where it is and changes nothing.
-    OpenOutcome OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
+    // or closed (its keeper, the controller, adopts it). A file that cannot be read fails, is
+    // left where it is and changes nothing.
+    OpenOutcome OpenRecovered(const RecoveryEntry& entry);
 
     // --- commands
     // File Open once the file is chosen: open it; the document's own file is read again, its
@@ -242,6 +237,11 @@ Q_SIGNALS:
     void notesReplacing();
     // See ShowStatus.
     void statusMessage(const QString& text);
+    // The file to watch has changed (see fileToWatch), or is to be watched afresh after a save.
+    void fileToWatchChanged(const QString& path);
+    // The file could not be looked at now, or changed while a question was open: a watch looks
+    // again after its quiet moment.
+    void lookAtFileSoon();
 
 protected:
     void OnModifiedChanged(bool modified) override;
@@ -259,17 +259,7 @@ private:
     void SetDocPath(const QString& path);
     bool SaveToPathRecord();
     bool SaveUntitledQuietly();
-    // The outcome of trying to lock a document file.
-    struct LockAttempt
-    {
-        std::unique_ptr<SafeLockFile> lock; // held, or null
-        bool heldElsewhere = false;         // another copy has it: read-only
-        bool cancelled = false;             // the user chose not to open it
-        QString holder;                     // "process 123 on host", when held elsewhere
-        // What the lock file in place is ("a pipe"), when it is no lock the program makes.
-        QString unknownLock;
-        QString note; // for the window, when not locked
-    };
+    using LockAttempt = DocumentLock::Attempt;
     // Locks `path` unless this document holds it already. A lock whose process is gone is taken
     // over; one from another computer is taken over only when `ask` and the user says so.
     LockAttempt LockFor(const QString& path, bool ask);
@@ -277,6 +267,8 @@ private:
     void TakeLock(LockAttempt attempt, const QString& path);
     void ReleaseLock();
     bool HoldsLockFor(const QString& path) const;
+    // Another copy holds the lock: the file is open read-only.
+    bool lockedElsewhere() const;
     QString ReadOnlyReason() const;
     // Saving a read-only document: ask whether to save it under another name or drop the
     // changes. True when the document may go.
@@ -355,15 +347,8 @@ private:
     DocumentWindow* m_pWindow = nullptr;
     bool m_bExitRequested = false;
     bool m_bFirstDisplay = true;
-    bool m_bUseLocks = false;
-    std::unique_ptr<SafeLockFile> m_pLock;
-    QString m_strLockedPath;
-    bool m_bReadOnly = false;
-    QString m_strLockHolder;
-    QString m_strUnknownLock;
-    QString m_strLockNote;
+    DocumentLock* m_pLock = nullptr;       // the controller's; null: no lock
     bool m_bWriteRefused = false;          // the file's permissions refuse this copy's writes
-    std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
     NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
     QByteArray m_knownDigest;              // of the notes it then held
     bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
@@ -377,6 +362,4 @@ private:
     bool m_bStatusShown = false; // a note of ShowStatus may still be in the status bar
     // Before the notes' owner goes: the commands may hold notes of their own.
     QUndoStack m_history;
-    // Last, so that it goes first: a write it still runs finishes before the notes go.
-    std::unique_ptr<DocumentRecovery> m_pRecovery;
 };

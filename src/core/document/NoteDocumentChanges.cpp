@@ -5,7 +5,6 @@
 #include "core/document/NoteDocument.h"
 
 #include "core/document/DocumentWindow.h"
-#include "core/document/FileWatch.h"
 #include "core/io/Archive.h"
 #include "core/outline/NoteArchive.h"
 
@@ -93,27 +92,17 @@ qsizetype FindTitlePath(const NoteList& list, TitlePath where)
 
 } // namespace
 
-void NoteDocument::WatchForChanges(bool watch)
+QString NoteDocument::fileToWatch() const
 {
-    if (!watch) {
-        m_pWatch.reset();
-        return;
-    }
-    if (!m_pWatch) {
-        m_pWatch = std::make_unique<FileWatch>();
-        m_pWatch->onSettled = [this] { CheckFileOnDisk(); };
-    }
-    WatchDocPath();
+    const bool hasFile =
+        m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+    return hasFile ? QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath()
+                   : QString();
 }
 
 void NoteDocument::WatchDocPath()
 {
-    if (!m_pWatch)
-        return;
-    const bool hasFile =
-        m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
-    m_pWatch->Watch(hasFile ? QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath()
-                            : QString());
+    Q_EMIT fileToWatchChanged(fileToWatch());
 }
 
 bool NoteDocument::IsOwnFile(const QString& path) const
@@ -190,8 +179,7 @@ void NoteDocument::CheckFileOnDisk()
         return;
     // Nothing changes under an open dialog or menu, and no question pops up over it.
     if (m_pWindow && !m_pWindow->MayInterrupt()) {
-        if (m_pWatch)
-            m_pWatch->CheckSoon();
+        Q_EMIT lookAtFileSoon();
         return;
     }
     FileOnDisk look = LookAtFile();
@@ -222,8 +210,7 @@ void NoteDocument::CheckFileOnDisk()
         if (look.identity == m_declinedIdentity && look.linkTarget == m_declinedLink)
             return;
         AskAboutChange(look);
-        if (m_pWatch)
-            m_pWatch->CheckSoon();
+        Q_EMIT lookAtFileSoon();
         return;
     case FileOnDisk::Changed:
         m_unreadableIdentity = {};
@@ -238,8 +225,7 @@ void NoteDocument::CheckFileOnDisk()
             return;
         AskAboutChange(look);
         // What changed while the question was open is looked at afresh.
-        if (m_pWatch)
-            m_pWatch->CheckSoon();
+        Q_EMIT lookAtFileSoon();
         return;
     }
 }
