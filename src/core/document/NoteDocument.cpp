@@ -126,12 +126,12 @@ OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
         m_strSourcePath = path;
         // The file as the crashed copy knew it: a change made to it since is asked about, now
         // and before any save, like a change made while the document is open.
-        m_knownIdentity = entry.Known().identity;
-        m_knownDigest = entry.Known().digest;
+        m_fileChanges.known = entry.Known().identity;
+        m_fileChanges.knownDigest = entry.Known().digest;
         // An entry without that record (tampered with, or older than the record) cannot tell a
         // file changed since from one left alone: the first save over it asks.
-        m_bFileUnknown = !m_knownIdentity.exists;
-        if (m_knownIdentity.exists)
+        m_fileChanges.unknown = !m_fileChanges.known.exists;
+        if (m_fileChanges.known.exists)
             Q_EMIT lookAtFileSoon();
     }
     SetModifiedFlag(true);
@@ -283,14 +283,7 @@ void NoteDocument::SetDocPath(const QString& path)
 {
     if (path != m_strDocPath) {
         // What was known of the old file says nothing about the new one.
-        m_knownIdentity = {};
-        m_knownDigest.clear();
-        m_declinedIdentity = {};
-        m_declinedDigest.clear();
-        m_declinedLink.clear();
-        m_unreadableIdentity = {};
-        m_bDeletionNoted = false;
-        m_bFileUnknown = false;
+        m_fileChanges.forget();
     }
     m_strDocPath = path;
     WatchDocPath();
@@ -414,7 +407,7 @@ bool NoteDocument::OnSaveDocument(const QString& path)
 
 NativeFileIdentity NoteDocument::ExpectedFileForSave(const QString& path) const
 {
-    return IsOwnFile(path) ? m_knownIdentity : NativeFileIdentity{};
+    return IsOwnFile(path) ? m_fileChanges.known : NativeFileIdentity{};
 }
 
 NativeBackups NoteDocument::BackupsForSave() const
@@ -729,6 +722,216 @@ void NoteDocument::ChooseNew(const QString& templatePath)
         m_bFromTemplate = false;
     }
     m_bSwitching = true;
+}
+
+// --- changes made to the file by others: noticing them, reloading, asking, and the look every
+// save takes first
+
+QString NoteDocument::fileToWatch() const
+{
+    const bool hasFile =
+        m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+    return hasFile ? QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath()
+                   : QString();
+}
+
+void NoteDocument::WatchDocPath()
+{
+    Q_EMIT fileToWatchChanged(fileToWatch());
+}
+
+bool NoteDocument::IsOwnFile(const QString& path) const
+{
+    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+        return false;
+    return LockFilePath(path) == LockFilePath(m_strDocPath);
+}
+
+void NoteDocument::MarkInSync()
+{
+    m_fileChanges.inSync(GetFileIdentity(), GetFileDigest());
+}
+
+FileOnDisk NoteDocument::LookAtFile()
+{
+    return m_fileChanges.lookAt(WithoutTrailingSeparator(m_strDocPath));
+}
+
+void NoteDocument::CheckFileOnDisk()
+{
+    if (!m_bDocumentOpen || m_bAskingAboutChange || m_bSwitching)
+        return;
+    const QString name = QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    const NativeFileIdentity now =
+        IdentityOfFile(NativePath::FromString(WithoutTrailingSeparator(m_strDocPath)));
+    if (!m_fileChanges.known.exists || now == m_fileChanges.known)
+        return;
+    // Nothing changes under an open dialog or menu, and no question pops up over it.
+    if (m_pWindow && !m_pWindow->MayInterrupt()) {
+        Q_EMIT lookAtFileSoon();
+        return;
+    }
+    FileOnDisk look = LookAtFile();
+    if (look.change != FileOnDisk::Deleted)
+        m_fileChanges.deletionNoted = false;
+    switch (look.change) {
+    case FileOnDisk::Same:
+        // Touched, or written again with the same notes: nothing to reload.
+        if (look.identity.exists)
+            m_fileChanges.known = look.identity;
+        return;
+    case FileOnDisk::Deleted:
+        if (!std::exchange(m_fileChanges.deletionNoted, true))
+            ShowStatus(QStringLiteral("%1 was deleted by another program; Save writes it again.")
+                           .arg(name));
+        return;
+    case FileOnDisk::Unreadable:
+        // Most likely still being written: the next change tries again.
+        if (look.identity == m_fileChanges.unreadable)
+            return;
+        m_fileChanges.unreadable = look.identity;
+        ShowStatus(QStringLiteral("%1 was changed by another program but cannot be read now (%2); "
+                                  "the document is as it was.")
+                       .arg(name, look.failure.GetMessage(name, true).simplified()));
+        return;
+    case FileOnDisk::NowALink:
+        // Never reloaded unasked: the notes there are whoever placed the link's choice.
+        if (look.identity == m_fileChanges.declined &&
+            look.linkTarget == m_fileChanges.declinedLink)
+            return;
+        AskAboutChange(look);
+        Q_EMIT lookAtFileSoon();
+        return;
+    case FileOnDisk::Changed:
+        m_fileChanges.unreadable = {};
+        if (!IsModified()) {
+            ReloadFrom(look);
+            return;
+        }
+        // Asked once: a change the user chose to leave for now is not asked about again, not
+        // even when the same notes are touched or written again.
+        if (look.identity == m_fileChanges.declined ||
+            (!look.digest.isEmpty() && look.digest == m_fileChanges.declinedDigest))
+            return;
+        AskAboutChange(look);
+        // What changed while the question was open is looked at afresh.
+        Q_EMIT lookAtFileSoon();
+        return;
+    }
+}
+
+void NoteDocument::ReloadFrom(FileOnDisk& look)
+{
+    const TitlePath where = titlePathOf(m_nodeList, m_nShownNote);
+    NotesReplacing();
+    ClearNodeList(m_nodeList);
+    m_nodeList = std::move(look.loaded);
+    SetModifiedFlag(false);
+    m_fileChanges.takeAsRead(look, true);
+    // The file put in its place may have other permissions.
+    if (CheckWriteAccess())
+        Q_EMIT titleChanged();
+    InitialUpdateAllViews();
+    if (const qsizetype pos = findTitlePath(m_nodeList, where); pos > 0)
+        ShowNote(pos);
+    ShowStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
+                   .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
+}
+
+ChangedOnDiskQuestion NoteDocument::ChangeQuestion() const
+{
+    ChangedOnDiskQuestion question;
+    question.path = QDir::toNativeSeparators(
+        QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath());
+    // A read-only copy's next save cannot replace the file, so keeping its changes over it means
+    // nothing.
+    question.offerKeepMine = !IsReadOnly();
+    return question;
+}
+
+DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
+{
+    const QString path = WithoutTrailingSeparator(m_strDocPath);
+    // Another program's file may have come with other permissions.
+    if (CheckWriteAccess())
+        Q_EMIT titleChanged();
+    ChangedOnDiskQuestion question = ChangeQuestion();
+    if (look.change == FileOnDisk::NowALink) {
+        question.nowLinkTo = QDir::toNativeSeparators(look.linkTarget);
+        question.offerKeepMine = false;
+    }
+    m_bAskingAboutChange = true;
+    using Answer = DocumentQuestions::ChangedOnDisk;
+    Answer answer = Questions().askChangedOnDisk(question);
+    // Only what was offered is acted on; for a name that has become a link that is Save As or
+    // Cancel.
+    if ((answer == Answer::KeepMine && !question.offerKeepMine) ||
+        (!question.nowLinkTo.isEmpty() && answer != Answer::SaveElsewhere))
+        answer = Answer::Cancel;
+    switch (answer) {
+    case Answer::Reload:
+        if (look.change == FileOnDisk::Changed)
+            ReloadFrom(look);
+        else
+            Q_EMIT failureReported(look.failure.GetMessage(path, true));
+        break;
+    case Answer::KeepMine:
+        m_fileChanges.takeAsRead(look, false);
+        break;
+    case Answer::SaveElsewhere:
+        // A Save As given up is a Cancel.
+        if (!SaveElsewhere())
+            answer = Answer::Cancel;
+        break;
+    case Answer::Cancel:
+        break;
+    }
+    if (answer == Answer::Cancel) {
+        m_fileChanges.decline(look);
+    }
+    m_bAskingAboutChange = false;
+    return answer;
+}
+
+NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
+{
+    if (!IsOwnFile(path))
+        return SaveCheck::Write;
+    if (m_fileChanges.unknown) {
+        const QString file = WithoutTrailingSeparator(m_strDocPath);
+        if (IdentityOfFile(NativePath::FromString(file)).exists) {
+            switch (Questions().askReplaceUnverifiedFile(
+                QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))) {
+            case DocumentQuestions::UnverifiedFile::Replace:
+                break;
+            case DocumentQuestions::UnverifiedFile::SaveElsewhere:
+                return SaveElsewhere() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
+            case DocumentQuestions::UnverifiedFile::Cancel:
+                return SaveCheck::Stop;
+            }
+        }
+    }
+    FileOnDisk look = LookAtFile();
+    switch (look.change) {
+    case FileOnDisk::Same:
+        if (look.identity.exists)
+            m_fileChanges.known = look.identity;
+        return SaveCheck::Write;
+    case FileOnDisk::Deleted:
+        return SaveCheck::WriteAgain;
+    case FileOnDisk::Changed:
+    case FileOnDisk::Unreadable:
+    case FileOnDisk::NowALink:
+        break;
+    }
+    switch (AskAboutChange(look)) {
+    case DocumentQuestions::ChangedOnDisk::KeepMine:
+        return SaveCheck::Write;
+    case DocumentQuestions::ChangedOnDisk::SaveElsewhere:
+        return SaveCheck::SavedElsewhere;
+    default:
+        return SaveCheck::Stop;
+    }
 }
 
 // --- note operations

@@ -4,6 +4,7 @@
 #include "core/document/Document.h"
 #include "core/document/DocumentLock.h"
 #include "core/document/DocumentQuestions.h"
+#include "core/document/FileChanges.h"
 #include "core/document/Preferences.h"
 #include "core/document/SaveOutcome.h"
 #include "core/io/ArchiveFile.h"
@@ -82,8 +83,8 @@ public:
     QString fileToWatch() const;
     // The file as the document last read or wrote it (or, after Keep mine, took it as read), and
     // the digest of its bytes then; none without a file.
-    const NativeFileIdentity& GetKnownIdentity() const { return m_knownIdentity; }
-    const QByteArray& GetKnownDigest() const { return m_knownDigest; }
+    const NativeFileIdentity& GetKnownIdentity() const { return m_fileChanges.known; }
+    const QByteArray& GetKnownDigest() const { return m_fileChanges.knownDigest; }
     // --- recovery after a crash
     // Makes the notes of a recovery entry the document's, modified, under the document's own
     // path (locked as an open locks it) or untitled; the entry stays until the document is saved
@@ -282,31 +283,9 @@ private:
     // Takes `path` as the document's file after it was written there, with its lock.
     void AdoptSavedPath(const QString& path, LockAttempt lock);
 
-    // What became of the document's file since the document read or wrote it.
-    struct FileOnDisk
-    {
-        enum Change
-        {
-            Same,       // as read, or touched with the same notes in it
-            Deleted,    // no file there
-            Changed,    // other notes: `loaded` holds them
-            Unreadable, // something there that cannot be read now: `failure` says why
-            // The name that was no link has become one to another file (`linkTarget`): whoever
-            // put it there chose what a save would replace.
-            NowALink,
-        };
-        Change change = Same;
-        NativeFileIdentity identity;
-        QByteArray digest;
-        NoteList loaded;
-        FileOutcome failure;
-        QString linkTarget;
-    };
     FileOnDisk LookAtFile();
     // The file as read or written now is what the document holds.
     void MarkInSync();
-    // The file holds `look`'s notes from now on, though the document keeps its own.
-    void TakeAsRead(const FileOnDisk& look);
     void ReloadFrom(FileOnDisk& look);
     // The question about a change of the file, with the answers this copy can act on: where
     // what is offered is decided.
@@ -347,19 +326,12 @@ private:
     DocumentWindow* m_pWindow = nullptr;
     bool m_bExitRequested = false;
     bool m_bFirstDisplay = true;
-    DocumentLock* m_pLock = nullptr;       // the controller's; null: no lock
-    bool m_bWriteRefused = false;          // the file's permissions refuse this copy's writes
-    NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
-    QByteArray m_knownDigest;              // of the notes it then held
-    bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
-    NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
-    QByteArray m_declinedDigest;
-    QString m_declinedLink;                  // where the name led then, when it had become a link
-    NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded
+    DocumentLock* m_pLock = nullptr; // the controller's; null: no lock
+    bool m_bWriteRefused = false;    // the file's permissions refuse this copy's writes
+    FileChanges m_fileChanges;       // the file as read or written, and the changes seen since
     bool m_bAskingAboutChange = false;
     bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
-    bool m_bDeletionNoted = false;
-    bool m_bStatusShown = false; // a note of ShowStatus may still be in the status bar
+    bool m_bStatusShown = false;    // a note of ShowStatus may still be in the status bar
     // Before the notes' owner goes: the commands may hold notes of their own.
     QUndoStack m_history;
 };
