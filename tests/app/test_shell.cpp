@@ -1647,6 +1647,32 @@ private Q_SLOTS:
         QFile::remove(saved);
     }
 
+    // The lock is the controller's, switched on for the program: a document alone locks nothing,
+    // and once its controller goes the lock goes with it while the document carries on.
+    void lockIsTheControllers()
+    {
+        const QString file = Path(QStringLiteral("held.nte"));
+        WriteNotes(file, Shopping());
+        const QString lockFile = NoteDocument::LockFilePath(file);
+        {
+            NoteDocument alone;
+            QVERIFY(alone.OpenDocumentFile(file).done());
+            QVERIFY(!QFileInfo::exists(lockFile));
+        }
+        NoteDocument doc;
+        auto controller = std::make_unique<DocumentController>(&doc);
+        controller->useDocumentLocks(true);
+        QVERIFY(doc.OpenDocumentFile(file).done());
+        QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
+        controller.reset();
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QVERIFY(!doc.IsReadOnly());
+        QVERIFY(doc.GetLockNote().isEmpty());
+        doc.SetModifiedFlag();
+        QVERIFY(doc.SaveToOwnFile().saved);
+        QVERIFY(!QFileInfo::exists(lockFile));
+    }
+
     void openFailures_data()
     {
         QTest::addColumn<QString>("name");
