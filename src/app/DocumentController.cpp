@@ -24,10 +24,10 @@ DocumentController::DocumentController(NoteDocument* document, QObject* parent)
 {
     m_document->SetQuestions(this);
     // A failure is read before the step that met it goes on.
-    connect(m_document, &Document::failureReported, this,
+    connect(m_document, &NoteDocument::failureReported, this,
             [](const QString& message) { AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION); });
     // Saved, opened or reloaded, the recovery entry goes; changed, the copies start.
-    connect(m_document, &Document::modifiedChanged, this, [this](bool modified) {
+    connect(m_document, &NoteDocument::modifiedChanged, this, [this](bool modified) {
         if (m_recovery)
             m_recovery->OnModifiedChanged(modified);
     });
@@ -111,7 +111,7 @@ void DocumentController::closeDocument()
     // Closed on purpose, changes kept or given up: nothing is left to recover.
     if (m_recovery)
         m_recovery->Discard();
-    m_document->OnCloseDocument();
+    m_document->closeDocument();
 }
 
 DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocument& document)

@@ -91,7 +91,7 @@ int WriteRecoveryForever()
     NoteDocument doc;
     DocumentController controller(&doc);
     controller.useRecovery(true);
-    doc.OnNewDocument();
+    doc.OnFileNew();
     for (int v = 1;; ++v) {
         NoteList& list = doc.GetNodeList();
         list = Make(Version(v));

@@ -816,7 +816,7 @@ private Q_SLOTS:
         if (answer)
             prompter.messageAnswers << answer;
 
-        QCOMPARE(Doc()->SaveModified(), result);
+        QCOMPARE(Doc()->settleChanges(), result);
         QCOMPARE(prompter.messages,
                  question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
         if (!question.isEmpty())
@@ -839,7 +839,7 @@ private Q_SLOTS:
         const QString target = Path(QStringLiteral("named.nte"));
         prompter.messageAnswers << IDYES;
         prompter.fileAnswers << target;
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Save Notes as"));
         QCOMPARE(FileBytes(target), Hex("00 00"));
@@ -851,7 +851,7 @@ private Q_SLOTS:
         Doc()->SetModifiedFlag();
         prompter.messageAnswers << IDYES;
         prompter.fileAnswers << std::nullopt;
-        QVERIFY(!Doc()->SaveModified());
+        QVERIFY(!Doc()->settleChanges());
         QVERIFY(Doc()->IsModified());
     }
 
@@ -895,7 +895,7 @@ private Q_SLOTS:
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
         Doc()->InitialUpdateAllViews();
         Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
         QCOMPARE(FileBytes(taken), before);
         QCOMPARE(Doc()->GetDocPath(), expected);
@@ -905,7 +905,7 @@ private Q_SLOTS:
         QVERIFY(Frame()->statusBar()->currentMessage().contains(expected));
 
         Type(QStringLiteral(" more"));
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         QCOMPARE(ReadNotes(expected).value(0).text, QStringLiteral("text more"));
         // The empty file that claimed the name got no backup; the first save did.
         QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 3);
@@ -994,7 +994,7 @@ private Q_SLOTS:
         {
             WithoutFilePrivileges restricted;
             // Quiet save (replacing the document) and the Save command both fail.
-            QVERIFY(!Doc()->SaveModified());
+            QVERIFY(!Doc()->settleChanges());
             Frame()->triggerAction("fileSave");
         }
         QFile::setPermissions(folder.path(),
@@ -1637,7 +1637,7 @@ private Q_SLOTS:
         // The untitled document's first save locks the file it was saved to.
         Doc()->InsertNode(QStringLiteral("x\\New"), 0, 1, QString(), 0, 2);
         Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         const QString saved = Doc()->GetDocPath();
         QVERIFY(saved != QLatin1String(NoteDocument::kUntitled));
         QCOMPARE(LockOwner(saved), me);
@@ -1651,7 +1651,7 @@ private Q_SLOTS:
     // and once its controller goes the lock goes with it while the document carries on.
     void lockIsTheControllers()
     {
-        const QString file = Path(QStringLiteral("held.nte"));
+        const QString file = Path(QStringLiteral("lent.nte"));
         WriteNotes(file, Shopping());
         const QString lockFile = NoteDocument::LockFilePath(file);
         {
@@ -2826,7 +2826,7 @@ int OpenInWindow(const QString& file)
     // The quiet save of closing the window, which asks where the changes go instead.
     doc->SetModifiedFlag(true);
     prompter.failedSaveAnswers << IDCANCEL;
-    doc->SaveModified();
+    doc->settleChanges();
     const QByteArray lines =
         (doc->IsReadOnly() ? QStringLiteral("read-only") : QStringLiteral("writable")).toUtf8() +
         '\n' + (note && !note->isHidden() ? note->text() : QString()).toUtf8() + '\n' +

@@ -7,6 +7,7 @@
 #include "core/document/RegistryValues.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/io/HeapPolicy.h"
 #include "core/io/InstalledFiles.h"
 #include "core/outline/ItemPath.h"
 #include "core/outline/NoteArchive.h"
@@ -87,11 +88,22 @@ bool NoteDocument::CanRevertToBackup() const
 
 // --- recovery after a crash
 
-void NoteDocument::OnModifiedChanged(bool modified)
+void NoteDocument::SetModifiedFlag(bool modified)
 {
+    if (m_bModified == modified)
+        return;
+    m_bModified = modified;
     // Saved, opened or reloaded: this state of the history is the one the file holds.
     if (!modified)
         m_history.setClean();
+    Q_EMIT modifiedChanged(modified);
+}
+
+QString NoteDocument::GetPathName() const
+{
+    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+        return {};
+    return WithoutTrailingSeparator(m_strDocPath);
 }
 
 OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
@@ -108,7 +120,7 @@ OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
     const QString path = entry.DocumentPath();
     const QString written =
         RecoveryEntry::DescribeTime(entry.WrittenAt(), QDateTime::currentDateTime());
-    DeleteContents();
+    clearContents();
     m_nodeList = std::move(loaded);
     m_bDocumentOpen = true;
     m_bFromTemplate = false;
@@ -117,12 +129,10 @@ OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
         ReleaseLock();
         m_strImportSource.clear();
         SetDocPath(QLatin1String(kUntitled));
-        SetPathName(QString());
     } else {
         // Locked as opening locks it: read-only while another copy has the file open.
         TakeLock(LockFor(path, false), path);
         SetDocPath(path);
-        SetPathName(WithoutTrailingSeparator(path));
         m_strSourcePath = path;
         // The file as the crashed copy knew it: a change made to it since is asked about, now
         // and before any save, like a change made while the document is open.
@@ -296,15 +306,7 @@ QString NoteDocument::WithoutTrailingSeparator(const QString& path)
     return (!path.isEmpty() && IsSeparator(path.back())) ? path.chopped(1) : path;
 }
 
-// --- framework
-
-void NoteDocument::Serialize(Archive& ar)
-{
-    if (ar.IsStoring())
-        NoteArchive::writeNotes(ar, m_nodeList);
-    else
-        NoteArchive::readNotes(ar, m_nodeList);
-}
+// --- new, open, save, close
 
 void NoteDocument::NotesReplacing()
 {
@@ -316,18 +318,24 @@ void NoteDocument::NotesReplacing()
     m_history.clear();
 }
 
-void NoteDocument::DeleteContents()
+void NoteDocument::clearContents()
 {
     NotesReplacing();
     ClearNodeList(m_nodeList);
     ClearNodeList(m_clipList);
 }
 
-bool NoteDocument::OnNewDocument()
+void NoteDocument::resetContents()
+{
+    clearContents();
+    HeapPolicy::ReturnFreeMemory();
+    SetModifiedFlag(false);
+}
+
+void NoteDocument::makeNew()
 {
     m_bDocumentOpen = true;
-    if (!Document::OnNewDocument())
-        return false;
+    resetContents();
     m_strImportSource.clear();
     SetDocPath(QLatin1String(kUntitled));
     // An untitled document has no file to lock until it is first saved.
@@ -337,20 +345,48 @@ bool NoteDocument::OnNewDocument()
     // is used up here, so a later new document (after a failed open, say) starts empty.
     if (m_bLoadSourceOnNew) {
         m_bLoadSourceOnNew = false;
-        OnOpenDocument(m_strSourcePath);
+        openFile(m_strSourcePath);
     }
 
     if (m_bFirstDisplay && m_pOptions->GetAutoOpenLastDocument()) {
         const QString last = Registry::LastDocument.Get();
         if (!last.isEmpty()) {
             m_strSourcePath = last;
-            OnOpenDocument(last);
+            openFile(last);
         }
     }
+}
+
+bool NoteDocument::readFile(const QString& path)
+{
+    m_bContentsLost = false;
+    // A pipe is refused: the window would wait, frozen, for something to write into it.
+    NativeReadOptions options;
+    options.refusePipes = true;
+    const FileOutcome outcome = LoadArchiveFile(
+        path,
+        [this](Archive& ar) {
+            // Only now is the file open and read: from here on the old contents are gone.
+            clearContents();
+            m_bContentsLost = true;
+            SetModifiedFlag(true);
+            NoteArchive::readNotes(ar, m_nodeList);
+        },
+        options);
+    if (!outcome.IsOk()) {
+        if (m_bContentsLost)
+            clearContents();
+        m_openFailures.append(outcome.GetMessage(path, true));
+        return false;
+    }
+    m_bContentsLost = false;
+    m_fileIdentity = outcome.identity;
+    m_fileDigest = outcome.digest;
+    SetModifiedFlag(false);
     return true;
 }
 
-bool NoteDocument::OnOpenDocument(const QString& path)
+bool NoteDocument::openFile(const QString& path)
 {
     // A template is read into an untitled document: nothing of it is locked. A document's own
     // file is locked before it is read, so a Cancel leaves the document as it was.
@@ -358,11 +394,11 @@ bool NoteDocument::OnOpenDocument(const QString& path)
     if (!m_bFromTemplate) {
         lock = LockFor(path, true);
         if (lock.cancelled) {
-            SetOpenCancelled();
+            m_bOpenCancelled = true;
             return false;
         }
     }
-    if (!Document::OnOpenDocument(WithoutTrailingSeparator(path)))
+    if (!readFile(WithoutTrailingSeparator(path)))
         return false;
     m_bDocumentOpen = true;
     m_strImportSource.clear();
@@ -374,7 +410,26 @@ bool NoteDocument::OnOpenDocument(const QString& path)
     return true;
 }
 
-bool NoteDocument::OnSaveDocument(const QString& path)
+bool NoteDocument::storeFile(const QString& path)
+{
+    const FileOutcome outcome = StoreArchiveFile(
+        path, [this](Archive& ar) { NoteArchive::writeNotes(ar, m_nodeList); }, BackupsForSave(),
+        ExpectedFileForSave(path));
+    if (!outcome.IsOk()) {
+        ReportSaveFailure(outcome.GetMessage(path, false));
+        return false;
+    }
+    // A passing note about a save that worked, such as a backup it could not keep.
+    if (const QString note = outcome.BackupNote(); !note.isEmpty())
+        ShowStatus(note);
+    m_strLastSaveError.clear();
+    m_fileIdentity = outcome.identity;
+    m_fileDigest = outcome.digest;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool NoteDocument::writeFile(const QString& path)
 {
     // The file another copy holds is never written behind its back.
     if (lockedElsewhere() && LockFilePath(path) == LockFilePath(m_pLock->lockedPath())) {
@@ -391,7 +446,7 @@ bool NoteDocument::OnSaveDocument(const QString& path)
         return true;
     }
     StorePendingText();
-    const bool written = Document::OnSaveDocument(WithoutTrailingSeparator(path));
+    const bool written = storeFile(WithoutTrailingSeparator(path));
     // Written, the file takes this copy's writes after all; refused, it may just have stopped.
     if (IsOwnFile(path) && CheckWriteAccess())
         Q_EMIT titleChanged();
@@ -422,19 +477,84 @@ NativeBackups NoteDocument::BackupsForSave() const
     return backups;
 }
 
-void NoteDocument::ShowSaveNote(const QString& note)
-{
-    ShowStatus(note);
-}
-
-void NoteDocument::OnCloseDocument()
+void NoteDocument::closeDocument()
 {
     Registry::LastDocument.Set(m_strSourcePath);
     ReleaseLock();
     m_bDocumentOpen = false;
     SetDocPath(QString());
     m_bSwitching = true;
-    Document::OnCloseDocument();
+    clearContents();
+    HeapPolicy::ReturnFreeMemory();
+}
+
+void NoteDocument::ReportSaveFailure(const QString& message)
+{
+    m_strLastSaveError = message;
+    if (!m_bHoldSaveReports)
+        Q_EMIT failureReported(message);
+}
+
+void NoteDocument::BeginOpenStep()
+{
+    m_openFailures.clear();
+    m_bContentsLost = false;
+    m_bOpenCancelled = false;
+}
+
+OpenOutcome NoteDocument::EndOpenStep(bool done)
+{
+    OpenOutcome outcome;
+    outcome.reasons = std::exchange(m_openFailures, {});
+    outcome.contentsLost = m_bContentsLost;
+    if (!done)
+        outcome.result =
+            m_bOpenCancelled ? OpenOutcome::Result::Cancelled : OpenOutcome::Result::Failed;
+    else if (!outcome.reasons.isEmpty())
+        outcome.result = OpenOutcome::Result::Failed;
+    m_bContentsLost = false;
+    m_bOpenCancelled = false;
+    return outcome;
+}
+
+OpenOutcome NoteDocument::OnFileNew()
+{
+    if (!settleChanges())
+        return OpenOutcome::cancel();
+    BeginOpenStep();
+    makeNew();
+    InitialUpdateAllViews();
+    OpenOutcome outcome = EndOpenStep(true);
+    // Whatever was to fill the new document and could not be read, the old contents are gone.
+    if (outcome.failed())
+        outcome.contentsLost = true;
+    return outcome;
+}
+
+OpenOutcome NoteDocument::OpenDocumentFile(const QString& path)
+{
+    const QString own = GetPathName();
+    if (!own.isEmpty() && path == own) {
+        Q_EMIT activateRequested();
+        return {};
+    }
+    if (!settleChanges())
+        return OpenOutcome::cancel();
+    // An open given up before reading (a Cancel) has lost nothing, whatever an earlier one did.
+    BeginOpenStep();
+    if (!openFile(path)) {
+        const bool lost = m_bContentsLost;
+        if (lost) {
+            // What was read is gone and the old contents with it: carry on with a new document.
+            makeNew();
+            InitialUpdateAllViews();
+        }
+        OpenOutcome outcome = EndOpenStep(false);
+        outcome.contentsLost = lost;
+        return outcome;
+    }
+    InitialUpdateAllViews();
+    return EndOpenStep(true);
 }
 
 bool NoteDocument::SaveToPathRecord()
@@ -443,7 +563,7 @@ bool NoteDocument::SaveToPathRecord()
         return SaveUntitledQuietly();
     if (lockedElsewhere())
         return SaveReadOnlyElsewhere();
-    return OnSaveDocument(m_strDocPath);
+    return writeFile(m_strDocPath);
 }
 
 bool NoteDocument::SaveUntitledQuietly()
@@ -461,7 +581,7 @@ bool NoteDocument::SaveUntitledQuietly()
         return false;
     }
     LockAttempt lock = LockFor(path, false);
-    if (!OnSaveDocument(path)) {
+    if (!writeFile(path)) {
         lock = {};
         QFile::remove(path); // still the empty file that held the name
         return false;
@@ -480,11 +600,10 @@ void NoteDocument::AdoptSavedPath(const QString& path, LockAttempt lock)
     // The next start reopens the file the document was saved to, not the one it came from.
     m_strSourcePath = path;
     m_bFromTemplate = false;
-    SetPathName(WithoutTrailingSeparator(path));
     Q_EMIT docPathChanged();
 }
 
-bool NoteDocument::SaveModified()
+bool NoteDocument::settleChanges()
 {
     // A save that fails is not the end of it: the user may still save elsewhere or give the
     // changes up, and the close or switch asked for goes on.
@@ -523,7 +642,7 @@ bool NoteDocument::SaveOrAskAboutChanges()
     case DocumentQuestions::SaveChanges::Save: {
         const bool saved = m_strDocPath == QLatin1String(kUntitled) || lockedElsewhere()
                                ? SaveElsewhere()
-                               : OnSaveDocument(m_strDocPath);
+                               : writeFile(m_strDocPath);
         if (saved)
             return true;
         // Not written (failed, or no file name given): keep the document as it is.
@@ -558,9 +677,8 @@ OpenOutcome NoteDocument::OpenChosenFile(const QString& path)
     BeginOpenStep();
     m_bLoadSourceOnNew = true;
     m_strSourcePath = path;
-    OnNewDocument();
+    makeNew();
     // The file is loaded again already: the window only comes forward.
-    SetPathName(path);
     Q_EMIT activateRequested();
     InitialUpdateAllViews();
     OpenOutcome outcome = EndOpenStep(true);
@@ -580,7 +698,7 @@ SaveOutcome NoteDocument::SaveToOwnFile()
     // The failure is not shown here: the caller says why and offers to save elsewhere at once.
     ClearLastSaveError();
     HoldSaveReports(true);
-    const bool saved = OnSaveDocument(m_strDocPath);
+    const bool saved = writeFile(m_strDocPath);
     HoldSaveReports(false);
     return {saved, GetLastSaveError()};
 }
@@ -645,7 +763,7 @@ SaveOutcome NoteDocument::saveAs(const QString& path)
                                   .arg(QDir::toNativeSeparators(path), lock.holder));
             return false;
         }
-        if (!OnSaveDocument(path))
+        if (!writeFile(path))
             return false;
         // Asked about a change to the file, the user saved the document elsewhere already.
         if (std::exchange(m_bSavedElsewhere, false))
@@ -681,11 +799,11 @@ OpenOutcome NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath
     // Replacing the document asks about its changes, as New does.
     m_bLoadSourceOnNew = false;
     m_bSwitching = true;
-    if (!SaveModified())
+    if (!settleChanges())
         return OpenOutcome::cancel();
     m_bDocumentOpen = true;
     m_bFromTemplate = false;
-    Document::OnNewDocument();
+    resetContents();
     // Nothing is locked until the document is first saved.
     ReleaseLock();
     m_strImportSource = sourcePath;

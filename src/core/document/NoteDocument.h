@@ -5,6 +5,7 @@
 #include "core/document/DocumentLock.h"
 #include "core/document/DocumentQuestions.h"
 #include "core/document/FileChanges.h"
+#include "core/document/OpenOutcome.h"
 #include "core/document/Preferences.h"
 #include "core/document/SaveOutcome.h"
 #include "core/io/ArchiveFile.h"
@@ -16,7 +17,6 @@
 #include <memory>
 #include <utility>
 
-class Archive;
 class DocumentWindow;
 class OutlineModel;
 class RecoveryEntry;
@@ -41,19 +41,37 @@ public:
     NoteDocument();
     ~NoteDocument() override;
 
-    // --- framework
-    void Serialize(Archive& ar) override; // the node list and nothing else
-    void DeleteContents() override;       // the node list, then the note clipboard
-    bool OnNewDocument() override;
-    bool OnOpenDocument(const QString& path) override;
-    bool OnSaveDocument(const QString& path) override;
-    void OnCloseDocument() override;
+    // --- new, open, save, close
+    // Whether the notes differ from the file's (the history away from its clean state).
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true);
+    // The document's own file, without a separator at its end; empty while untitled or closed.
+    QString GetPathName() const;
+    // File New once the kind is chosen (see ChooseNew): the changes are saved or asked about,
+    // then the document is emptied or filled from the template. Cancelled when the document
+    // stayed; failed when what was to fill the new document (a template, the last document)
+    // could not be read, leaving it empty.
+    OpenOutcome OnFileNew();
+    // Opens the file at `path` after the changes are saved or asked about; the document's own
+    // file only brings the window forward. A file that failed while being read leaves a new
+    // document in place of the old one (contentsLost).
+    OpenOutcome OpenDocumentFile(const QString& path);
+    // The file as the last open or save that worked read or wrote it, and the digest of its
+    // bytes then (see NativeDigest).
+    const NativeFileIdentity& GetFileIdentity() const { return m_fileIdentity; }
+    const QByteArray& GetFileDigest() const { return m_fileDigest; }
+    // The message of the last failed save; empty once a save has worked.
+    const QString& GetLastSaveError() const { return m_strLastSaveError; }
+    // Empties the node list, then the note clipboard.
+    void clearContents();
+    // The window closes: the document lets go of its file and notes.
+    void closeDocument();
     // Replacing or closing the document saves its changes quietly, or asks about them after
     // Exit and before New or Import. When that save fails, asks whether to save elsewhere,
     // discard the changes or keep the document; false keeps it.
-    bool SaveModified() override;
+    bool settleChanges();
     // Closing the window asks as replacing the document does.
-    bool SaveModifiedOnClose() { return SaveModified(); }
+    bool SaveModifiedOnClose() { return settleChanges(); }
     // Set by the Exit command and never cleared: from then on replacing or closing the document
     // asks about changes instead of saving them quietly.
     void SetExitRequested(bool requested = true) { m_bExitRequested = requested; }
@@ -244,16 +262,46 @@ Q_SIGNALS:
     // again after its quiet moment.
     void lookAtFileSoon();
 
-protected:
-    void OnModifiedChanged(bool modified) override;
-    NativeBackups BackupsForSave() const override;
-    NativeFileIdentity ExpectedFileForSave(const QString& path) const override;
-    void ShowSaveNote(const QString& note) override;
-
-protected:
-    DocumentQuestions& Questions() const;
+Q_SIGNALS:
+    // The modified flag changed, e.g. for the window title.
+    void modifiedChanged(bool modified);
+    // The document's file was opened again: the window showing it comes forward.
+    void activateRequested();
+    // Something the user asked for failed in the middle of a save or a reload: `message` says
+    // what and why, for the user to read before anything else happens.
+    void failureReported(const QString& message);
 
 private:
+    DocumentQuestions& Questions() const;
+    // The backups a save keeps of the file it replaces, from the options.
+    NativeBackups BackupsForSave() const;
+    // The file a save to `path` is to replace, as last read or written; none for another file.
+    NativeFileIdentity ExpectedFileForSave(const QString& path) const;
+    // The notes go, and with them the history and the note clipboard; unmodified.
+    void resetContents();
+    // Empties the document for a new one, filled from the template or the last document where
+    // that was asked for.
+    void makeNew();
+    // Reads `path` into the document. A file that cannot be opened leaves it as it was; one
+    // that fails while being read leaves it emptied. Failures are kept for the step's outcome.
+    bool readFile(const QString& path);
+    // Locks (unless a template) and reads `path`, which becomes the document's file.
+    bool openFile(const QString& path);
+    // Writes `path` in full, replacing the file only once everything is written.
+    bool storeFile(const QString& path);
+    // Checks with the lock and the file on disk first, then writes `path`.
+    bool writeFile(const QString& path);
+    // While held, a failed save is recorded but not shown: the caller asks the user itself.
+    void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
+    bool saveReportsHeld() const { return m_bHoldSaveReports; }
+    void ClearLastSaveError() { m_strLastSaveError.clear(); }
+    // Records a failed save and reports it, unless reports are held.
+    void ReportSaveFailure(const QString& message);
+    // Starts an open step: no failure met, nothing lost, nothing given up.
+    void BeginOpenStep();
+    // The outcome of the open step begun last; `done` when it did what it was asked.
+    OpenOutcome EndOpenStep(bool done);
+
     // The notes are about to be replaced as a whole: the views let go of them and the history,
     // which refers to them, is dropped.
     void NotesReplacing();
@@ -310,6 +358,14 @@ private:
     // SaveModified without the question after a failed save.
     bool SaveOrAskAboutChanges();
 
+    bool m_bModified = false;
+    bool m_bHoldSaveReports = false;
+    QString m_strLastSaveError;
+    bool m_bContentsLost = false; // the open under way has thrown the old notes away
+    bool m_bOpenCancelled = false;
+    QStringList m_openFailures; // met by the open step under way, in order
+    NativeFileIdentity m_fileIdentity;
+    QByteArray m_fileDigest;
     std::unique_ptr<Preferences> m_pOptions;
     NoteList m_nodeList;
     OutlineModel* m_pModel = nullptr;

@@ -266,7 +266,7 @@ private Q_SLOTS:
         NoteDocument doc;
         Fill(doc);
         doc.CopyRunToClipboard(1, 2);
-        doc.DeleteContents();
+        doc.clearContents();
         QVERIFY(doc.GetNodeList().IsEmpty());
         QVERIFY(doc.GetClipList().IsEmpty());
     }
