@@ -44,7 +44,7 @@ DocumentController::DocumentController(NoteDocument* document, QObject* parent)
 DocumentController::~DocumentController()
 {
     // A recovery write still running finishes before the document hears no more of it.
-    m_recovery.reset();
+    useRecovery(false);
     m_watch.reset();
     m_document->setLock(nullptr);
     m_document->SetQuestions(nullptr);

@@ -1647,8 +1647,9 @@ private Q_SLOTS:
         QFile::remove(saved);
     }
 
-    // The lock is the controller's, switched on for the program: a document alone locks nothing,
-    // and once its controller goes the lock goes with it while the document carries on.
+    // The lock and the recovery copies are the controller's, switched on for the program: a
+    // document alone locks nothing, and once its controller goes they go with it while the
+    // document carries on.
     void lockIsTheControllers()
     {
         const QString file = Path(QStringLiteral("lent.nte"));
@@ -1662,12 +1663,15 @@ private Q_SLOTS:
         NoteDocument doc;
         auto controller = std::make_unique<DocumentController>(&doc);
         controller->useDocumentLocks(true);
+        controller->useRecovery(true);
         QVERIFY(doc.OpenDocumentFile(file).done());
         QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
         controller.reset();
         QVERIFY(!QFileInfo::exists(lockFile));
         QVERIFY(!doc.IsReadOnly());
         QVERIFY(doc.GetLockNote().isEmpty());
+        // The options stored later reach no recovery keeper that is gone.
+        doc.GetOptions().Save();
         doc.SetModifiedFlag();
         QVERIFY(doc.SaveToOwnFile().saved);
         QVERIFY(!QFileInfo::exists(lockFile));
