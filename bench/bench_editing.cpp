@@ -40,10 +40,11 @@ QString g_lastMessage;
 class BenchPrompter : public Prompter
 {
 public:
-    int MessageBox(const QString& text, const QString&, unsigned) override
+    MessageAnswer messageBox(const QString& text, const QString&, MessageButtons,
+                             MessageIcon) override
     {
         g_lastMessage = text;
-        return IDYES;
+        return MessageAnswer::Yes;
     }
     bool FileDialog(const FileDialogRequest&, QString& path) override
     {
@@ -52,8 +53,11 @@ public:
     }
     bool NewDocument(NewDocumentRequest&) override { return false; }
     void EditOptions(Preferences&) override {}
-    int AskReplace() override { return ID_REPLACE_NO; }
-    int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
+    ReplaceAnswer AskReplace() override { return ReplaceAnswer::Skip; }
+    FailedSaveAnswer AskAfterFailedSave(const QString&) override
+    {
+        return FailedSaveAnswer::Cancel;
+    }
     bool ItemCatalogue(CatalogueRequest& request) override
     {
         request.chosenName = QStringLiteral("Inserted by the benchmark");

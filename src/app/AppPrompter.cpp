@@ -40,56 +40,57 @@ void KeepCaptionRoom(QMessageBox& box)
 
 } // namespace
 
-int AppPrompter::MessageBox(const QString& text, const QString& caption, unsigned type)
+MessageAnswer AppPrompter::messageBox(const QString& text, const QString& caption,
+                                      MessageButtons buttons, MessageIcon icon)
 {
     QMessageBox box(Owner());
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Jotterwick") : caption);
     box.setText(text);
-    switch (type & MB::ICONMASK) {
-    case MB::ICONHAND:
+    switch (icon) {
+    case MessageIcon::Critical:
         box.setIcon(QMessageBox::Critical);
         break;
-    case MB::ICONQUESTION:
+    case MessageIcon::Question:
         box.setIcon(QMessageBox::Question);
         break;
-    case MB::ICONEXCLAMATION:
+    case MessageIcon::Warning:
         box.setIcon(QMessageBox::Warning);
         break;
-    case MB::ICONINFORMATION:
+    case MessageIcon::Information:
         box.setIcon(QMessageBox::Information);
         break;
-    default:
+    case MessageIcon::None:
         break;
     }
-    switch (type & MB::TYPEMASK) {
-    case MB::OKCANCEL:
+    switch (buttons) {
+    case MessageButtons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         break;
-    case MB::YESNOCANCEL:
+    case MessageButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
-    case MB::YESNO:
+    case MessageButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         break;
-    default:
+    case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
     KeepCaptionRoom(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
-        return IDYES;
+        return MessageAnswer::Yes;
     case QMessageBox::No:
-        return IDNO;
+        return MessageAnswer::No;
     case QMessageBox::Cancel:
-        return IDCANCEL;
+        return MessageAnswer::Cancel;
     case QMessageBox::Ok:
-        return IDOK;
+        return MessageAnswer::Ok;
     default:
         // Closed without a button: the way out, as Escape would be.
-        return (type & MB::TYPEMASK) == MB::YESNO ? IDNO
-               : (type & MB::TYPEMASK) == MB::OK  ? IDOK
-                                                  : IDCANCEL;
+        return buttons == MessageButtons::YesNo ? MessageAnswer::No
+               : buttons == MessageButtons::Ok  ? MessageAnswer::Ok
+                                                : MessageAnswer::Cancel;
     }
 }
 
@@ -121,12 +122,11 @@ bool AppPrompter::FileDialog(const FileDialogRequest& request, QString& path)
         dialog.setOption(QFileDialog::ShowDirsOnly);
     } else if (request.open) {
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(request.flags & OFN::FILEMUSTEXIST ? QFileDialog::ExistingFile
-                                                              : QFileDialog::AnyFile);
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        if (!(request.flags & OFN::OVERWRITEPROMPT))
+        if (!request.confirmOverwrite)
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
     // A pattern as the proposed name only repeats the filter; leave the name field empty.
@@ -148,7 +148,7 @@ void AppPrompter::EditOptions(Preferences& options)
     RunOptionsSheet(options, Owner());
 }
 
-int AppPrompter::AskReplace()
+ReplaceAnswer AppPrompter::AskReplace()
 {
     return RunReplacePrompt(Owner());
 }
@@ -157,7 +157,7 @@ namespace {
 
 // "The document could not be saved." with the reason: Save As... (the default), Discard changes
 // where `offerDiscard`, and Cancel.
-int AskAboutFailedSave(QWidget* owner, const QString& reason, bool offerDiscard)
+FailedSaveAnswer AskAboutFailedSave(QWidget* owner, const QString& reason, bool offerDiscard)
 {
     QMessageBox box(owner);
     box.setWindowTitle(QStringLiteral("Jotterwick"));
@@ -174,25 +174,25 @@ int AskAboutFailedSave(QWidget* owner, const QString& reason, bool offerDiscard)
     KeepCaptionRoom(box);
     box.exec();
     if (box.clickedButton() == saveAs)
-        return ID_SAVE_ELSEWHERE;
+        return FailedSaveAnswer::SaveElsewhere;
     if (discard && box.clickedButton() == discard)
-        return ID_DISCARD_CHANGES;
-    return IDCANCEL;
+        return FailedSaveAnswer::Discard;
+    return FailedSaveAnswer::Cancel;
 }
 
 } // namespace
 
-int AppPrompter::AskAfterFailedSave(const QString& reason)
+FailedSaveAnswer AppPrompter::AskAfterFailedSave(const QString& reason)
 {
     return AskAboutFailedSave(Owner(), reason, true);
 }
 
-int AppPrompter::AskSaveElsewhere(const QString& reason)
+FailedSaveAnswer AppPrompter::AskSaveElsewhere(const QString& reason)
 {
     return AskAboutFailedSave(Owner(), reason, false);
 }
 
-int AppPrompter::AskLockedElsewhere(const QString& holder)
+LockedElsewhereAnswer AppPrompter::AskLockedElsewhere(const QString& holder)
 {
     QMessageBox box(Owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
@@ -213,13 +213,13 @@ int AppPrompter::AskLockedElsewhere(const QString& holder)
     KeepCaptionRoom(box);
     box.exec();
     if (box.clickedButton() == anyway)
-        return ID_OPEN_ANYWAY;
+        return LockedElsewhereAnswer::OpenAnyway;
     if (box.clickedButton() == readOnly)
-        return ID_OPEN_READ_ONLY;
-    return IDCANCEL;
+        return LockedElsewhereAnswer::ReadOnly;
+    return LockedElsewhereAnswer::Cancel;
 }
 
-int AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& question)
+ChangedOnDiskAnswer AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& question)
 {
     QMessageBox box(Owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
@@ -238,7 +238,8 @@ int AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& question)
         box.setEscapeButton(cancel);
         KeepCaptionRoom(box);
         box.exec();
-        return box.clickedButton() == saveAs ? ID_SAVE_ELSEWHERE : IDCANCEL;
+        return box.clickedButton() == saveAs ? ChangedOnDiskAnswer::SaveElsewhere
+                                             : ChangedOnDiskAnswer::Cancel;
     }
     box.setText(QStringLiteral("%1 was changed by another program.").arg(question.path));
     // The explanation names only the answers offered.
@@ -263,15 +264,15 @@ int AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& question)
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == reload)
-        return ID_RELOAD;
+        return ChangedOnDiskAnswer::Reload;
     if (clicked && clicked == keep)
-        return ID_KEEP_MINE;
+        return ChangedOnDiskAnswer::KeepMine;
     if (clicked == saveAs)
-        return ID_SAVE_ELSEWHERE;
-    return IDCANCEL;
+        return ChangedOnDiskAnswer::SaveElsewhere;
+    return ChangedOnDiskAnswer::Cancel;
 }
 
-int AppPrompter::AskRecovery(const RecoveryQuestion& question)
+RecoveryAnswer AppPrompter::AskRecovery(const RecoveryQuestion& question)
 {
     QMessageBox box(Owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
@@ -298,10 +299,10 @@ int AppPrompter::AskRecovery(const RecoveryQuestion& question)
     KeepCaptionRoom(box);
     box.exec();
     if (box.clickedButton() == recover)
-        return ID_RECOVER;
+        return RecoveryAnswer::Recover;
     if (box.clickedButton() == discard)
-        return ID_DISCARD_RECOVERY;
-    return IDCANCEL;
+        return RecoveryAnswer::Discard;
+    return RecoveryAnswer::Later;
 }
 
 bool AppPrompter::ItemCatalogue(CatalogueRequest& request)

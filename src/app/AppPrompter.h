@@ -7,16 +7,17 @@
 class AppPrompter : public Prompter
 {
 public:
-    int MessageBox(const QString& text, const QString& caption, unsigned type) override;
+    MessageAnswer messageBox(const QString& text, const QString& caption, MessageButtons buttons,
+                             MessageIcon icon) override;
     bool FileDialog(const FileDialogRequest& request, QString& path) override;
     bool NewDocument(NewDocumentRequest& request) override;
     void EditOptions(Preferences& options) override;
-    int AskReplace() override;
-    int AskAfterFailedSave(const QString& reason) override;
-    int AskSaveElsewhere(const QString& reason) override;
-    int AskLockedElsewhere(const QString& holder) override;
-    int AskChangedOnDisk(const ChangedOnDiskQuestion& question) override;
-    int AskRecovery(const RecoveryQuestion& question) override;
+    ReplaceAnswer AskReplace() override;
+    FailedSaveAnswer AskAfterFailedSave(const QString& reason) override;
+    FailedSaveAnswer AskSaveElsewhere(const QString& reason) override;
+    LockedElsewhereAnswer AskLockedElsewhere(const QString& holder) override;
+    ChangedOnDiskAnswer AskChangedOnDisk(const ChangedOnDiskQuestion& question) override;
+    RecoveryAnswer AskRecovery(const RecoveryQuestion& question) override;
     bool ItemCatalogue(CatalogueRequest& request) override;
     bool RenameNote(QString& name) override;
     bool ChangeNoteIcon(int& image) override;

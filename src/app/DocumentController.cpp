@@ -25,7 +25,7 @@ DocumentController::DocumentController(NoteDocument* document, QObject* parent)
     m_document->SetQuestions(this);
     // A failure is read before the step that met it goes on.
     connect(m_document, &NoteDocument::failureReported, this,
-            [](const QString& message) { AfxMessageBox(message, MB::OK | MB::ICONEXCLAMATION); });
+            [](const QString& message) { Prompter::Get().showMessage(message); });
     // Saved, opened or reloaded, the recovery entry goes; changed, the copies start.
     connect(m_document, &NoteDocument::modifiedChanged, this, [this](bool modified) {
         if (m_recovery)
@@ -123,11 +123,10 @@ DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocu
                                  ? QStringLiteral("Save changes to this untitled document?")
                                  : QStringLiteral("Save the outline imported from %1?")
                                        .arg(QDir::toNativeSeparators(document.GetImportSource()));
-    switch (
-        Prompter::Get().MessageBox(question, QString(), MB::YESNOCANCEL | MB::ICONEXCLAMATION)) {
-    case IDYES:
+    switch (Prompter::Get().askYesNoCancel(question, MessageIcon::Warning)) {
+    case MessageAnswer::Yes:
         return SaveChanges::Save;
-    case IDNO:
+    case MessageAnswer::No:
         return SaveChanges::Discard;
     default:
         return SaveChanges::Cancel;
@@ -136,55 +135,31 @@ DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocu
 
 DocumentQuestions::FailedSave DocumentController::askAfterFailedSave(const QString& reason)
 {
-    switch (Prompter::Get().AskAfterFailedSave(reason)) {
-    case ID_SAVE_ELSEWHERE:
-        return FailedSave::SaveElsewhere;
-    case ID_DISCARD_CHANGES:
-        return FailedSave::Discard;
-    default:
-        return FailedSave::Cancel;
-    }
+    return Prompter::Get().AskAfterFailedSave(reason);
 }
 
 DocumentQuestions::LockedElsewhere DocumentController::askLockedElsewhere(const QString& holder)
 {
-    switch (Prompter::Get().AskLockedElsewhere(holder)) {
-    case ID_OPEN_ANYWAY:
-        return LockedElsewhere::OpenAnyway;
-    case IDCANCEL:
-        return LockedElsewhere::Cancel;
-    default:
-        return LockedElsewhere::ReadOnly;
-    }
+    return Prompter::Get().AskLockedElsewhere(holder);
 }
 
 DocumentQuestions::ChangedOnDisk
 DocumentController::askChangedOnDisk(const ChangedOnDiskQuestion& question)
 {
-    switch (Prompter::Get().AskChangedOnDisk(question)) {
-    case ID_RELOAD:
-        return ChangedOnDisk::Reload;
-    case ID_KEEP_MINE:
-        return ChangedOnDisk::KeepMine;
-    case ID_SAVE_ELSEWHERE:
-        return ChangedOnDisk::SaveElsewhere;
-    default:
-        return ChangedOnDisk::Cancel;
-    }
+    return Prompter::Get().AskChangedOnDisk(question);
 }
 
 DocumentQuestions::UnverifiedFile DocumentController::askReplaceUnverifiedFile(const QString& path)
 {
-    switch (AfxMessageBox(
+    switch (Prompter::Get().askYesNoCancel(
         QStringLiteral("%1 is there, and the recovered changes carry no record of it as it was "
                        "when they were made, so there is no telling whether someone changed it "
                        "since.\n\nReplace it with the recovered notes? Choose No to save them "
                        "under another name.")
-            .arg(path),
-        MB::YESNOCANCEL | MB::ICONQUESTION)) {
-    case IDYES:
+            .arg(path))) {
+    case MessageAnswer::Yes:
         return UnverifiedFile::Replace;
-    case IDNO:
+    case MessageAnswer::No:
         return UnverifiedFile::SaveElsewhere;
     default:
         return UnverifiedFile::Cancel;
@@ -211,13 +186,12 @@ void DocumentController::openFile()
     QString folder = Registry::OpenFolder.Get();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = m_document->DocumentFolder();
-    const FileDialogRequest request{true,
-                                    QStringLiteral("Jotterwick document"),
-                                    DocumentSaveType().filter,
-                                    QStringLiteral("nte"),
-                                    {},
-                                    folder,
-                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
+    FileDialogRequest request;
+    request.title = QStringLiteral("Jotterwick document");
+    request.filter = DocumentSaveType().filter;
+    request.defaultExtension = QStringLiteral("nte");
+    request.initialFolder = folder;
+    request.mustExist = true;
     QString path;
     if (!Prompter::Get().FileDialog(request, path))
         return;
@@ -231,7 +205,7 @@ void DocumentController::openChosenFile(const QString& path)
     if (path == m_document->GetDocPath()) {
         const QString question = QStringLiteral("Do you want to revert to the saved file\n'%1'?")
                                      .arg(m_document->GetDocPath());
-        if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
+        if (!Prompter::Get().askYesNo(question))
             return;
     }
     showFailures(m_document->OpenChosenFile(path));
@@ -240,7 +214,7 @@ void DocumentController::openChosenFile(const QString& path)
 void DocumentController::showFailures(const OpenOutcome& outcome)
 {
     for (const QString& reason : outcome.reasons)
-        AfxMessageBox(reason, MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(reason);
 }
 
 bool DocumentController::openAtStartUp(const QString& file)
@@ -294,7 +268,7 @@ void DocumentController::save()
     }
     const SaveOutcome outcome = m_document->SaveToOwnFile();
     if (!outcome.saved && !outcome.reason.isEmpty() &&
-        Prompter::Get().AskSaveElsewhere(outcome.reason) == ID_SAVE_ELSEWHERE)
+        Prompter::Get().AskSaveElsewhere(outcome.reason) == FailedSaveAnswer::SaveElsewhere)
         saveAs();
 }
 
@@ -302,7 +276,7 @@ bool DocumentController::saveAs()
 {
     const SaveOutcome outcome = saveElsewhere();
     if (!outcome.saved && !outcome.reason.isEmpty())
-        AfxMessageBox(outcome.reason, MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(outcome.reason);
     return outcome.saved;
 }
 
@@ -320,7 +294,7 @@ void DocumentController::revertToBackup()
                          .arg(QFileInfo(m_document->GetDocPath()).fileName(), patterns);
     request.fileName = newest.fileName();
     request.initialFolder = newest.absolutePath();
-    request.flags = OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES;
+    request.mustExist = true;
     QString path;
     if (!Prompter::Get().FileDialog(request, path) || path.isEmpty())
         return;
@@ -341,17 +315,17 @@ bool DocumentController::offerRecoveryAtStartUp()
     std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans(&skipped);
     const QString folder = QDir::toNativeSeparators(RecoveryEntry::Folder());
     if (const QString problem = RecoveryEntry::FolderProblem(); !problem.isEmpty()) {
-        AfxMessageBox(QStringLiteral("The recovery folder %1 is not used: %2. No recovery data is "
-                                     "offered from it, and unsaved changes are not copied for "
-                                     "recovery while that is so.")
-                          .arg(folder, problem),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(
+            QStringLiteral("The recovery folder %1 is not used: %2. No recovery data is "
+                           "offered from it, and unsaved changes are not copied for "
+                           "recovery while that is so.")
+                .arg(folder, problem));
     } else if (!skipped.isEmpty()) {
-        AfxMessageBox(QStringLiteral("These files in the recovery folder %1 are no recovery data "
-                                     "the program wrote, so they were skipped and left where they "
-                                     "are:\n%2")
-                          .arg(folder, skipped.join(QLatin1Char('\n'))),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(
+            QStringLiteral("These files in the recovery folder %1 are no recovery data "
+                           "the program wrote, so they were skipped and left where they "
+                           "are:\n%2")
+                .arg(folder, skipped.join(QLatin1Char('\n'))));
     }
     const QDateTime now = QDateTime::currentDateTime();
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -360,7 +334,7 @@ bool DocumentController::offerRecoveryAtStartUp()
         question.time = RecoveryEntry::DescribeTime(entries[i]->WrittenAt(), now);
         question.othersWaiting = static_cast<int>(entries.size() - i - 1);
         switch (Prompter::Get().AskRecovery(question)) {
-        case ID_RECOVER: {
+        case RecoveryAnswer::Recover: {
             // A file that cannot be read is reported; it stays where it is, and the questions
             // go on.
             const OpenOutcome outcome = m_document->OpenRecovered(*entries[i]);
@@ -373,7 +347,7 @@ bool DocumentController::offerRecoveryAtStartUp()
             }
             break;
         }
-        case ID_DISCARD_RECOVERY:
+        case RecoveryAnswer::Discard:
             entries[i]->Remove();
             break;
         default:

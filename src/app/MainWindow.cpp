@@ -138,6 +138,8 @@ MainWindow::~MainWindow()
     disconnect(m_pDoc, nullptr, this, nullptr);
     disconnect(m_pDoc, nullptr, m_pTallyView, nullptr);
     disconnect(m_pDoc, nullptr, m_pDetailView, nullptr);
+    // The panes go one after the other: the outline may not reach a text pane half gone.
+    disconnect(m_pTallyView, nullptr, m_pDetailView, nullptr);
     m_pDoc->SetWindow(nullptr);
 }
 
@@ -346,13 +348,18 @@ void MainWindow::CreateClient()
     m_pTallyView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_pTallyView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { ShowNoteContextMenu(at); });
-    m_pDoc->AddView(m_pTallyView);
-    m_pDoc->AddView(m_pDetailView);
+    // The outline rebuilds first when the notes are replaced: it selects the note the text
+    // pane then shows.
+    m_pTallyView->setDocument(m_pDoc);
+    m_pDetailView->setNoteDocument(m_pDoc);
+    // The text pane follows the outline's selection, storing what was typed before it moves on.
+    connect(m_pTallyView, &OutlineView::currentNoteChanged, m_pDetailView, &NoteTextView::showNote);
+    connect(m_pTallyView, &OutlineView::noteTextWanted, m_pDetailView, &NoteTextView::showNote);
     m_pActiveView = m_pTallyView;
     setCentralWidget(m_pSplitter);
 }
 
-DocumentView* MainWindow::GetActiveView() const
+QWidget* MainWindow::GetActiveView() const
 {
     return m_pActiveView;
 }
@@ -469,10 +476,11 @@ void MainWindow::OnHelp()
         QFile::copy(QStringLiteral(":/Jotterwick.htm"), page);
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        AfxMessageBox(QStringLiteral("The help could not be shown: no program to open web pages "
-                                     "was found.\nThe help page is %1")
-                          .arg(QDir::toNativeSeparators(page)),
-                      MB::OK | MB::ICONINFORMATION);
+        Prompter::Get().showMessage(
+            QStringLiteral("The help could not be shown: no program to open web pages "
+                           "was found.\nThe help page is %1")
+                .arg(QDir::toNativeSeparators(page)),
+            MessageIcon::Information);
 }
 
 void MainWindow::UpdateTitle()

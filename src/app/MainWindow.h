@@ -13,7 +13,6 @@ class FilterField;
 class DocumentController;
 class NoteDocument;
 class OutlineView;
-class DocumentView;
 class QAction;
 class QLabel;
 class QSplitter;
@@ -38,7 +37,7 @@ public:
     // The action of command `id` (a name of the command table).
     QAction* action(QAnyStringView id) const;
     // The pane the Edit commands act on: the one that last had the keyboard focus.
-    DocumentView* GetActiveView() const;
+    QWidget* GetActiveView() const;
 
     // Runs command `id` if it is enabled; returns whether it ran.
     bool triggerAction(QAnyStringView id);
@@ -102,7 +101,7 @@ private:
     QSplitter* m_pSplitter = nullptr;
     // Stays in the status bar while the document is read-only or unlocked.
     QLabel* m_pLockNote = nullptr;
-    DocumentView* m_pActiveView = nullptr;
+    QWidget* m_pActiveView = nullptr;
     ActionRegistry* m_actions = nullptr;
     QMenu* m_pLastButtonMenu = nullptr;
     QMenu* m_pNoteContextMenu = nullptr;

@@ -8,23 +8,28 @@ namespace {
 class SilentPrompter : public Prompter
 {
 public:
-    int MessageBox(const QString&, const QString&, unsigned type) override
+    MessageAnswer messageBox(const QString&, const QString&, MessageButtons buttons,
+                             MessageIcon) override
     {
-        switch (type & MB::TYPEMASK) {
-        case MB::YESNO:
-        case MB::YESNOCANCEL:
-            return IDNO;
-        case MB::OKCANCEL:
-            return IDCANCEL;
-        default:
-            return IDOK;
+        switch (buttons) {
+        case MessageButtons::YesNo:
+        case MessageButtons::YesNoCancel:
+            return MessageAnswer::No;
+        case MessageButtons::OkCancel:
+            return MessageAnswer::Cancel;
+        case MessageButtons::Ok:
+            break;
         }
+        return MessageAnswer::Ok;
     }
     bool FileDialog(const FileDialogRequest&, QString&) override { return false; }
     bool NewDocument(NewDocumentRequest&) override { return false; }
     void EditOptions(Preferences&) override {}
-    int AskReplace() override { return ID_REPLACE_NO; }
-    int AskAfterFailedSave(const QString&) override { return IDCANCEL; }
+    ReplaceAnswer AskReplace() override { return ReplaceAnswer::Skip; }
+    FailedSaveAnswer AskAfterFailedSave(const QString&) override
+    {
+        return FailedSaveAnswer::Cancel;
+    }
     bool ItemCatalogue(CatalogueRequest&) override { return false; }
     bool RenameNote(QString&) override { return false; }
     bool ChangeNoteIcon(int&) override { return false; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/document/ChangedOnDiskQuestion.h"
+#include "core/document/DocumentQuestions.h"
 
 #include <QDate>
 #include <QString>
@@ -11,54 +12,55 @@
 
 class Preferences;
 
-// Message box styles and answers, with the values the program's messages are written with.
-namespace MB {
-enum : unsigned
+// A message box's icon and buttons, named as QMessageBox names them.
+enum class MessageIcon
 {
-    OK = 0x00,
-    OKCANCEL = 0x01,
-    YESNOCANCEL = 0x03,
-    YESNO = 0x04,
-    ICONHAND = 0x10,
-    ICONQUESTION = 0x20,
-    ICONEXCLAMATION = 0x30,
-    ICONINFORMATION = 0x40,
-    SETFOREGROUND = 0x10000, // a desktop box is brought forward anyway
-    TYPEMASK = 0x0F,
-    ICONMASK = 0xF0,
-};
-} // namespace MB
-
-enum : int
-{
-    IDOK = 1,
-    IDCANCEL = 2,
-    IDYES = 6,
-    IDNO = 7,
-    ID_REPLACE_NO = 3,
-    ID_REPLACE_YES = 1003,
-    ID_REPLACE_ALL = 1004,
-    ID_SAVE_ELSEWHERE = 1005,
-    ID_DISCARD_CHANGES = 1006,
-    ID_OPEN_ANYWAY = 1007,
-    ID_OPEN_READ_ONLY = 1008,
-    ID_RELOAD = 1009,
-    ID_KEEP_MINE = 1010,
-    ID_RECOVER = 1011,
-    ID_DISCARD_RECOVERY = 1012,
+    None,
+    Information,
+    Warning,
+    Critical,
+    Question,
 };
 
-// File dialog flags the program asks for.
-namespace OFN {
-enum : unsigned
+enum class MessageButtons
 {
-    OVERWRITEPROMPT = 0x0002,
-    FILEMUSTEXIST = 0x1000,
-    CREATEPROMPT = 0x2000,
-    EXPLORER = 0x80000,
-    LONGNAMES = 0x200000,
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel,
 };
-} // namespace OFN
+
+// The button that ended a message box; closing it without one counts as its way out (No for Yes
+// and No, Cancel where offered, else Ok).
+enum class MessageAnswer
+{
+    Ok,
+    Cancel,
+    Yes,
+    No,
+};
+
+// "Replace the selected text?": Yes, All, No or Cancel.
+enum class ReplaceAnswer
+{
+    Replace,
+    ReplaceAll,
+    Skip,
+    Cancel,
+};
+
+// A document has recovery data: Recover, Discard or Later.
+enum class RecoveryAnswer
+{
+    Recover,
+    Discard,
+    Later,
+};
+
+// The questions the document asks through its controller have the document's own answers.
+using FailedSaveAnswer = DocumentQuestions::FailedSave;
+using LockedElsewhereAnswer = DocumentQuestions::LockedElsewhere;
+using ChangedOnDiskAnswer = DocumentQuestions::ChangedOnDisk;
 
 struct FileDialogRequest
 {
@@ -68,7 +70,10 @@ struct FileDialogRequest
     QString defaultExtension;
     QString fileName;
     QString initialFolder;
-    unsigned flags = 0;
+    // Open: only a file that is there can be chosen.
+    bool mustExist = false;
+    // Save: choosing a file that is there asks before it is replaced.
+    bool confirmOverwrite = false;
     // Choose an existing folder rather than a file (`open` must be set).
     bool folder = false;
 };
@@ -127,17 +132,34 @@ class Prompter
 public:
     virtual ~Prompter() = default;
 
-    // Returns IDOK, IDCANCEL, IDYES or IDNO. `caption` empty means the program's name.
-    virtual int MessageBox(const QString& text, const QString& caption, unsigned type) = 0;
+    // A message box showing `text` with `icon` and `buttons`. `caption` empty means the program's
+    // name.
+    virtual MessageAnswer messageBox(const QString& text, const QString& caption,
+                                     MessageButtons buttons, MessageIcon icon) = 0;
+    // The program's own messages, with an OK button.
+    void showMessage(const QString& text, MessageIcon icon = MessageIcon::Warning)
+    {
+        messageBox(text, QString(), MessageButtons::Ok, icon);
+    }
+    // A question with Yes and No; true for Yes.
+    bool askYesNo(const QString& text)
+    {
+        return messageBox(text, QString(), MessageButtons::YesNo, MessageIcon::Question) ==
+               MessageAnswer::Yes;
+    }
+    // A question with Yes, No and Cancel.
+    MessageAnswer askYesNoCancel(const QString& text, MessageIcon icon = MessageIcon::Question)
+    {
+        return messageBox(text, QString(), MessageButtons::YesNoCancel, icon);
+    }
     // Returns false when the user cancels; otherwise `path` is the chosen file.
     virtual bool FileDialog(const FileDialogRequest& request, QString& path) = 0;
     // The New Document dialog. Returns false when cancelled.
     virtual bool NewDocument(NewDocumentRequest& request) = 0;
     // The options sheet, edited in place; the caller stores the result.
     virtual void EditOptions(Preferences& options) = 0;
-    // "Replace the selected text?": returns ID_REPLACE_YES, ID_REPLACE_ALL, ID_REPLACE_NO or
-    // IDCANCEL.
-    virtual int AskReplace() = 0;
+    // "Replace the selected text?"
+    virtual ReplaceAnswer AskReplace() = 0;
     // The item catalogue. False when cancelled (or, when insert is disabled, whenever it closes
     // without Insert).
     virtual bool ItemCatalogue(CatalogueRequest& request) = 0;
@@ -152,48 +174,40 @@ public:
     // "Find/replace": false when cancelled; true for Find Next, Replace or OK.
     virtual bool FindText(FindRequest& request) = 0;
     // A save before the document goes (closing the window, opening another) failed for `reason`:
-    // "Save As...", "Discard changes" or "Cancel". Returns ID_SAVE_ELSEWHERE, ID_DISCARD_CHANGES
-    // or IDCANCEL.
-    virtual int AskAfterFailedSave(const QString& reason) = 0;
-    // The Save command failed for `reason`: "Save As..." or "Cancel". Returns ID_SAVE_ELSEWHERE
-    // or IDCANCEL. Unless asked, Cancel.
-    virtual int AskSaveElsewhere(const QString& reason)
+    // "Save As...", "Discard changes" or "Cancel".
+    virtual FailedSaveAnswer AskAfterFailedSave(const QString& reason) = 0;
+    // The Save command failed for `reason`: "Save As..." (SaveElsewhere) or "Cancel". Unless
+    // asked, Cancel.
+    virtual FailedSaveAnswer AskSaveElsewhere(const QString& reason)
     {
         Q_UNUSED(reason);
-        return IDCANCEL;
+        return FailedSaveAnswer::Cancel;
     }
     // The document is held by a copy of the program on another computer, which this one cannot
-    // check on: "Open anyway", "Open read-only" or "Cancel". Returns ID_OPEN_ANYWAY,
-    // ID_OPEN_READ_ONLY or IDCANCEL. Unless asked, read-only.
-    virtual int AskLockedElsewhere(const QString& holder)
+    // check on: "Open anyway", "Open read-only" or "Cancel". Unless asked, read-only.
+    virtual LockedElsewhereAnswer AskLockedElsewhere(const QString& holder)
     {
         Q_UNUSED(holder);
-        return ID_OPEN_READ_ONLY;
+        return LockedElsewhereAnswer::ReadOnly;
     }
     // A document has recovery data: "Recover" (the default), "Discard" or "Later" (Escape).
-    // Returns ID_RECOVER, ID_DISCARD_RECOVERY or IDCANCEL. Unless asked, Later: nothing is lost.
-    virtual int AskRecovery(const RecoveryQuestion& question)
+    // Unless asked, Later: nothing is lost.
+    virtual RecoveryAnswer AskRecovery(const RecoveryQuestion& question)
     {
         Q_UNUSED(question);
-        return IDCANCEL;
+        return RecoveryAnswer::Later;
     }
 
     // See ChangedOnDiskQuestion: "Reload" (losing the changes), "Keep mine" (the next save
-    // replaces the file), "Save As..." or "Cancel", as offered. Returns ID_RELOAD, ID_KEEP_MINE,
-    // ID_SAVE_ELSEWHERE or IDCANCEL. Unless asked, Cancel: nothing is lost either way.
-    virtual int AskChangedOnDisk(const ChangedOnDiskQuestion& question)
+    // replaces the file), "Save As..." or "Cancel", as offered. Unless asked, Cancel: nothing is
+    // lost either way.
+    virtual ChangedOnDiskAnswer AskChangedOnDisk(const ChangedOnDiskQuestion& question)
     {
         Q_UNUSED(question);
-        return IDCANCEL;
+        return ChangedOnDiskAnswer::Cancel;
     }
 
     static Prompter& Get();
     // Installs `prompter` (not owned) and returns the one it replaces.
     static Prompter* Install(Prompter* prompter);
 };
-
-// Shorthand for the program's own messages.
-inline int AfxMessageBox(const QString& text, unsigned type = MB::OK | MB::ICONEXCLAMATION)
-{
-    return Prompter::Get().MessageBox(text, QString(), type);
-}

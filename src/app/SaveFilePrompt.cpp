@@ -17,13 +17,14 @@ bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& fold
             name.chop(suffix.size() + 1);
         name += QLatin1Char('.') + type.extension;
     }
-    const FileDialogRequest request{false,
-                                    type.title,
-                                    type.filter,
-                                    type.extension,
-                                    name,
-                                    folder,
-                                    OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES};
+    FileDialogRequest request;
+    request.open = false;
+    request.title = type.title;
+    request.filter = type.filter;
+    request.defaultExtension = type.extension;
+    request.fileName = name;
+    request.initialFolder = folder;
+    request.confirmOverwrite = true;
     QString chosen;
     if (!Prompter::Get().FileDialog(request, chosen))
         return false;

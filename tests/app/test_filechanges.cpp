@@ -27,6 +27,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +39,14 @@ enum How
     InPlace,  // opened and written over
     Touched,  // its time changed, its notes not
     Rewritten // replaced by a file with the very same notes
+};
+
+// The answer to "changed by another program", if it is asked; `fileDialogCancelled`: after
+// Save As..., Cancel in the file dialog.
+struct ChangeAnswer
+{
+    std::optional<ChangedOnDiskAnswer> choice;
+    bool fileDialogCancelled = false;
 };
 
 // Changes `file` the way another program would. The modification time is moved on by a few
@@ -143,16 +152,16 @@ private Q_SLOTS:
     void aPlantedLinkIsNeverWrittenThrough_data()
     {
         QTest::addColumn<bool>("modified");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("modified, Cancel") << true << int(IDCANCEL);
-        QTest::newRow("modified, Keep mine all the same") << true << int(ID_KEEP_MINE);
-        QTest::newRow("unmodified, Cancel") << false << int(IDCANCEL);
-        QTest::newRow("modified, Save As...") << true << int(ID_SAVE_ELSEWHERE);
+        QTest::addColumn<ChangedOnDiskAnswer>("answer");
+        QTest::newRow("modified, Cancel") << true << ChangedOnDiskAnswer::Cancel;
+        QTest::newRow("modified, Keep mine all the same") << true << ChangedOnDiskAnswer::KeepMine;
+        QTest::newRow("unmodified, Cancel") << false << ChangedOnDiskAnswer::Cancel;
+        QTest::newRow("modified, Save As...") << true << ChangedOnDiskAnswer::SaveElsewhere;
     }
     void aPlantedLinkIsNeverWrittenThrough()
     {
         QFETCH(bool, modified);
-        QFETCH(int, answer);
+        QFETCH(ChangedOnDiskAnswer, answer);
         if (!CanActAsAnotherUser())
             QSKIP("acting as another user needs root");
         ScriptedPrompter prompter;
@@ -189,7 +198,7 @@ private Q_SLOTS:
         QCOMPARE(Text()->toPlainText(),
                  modified ? QStringLiteral("Call Bob!") : QStringLiteral("Call Bob"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
-        if (answer == ID_SAVE_ELSEWHERE) {
+        if (answer == ChangedOnDiskAnswer::SaveElsewhere) {
             QCOMPARE(Doc()->GetDocPath(), elsewhere);
             QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
         } else {
@@ -203,7 +212,8 @@ private Q_SLOTS:
         }
         QCOMPARE(ReadNotes(secret), Theirs());
         QVERIFY(QFileInfo(file).isSymLink());
-        QCOMPARE(prompter.fileRequests.size(), answer == ID_SAVE_ELSEWHERE ? 1 : 0);
+        QCOMPARE(prompter.fileRequests.size(),
+                 answer == ChangedOnDiskAnswer::SaveElsewhere ? 1 : 0);
     }
 
     // A change while the document is open: one without changes of its own follows the file, one
@@ -212,12 +222,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("modified");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<ChangeAnswer>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QString>("text"); // the Work note's text in the window afterwards
         QTest::addColumn<bool>("stillModified");
 
-        const int none = 0;
+        const ChangeAnswer none;
         QTest::newRow("renamed, unmodified")
             << int(Renamed) << false << none << false << "Call Ann" << false;
         QTest::newRow("in place, unmodified")
@@ -231,27 +241,35 @@ private Q_SLOTS:
         QTest::newRow("rewritten alike, modified")
             << int(Rewritten) << true << none << false << "Call Bob!" << true;
         QTest::newRow("renamed, Reload")
-            << int(Renamed) << true << int(ID_RELOAD) << true << "Call Ann" << false;
+            << int(Renamed) << true << ChangeAnswer{ChangedOnDiskAnswer::Reload} << true
+            << "Call Ann" << false;
         QTest::newRow("in place, Reload")
-            << int(InPlace) << true << int(ID_RELOAD) << true << "Call Ann" << false;
+            << int(InPlace) << true << ChangeAnswer{ChangedOnDiskAnswer::Reload} << true
+            << "Call Ann" << false;
         QTest::newRow("renamed, Keep mine")
-            << int(Renamed) << true << int(ID_KEEP_MINE) << true << "Call Bob!" << true;
+            << int(Renamed) << true << ChangeAnswer{ChangedOnDiskAnswer::KeepMine} << true
+            << "Call Bob!" << true;
         QTest::newRow("in place, Keep mine")
-            << int(InPlace) << true << int(ID_KEEP_MINE) << true << "Call Bob!" << true;
+            << int(InPlace) << true << ChangeAnswer{ChangedOnDiskAnswer::KeepMine} << true
+            << "Call Bob!" << true;
         QTest::newRow("renamed, Save As...")
-            << int(Renamed) << true << int(ID_SAVE_ELSEWHERE) << true << "Call Bob!" << false;
+            << int(Renamed) << true << ChangeAnswer{ChangedOnDiskAnswer::SaveElsewhere} << true
+            << "Call Bob!" << false;
         QTest::newRow("renamed, Save As... given up")
-            << int(Renamed) << true << -int(ID_SAVE_ELSEWHERE) << true << "Call Bob!" << true;
+            << int(Renamed) << true << ChangeAnswer{ChangedOnDiskAnswer::SaveElsewhere, true}
+            << true << "Call Bob!" << true;
         QTest::newRow("in place, Cancel")
-            << int(InPlace) << true << int(IDCANCEL) << true << "Call Bob!" << true;
+            << int(InPlace) << true << ChangeAnswer{ChangedOnDiskAnswer::Cancel} << true
+            << "Call Bob!" << true;
         QTest::newRow("renamed, Cancel")
-            << int(Renamed) << true << int(IDCANCEL) << true << "Call Bob!" << true;
+            << int(Renamed) << true << ChangeAnswer{ChangedOnDiskAnswer::Cancel} << true
+            << "Call Bob!" << true;
     }
     void changeWhileOpen()
     {
         QFETCH(int, how);
         QFETCH(bool, modified);
-        QFETCH(int, answer);
+        QFETCH(ChangeAnswer, answer);
         QFETCH(bool, asked);
         QFETCH(QString, text);
         QFETCH(bool, stillModified);
@@ -263,10 +281,9 @@ private Q_SLOTS:
         if (modified)
             Type(QStringLiteral("!"));
         QCOMPARE(Doc()->IsModified(), modified);
-        // A negative answer: that one, then Cancel in the file dialog.
-        if (answer)
-            prompter.changedOnDiskAnswers << qAbs(answer);
-        if (answer > 0)
+        if (answer.choice)
+            prompter.changedOnDiskAnswers << *answer.choice;
+        if (answer.choice && !answer.fileDialogCancelled)
             prompter.fileAnswers << elsewhere;
 
         const bool sameNotes = how == Touched || how == Rewritten;
@@ -292,14 +309,15 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeList().GetCount(), reloaded ? 4 : 3);
         // Nothing but Save As writes anything.
         QCOMPARE(ReadNotes(file), sameNotes ? Mine() : Theirs());
-        if (answer == ID_SAVE_ELSEWHERE) {
+        if (answer.choice == ChangedOnDiskAnswer::SaveElsewhere && !answer.fileDialogCancelled) {
             QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
             QCOMPARE(Doc()->GetDocPath(), elsewhere);
         } else {
             QVERIFY(!QFile::exists(elsewhere));
             QCOMPARE(Doc()->GetDocPath(), file);
         }
-        QCOMPARE(prompter.fileRequests.size(), qAbs(answer) == ID_SAVE_ELSEWHERE ? 1 : 0);
+        QCOMPARE(prompter.fileRequests.size(),
+                 answer.choice == ChangedOnDiskAnswer::SaveElsewhere ? 1 : 0);
     }
 
     // After Keep mine the file as it now is counts as read: Save writes without a question, and
@@ -310,7 +328,8 @@ private Q_SLOTS:
         const QString file = StartOn(QStringLiteral("keep.nte"));
         Select(3);
         Type(QStringLiteral("!"));
-        prompter.changedOnDiskAnswers << ID_KEEP_MINE << ID_KEEP_MINE;
+        prompter.changedOnDiskAnswers << ChangedOnDiskAnswer::KeepMine
+                                      << ChangedOnDiskAnswer::KeepMine;
         ChangeFile(file, Renamed, Theirs());
         QTRY_COMPARE(prompter.changedFiles.size(), 1);
 
@@ -358,31 +377,33 @@ private Q_SLOTS:
     void saveLooksFirst_data()
     {
         QTest::addColumn<QString>("command");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<ChangedOnDiskAnswer>("answer");
         QTest::addColumn<QString>("fileText"); // Work's text in the file afterwards
         QTest::addColumn<QString>("docText");
         QTest::addColumn<bool>("stillModified");
-        QTest::newRow("Save, Cancel") << QStringLiteral("fileSave") << int(IDCANCEL) << "Call Ann"
-                                      << "Call Bob!" << true;
+        QTest::newRow("Save, Cancel")
+            << QStringLiteral("fileSave") << ChangedOnDiskAnswer::Cancel << "Call Ann"
+            << "Call Bob!" << true;
         QTest::newRow("Save, Keep mine")
-            << QStringLiteral("fileSave") << int(ID_KEEP_MINE) << "Call Bob!"
+            << QStringLiteral("fileSave") << ChangedOnDiskAnswer::KeepMine << "Call Bob!"
             << "Call Bob!" << false;
-        QTest::newRow("Save, Reload") << QStringLiteral("fileSave") << int(ID_RELOAD) << "Call Ann"
-                                      << "Call Ann" << false;
+        QTest::newRow("Save, Reload")
+            << QStringLiteral("fileSave") << ChangedOnDiskAnswer::Reload << "Call Ann"
+            << "Call Ann" << false;
         QTest::newRow("Save, Save As...")
-            << QStringLiteral("fileSave") << int(ID_SAVE_ELSEWHERE) << "Call Ann"
+            << QStringLiteral("fileSave") << ChangedOnDiskAnswer::SaveElsewhere << "Call Ann"
             << "Call Bob!" << false;
         QTest::newRow("Save As onto itself, Cancel")
-            << QStringLiteral("fileSaveAs") << int(IDCANCEL) << "Call Ann"
+            << QStringLiteral("fileSaveAs") << ChangedOnDiskAnswer::Cancel << "Call Ann"
             << "Call Bob!" << true;
         QTest::newRow("Save As onto itself, Keep mine")
-            << QStringLiteral("fileSaveAs") << int(ID_KEEP_MINE) << "Call Bob!"
+            << QStringLiteral("fileSaveAs") << ChangedOnDiskAnswer::KeepMine << "Call Bob!"
             << "Call Bob!" << false;
     }
     void saveLooksFirst()
     {
         QFETCH(QString, command);
-        QFETCH(int, answer);
+        QFETCH(ChangedOnDiskAnswer, answer);
         QFETCH(QString, fileText);
         QFETCH(QString, docText);
         QFETCH(bool, stillModified);
@@ -405,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(Text()->toPlainText(), docText);
         QCOMPARE(Doc()->IsModified(), stillModified);
         QVERIFY(prompter.messages.isEmpty());
-        if (answer == ID_SAVE_ELSEWHERE) {
+        if (answer == ChangedOnDiskAnswer::SaveElsewhere) {
             QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
             QCOMPARE(Doc()->GetDocPath(), elsewhere);
         } else {
@@ -422,19 +443,24 @@ private Q_SLOTS:
     void closeAfterAChange_data()
     {
         QTest::addColumn<bool>("exitRequested");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<ChangedOnDiskAnswer>("answer");
         QTest::addColumn<bool>("closes");
         QTest::addColumn<QString>("fileText");
-        QTest::newRow("close, Cancel") << false << int(IDCANCEL) << false << "Call Ann";
-        QTest::newRow("close, Keep mine") << false << int(ID_KEEP_MINE) << true << "Call Bob!";
-        QTest::newRow("close, Reload") << false << int(ID_RELOAD) << false << "Call Ann";
-        QTest::newRow("Exit, Yes, Cancel") << true << int(IDCANCEL) << false << "Call Ann";
-        QTest::newRow("Exit, Yes, Keep mine") << true << int(ID_KEEP_MINE) << true << "Call Bob!";
+        QTest::newRow("close, Cancel")
+            << false << ChangedOnDiskAnswer::Cancel << false << "Call Ann";
+        QTest::newRow("close, Keep mine")
+            << false << ChangedOnDiskAnswer::KeepMine << true << "Call Bob!";
+        QTest::newRow("close, Reload")
+            << false << ChangedOnDiskAnswer::Reload << false << "Call Ann";
+        QTest::newRow("Exit, Yes, Cancel")
+            << true << ChangedOnDiskAnswer::Cancel << false << "Call Ann";
+        QTest::newRow("Exit, Yes, Keep mine")
+            << true << ChangedOnDiskAnswer::KeepMine << true << "Call Bob!";
     }
     void closeAfterAChange()
     {
         QFETCH(bool, exitRequested);
-        QFETCH(int, answer);
+        QFETCH(ChangedOnDiskAnswer, answer);
         QFETCH(bool, closes);
         QFETCH(QString, fileText);
         ScriptedPrompter prompter;
@@ -444,7 +470,7 @@ private Q_SLOTS:
         ChangeFile(file, Renamed, Theirs());
         prompter.changedOnDiskAnswers << answer;
         if (exitRequested)
-            prompter.messageAnswers << IDYES;
+            prompter.messageAnswers << MessageAnswer::Yes;
 
         Doc()->SetExitRequested(exitRequested);
         QCOMPARE(Frame()->close(), closes);
@@ -456,9 +482,10 @@ private Q_SLOTS:
         if (closes)
             return;
         QVERIFY(Frame()->isVisible());
-        QCOMPARE(Doc()->IsModified(), answer == IDCANCEL);
-        QCOMPARE(Text()->toPlainText(),
-                 answer == IDCANCEL ? QStringLiteral("Call Bob!") : QStringLiteral("Call Ann"));
+        QCOMPARE(Doc()->IsModified(), answer == ChangedOnDiskAnswer::Cancel);
+        QCOMPARE(Text()->toPlainText(), answer == ChangedOnDiskAnswer::Cancel
+                                            ? QStringLiteral("Call Bob!")
+                                            : QStringLiteral("Call Ann"));
     }
 
     // The program's own saves, by rename or (for a file with another link) in place, are never

@@ -47,6 +47,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -418,7 +419,7 @@ private Q_SLOTS:
         } else if (how == QLatin1String("close")) {
             QVERIFY(Frame()->close());
         } else if (how == QLatin1String("exit discard")) {
-            prompter.messageAnswers << IDNO;
+            prompter.messageAnswers << MessageAnswer::No;
             Doc()->SetExitRequested();
             QVERIFY(Frame()->close());
         } else if (how == QLatin1String("new")) {
@@ -538,7 +539,7 @@ private Q_SLOTS:
 
         {
             ScriptedPrompter prompter;
-            prompter.recoveryAnswers << ID_DISCARD_RECOVERY;
+            prompter.recoveryAnswers << RecoveryAnswer::Discard;
             Start({file});
             QVERIFY(prompter.recoveryQuestions.isEmpty());
             m_window.app.reset();
@@ -586,7 +587,7 @@ private Q_SLOTS:
         m_window.app.reset(); // the second run ends without closing too
 
         prompter.recoveryQuestions.clear();
-        prompter.recoveryAnswers = {ID_DISCARD_RECOVERY, ID_RECOVER};
+        prompter.recoveryAnswers = {RecoveryAnswer::Discard, RecoveryAnswer::Recover};
         Start({file});
         QCOMPARE(prompter.recoveryQuestions.size(), 2);
         QCOMPARE(prompter.recoveryQuestions[0].othersWaiting, 1);
@@ -599,16 +600,16 @@ private Q_SLOTS:
     // as asked.
     void recoverOrDiscard_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<RecoveryAnswer>("answer");
         QTest::addColumn<bool>("fileOnCommandLine");
-        QTest::newRow("Recover") << int(ID_RECOVER) << false;
-        QTest::newRow("Recover, a file named") << int(ID_RECOVER) << true;
-        QTest::newRow("Discard") << int(ID_DISCARD_RECOVERY) << false;
-        QTest::newRow("Discard, a file named") << int(ID_DISCARD_RECOVERY) << true;
+        QTest::newRow("Recover") << RecoveryAnswer::Recover << false;
+        QTest::newRow("Recover, a file named") << RecoveryAnswer::Recover << true;
+        QTest::newRow("Discard") << RecoveryAnswer::Discard << false;
+        QTest::newRow("Discard, a file named") << RecoveryAnswer::Discard << true;
     }
     void recoverOrDiscard()
     {
-        QFETCH(int, answer);
+        QFETCH(RecoveryAnswer, answer);
         QFETCH(bool, fileOnCommandLine);
         const QString file = Path(QStringLiteral("crashed.nte"));
         const QString named = Path(QStringLiteral("named.nte"));
@@ -622,7 +623,7 @@ private Q_SLOTS:
         Start(fileOnCommandLine ? QStringList{named} : QStringList{});
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
 
-        if (answer == ID_DISCARD_RECOVERY) {
+        if (answer == RecoveryAnswer::Discard) {
             QCOMPARE(RecoveryFiles(), QStringList());
             QVERIFY(!Doc()->IsModified());
             QCOMPARE(Doc()->GetDocPath(), fileOnCommandLine ? named : QStringLiteral("Untitled"));
@@ -678,8 +679,8 @@ private Q_SLOTS:
         const QByteArray before = FileBytes(file);
 
         ScriptedPrompter prompter;
-        prompter.recoveryAnswers << ID_RECOVER;
-        prompter.changedOnDiskAnswers << IDCANCEL << IDCANCEL;
+        prompter.recoveryAnswers << RecoveryAnswer::Recover;
+        prompter.changedOnDiskAnswers << ChangedOnDiskAnswer::Cancel << ChangedOnDiskAnswer::Cancel;
         Start();
         QCOMPARE(Doc()->GetDocPath(), file);
         if (changedSince)
@@ -706,7 +707,7 @@ private Q_SLOTS:
         LeaveEntryOfKilledCopy(QString(), QStringLiteral("never saved"));
         {
             ScriptedPrompter prompter;
-            prompter.recoveryAnswers << ID_RECOVER;
+            prompter.recoveryAnswers << RecoveryAnswer::Recover;
             Start();
             QCOMPARE(prompter.recoveryQuestions.value(0).document,
                      QStringLiteral("An untitled document"));
@@ -724,7 +725,7 @@ private Q_SLOTS:
         QLockFile other(NoteDocument::LockFilePath(file));
         QVERIFY(other.tryLock(0)); // held as a running copy holds it
         ScriptedPrompter prompter;
-        prompter.recoveryAnswers << ID_RECOVER;
+        prompter.recoveryAnswers << RecoveryAnswer::Recover;
         Start();
         QCOMPARE(Doc()->GetDocPath(), file);
         QVERIFY(Doc()->IsReadOnly());
@@ -751,7 +752,7 @@ private Q_SLOTS:
             }
         }
         ScriptedPrompter prompter;
-        prompter.recoveryAnswers << ID_DISCARD_RECOVERY << ID_RECOVER;
+        prompter.recoveryAnswers << RecoveryAnswer::Discard << RecoveryAnswer::Recover;
         Start();
         QCOMPARE(prompter.recoveryQuestions.size(), 2);
         QVERIFY(prompter.recoveryQuestions[0].document.startsWith(QLatin1String("newest.nte in")));
@@ -764,7 +765,7 @@ private Q_SLOTS:
 
         // Later ends the questions at once.
         prompter.recoveryQuestions.clear();
-        prompter.recoveryAnswers = {IDCANCEL};
+        prompter.recoveryAnswers = {RecoveryAnswer::Later};
         Start();
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
         QCOMPARE(RecoveryFiles(".nte").size(), 2);
@@ -776,23 +777,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("others");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << int(ID_RECOVER);
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << 2 << int(IDCANCEL);
-        QTest::newRow("Discard") << int(Qt::Key_D) << 1 << int(ID_DISCARD_RECOVERY);
+        QTest::addColumn<RecoveryAnswer>("answer");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << 0 << RecoveryAnswer::Recover;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 2 << RecoveryAnswer::Later;
+        QTest::newRow("Discard") << int(Qt::Key_D) << 1 << RecoveryAnswer::Discard;
     }
     void theQuestionBox()
     {
         QFETCH(int, key);
         QFETCH(int, others);
-        QFETCH(int, answer);
+        QFETCH(RecoveryAnswer, answer);
         AppPrompter prompter;
         RecoveryQuestion question;
         question.document = QStringLiteral("notes.nte in /home/u/Documents");
         question.time = QStringLiteral("14:02 today");
         question.othersWaiting = others;
         QString shown;
-        const int result =
+        const RecoveryAnswer result =
             WithModal([&] { return prompter.AskRecovery(question); },
                       [&](QDialog* dialog) {
                           auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -1010,7 +1011,7 @@ private Q_SLOTS:
         });
 
         ScriptedPrompter prompter;
-        prompter.recoveryAnswers << ID_DISCARD_RECOVERY;
+        prompter.recoveryAnswers << RecoveryAnswer::Discard;
         Start({file});
         if (problem.isEmpty()) {
             QCOMPARE(prompter.recoveryQuestions.size(), 1);
@@ -1048,16 +1049,17 @@ private Q_SLOTS:
     // save of closing the window). A file that is not there is written without a question.
     void recoveredWithoutARecordOfTheFile_data()
     {
-        QTest::addColumn<int>("answer"); // 0: not asked
+        using Answer = std::optional<MessageAnswer>;
+        QTest::addColumn<Answer>("answer"); // none: not asked
         QTest::addColumn<bool>("fileThere");
-        QTest::newRow("Cancel") << int(IDCANCEL) << true;
-        QTest::newRow("Yes, replace it") << int(IDYES) << true;
-        QTest::newRow("No, save it elsewhere") << int(IDNO) << true;
-        QTest::newRow("no file there") << 0 << false;
+        QTest::newRow("Cancel") << Answer(MessageAnswer::Cancel) << true;
+        QTest::newRow("Yes, replace it") << Answer(MessageAnswer::Yes) << true;
+        QTest::newRow("No, save it elsewhere") << Answer(MessageAnswer::No) << true;
+        QTest::newRow("no file there") << Answer() << false;
     }
     void recoveredWithoutARecordOfTheFile()
     {
-        QFETCH(int, answer);
+        QFETCH(std::optional<MessageAnswer>, answer);
         QFETCH(bool, fileThere);
         const QString file = Path(QStringLiteral("unknown.nte"));
         const QString elsewhere = Path(QStringLiteral("unknown elsewhere.nte"));
@@ -1074,8 +1076,9 @@ private Q_SLOTS:
         const QByteArray before = FileBytes(file);
 
         ScriptedPrompter prompter;
-        prompter.recoveryAnswers << ID_RECOVER;
-        prompter.messageAnswers << answer;
+        prompter.recoveryAnswers << RecoveryAnswer::Recover;
+        if (answer)
+            prompter.messageAnswers << *answer;
         prompter.fileAnswers << elsewhere;
         Start();
         QCOMPARE(Doc()->GetDocPath(), file);
@@ -1084,20 +1087,22 @@ private Q_SLOTS:
 
         QCOMPARE(prompter.messages.size(), answer ? 1 : 0);
         if (answer) {
-            QCOMPARE(prompter.messageTypes.value(0), unsigned(MB::YESNOCANCEL | MB::ICONQUESTION));
+            QCOMPARE(prompter.messageStyles.value(0),
+                     (MessageStyle{MessageButtons::YesNoCancel, MessageIcon::Question}));
             QVERIFY2(prompter.messages[0].startsWith(
                          QStringLiteral("%1 is there, and the recovered changes carry no record")
                              .arg(file)),
                      qPrintable(prompter.messages[0]));
         }
-        QCOMPARE(closed, answer != IDCANCEL);
+        QCOMPARE(closed, answer != MessageAnswer::Cancel);
         const QString recovered = QStringLiteral("Milk, recovered");
-        if (answer == IDYES || !fileThere)
+        if (answer == MessageAnswer::Yes || !fileThere)
             QCOMPARE(ReadNotes(file).value(0).text, recovered);
         else
             QCOMPARE(FileBytes(file), before);
-        QCOMPARE(ReadNotes(elsewhere).value(0).text, answer == IDNO ? recovered : QString());
-        if (answer == IDCANCEL)
+        QCOMPARE(ReadNotes(elsewhere).value(0).text,
+                 answer == MessageAnswer::No ? recovered : QString());
+        if (answer == MessageAnswer::Cancel)
             QVERIFY(Doc()->IsModified());
     }
 
@@ -1112,7 +1117,7 @@ private Q_SLOTS:
             file.write("\x05\x00not a document", 16);
         }
         ScriptedPrompter prompter;
-        prompter.recoveryAnswers << ID_RECOVER;
+        prompter.recoveryAnswers << RecoveryAnswer::Recover;
         Start();
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].contains(QDir::toNativeSeparators(notes)),
@@ -1195,7 +1200,7 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).title, QStringLiteral("First"));
 
         ScriptedPrompter prompter;
-        prompter.recoveryAnswers << ID_DISCARD_RECOVERY;
+        prompter.recoveryAnswers << RecoveryAnswer::Discard;
         Start();
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
         QCOMPARE(RecoveryFiles(), QStringList());

@@ -62,6 +62,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -281,9 +282,13 @@ private Q_SLOTS:
         QString caption;
         WithModal(
             [&] {
-                return kind == 0 ? prompter.MessageBox(QStringLiteral("Exported Notes"), {}, MB::OK)
-                       : kind == 1 ? prompter.MessageBox(QStringLiteral("Go?"), {}, MB::YESNO)
-                                   : prompter.AskAfterFailedSave(QStringLiteral("Full."));
+                if (kind == 0)
+                    return int(prompter.messageBox(QStringLiteral("Exported Notes"), {},
+                                                   MessageButtons::Ok, MessageIcon::None));
+                if (kind == 1)
+                    return int(prompter.messageBox(QStringLiteral("Go?"), {}, MessageButtons::YesNo,
+                                                   MessageIcon::None));
+                return int(prompter.AskAfterFailedSave(QStringLiteral("Full.")));
             },
             [&](QDialog* box) {
                 width = box->width();
@@ -306,35 +311,38 @@ private Q_SLOTS:
         QTest::addColumn<int>("kind");
         QTest::addColumn<int>("key");
         QTest::addColumn<QStringList>("buttons");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QVariant>("answer"); // a FailedSaveAnswer for kind 2, else ChangedOnDisk
         const QStringList changed{"Cancel", "Keep mine", "Reload", "Save As..."};
         const QStringList readOnly{"Cancel", "Reload", "Save As..."};
-        QTest::newRow("changed, Enter")
-            << 0 << int(Qt::Key_Return) << changed << int(ID_SAVE_ELSEWHERE);
+        QTest::newRow("changed, Enter") << 0 << int(Qt::Key_Return) << changed
+                                        << QVariant::fromValue(ChangedOnDiskAnswer::SaveElsewhere);
         QTest::newRow("changed, read-only, Escape")
-            << 1 << int(Qt::Key_Escape) << readOnly << int(IDCANCEL);
+            << 1 << int(Qt::Key_Escape) << readOnly
+            << QVariant::fromValue(ChangedOnDiskAnswer::Cancel);
         QTest::newRow("Save failed, Enter")
             << 2 << int(Qt::Key_Return) << QStringList{"Cancel", "Save As..."}
-            << int(ID_SAVE_ELSEWHERE);
+            << QVariant::fromValue(FailedSaveAnswer::SaveElsewhere);
         QTest::newRow("Save failed, Escape")
-            << 2 << int(Qt::Key_Escape) << QStringList{"Cancel", "Save As..."} << int(IDCANCEL);
+            << 2 << int(Qt::Key_Escape) << QStringList{"Cancel", "Save As..."}
+            << QVariant::fromValue(FailedSaveAnswer::Cancel);
     }
     void questionBoxesOfferTheirAnswers()
     {
         QFETCH(int, kind);
         QFETCH(int, key);
         QFETCH(QStringList, buttons);
-        QFETCH(int, answer);
+        QFETCH(QVariant, answer);
         AppPrompter prompter;
         ChangedOnDiskQuestion question;
         question.path = QStringLiteral("/home/u/notes.nte");
         question.offerKeepMine = kind == 0;
         QStringList shown;
         QString details;
-        const int result = WithModal(
+        const QVariant result = WithModal(
             [&] {
-                return kind == 2 ? prompter.AskSaveElsewhere(QStringLiteral("Disk full."))
-                                 : prompter.AskChangedOnDisk(question);
+                return kind == 2 ? QVariant::fromValue(
+                                       prompter.AskSaveElsewhere(QStringLiteral("Disk full.")))
+                                 : QVariant::fromValue(prompter.AskChangedOnDisk(question));
             },
             [&](QDialog* dialog) {
                 auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -440,10 +448,11 @@ private Q_SLOTS:
         // A box that, like a real one, handles events until it is answered.
         struct SpinningPrompter : ScriptedPrompter
         {
-            int MessageBox(const QString& text, const QString& caption, unsigned type) override
+            MessageAnswer messageBox(const QString& text, const QString& caption,
+                                     MessageButtons buttons, MessageIcon icon) override
             {
                 QTest::qWait(300);
-                return ScriptedPrompter::MessageBox(text, caption, type);
+                return ScriptedPrompter::messageBox(text, caption, buttons, icon);
             }
         } prompter;
         Start({file});
@@ -766,26 +775,30 @@ private Q_SLOTS:
 
     void saveModified_data()
     {
+        using Answer = std::optional<MessageAnswer>;
         QTest::addColumn<bool>("exitRequested");
         QTest::addColumn<bool>("titled");
         QTest::addColumn<bool>("modified");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<Answer>("answer"); // none: not asked
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("question");
         QTest::addColumn<bool>("saved");
 
-        QTest::newRow("quiet, unchanged") << false << true << false << 0 << true << "" << false;
-        QTest::newRow("quiet, changed") << false << true << true << 0 << true << "" << true;
-        QTest::newRow("asking, unchanged") << true << true << false << 0 << true << "" << false;
-        QTest::newRow("asking, Yes")
-            << true << true << true << int(IDYES) << true << "Save changes to %1?" << true;
-        QTest::newRow("asking, No")
-            << true << true << true << int(IDNO) << true << "Save changes to %1?" << false;
-        QTest::newRow("asking, Cancel")
-            << true << true << true << int(IDCANCEL) << false << "Save changes to %1?" << false;
-        QTest::newRow("untitled, Cancel") << true << false << true << int(IDCANCEL) << false
-                                          << "Save changes to this untitled document?" << false;
-        QTest::newRow("untitled, No") << true << false << true << int(IDNO) << true
+        QTest::newRow("quiet, unchanged")
+            << false << true << false << Answer() << true << "" << false;
+        QTest::newRow("quiet, changed") << false << true << true << Answer() << true << "" << true;
+        QTest::newRow("asking, unchanged")
+            << true << true << false << Answer() << true << "" << false;
+        QTest::newRow("asking, Yes") << true << true << true << Answer(MessageAnswer::Yes) << true
+                                     << "Save changes to %1?" << true;
+        QTest::newRow("asking, No") << true << true << true << Answer(MessageAnswer::No) << true
+                                    << "Save changes to %1?" << false;
+        QTest::newRow("asking, Cancel") << true << true << true << Answer(MessageAnswer::Cancel)
+                                        << false << "Save changes to %1?" << false;
+        QTest::newRow("untitled, Cancel")
+            << true << false << true << Answer(MessageAnswer::Cancel) << false
+            << "Save changes to this untitled document?" << false;
+        QTest::newRow("untitled, No") << true << false << true << Answer(MessageAnswer::No) << true
                                       << "Save changes to this untitled document?" << false;
     }
     void saveModified()
@@ -793,7 +806,7 @@ private Q_SLOTS:
         QFETCH(bool, exitRequested);
         QFETCH(bool, titled);
         QFETCH(bool, modified);
-        QFETCH(int, answer);
+        QFETCH(std::optional<MessageAnswer>, answer);
         QFETCH(bool, result);
         QFETCH(QString, question);
         QFETCH(bool, saved);
@@ -805,7 +818,7 @@ private Q_SLOTS:
         Start(titled ? QStringList{file} : QStringList{});
         if (!titled) {
             Doc()->InsertNode(QStringLiteral("Untitled\\Milk"), 0, 1, QStringLiteral("Milk"), 0, 2);
-            Doc()->InitialUpdateAllViews();
+            Q_EMIT Doc()->notesReset();
         }
         if (modified) {
             Select(1);
@@ -814,14 +827,14 @@ private Q_SLOTS:
         }
         Doc()->SetExitRequested(exitRequested);
         if (answer)
-            prompter.messageAnswers << answer;
+            prompter.messageAnswers << *answer;
 
         QCOMPARE(Doc()->settleChanges(), result);
         QCOMPARE(prompter.messages,
                  question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
         if (!question.isEmpty())
-            QCOMPARE(prompter.messageTypes.value(0),
-                     unsigned(MB::YESNOCANCEL | MB::ICONEXCLAMATION));
+            QCOMPARE(prompter.messageStyles.value(0),
+                     (MessageStyle{MessageButtons::YesNoCancel, MessageIcon::Warning}));
         if (titled) {
             QCOMPARE(FileBytes(file) != before, saved);
             if (saved) // the text being typed is saved too
@@ -837,7 +850,7 @@ private Q_SLOTS:
         Doc()->SetModifiedFlag();
         Doc()->SetExitRequested();
         const QString target = Path(QStringLiteral("named.nte"));
-        prompter.messageAnswers << IDYES;
+        prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << target;
         QVERIFY(Doc()->settleChanges());
         QCOMPARE(prompter.fileRequests.size(), 1);
@@ -849,7 +862,7 @@ private Q_SLOTS:
         Start();
         Doc()->SetExitRequested();
         Doc()->SetModifiedFlag();
-        prompter.messageAnswers << IDYES;
+        prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << std::nullopt;
         QVERIFY(!Doc()->settleChanges());
         QVERIFY(Doc()->IsModified());
@@ -866,7 +879,7 @@ private Q_SLOTS:
             Start();
             Doc()->InsertNode(QStringLiteral("x\\") + QLatin1String(title), 0, 1,
                               QStringLiteral("text"), 0, 2);
-            Doc()->InitialUpdateAllViews();
+            Q_EMIT Doc()->notesReset();
             Type(QStringLiteral(" typed"));
             QVERIFY(Frame()->close());
             saved << Registry::LastDocument.Get();
@@ -893,7 +906,7 @@ private Q_SLOTS:
         const QByteArray before = FileBytes(taken);
         Start();
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
-        Doc()->InitialUpdateAllViews();
+        Q_EMIT Doc()->notesReset();
         Doc()->SetModifiedFlag();
         QVERIFY(Doc()->settleChanges());
         const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
@@ -1053,31 +1066,31 @@ private Q_SLOTS:
     void closeAfterAFailedSave_data()
     {
         QTest::addColumn<bool>("exitRequested");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<FailedSaveAnswer>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Cancel") << false << int(IDCANCEL) << false;
-        QTest::newRow("Discard changes") << false << int(ID_DISCARD_CHANGES) << true;
-        QTest::newRow("Save As...") << false << int(ID_SAVE_ELSEWHERE) << true;
-        QTest::newRow("Exit, Yes, Cancel") << true << int(IDCANCEL) << false;
-        QTest::newRow("Exit, Yes, Save As...") << true << int(ID_SAVE_ELSEWHERE) << true;
+        QTest::newRow("Cancel") << false << FailedSaveAnswer::Cancel << false;
+        QTest::newRow("Discard changes") << false << FailedSaveAnswer::Discard << true;
+        QTest::newRow("Save As...") << false << FailedSaveAnswer::SaveElsewhere << true;
+        QTest::newRow("Exit, Yes, Cancel") << true << FailedSaveAnswer::Cancel << false;
+        QTest::newRow("Exit, Yes, Save As...") << true << FailedSaveAnswer::SaveElsewhere << true;
     }
     void closeAfterAFailedSave()
     {
         QFETCH(bool, exitRequested);
-        QFETCH(int, answer);
+        QFETCH(FailedSaveAnswer, answer);
         QFETCH(bool, closes);
         QTemporaryDir folder;
         const QString file = QDir(folder.path()).filePath(QStringLiteral("stuck.nte"));
         WriteNotes(file, Shopping());
         const QByteArray before = FileBytes(file);
-        const QString elsewhere = Path(QStringLiteral("elsewhere-%1.nte").arg(answer));
+        const QString elsewhere = Path(QStringLiteral("elsewhere-%1.nte").arg(int(answer)));
         QFile::remove(elsewhere);
         ScriptedPrompter prompter;
         Start({file});
         Type(QStringLiteral(" typed"));
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         if (exitRequested)
-            prompter.messageAnswers << IDYES;
+            prompter.messageAnswers << MessageAnswer::Yes;
         prompter.failedSaveAnswers << answer;
         prompter.fileAnswers << elsewhere;
         bool closed = false;
@@ -1094,7 +1107,7 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages.size(), exitRequested ? 1 : 0);
         QCOMPARE(FileBytes(file), before);
         QCOMPARE(Frame()->isVisible(), !closes);
-        if (answer == ID_SAVE_ELSEWHERE)
+        if (answer == FailedSaveAnswer::SaveElsewhere)
             QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
         else
             QVERIFY(!QFile::exists(elsewhere));
@@ -1104,9 +1117,9 @@ private Q_SLOTS:
         // Still open with the changes; closing again asks again.
         QVERIFY(Doc()->IsModified());
         QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
-        prompter.failedSaveAnswers << IDCANCEL;
+        prompter.failedSaveAnswers << FailedSaveAnswer::Cancel;
         if (exitRequested)
-            prompter.messageAnswers << IDYES;
+            prompter.messageAnswers << MessageAnswer::Yes;
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
             WithoutFilePrivileges restricted;
@@ -1215,22 +1228,25 @@ private Q_SLOTS:
     void closingAReadOnlyDocumentWithChanges_data()
     {
         QTest::addColumn<bool>("exitRequested");
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<std::optional<FailedSaveAnswer>>("answer"); // none: not asked
         QTest::addColumn<bool>("closes");
-        QTest::newRow("Cancel") << false << int(IDCANCEL) << false;
-        QTest::newRow("Discard changes") << false << int(ID_DISCARD_CHANGES) << true;
-        QTest::newRow("Save As...") << false << int(ID_SAVE_ELSEWHERE) << true;
-        QTest::newRow("Exit, Yes") << true << -1 << true;
+        QTest::newRow("Cancel") << false << std::optional(FailedSaveAnswer::Cancel) << false;
+        QTest::newRow("Discard changes")
+            << false << std::optional(FailedSaveAnswer::Discard) << true;
+        QTest::newRow("Save As...")
+            << false << std::optional(FailedSaveAnswer::SaveElsewhere) << true;
+        QTest::newRow("Exit, Yes") << true << std::optional<FailedSaveAnswer>() << true;
     }
     void closingAReadOnlyDocumentWithChanges()
     {
         QFETCH(bool, exitRequested);
-        QFETCH(int, answer);
+        QFETCH(std::optional<FailedSaveAnswer>, answer);
         QFETCH(bool, closes);
         const QString file = Path(QStringLiteral("held.nte"));
         WriteNotes(file, Shopping());
         const QByteArray before = FileBytes(file);
-        const QString elsewhere = Path(QStringLiteral("held elsewhere %1.nte").arg(answer));
+        const QString elsewhere =
+            Path(QStringLiteral("held elsewhere %1.nte").arg(answer ? int(*answer) : -1));
         QFile::remove(elsewhere);
         OtherCopy other;
         StartOtherCopy(other, file);
@@ -1240,9 +1256,9 @@ private Q_SLOTS:
         Select(1);
         Type(QStringLiteral(" typed"));
         if (exitRequested)
-            prompter.messageAnswers << IDYES; // "Save changes?" goes to Save As
+            prompter.messageAnswers << MessageAnswer::Yes; // "Save changes?" goes to Save As
         else
-            prompter.failedSaveAnswers << answer;
+            prompter.failedSaveAnswers << *answer;
         prompter.fileAnswers << elsewhere;
         Doc()->SetExitRequested(exitRequested);
         QCOMPARE(Frame()->close(), closes);
@@ -1252,7 +1268,7 @@ private Q_SLOTS:
             QVERIFY(prompter.failedSaveReasons[0].contains(
                 QStringLiteral("(process %1 on ").arg(other.process.processId())));
         }
-        const bool savedElsewhere = exitRequested || answer == ID_SAVE_ELSEWHERE;
+        const bool savedElsewhere = exitRequested || answer == FailedSaveAnswer::SaveElsewhere;
         QCOMPARE(QFile::exists(elsewhere), savedElsewhere);
         if (savedElsewhere)
             QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
@@ -1390,16 +1406,16 @@ private Q_SLOTS:
     // never makes it stale.
     void lockFromAnotherComputer_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<LockedElsewhereAnswer>("answer");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("Open anyway") << int(ID_OPEN_ANYWAY) << true << false;
-        QTest::newRow("Open read-only") << int(ID_OPEN_READ_ONLY) << true << true;
-        QTest::newRow("Cancel") << int(IDCANCEL) << false << false;
+        QTest::newRow("Open anyway") << LockedElsewhereAnswer::OpenAnyway << true << false;
+        QTest::newRow("Open read-only") << LockedElsewhereAnswer::ReadOnly << true << true;
+        QTest::newRow("Cancel") << LockedElsewhereAnswer::Cancel << false << false;
     }
     void lockFromAnotherComputer()
     {
-        QFETCH(int, answer);
+        QFETCH(LockedElsewhereAnswer, answer);
         QFETCH(bool, opens);
         QFETCH(bool, readOnly);
         const QString first = Path(QStringLiteral("first.nte"));
@@ -1432,8 +1448,9 @@ private Q_SLOTS:
         QCOMPARE(Doc()->IsReadOnly(), readOnly);
         QCOMPARE(LockNote(),
                  readOnly ? HeldByLine(4242, QStringLiteral("far-away-desk")) : QString());
-        QCOMPARE(LockOwner(file),
-                 answer == ID_OPEN_ANYWAY ? QCoreApplication::applicationPid() : 4242);
+        QCOMPARE(LockOwner(file), answer == LockedElsewhereAnswer::OpenAnyway
+                                      ? QCoreApplication::applicationPid()
+                                      : 4242);
         // The first document keeps its lock unless another took its place.
         QCOMPARE(LockOwner(first), opens ? 0 : QCoreApplication::applicationPid());
     }
@@ -1455,7 +1472,7 @@ private Q_SLOTS:
         Registry::AutoOpenLastDocument.Set(1);
         Registry::LastDocument.Set(last);
         ScriptedPrompter prompter;
-        prompter.lockedElsewhereAnswers << IDCANCEL;
+        prompter.lockedElsewhereAnswers << LockedElsewhereAnswer::Cancel;
         m_app = std::make_unique<Application>();
         QVERIFY(m_app->InitInstance({file}));
         QCOMPARE(prompter.lockHolders.size(), 1);
@@ -1491,10 +1508,10 @@ private Q_SLOTS:
         Frame()->documentController()->openChosenFile(bad);
         QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QString(), 0, 2);
-        Doc()->InitialUpdateAllViews();
+        Q_EMIT Doc()->notesReset();
         Doc()->SetModifiedFlag();
 
-        prompter.lockedElsewhereAnswers << IDCANCEL;
+        prompter.lockedElsewhereAnswers << LockedElsewhereAnswer::Cancel;
         Frame()->documentController()->openChosenFile(file);
         QCOMPARE(prompter.lockHolders.size(), 1);
         // The quiet save named the document; it is still that document, note and all.
@@ -1556,7 +1573,7 @@ private Q_SLOTS:
             QCOMPARE(prompter.saveElsewhereReasons.size(), 1);
             QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk mine"));
         } else {
-            prompter.saveElsewhereAnswers << ID_SAVE_ELSEWHERE;
+            prompter.saveElsewhereAnswers << FailedSaveAnswer::SaveElsewhere;
             prompter.fileAnswers << copy;
             Frame()->triggerAction("fileSave");
             QCOMPARE(prompter.saveElsewhereReasons, (QStringList{refused, refused}));
@@ -1626,7 +1643,7 @@ private Q_SLOTS:
         QCOMPARE(LockOwner(c), me);
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(b)));
         // Reverting to the saved file keeps it locked.
-        prompter.messageAnswers << IDYES;
+        prompter.messageAnswers << MessageAnswer::Yes;
         Frame()->documentController()->openChosenFile(c);
         QCOMPARE(LockOwner(c), me);
 
@@ -1766,23 +1783,23 @@ private Q_SLOTS:
     // as on closing: save elsewhere, give the changes up, or stay with the document.
     void openingAnotherFileAfterAFailedSave_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<FailedSaveAnswer>("answer");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("Cancel") << int(IDCANCEL) << false;
-        QTest::newRow("Discard changes") << int(ID_DISCARD_CHANGES) << true;
-        QTest::newRow("Save As...") << int(ID_SAVE_ELSEWHERE) << true;
+        QTest::newRow("Cancel") << FailedSaveAnswer::Cancel << false;
+        QTest::newRow("Discard changes") << FailedSaveAnswer::Discard << true;
+        QTest::newRow("Save As...") << FailedSaveAnswer::SaveElsewhere << true;
     }
     void openingAnotherFileAfterAFailedSave()
     {
-        QFETCH(int, answer);
+        QFETCH(FailedSaveAnswer, answer);
         QFETCH(bool, opens);
         QTemporaryDir folder;
         const QString first = QDir(folder.path()).filePath(QStringLiteral("stuck.nte"));
         WriteNotes(first, Shopping());
         const QByteArray before = FileBytes(first);
-        const QString second = Path(QStringLiteral("second-%1.nte").arg(answer));
+        const QString second = Path(QStringLiteral("second-%1.nte").arg(int(answer)));
         WriteNotes(second, {{"Second", "two", 1}});
-        const QString elsewhere = Path(QStringLiteral("rescued-%1.nte").arg(answer));
+        const QString elsewhere = Path(QStringLiteral("rescued-%1.nte").arg(int(answer)));
         QFile::remove(elsewhere);
         ScriptedPrompter prompter;
         Start({first});
@@ -1802,8 +1819,8 @@ private Q_SLOTS:
         QCOMPARE(prompter.failedSaveReasons, QStringList{FolderRefusesMessage(first)});
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(FileBytes(first), before);
-        QCOMPARE(QFile::exists(elsewhere), answer == ID_SAVE_ELSEWHERE);
-        if (answer == ID_SAVE_ELSEWHERE)
+        QCOMPARE(QFile::exists(elsewhere), answer == FailedSaveAnswer::SaveElsewhere);
+        if (answer == FailedSaveAnswer::SaveElsewhere)
             QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
         if (opens) {
             QCOMPARE(Doc()->GetDocPath(), second);
@@ -1829,14 +1846,14 @@ private Q_SLOTS:
 
         // No keeps the changes.
         prompter.fileAnswers << file;
-        prompter.messageAnswers << IDNO;
+        prompter.messageAnswers << MessageAnswer::No;
         Frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.messages.value(0),
                  QStringLiteral("Do you want to revert to the saved file\n'%1'?").arg(file));
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk typed"));
 
         prompter.fileAnswers << file;
-        prompter.messageAnswers << IDYES;
+        prompter.messageAnswers << MessageAnswer::Yes;
         Frame()->triggerAction("fileOpen");
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk"));
         QVERIFY(!Doc()->IsModified());
@@ -1860,7 +1877,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start({file});
         prompter.fileAnswers << file << bad;
-        prompter.messageAnswers << IDYES;
+        prompter.messageAnswers << MessageAnswer::Yes;
         Frame()->triggerAction("fileOpen");
         Frame()->triggerAction("fileOpen");
         // One question and one failure, and the reverted file is not loaded again behind it.
@@ -1875,7 +1892,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         Start();
         Doc()->InsertNode(QStringLiteral("Untitled\\One"), 0, 1, QStringLiteral("1"), 0, 2);
-        Doc()->InitialUpdateAllViews();
+        Q_EMIT Doc()->notesReset();
         Type(QStringLiteral("st"));
         const QString target = Path(QStringLiteral("renamed.nte"));
         prompter.fileAnswers << target;
@@ -1883,8 +1900,8 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("renamed.nte"));
         QCOMPARE(Doc()->GetDocPath(), target);
         QCOMPARE(ReadNotes(target).value(0).text, QStringLiteral("1st"));
-        QCOMPARE(prompter.fileRequests[0].flags,
-                 unsigned(OFN::OVERWRITEPROMPT | OFN::CREATEPROMPT | OFN::LONGNAMES));
+        QVERIFY(prompter.fileRequests[0].confirmOverwrite);
+        QVERIFY(!prompter.fileRequests[0].mustExist);
         QVERIFY(Frame()->windowTitle().startsWith(QLatin1String("renamed.nte")));
 
         // Save now writes there without asking.
@@ -1916,7 +1933,7 @@ private Q_SLOTS:
 
         Start();
         Doc()->SetModifiedFlag();
-        prompter.messageAnswers << IDCANCEL;
+        prompter.messageAnswers << MessageAnswer::Cancel;
         Frame()->triggerAction("appExit");
         QCOMPARE(prompter.messages, QStringList{"Save changes to this untitled document?"});
         QVERIFY(Frame()->isVisible());
@@ -1926,7 +1943,7 @@ private Q_SLOTS:
         const QString other = Path(QStringLiteral("after-exit.nte"));
         WriteNotes(other, Shopping());
         prompter.fileAnswers << other;
-        prompter.messageAnswers << IDNO;
+        prompter.messageAnswers << MessageAnswer::No;
         Frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("after-exit.nte"));
@@ -2023,7 +2040,7 @@ private Q_SLOTS:
         prompter.newDocument = [](NewDocumentRequest&) { return true; };
         Start({file});
         Type(QStringLiteral("+"));
-        prompter.messageAnswers << IDCANCEL;
+        prompter.messageAnswers << MessageAnswer::Cancel;
         Frame()->triggerAction("fileNew");
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("Save changes to %1?").arg(file)});
         QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
@@ -2063,7 +2080,7 @@ private Q_SLOTS:
         QCOMPARE(title(), QStringLiteral("title-a.nte* - Jotterwick"));
 
         prompter.fileAnswers << a;
-        prompter.messageAnswers << IDYES;
+        prompter.messageAnswers << MessageAnswer::Yes;
         Frame()->triggerAction("fileOpen"); // revert
         QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
 
@@ -2787,7 +2804,7 @@ private Q_SLOTS:
 
         // An outline command while the text pane has the focus.
         Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Text()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Text()));
         QVERIFY(Frame()->isActionEnabled("fileNew"));
         Frame()->triggerAction("fileNew");
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
@@ -2795,7 +2812,7 @@ private Q_SLOTS:
         // The Edit commands belong to the pane with the focus: with the outline focused, Paste is
         // the outline's, available once a note was copied; with the text focused, the text's.
         Tree()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Tree()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Tree()));
         QVERIFY(Tree()->hasFocus());
         QVERIFY(!Frame()->isActionEnabled("editPaste"));
         QVERIFY(Frame()->triggerAction("editCopy"));
@@ -2803,7 +2820,7 @@ private Q_SLOTS:
         QVERIFY(Frame()->triggerAction("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 5); // Shopping with Fruit, copied
         Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<DocumentView*>(Text()));
+        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Text()));
         QVERIFY(Frame()->isActionEnabled("editPaste"));
 
         for (const char* id :
@@ -2829,7 +2846,7 @@ int OpenInWindow(const QString& file)
     auto* note = app.GetMainFrame()->findChild<QLabel*>(QStringLiteral("lockNote"));
     // The quiet save of closing the window, which asks where the changes go instead.
     doc->SetModifiedFlag(true);
-    prompter.failedSaveAnswers << IDCANCEL;
+    prompter.failedSaveAnswers << FailedSaveAnswer::Cancel;
     doc->settleChanges();
     const QByteArray lines =
         (doc->IsReadOnly() ? QStringLiteral("read-only") : QStringLiteral("writable")).toUtf8() +

@@ -13,6 +13,14 @@
 #include <optional>
 #include <utility>
 
+// How a message box looked: its buttons and icon.
+struct MessageStyle
+{
+    MessageButtons buttons = MessageButtons::Ok;
+    MessageIcon icon = MessageIcon::None;
+    bool operator==(const MessageStyle&) const = default;
+};
+
 class ScriptedPrompter : public Prompter
 {
 public:
@@ -20,16 +28,17 @@ public:
     ~ScriptedPrompter() override { Prompter::Install(m_previous); }
 
     // --- the script
-    QList<int> messageAnswers;                 // taken in order; IDOK/IDCANCEL when empty
+    // Taken in order; when empty Ok for an OK box, No for Yes and No, else Cancel.
+    QList<MessageAnswer> messageAnswers;
     QList<std::optional<QString>> fileAnswers; // nullopt: Cancel
     std::function<bool(NewDocumentRequest&)> newDocument;
     std::function<void(Preferences&)> editOptions;
-    QList<int> replaceAnswers;
-    QList<int> failedSaveAnswers;      // taken in order; IDCANCEL when empty
-    QList<int> saveElsewhereAnswers;   // taken in order; IDCANCEL when empty
-    QList<int> lockedElsewhereAnswers; // taken in order; ID_OPEN_READ_ONLY when empty
-    QList<int> changedOnDiskAnswers;   // taken in order; IDCANCEL when empty
-    QList<int> recoveryAnswers;        // taken in order; IDCANCEL (Later) when empty
+    QList<ReplaceAnswer> replaceAnswers;                 // taken in order; Skip (No) when empty
+    QList<FailedSaveAnswer> failedSaveAnswers;           // taken in order; Cancel when empty
+    QList<FailedSaveAnswer> saveElsewhereAnswers;        // taken in order; Cancel when empty
+    QList<LockedElsewhereAnswer> lockedElsewhereAnswers; // taken in order; ReadOnly when empty
+    QList<ChangedOnDiskAnswer> changedOnDiskAnswers;     // taken in order; Cancel when empty
+    QList<RecoveryAnswer> recoveryAnswers;               // taken in order; Later when empty
     // Each dialog's answers are taken in order; an empty list, or std::nullopt, cancels.
     std::function<bool(CatalogueRequest&)> catalogue;
     QList<std::optional<QString>> renameAnswers;
@@ -40,7 +49,7 @@ public:
 
     // --- what was asked
     QStringList messages;
-    QList<unsigned> messageTypes;
+    QList<MessageStyle> messageStyles;
     QList<FileDialogRequest> fileRequests;
     QList<NewDocumentRequest> newDocumentRequests;
     QStringList failedSaveReasons;
@@ -57,13 +66,16 @@ public:
     int dateRequests = 0;
     QList<FindRequest> findRequests;
 
-    int MessageBox(const QString& text, const QString&, unsigned type) override
+    MessageAnswer messageBox(const QString& text, const QString&, MessageButtons buttons,
+                             MessageIcon icon) override
     {
         messages << text;
-        messageTypes << type;
+        messageStyles << MessageStyle{buttons, icon};
         if (!messageAnswers.isEmpty())
             return messageAnswers.takeFirst();
-        return (type & MB::TYPEMASK) == MB::OK ? IDOK : IDCANCEL;
+        return buttons == MessageButtons::Ok      ? MessageAnswer::Ok
+               : buttons == MessageButtons::YesNo ? MessageAnswer::No
+                                                  : MessageAnswer::Cancel;
     }
     bool FileDialog(const FileDialogRequest& request, QString& path) override
     {
@@ -86,41 +98,44 @@ public:
         if (editOptions)
             editOptions(options);
     }
-    int AskReplace() override
+    ReplaceAnswer AskReplace() override
     {
-        return replaceAnswers.isEmpty() ? ID_REPLACE_NO : replaceAnswers.takeFirst();
+        return replaceAnswers.isEmpty() ? ReplaceAnswer::Skip : replaceAnswers.takeFirst();
     }
 
-    int AskAfterFailedSave(const QString& reason) override
+    FailedSaveAnswer AskAfterFailedSave(const QString& reason) override
     {
         failedSaveReasons << reason;
-        return failedSaveAnswers.isEmpty() ? IDCANCEL : failedSaveAnswers.takeFirst();
+        return failedSaveAnswers.isEmpty() ? FailedSaveAnswer::Cancel
+                                           : failedSaveAnswers.takeFirst();
     }
 
-    int AskSaveElsewhere(const QString& reason) override
+    FailedSaveAnswer AskSaveElsewhere(const QString& reason) override
     {
         saveElsewhereReasons << reason;
-        return saveElsewhereAnswers.isEmpty() ? IDCANCEL : saveElsewhereAnswers.takeFirst();
+        return saveElsewhereAnswers.isEmpty() ? FailedSaveAnswer::Cancel
+                                              : saveElsewhereAnswers.takeFirst();
     }
 
-    int AskLockedElsewhere(const QString& holder) override
+    LockedElsewhereAnswer AskLockedElsewhere(const QString& holder) override
     {
         lockHolders << holder;
-        return lockedElsewhereAnswers.isEmpty() ? ID_OPEN_READ_ONLY
+        return lockedElsewhereAnswers.isEmpty() ? LockedElsewhereAnswer::ReadOnly
                                                 : lockedElsewhereAnswers.takeFirst();
     }
 
-    int AskChangedOnDisk(const ChangedOnDiskQuestion& question) override
+    ChangedOnDiskAnswer AskChangedOnDisk(const ChangedOnDiskQuestion& question) override
     {
         changedFiles << question.path;
         changedLinks << question.nowLinkTo;
         changedQuestions << question;
-        return changedOnDiskAnswers.isEmpty() ? IDCANCEL : changedOnDiskAnswers.takeFirst();
+        return changedOnDiskAnswers.isEmpty() ? ChangedOnDiskAnswer::Cancel
+                                              : changedOnDiskAnswers.takeFirst();
     }
-    int AskRecovery(const RecoveryQuestion& question) override
+    RecoveryAnswer AskRecovery(const RecoveryQuestion& question) override
     {
         recoveryQuestions << question;
-        return recoveryAnswers.isEmpty() ? IDCANCEL : recoveryAnswers.takeFirst();
+        return recoveryAnswers.isEmpty() ? RecoveryAnswer::Later : recoveryAnswers.takeFirst();
     }
 
     bool ItemCatalogue(CatalogueRequest& request) override

@@ -197,14 +197,14 @@ void ItemCatalogueDialog::OnAdd()
     const int result = nameDlg.DoModal();
     activateWindow();
     const QString name = nameDlg.GetItemName();
-    if (result != IDOK || name.isEmpty())
+    if (result != QDialog::Accepted || name.isEmpty())
         return;
 
     // Only the user's own names count as taken, and with case: "books" may stand beside "Books",
     // and a name may repeat a built-in one.
     const QStringList stored = Registry::UserCategories.Get().split(kSeparator);
     if (stored.contains(name)) {
-        AfxMessageBox(QStringLiteral("Category '%1' already defined!").arg(name));
+        Prompter::Get().showMessage(QStringLiteral("Category '%1' already defined!").arg(name));
         return;
     }
 
@@ -337,7 +337,7 @@ bool RunItemCatalogueDialog(CatalogueRequest& request, QWidget* parent)
     ItemCatalogueDialog dialog(parent);
     dialog.SetTitle(request.title);
     dialog.EnableInsert(request.insertEnabled);
-    if (dialog.DoModal() != IDOK || !request.insertEnabled)
+    if (dialog.DoModal() != QDialog::Accepted || !request.insertEnabled)
         return false;
     request.chosenName = dialog.GetChosenName();
     request.chosenImage = dialog.GetChosenImage();

@@ -23,9 +23,9 @@ public:
     // True for the insert commands; false disables Insert, Blank and Cancel.
     void EnableInsert(bool bEnable) { m_bInsertEnabled = bEnable; }
 
-    // After IDOK: the current row's name, or "Blank" when Blank ended the dialog.
+    // Once accepted: the current row's name, or "Blank" when Blank ended the dialog.
     QString GetChosenName() const { return m_strChosenName; }
-    // After IDOK: the current row's icon index (also after Blank, where callers ignore it).
+    // Once accepted: the current row's icon index (also after Blank, where callers ignore it).
     int GetChosenImage() const { return m_nChosenImage; }
 
     // Every user-defined item has the general note icon.

@@ -44,11 +44,12 @@ void ItemNameDialog::OnOK()
 {
     const QString name = m_edit->text();
     if (name.isEmpty()) {
-        AfxMessageBox(QStringLiteral("A note category must have a name!"));
+        Prompter::Get().showMessage(QStringLiteral("A note category must have a name!"));
         return;
     }
     if (name.contains(QLatin1Char('$')) || name.contains(QLatin1Char(','))) {
-        AfxMessageBox(QStringLiteral("A note category cannot contain\nthe characters '$' or ','"));
+        Prompter::Get().showMessage(
+            QStringLiteral("A note category cannot contain\nthe characters '$' or ','"));
         return;
     }
     SetInputPanel(this, false);

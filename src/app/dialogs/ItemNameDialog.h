@@ -14,7 +14,7 @@ class ItemNameDialog : public Dialog
 public:
     explicit ItemNameDialog(QWidget* parent = nullptr);
 
-    // After IDOK: the name as typed, spaces kept.
+    // Once accepted: the name as typed, spaces kept.
     QString GetItemName() const { return m_strItemName; }
 
 protected:

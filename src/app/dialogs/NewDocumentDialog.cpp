@@ -116,7 +116,7 @@ bool RunNewDocumentDialog(NewDocumentRequest& request, QWidget* parent)
     for (const QString& name : request.templates)
         dialog.AddTemplate(name);
     dialog.SetTemplatesFound(request.templatesFound);
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != QDialog::Accepted)
         return false;
     request.fromTemplate = dialog.IsFromTemplate();
     request.templateName = dialog.GetTemplateName();

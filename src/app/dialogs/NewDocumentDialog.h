@@ -22,7 +22,7 @@ public:
     void AddTemplate(const QString& fileName);
     void SetTemplatesFound(bool bFound);
 
-    // After IDOK: whether "From Template" was chosen, and the selected entry's text (empty when
+    // Once accepted: whether "From Template" was chosen, and the selected entry's text (empty when
     // none was selected).
     bool IsFromTemplate() const { return m_bFromTemplate; }
     QString GetTemplateName() const { return m_strTemplateName; }

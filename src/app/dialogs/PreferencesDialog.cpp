@@ -40,7 +40,7 @@ void RunOptionsSheet(Preferences& options, QWidget* parent)
 
     // Cancel or closing the window keeps the options as they were, even those of a page the user
     // already left.
-    if (sheet.DoModal() != IDOK)
+    if (sheet.DoModal() != QDialog::Accepted)
         return;
 
     options.m_nShowLinesInTree = general.m_bShowLines;

@@ -48,7 +48,7 @@ bool RunRenameNoteDialog(QString& name, QWidget* parent)
 {
     RenameNoteDialog dlg(parent);
     dlg.SetName(name);
-    if (dlg.DoModal() != IDOK)
+    if (dlg.DoModal() != QDialog::Accepted)
         return false;
     name = dlg.GetName();
     return true;

@@ -6,7 +6,7 @@
 class QLineEdit;
 
 // "Rename Note": asks for a note's title. The name may be preset to show the current title; after
-// IDOK it holds what the user left in the field, possibly empty.
+// acceptance it holds what the user left in the field, possibly empty.
 class RenameNoteDialog : public Dialog
 {
     Q_OBJECT

@@ -106,7 +106,7 @@ void ChangeIconDialog::OnIconDoubleClicked(QListWidgetItem*)
 bool RunChangeIconDialog(int& image, QWidget* parent)
 {
     ChangeIconDialog dialog(image, parent);
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != QDialog::Accepted)
         return false;
     image = dialog.GetImage();
     return true;

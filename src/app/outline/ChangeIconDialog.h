@@ -24,7 +24,7 @@ const QList<NoteIcon>& NoteIconTable();
 // Every picture a note can be given, as the dialog lists them: the plain note's, then the table.
 const QList<NoteIcon>& OfferedNoteIcons();
 
-// "Change Note Icon": lists the pictures a note can have, the note's own selected; after IDOK
+// "Change Note Icon": lists the pictures a note can have, the note's own selected; once accepted
 // GetImage() is the chosen picture's strip index. With no row selected (a foreign file's picture
 // the list does not hold) OK keeps the note's own.
 class ChangeIconDialog : public Dialog

@@ -161,9 +161,20 @@ void OutlineView::ConnectSelection()
             });
 }
 
+void OutlineView::setDocument(NoteDocument* doc)
+{
+    if (m_document == doc)
+        return;
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = doc;
+    if (doc)
+        connect(doc, &NoteDocument::notesReset, this, &OutlineView::OnInitialUpdate);
+}
+
 NoteDocument* OutlineView::GetDocument() const
 {
-    return static_cast<NoteDocument*>(DocumentView::GetDocument());
+    return m_document;
 }
 
 void OutlineView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
@@ -301,7 +312,7 @@ void OutlineView::OnSelChanged(const QModelIndex& current)
     doc->SetShownNote(m_nCurrentPos);
     m_hSelected = current;
     m_nCurrentPos = unsigned(qMax<qsizetype>(0, GetItemPosition(current)));
-    UpdateNoteView(m_nCurrentPos + 1);
+    Q_EMIT currentNoteChanged(m_nCurrentPos);
     updateActions();
 }
 
@@ -320,19 +331,13 @@ void OutlineView::SelectPosition(qsizetype pos)
         SelectAt(index);
 }
 
-void OutlineView::UpdateNoteView(qintptr hint)
-{
-    if (NoteDocument* doc = GetDocument())
-        doc->UpdateAllViews(this, hint);
-}
-
 void OutlineView::SaveCurrentNote()
 {
     NoteDocument* doc = GetDocument();
     if (m_nCurrentPos == 0 || !doc)
         return;
     doc->SetShownNote(m_nCurrentPos);
-    doc->UpdateAllViews(this, m_nCurrentPos + 1);
+    Q_EMIT noteTextWanted(m_nCurrentPos);
 }
 
 // --- building

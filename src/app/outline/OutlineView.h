@@ -2,12 +2,12 @@
 #pragma once
 
 #include "app/EditCommand.h"
-#include "core/document/Document.h"
 #include "core/formats/OutlineExporter.h"
 #include "core/outline/NoteList.h"
 #include "core/outline/OutlineRules.h"
 
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QTreeView>
 
 #include <functional>
@@ -31,7 +31,7 @@ class QItemSelectionModel;
 // the model, which answers without walking the tree. While a filter is on, the pane shows the
 // model through an OutlineFilterModel; IndexAt and GetItemPosition are the only places that map
 // between the rows shown and note positions, so every command works the same on both.
-class OutlineView : public QTreeView, public DocumentView
+class OutlineView : public QTreeView
 {
     Q_OBJECT
 
@@ -39,11 +39,15 @@ public:
     explicit OutlineView(QWidget* parent = nullptr);
     ~OutlineView() override;
 
+    // The document whose notes the pane shows; none until the window gives it one. The pane
+    // rebuilds itself whenever the document's notes are replaced (notesReset).
+    void setDocument(NoteDocument* doc);
     NoteDocument* GetDocument() const;
     OutlineModel* GetModel() const { return m_pModel; }
 
-    // --- framework
-    void OnInitialUpdate() override;
+    // --- building
+    // Rebuilds the tree from the document's notes and selects the first note.
+    void OnInitialUpdate();
 
     // --- actions
     // Carries out the outline's commands when their actions trigger, and keeps those actions
@@ -87,7 +91,7 @@ public:
     // 0 for the root, 1 for the notes right below it.
     int ItemLevel(const QModelIndex& index) const;
     void CollapseRoot();
-    virtual void UpdateNoteView(qintptr hint);
+    // Has the text pane store the text typed into the selected note (see noteTextWanted).
     void SaveCurrentNote();
     void RebuildTree();
     // Shows no notes until the next rebuild: the document is about to drop the ones shown.
@@ -155,8 +159,8 @@ public:
     void DeleteChildren(const QModelIndex& index);
     // Gives the selected note a new title; an empty name or the root changes nothing.
     void RenameSelected(const QString& newName);
-    // Asks for the title and icon of a blank note: IDOK when both dialogs were confirmed.
-    int PromptBlankNote(QString& name, int& icon);
+    // Asks for the title and icon of a blank note: true when both dialogs were confirmed.
+    bool PromptBlankNote(QString& name, int& icon);
     // Shows the grey picture of a cut note (`mark`) or its own picture again. Only the note icons
     // 2 to 20 have grey copies; any other keeps its picture.
     void MarkItem(const QModelIndex& index, bool mark);
@@ -251,6 +255,12 @@ Q_SIGNALS:
     void FilterChanged(const QString& text);
     // What the Edit commands could do in the outline may have changed.
     void editStateChanged();
+    // The note at `pos` (0: the root) is now the one to show; the text typed into the note shown
+    // before is to be stored into it first.
+    void currentNoteChanged(qsizetype pos);
+    // The text typed into the shown note is to be stored now, and the note at `pos` (the
+    // selected one) shown afresh: a command is about to change or read the notes.
+    void noteTextWanted(qsizetype pos);
 
 protected Q_SLOTS:
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -334,6 +344,8 @@ private:
     bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
 
     OutlineModel* m_pModel = nullptr;
+    // Guarded: a document that goes first leaves the pane without one, as if never given.
+    QPointer<NoteDocument> m_document;
     OutlineFilterModel* m_pFilter = nullptr;
     // Kept while filtered: the note selected before and the notes expanded then.
     QPersistentModelIndex m_hBeforeFilter;

@@ -65,7 +65,7 @@ void OutlineView::InsertNote(bool sub)
         return;
     QString name = request.chosenName;
     int icon = request.chosenImage;
-    if (name == kBlank && PromptBlankNote(name, icon) != IDOK)
+    if (name == kBlank && !PromptBlankNote(name, icon))
         return;
 
     // The new note follows the selected one and its whole sub-tree, or becomes its first child.
@@ -93,7 +93,7 @@ void OutlineView::InsertNote(bool sub)
     InsertDateForTitle(name);
 }
 
-int OutlineView::PromptBlankNote(QString& name, int& icon)
+bool OutlineView::PromptBlankNote(QString& name, int& icon)
 {
     // The title is typed: the keyboard comes up for it and goes again afterwards.
     const InputPanelKeeper panel;
@@ -102,15 +102,15 @@ int OutlineView::PromptBlankNote(QString& name, int& icon)
     QString typed;
     if (!Prompter::Get().RenameNote(typed)) {
         name = kNoTitle;
-        return IDCANCEL;
+        return false;
     }
     name = typed.isEmpty() ? kNoTitle : typed;
     // A blank note starts plain, whatever row the catalogue had highlighted.
     int chosen = kPlainNoteImage;
     if (!Prompter::Get().ChangeNoteIcon(chosen))
-        return IDCANCEL;
+        return false;
     icon = chosen;
-    return IDOK;
+    return true;
 }
 
 void OutlineView::InsertDateForTitle(const QString& title)
@@ -126,7 +126,7 @@ void OutlineView::InsertDateForTitle(const QString& title)
     doc->SetShownNote(0);
     Push(new NoteValueCommand(m_pModel, QStringLiteral("Insert Date"), m_nCurrentPos,
                               NoteValueCommand::Text, FormatDateRange(first, last)));
-    UpdateNoteView(m_nCurrentPos + 1);
+    Q_EMIT currentNoteChanged(m_nCurrentPos);
 }
 
 // --- deleting
@@ -137,7 +137,7 @@ void OutlineView::OnDeleteNote()
         return;
     setCurrentIndex(m_hSelected);
     if (m_nCurrentPos == 0) {
-        AfxMessageBox(QStringLiteral("You cannot the root item!"), MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(QStringLiteral("You cannot the root item!"));
         return;
     }
     // The deleted notes are on the note clipboard: the next Paste pastes them, never a cut or
@@ -158,7 +158,7 @@ bool OutlineView::DeleteNote(const QModelIndex& index, bool confirm)
             m_pModel->ChildCount(GetItemPosition(item)) > 0
                 ? QStringLiteral("Delete note '%1' ?\n(including subordinates)").arg(title)
                 : QStringLiteral("Delete note '%1' ?").arg(title);
-        if (Prompter::Get().MessageBox(question, QString(), MB::YESNO | MB::ICONQUESTION) != IDYES)
+        if (!Prompter::Get().askYesNo(question))
             return false;
     }
 

@@ -99,12 +99,13 @@ bool OutlineView::ExportNotes(OutlineExporter::Kind kind)
     }
     Prompter& prompter = Prompter::Get();
     if (!done) {
-        prompter.MessageBox(error, QString(), MB::OK | MB::ICONEXCLAMATION);
+        prompter.showMessage(error);
         return false;
     }
     QString message = QStringLiteral("Exported Notes");
     if (leftOut > 0)
         message += QLatin1Char('\n') + FormatWriting(kind)->LeftOutNote(leftOut);
-    prompter.MessageBox(message, QStringLiteral("Jotterwick"), MB::OK | MB::SETFOREGROUND);
+    prompter.messageBox(message, QStringLiteral("Jotterwick"), MessageButtons::Ok,
+                        MessageIcon::None);
     return true;
 }

@@ -33,13 +33,11 @@ bool OutlineView::PromptImportFile(const QString& title, NoteList& nodes, QStrin
     QString folder = Registry::OpenFolder.Get();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = doc->DocumentFolder();
-    const FileDialogRequest request{true,
-                                    title,
-                                    ImportDialogFilter(),
-                                    QString(),
-                                    {},
-                                    folder,
-                                    OFN::FILEMUSTEXIST | OFN::EXPLORER | OFN::LONGNAMES};
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = ImportDialogFilter();
+    request.initialFolder = folder;
+    request.mustExist = true;
     Prompter& prompter = Prompter::Get();
     if (!prompter.FileDialog(request, path) || path.isEmpty())
         return false;
@@ -52,12 +50,11 @@ bool OutlineView::PromptImportFile(const QString& title, NoteList& nodes, QStrin
             if (f.CanRead())
                 known << QStringLiteral(".") + f.Extensions().join(QStringLiteral(", ."));
         }
-        prompter.MessageBox(
+        prompter.showMessage(
             QStringLiteral("%1 cannot be imported: its name does not say which "
                            "kind of outline it holds. Outlines are read from "
                            "files ending in %2.")
-                .arg(QDir::toNativeSeparators(path), known.join(QStringLiteral(", "))),
-            QString(), MB::OK | MB::ICONEXCLAMATION);
+                .arg(QDir::toNativeSeparators(path), known.join(QStringLiteral(", "))));
         return false;
     }
     OutlineImport imported;
@@ -67,11 +64,11 @@ bool OutlineView::PromptImportFile(const QString& title, NoteList& nodes, QStrin
         imported = ImportOutline(*format, NativePath::FromString(path), nodes, true);
     }
     if (!imported.ok) {
-        prompter.MessageBox(imported.message, QString(), MB::OK | MB::ICONEXCLAMATION);
+        prompter.showMessage(imported.message);
         return false;
     }
     if (!imported.notice.isEmpty())
-        prompter.MessageBox(imported.notice, QString(), MB::OK | MB::ICONINFORMATION);
+        prompter.showMessage(imported.notice, MessageIcon::Information);
     return true;
 }
 

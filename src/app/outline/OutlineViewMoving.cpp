@@ -345,8 +345,7 @@ bool OutlineView::PasteNote()
     }
     m_bBusy = true;
     if (!m_bFreshCopy && !IsValidMove(m_hClipSource, target)) {
-        AfxMessageBox(QStringLiteral("Cannot cut and paste within one's self!"),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(QStringLiteral("Cannot cut and paste within one's self!"));
         m_bBusy = false;
         return false;
     }
@@ -533,8 +532,7 @@ void OutlineView::MoveByDrop(const QModelIndex& source, const QModelIndex& targe
     if (!doc || !source.isValid() || !target.isValid())
         return;
     if (!IsValidMove(source, target)) {
-        AfxMessageBox(QStringLiteral("Cannot drag a note on top of itself!"),
-                      MB::OK | MB::ICONEXCLAMATION);
+        Prompter::Get().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
         return;
     }
     SaveCurrentNote();

@@ -211,7 +211,7 @@ QModelIndex DateDialog::CellOfDate(const QDate& day) const
 bool RunSelectDateDialog(QDate& first, QDate& last, QWidget* parent)
 {
     DateDialog dialog(parent);
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != QDialog::Accepted)
         return false;
     first = dialog.GetFirstDay();
     last = dialog.GetLastDay();

@@ -144,7 +144,7 @@ void FindDialog::OnOK()
         return;
     }
     UpdateData(true);
-    EndDialog(IDOK);
+    EndDialog(Accepted);
     SetInputPanel(this, false);
 }
 
@@ -158,7 +158,7 @@ void FindDialog::OnFindNextClicked()
 {
     if (!TakeSearchString())
         return;
-    EndDialog(IDOK);
+    EndDialog(Accepted);
     SetInputPanel(this, false);
     if (m_addRecentFind)
         m_addRecentFind(m_strFind);
@@ -169,7 +169,7 @@ void FindDialog::OnFindPreviousClicked()
     if (!TakeSearchString())
         return;
     m_bBackwardChosen = true;
-    EndDialog(IDOK);
+    EndDialog(Accepted);
     SetInputPanel(this, false);
     if (m_addRecentFind)
         m_addRecentFind(m_strFind);
@@ -180,7 +180,7 @@ void FindDialog::OnReplaceClicked()
     if (!TakeSearchString())
         return;
     m_bReplaceChosen = true;
-    EndDialog(IDOK);
+    EndDialog(Accepted);
     SetInputPanel(this, false);
 }
 
@@ -229,7 +229,7 @@ bool RunFindTextDialog(FindRequest& request, QWidget* parent)
     dialog.SetSearchTitles(request.titles);
     dialog.SetRecentFinds(request.recentFinds);
     dialog.SetAddRecentFind(request.addRecentFind);
-    if (dialog.DoModal() != IDOK)
+    if (dialog.DoModal() != QDialog::Accepted)
         return false;
     request.find = dialog.GetFindText();
     request.replace = dialog.GetReplaceText();

@@ -125,14 +125,25 @@ void NoteTextView::updateActions()
 
 NoteTextView::~NoteTextView() = default;
 
-NoteDocument* NoteTextView::GetDocument() const
+void NoteTextView::setNoteDocument(NoteDocument* doc)
 {
-    return static_cast<NoteDocument*>(DocumentView::GetDocument());
+    if (m_document == doc)
+        return;
+    if (m_document)
+        disconnect(m_document, nullptr, this, nullptr);
+    m_document = doc;
+    if (doc)
+        connect(doc, &NoteDocument::notesReset, this, &NoteTextView::refresh);
+}
+
+NoteDocument* NoteTextView::noteDocument() const
+{
+    return m_document;
 }
 
 qsizetype NoteTextView::ShownPosition() const
 {
-    const NoteDocument* doc = GetDocument();
+    const NoteDocument* doc = noteDocument();
     return doc ? doc->GetShownNote() : 0;
 }
 
@@ -168,45 +179,48 @@ bool NoteTextView::focusNextPrevChild(bool next)
 
 void NoteTextView::OnEditChange()
 {
-    if (NoteDocument* doc = GetDocument())
+    if (NoteDocument* doc = noteDocument())
         doc->SetModifiedFlag(true);
 }
 
-void NoteTextView::OnUpdate(DocumentView*, qintptr hint)
+void NoteTextView::refresh()
 {
-    NoteDocument* doc = GetDocument();
+    if (noteDocument())
+        viewport()->update();
+}
+
+void NoteTextView::showNote(qsizetype pos)
+{
+    NoteDocument* doc = noteDocument();
     if (!doc)
         return;
-    if (hint == 0) {
-        viewport()->update();
-        return;
-    }
 
     // A changed text enters the history as one step.
     const QString text = GetWindowText();
     if (const qsizetype shown = doc->GetShownNote(); shown != 0)
         doc->StoreNoteText(shown, text);
 
-    doc->SetShownNote(hint - 1);
-    if (hint == 1) {
+    doc->SetShownNote(pos);
+    const bool root = pos == 0;
+    if (root) {
         SetWindowText(QString());
         SetReadOnly(true);
     } else {
-        SetWindowText(doc->GetNodeText(hint - 1));
+        SetWindowText(doc->GetNodeText(pos));
         SetReadOnly(false);
     }
     updateActions();
     // The root has no text of its own: the pane says so, greyed, rather than look like an empty
     // note that refuses typing.
-    setPlaceholderText(hint == 1 ? QStringLiteral("Select a note to see its text") : QString());
-    viewport()->setBackgroundRole(hint == 1 ? QPalette::Window : QPalette::Base);
+    setPlaceholderText(root ? QStringLiteral("Select a note to see its text") : QString());
+    viewport()->setBackgroundRole(root ? QPalette::Window : QPalette::Base);
     ResetSearch();
 }
 
 void NoteTextView::OnTextNotFound(const QString& find)
 {
     const QString text = QLatin1Char('\'') + find + QStringLiteral("' not found!\nStart again?");
-    if (Prompter::Get().MessageBox(text, QString(), MB::YESNO | MB::ICONQUESTION) == IDYES)
+    if (Prompter::Get().askYesNo(text))
         ResetSearch();
 }
 
@@ -296,11 +310,11 @@ bool NoteTextView::ReplaceNextInText(const SearchPattern& pattern, const QString
     bool replaceIt = m_bReplaceAll;
     if (!replaceIt) {
         switch (Prompter::Get().AskReplace()) {
-        case ID_REPLACE_ALL:
+        case ReplaceAnswer::ReplaceAll:
             m_bReplaceAll = true;
             replaceIt = true;
             break;
-        case ID_REPLACE_YES:
+        case ReplaceAnswer::Replace:
             replaceIt = true;
             break;
         default: // No and Cancel leave this match and go on
@@ -310,7 +324,7 @@ bool NoteTextView::ReplaceNextInText(const SearchPattern& pattern, const QString
     if (replaceIt) {
         // A replacement answered on its own is a step of the history by itself; in a run of All
         // the run is written back as a whole.
-        ReplaceTextMatch(pattern, replace, m_bReplaceAll ? nullptr : GetDocument());
+        ReplaceTextMatch(pattern, replace, m_bReplaceAll ? nullptr : noteDocument());
     }
     atEnd = m_nSearchFrom == m_strSearchText.size();
     return true;
@@ -349,7 +363,7 @@ NoteTextView::Pane NoteTextView::PaneWithFocus() const
         return Pane::Text;
     // Another pane of the window (the outline) itself, or its viewport.
     for (const QWidget* w : {focus, static_cast<const QWidget*>(focus->parentWidget())}) {
-        if (!dynamic_cast<const DocumentView*>(w) || w == this)
+        if (!w || !w->inherits("OutlineView"))
             continue;
         const auto* area = qobject_cast<const QAbstractScrollArea*>(w);
         if (focus == w || (area && focus == area->viewport()))

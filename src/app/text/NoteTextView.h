@@ -4,9 +4,9 @@
 #include "app/EditCommand.h"
 #include "app/text/NoteTextEdit.h"
 #include "app/text/RecentFinds.h"
-#include "core/document/Document.h"
 #include "core/outline/SearchPattern.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -16,10 +16,10 @@ class NoteDocument;
 class QAction;
 
 // The lower pane: the text of the note selected in the outline. The note it shows is the
-// document's shown note: the outline tells it (through the document's update hints) when to write
-// the text it shows back into that note and which note to show next. It also carries the Edit
-// commands for its text and the search primitives that find and replace drive note by note.
-class NoteTextView : public NoteTextEdit, public DocumentView
+// document's shown note: the window connects the outline's signals to showNote, which writes the
+// text it shows back into that note and shows the next. It also carries the Edit commands for its
+// text and the search primitives that find and replace drive note by note.
+class NoteTextView : public NoteTextEdit
 {
     Q_OBJECT
 
@@ -27,13 +27,18 @@ public:
     explicit NoteTextView(QWidget* parent = nullptr);
     ~NoteTextView() override;
 
-    NoteDocument* GetDocument() const;
+    // The document whose notes the pane shows; none until the window gives it one. The pane
+    // repaints whenever the document's notes are replaced (notesReset). Not document(): that is
+    // the edit control's own text.
+    void setNoteDocument(NoteDocument* doc);
+    NoteDocument* noteDocument() const;
 
-    // --- framework
-    // Hint 0: a refresh. Hint 1: the root is selected. Hint k + 1: note k is selected. Every hint
-    // but 0 first writes the pane's text into the document's shown note, then makes the note it
-    // shows the shown note.
-    void OnUpdate(DocumentView* sender, qintptr hint) override;
+    // Writes the pane's text into the document's shown note (one step of the history when it
+    // changed), then shows the note at `pos` (0: the root, read-only and empty) and makes it the
+    // shown note.
+    void showNote(qsizetype pos);
+    // A general repaint, when the notes were replaced.
+    void refresh();
     // A search in this pane found nothing: offers to start again from the top.
     virtual void OnTextNotFound(const QString& find);
 
@@ -210,4 +215,6 @@ private:
     int m_nSearchSelEnd = 0;
     // Specify... puts the date into the note shown; null until connectActions.
     QAction* m_pDatesSpecify = nullptr;
+    // Guarded: a document that goes first leaves the pane without one, as if never given.
+    QPointer<NoteDocument> m_document;
 };

@@ -113,29 +113,29 @@ void NoteTextView::OnEditReplaceNext()
 
 void NoteTextView::ShowNoteAt(qsizetype pos)
 {
-    if (NoteDocument* doc = GetDocument())
+    if (NoteDocument* doc = noteDocument())
         doc->ShowNote(pos);
 }
 
 void NoteTextView::ShowStatus(const QString& text) const
 {
-    if (NoteDocument* doc = GetDocument())
+    if (NoteDocument* doc = noteDocument())
         doc->ShowStatus(text);
 }
 
 void NoteTextView::ReportNotFound() const
 {
-    Prompter::Get().MessageBox(QStringLiteral("Cannot find \"%1\".").arg(m_strFind), QString(),
-                               MB::OK | MB::ICONINFORMATION);
+    Prompter::Get().showMessage(QStringLiteral("Cannot find \"%1\".").arg(m_strFind),
+                                MessageIcon::Information);
 }
 
 void NoteTextView::ReportTooComplex(qsizetype pos) const
 {
-    const NoteDocument* doc = GetDocument();
+    const NoteDocument* doc = noteDocument();
     const QString title = doc && pos >= 1 && pos <= doc->GetNodeList().GetCount()
                               ? doc->GetNodeList().GetAt(pos)->GetTitle()
                               : QString();
-    AfxMessageBox(
+    Prompter::Get().showMessage(
         QStringLiteral("The pattern is too complex to search \"%1\"; simplify it.").arg(title));
 }
 
@@ -165,7 +165,7 @@ void NoteTextView::FollowMovedSelection()
 NoteTextView::Found NoteTextView::FindNextInNote(const SearchPattern& pattern, bool titles)
 {
     FollowMovedSelection();
-    const NoteDocument* doc = GetDocument();
+    const NoteDocument* doc = noteDocument();
     if (m_bSearchInTitle && titles && doc && ShownPosition() != 0) {
         TextMatch match;
         const SearchResult found = pattern.FindIn(
@@ -180,7 +180,7 @@ NoteTextView::Found NoteTextView::FindNextInNote(const SearchPattern& pattern, b
 NoteTextView::Found NoteTextView::FindPreviousInNote(const SearchPattern& pattern, bool titles)
 {
     FollowMovedSelection();
-    const NoteDocument* doc = GetDocument();
+    const NoteDocument* doc = noteDocument();
     const QString title = doc && ShownPosition() != 0
                               ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle()
                               : QString();
@@ -229,7 +229,7 @@ NoteTextView::Found NoteTextView::TakeTitleMatch(SearchResult result, const Text
 SearchResult NoteTextView::NoteHasMatch(const SearchPattern& pattern, bool titles,
                                         qsizetype pos) const
 {
-    const Note* node = GetDocument()->GetNodeList().GetAt(pos);
+    const Note* node = noteDocument()->GetNodeList().GetAt(pos);
     TextMatch match;
     if (titles) {
         if (const SearchResult found = pattern.FindIn(node->GetTitle(), 0, match);
@@ -241,14 +241,14 @@ SearchResult NoteTextView::NoteHasMatch(const SearchPattern& pattern, bool title
 
 bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool backward)
 {
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = noteDocument();
     if (!doc)
         return false;
     if (!pattern.IsValid()) {
-        AfxMessageBox(pattern.ErrorString().isEmpty()
-                          ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
-                          : QStringLiteral("The regular expression is not valid: %1.")
-                                .arg(pattern.ErrorString()));
+        Prompter::Get().showMessage(pattern.ErrorString().isEmpty()
+                                        ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
+                                        : QStringLiteral("The regular expression is not valid: %1.")
+                                              .arg(pattern.ErrorString()));
         return false;
     }
     ShowStatus(QString());
@@ -322,7 +322,7 @@ bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool b
 
 void NoteTextView::ReplaceCurrentMatch(const SearchPattern& pattern, const QString& replace)
 {
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = noteDocument();
     if (!doc || ShownPosition() == 0)
         return;
     if (m_bSearchInTitle) {
@@ -355,10 +355,10 @@ void NoteTextView::ReplaceInNotes(const SearchPattern& pattern, bool titles, con
     if (!FindInNotes(pattern, titles))
         return;
     switch (Prompter::Get().AskReplace()) {
-    case ID_REPLACE_YES:
+    case ReplaceAnswer::Replace:
         ReplaceCurrentMatch(pattern, replace);
         break;
-    case ID_REPLACE_ALL: {
+    case ReplaceAnswer::ReplaceAll: {
         const ReplaceCount count = ReplaceAllInNotes(pattern, titles, replace);
         if (count.stopped)
             break;
@@ -370,7 +370,7 @@ void NoteTextView::ReplaceInNotes(const SearchPattern& pattern, bool titles, con
                 .arg(count.notes)
                 .arg(count.notes == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
         ShowStatus(text);
-        Prompter::Get().MessageBox(text, QString(), MB::OK | MB::ICONINFORMATION);
+        Prompter::Get().showMessage(text, MessageIcon::Information);
         break;
     }
     default: // No and Cancel leave the match; the next Replace next goes on after it
@@ -382,7 +382,7 @@ NoteTextView::ReplaceCount NoteTextView::ReplaceAllInNotes(const SearchPattern& 
                                                            bool titles, const QString& replace)
 {
     ReplaceCount count;
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = noteDocument();
     if (!doc || ShownPosition() == 0)
         return count;
     const NoteList& notes = doc->GetNodeList();

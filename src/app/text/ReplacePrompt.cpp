@@ -39,25 +39,28 @@ ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
 
     struct Button
     {
-        int id;
+        ReplaceAnswer answer;
         const char16_t* label;
         const char* name;
         int x;
         int cx;
     };
     static const Button buttons[] = {
-        {ID_REPLACE_YES, u"Yes", "yesButton", 2, 28},
-        {ID_REPLACE_NO, u"No", "noButton", 36, 28},
-        {ID_REPLACE_ALL, u"All", "allButton", 70, 28},
-        {IDCANCEL, u"Cancel", "cancelButton", 104, 35},
+        {ReplaceAnswer::Replace, u"Yes", "yesButton", 2, 28},
+        {ReplaceAnswer::Skip, u"No", "noButton", 36, 28},
+        {ReplaceAnswer::ReplaceAll, u"All", "allButton", 70, 28},
+        {ReplaceAnswer::Cancel, u"Cancel", "cancelButton", 104, 35},
     };
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf16(b.label), frame);
         button->setObjectName(QLatin1String(b.name));
         Place(button, frame, b.x, 18, b.cx, 14);
-        const int id = b.id;
-        connect(button, &QPushButton::clicked, this, [this, id] { done(id); });
-        if (id == ID_REPLACE_YES) {
+        const ReplaceAnswer answer = b.answer;
+        connect(button, &QPushButton::clicked, this, [this, answer] {
+            m_answer = answer;
+            done(QDialog::Accepted);
+        });
+        if (answer == ReplaceAnswer::Replace) {
             button->setDefault(true);
             button->setFocus();
         }
@@ -75,19 +78,22 @@ QPoint ReplacePrompt::PositionOver(const QRect& ownerFrame, const QSize& promptS
     return ownerFrame.topLeft() + QPoint(std::max(x, 0), std::max(y, 0));
 }
 
-int ReplacePrompt::DoModal()
+ReplaceAnswer ReplacePrompt::DoModal()
 {
     if (QWidget* owner = parentWidget())
         move(PositionOver(owner->window()->frameGeometry(), frameGeometry().size()));
-    return exec();
+    m_answer = ReplaceAnswer::Cancel;
+    exec();
+    return m_answer;
 }
 
 void ReplacePrompt::reject()
 {
-    done(IDCANCEL);
+    m_answer = ReplaceAnswer::Cancel;
+    done(QDialog::Rejected);
 }
 
-int RunReplacePrompt(QWidget* owner)
+ReplaceAnswer RunReplacePrompt(QWidget* owner)
 {
     ReplacePrompt prompt(owner);
     return prompt.DoModal();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/Prompter.h"
+
 #include <QDialog>
 
 // "Replace the selected text?" with Yes, No, All and Cancel: asked for each match while replacing
@@ -13,16 +15,19 @@ class ReplacePrompt : public QDialog
 public:
     explicit ReplacePrompt(QWidget* owner = nullptr);
 
-    // Returns the identifier of the button that closed it: ID_REPLACE_YES, ID_REPLACE_NO,
-    // ID_REPLACE_ALL or IDCANCEL (also for Esc and closing the window).
-    int DoModal();
+    // Returns the button that closed it: Yes (Replace), No (Skip), All or Cancel (also for Esc
+    // and closing the window).
+    ReplaceAnswer DoModal();
 
     void reject() override;
 
     // Where the prompt goes over an owner of the given frame: centred across, 20 pixels above the
     // middle, never beyond the owner's left or top edge.
     static QPoint PositionOver(const QRect& ownerFrame, const QSize& promptSize);
+
+private:
+    ReplaceAnswer m_answer = ReplaceAnswer::Cancel;
 };
 
 // Runs the prompt over `owner` (none: wherever the window system puts it).
-int RunReplacePrompt(QWidget* owner);
+ReplaceAnswer RunReplacePrompt(QWidget* owner);

@@ -67,7 +67,7 @@ int Dialog::DoModal()
                                .expandedTo(bodyHint);
         resize((body + frame).expandedTo(minimumSizeHint()));
     }
-    return exec() == IDOK ? IDOK : IDCANCEL;
+    return exec() == Accepted ? Accepted : Rejected;
 }
 
 void Dialog::EndDialog(int result)
@@ -98,12 +98,12 @@ void Dialog::OnInitDialog()
 void Dialog::OnOK()
 {
     UpdateData(true);
-    EndDialog(IDOK);
+    EndDialog(Accepted);
 }
 
 void Dialog::OnCancel()
 {
-    EndDialog(IDCANCEL);
+    EndDialog(Rejected);
 }
 
 void Dialog::DoDataExchange(bool) {}
@@ -245,7 +245,7 @@ void PagedDialog::OnOK()
         if (GetPage(i)->WasShown())
             GetPage(i)->OnOK();
     }
-    EndDialog(IDOK);
+    EndDialog(Accepted);
 }
 
 void PagedDialog::OnCancel()
@@ -254,5 +254,5 @@ void PagedDialog::OnCancel()
         if (GetPage(i)->WasShown())
             GetPage(i)->OnCancel();
     }
-    EndDialog(IDCANCEL);
+    EndDialog(Rejected);
 }

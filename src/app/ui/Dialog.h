@@ -33,7 +33,7 @@ class Dialog : public QDialog
 public:
     explicit Dialog(QWidget* parent = nullptr);
 
-    // Runs OnInitDialog, shows the dialog and returns IDOK or IDCANCEL once it ends.
+    // Runs OnInitDialog, shows the dialog and returns QDialog::Accepted or Rejected once it ends.
     int DoModal();
     void EndDialog(int result);
     // Moves the members into the controls (false) or the controls into the members (true).
@@ -45,9 +45,9 @@ public:
 protected:
     // Runs before the dialog is shown. The default shows the members in the controls.
     virtual void OnInitDialog();
-    // The default reads the controls into the members and ends with IDOK.
+    // The default reads the controls into the members and ends with Accepted.
     virtual void OnOK();
-    // The default ends with IDCANCEL.
+    // The default ends with Rejected.
     virtual void OnCancel();
     virtual void DoDataExchange(bool save);
 

@@ -146,7 +146,7 @@ OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
     }
     SetModifiedFlag(true);
     m_history.resetClean();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     ShowStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
     return {};
 }
@@ -523,7 +523,7 @@ OpenOutcome NoteDocument::OnFileNew()
         return OpenOutcome::cancel();
     BeginOpenStep();
     makeNew();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     OpenOutcome outcome = EndOpenStep(true);
     // Whatever was to fill the new document and could not be read, the old contents are gone.
     if (outcome.failed())
@@ -547,13 +547,13 @@ OpenOutcome NoteDocument::OpenDocumentFile(const QString& path)
         if (lost) {
             // What was read is gone and the old contents with it: carry on with a new document.
             makeNew();
-            InitialUpdateAllViews();
+            Q_EMIT notesReset();
         }
         OpenOutcome outcome = EndOpenStep(false);
         outcome.contentsLost = lost;
         return outcome;
     }
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     return EndOpenStep(true);
 }
 
@@ -680,7 +680,7 @@ OpenOutcome NoteDocument::OpenChosenFile(const QString& path)
     makeNew();
     // The file is loaded again already: the window only comes forward.
     Q_EMIT activateRequested();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     OpenOutcome outcome = EndOpenStep(true);
     // The changes were given up before the file was read again.
     if (outcome.failed())
@@ -734,7 +734,7 @@ OpenOutcome NoteDocument::RevertToBackup(const QString& path)
     SetModifiedFlag(true);
     // No step back leads to the file's own notes any more.
     m_history.resetClean();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
                    .arg(QDir::toNativeSeparators(path)));
     return {};
@@ -812,7 +812,7 @@ OpenOutcome NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath
     // Unsaved: closing the window saves it beside its source.
     SetModifiedFlag(true);
     m_history.resetClean();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     Q_EMIT titleChanged();
     return {};
 }
@@ -949,7 +949,7 @@ void NoteDocument::ReloadFrom(FileOnDisk& look)
     // The file put in its place may have other permissions.
     if (CheckWriteAccess())
         Q_EMIT titleChanged();
-    InitialUpdateAllViews();
+    Q_EMIT notesReset();
     if (const qsizetype pos = findTitlePath(m_nodeList, where); pos > 0)
         ShowNote(pos);
     ShowStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/document/Document.h"
 #include "core/document/DocumentLock.h"
 #include "core/document/DocumentQuestions.h"
 #include "core/document/FileChanges.h"
@@ -11,6 +10,7 @@
 #include "core/io/ArchiveFile.h"
 #include "core/outline/NoteList.h"
 
+#include <QObject>
 #include <QString>
 #include <QUndoStack>
 
@@ -31,7 +31,7 @@ class RecoveryEntry;
 //
 // The panes meet here: the document holds the note the text pane shows, tells the panes what
 // happens through its signals, and asks the window (DocumentWindow) for what only it knows.
-class NoteDocument : public Document
+class NoteDocument : public QObject
 {
     Q_OBJECT
 
@@ -263,6 +263,9 @@ Q_SIGNALS:
     void lookAtFileSoon();
 
 Q_SIGNALS:
+    // The notes were replaced wholesale (new, open, revert, reload, recovered): whatever shows
+    // them rebuilds from the document.
+    void notesReset();
     // The modified flag changed, e.g. for the window title.
     void modifiedChanged(bool modified);
     // The document's file was opened again: the window showing it comes forward.

@@ -701,7 +701,7 @@ private Q_SLOTS:
                                                   QStringLiteral("two.nte"));
                                          Perform(shown, "ok");
                                      });
-        QCOMPARE(result, int(IDOK));
+        QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(dialog.IsFromTemplate());
         QCOMPARE(dialog.GetTemplateName(), QStringLiteral("two.nte"));
     }
@@ -716,18 +716,20 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
 
         QTest::newRow("OK keeps the preset")
-            << "Groceries" << QStringList{"ok"} << int(IDOK) << "Groceries";
+            << "Groceries" << QStringList{"ok"} << int(QDialog::Accepted) << "Groceries";
         QTest::newRow("typing replaces the preset")
-            << "Groceries" << QStringList{"type:Errands", "enter"} << int(IDOK) << "Errands";
+            << "Groceries" << QStringList{"type:Errands", "enter"} << int(QDialog::Accepted)
+            << "Errands";
         QTest::newRow("cleared text gives an empty name")
-            << "Groceries" << QStringList{"clear", "ok"} << int(IDOK) << QString();
-        QTest::newRow("no preset, typed")
-            << QString() << QStringList{"type:New note", "ok"} << int(IDOK) << "New note";
-        QTest::newRow("Cancel") << "Groceries" << QStringList{"type:x", "cancel"} << int(IDCANCEL)
-                                << "Groceries";
-        QTest::newRow("Esc") << "Groceries" << QStringList{"esc"} << int(IDCANCEL) << "Groceries";
-        QTest::newRow("closing the window")
-            << "Groceries" << QStringList{"clear", "close"} << int(IDCANCEL) << "Groceries";
+            << "Groceries" << QStringList{"clear", "ok"} << int(QDialog::Accepted) << QString();
+        QTest::newRow("no preset, typed") << QString() << QStringList{"type:New note", "ok"}
+                                          << int(QDialog::Accepted) << "New note";
+        QTest::newRow("Cancel") << "Groceries" << QStringList{"type:x", "cancel"}
+                                << int(QDialog::Rejected) << "Groceries";
+        QTest::newRow("Esc") << "Groceries" << QStringList{"esc"} << int(QDialog::Rejected)
+                             << "Groceries";
+        QTest::newRow("closing the window") << "Groceries" << QStringList{"clear", "close"}
+                                            << int(QDialog::Rejected) << "Groceries";
     }
 
     void renameNote()
@@ -752,7 +754,7 @@ private Q_SLOTS:
                           run(shown);
                       });
         QCOMPARE(answer, result);
-        if (result == IDOK)
+        if (result == QDialog::Accepted)
             QCOMPARE(dialog.GetName(), name);
     }
 
@@ -898,36 +900,36 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         CatalogueRequest request;
         request.title = QStringLiteral("Insert Note");
-        const bool answered =
-            WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
-                      [&](QDialog* dialog) {
-                          QTreeWidget* list = ItemList(dialog);
-                          const QStringList before = RowNames(list);
-                          const int selectedBefore = SelectedRow(list);
-                          QCOMPARE(AddName(dialog, attempts), nameDialogStays);
-                          QCOMPARE(prompter.messages, messages);
-                          for (unsigned type : prompter.messageTypes)
-                              QCOMPARE(type, unsigned(MB::OK | MB::ICONEXCLAMATION));
-                          QVERIFY(dialog->isVisible());
+        const bool answered = WithModal(
+            [&] { return RunItemCatalogueDialog(request, nullptr); },
+            [&](QDialog* dialog) {
+                QTreeWidget* list = ItemList(dialog);
+                const QStringList before = RowNames(list);
+                const int selectedBefore = SelectedRow(list);
+                QCOMPARE(AddName(dialog, attempts), nameDialogStays);
+                QCOMPARE(prompter.messages, messages);
+                for (const MessageStyle& style : prompter.messageStyles)
+                    QCOMPARE(style, (MessageStyle{MessageButtons::Ok, MessageIcon::Warning}));
+                QVERIFY(dialog->isVisible());
 
-                          QStringList after = before;
-                          if (addedRow >= 0) {
-                              const QString name = attempts.last().section(QLatin1Char(':'), 1);
-                              after.insert(addedRow, name);
-                              QCOMPARE(RowNames(list), after);
-                              const QTreeWidgetItem* item = list->topLevelItem(addedRow);
-                              QCOMPARE(item->text(1), QStringLiteral("User-defined"));
-                              QVERIFY(SamePicture(item->icon(0), 2));
-                              QCOMPARE(SelectedRow(list), addedRow);
-                              QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
-                              QVERIFY(list->viewport()->rect().contains(
-                                  list->visualItemRect(list->topLevelItem(addedRow))));
-                          } else {
-                              QCOMPARE(RowNames(list), after);
-                              QCOMPARE(SelectedRow(list), selectedBefore);
-                          }
-                          Perform(dialog, "cancel");
-                      });
+                QStringList after = before;
+                if (addedRow >= 0) {
+                    const QString name = attempts.last().section(QLatin1Char(':'), 1);
+                    after.insert(addedRow, name);
+                    QCOMPARE(RowNames(list), after);
+                    const QTreeWidgetItem* item = list->topLevelItem(addedRow);
+                    QCOMPARE(item->text(1), QStringLiteral("User-defined"));
+                    QVERIFY(SamePicture(item->icon(0), 2));
+                    QCOMPARE(SelectedRow(list), addedRow);
+                    QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
+                    QVERIFY(list->viewport()->rect().contains(
+                        list->visualItemRect(list->topLevelItem(addedRow))));
+                } else {
+                    QCOMPARE(RowNames(list), after);
+                    QCOMPARE(SelectedRow(list), selectedBefore);
+                }
+                Perform(dialog, "cancel");
+            });
         QVERIFY(!answered);
         QCOMPARE(Registry::UserCategories.Get(), storedAfter);
         QCOMPARE(Store().contains(kCategoriesKey), !storedAfter.isNull());
@@ -1259,7 +1261,7 @@ private Q_SLOTS:
                           QVERIFY(!about->findChild<QPushButton*>("cancelButton"));
                           Perform(about, "ok");
                       });
-        QCOMPARE(result, int(IDOK));
+        QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(Store().allKeys(), keysBefore);
     }
 };

@@ -130,7 +130,7 @@ private Q_SLOTS:
         QCOMPARE(request.defaultExtension, name.section(QLatin1Char('.'), 1));
         QCOMPARE(request.fileName, name);
         QCOMPARE(request.initialFolder, m_dir.path());
-        QVERIFY(request.flags & OFN::OVERWRITEPROMPT);
+        QVERIFY(request.confirmOverwrite);
         QCOMPARE(FileBytes(out), expected);
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
         QVERIFY2(!Doc()->IsModified(), "an export does not change the document");
@@ -192,7 +192,7 @@ private Q_SLOTS:
                  (QStringList{FileException::MessageFor(FileException::accessDenied, out),
                               FileException::MessageFor(FileException::fileNotFound,
                                                         Out(QStringLiteral("missing/out.txt")))}));
-        QCOMPARE(prompter.messageTypes[0] & MB::ICONMASK, unsigned(MB::ICONEXCLAMATION));
+        QCOMPARE(prompter.messageStyles[0].icon, MessageIcon::Warning);
         QVERIFY(QDir(locked.path()).isEmpty());
     }
 

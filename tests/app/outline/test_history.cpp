@@ -366,7 +366,7 @@ private Q_SLOTS:
                 }
                 Select(1);
                 prompter.findText = ReplaceWith(find, replace);
-                prompter.replaceAnswers = {ID_REPLACE_ALL};
+                prompter.replaceAnswers = {ReplaceAnswer::ReplaceAll};
                 QVERIFY(Frame()->triggerAction("editReplace"));
                 prompter.replaceAnswers.clear();
                 if (any)
@@ -611,12 +611,12 @@ private Q_SLOTS:
                 Tree()->MoveByDrop(At(arg.toInt()), At(words.value(2).toInt()));
             } else if (verb == QLatin1String("replace")) {
                 prompter.findText = ReplaceWith(arg, words.value(2));
-                prompter.replaceAnswers = {ID_REPLACE_YES};
+                prompter.replaceAnswers = {ReplaceAnswer::Replace};
                 QVERIFY(Frame()->triggerAction("editReplace"));
                 QVERIFY(prompter.replaceAnswers.isEmpty());
             } else if (verb == QLatin1String("replaceall")) {
                 prompter.findText = ReplaceWith(arg, words.value(2));
-                prompter.replaceAnswers = {ID_REPLACE_ALL};
+                prompter.replaceAnswers = {ReplaceAnswer::ReplaceAll};
                 QVERIFY(Frame()->triggerAction("editReplace"));
                 QVERIFY(Doc()->GetNodeText(4).startsWith(words.value(2)));
                 // All says how many it replaced.

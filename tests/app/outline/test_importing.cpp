@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(request.open);
         QCOMPARE(request.title, QStringLiteral("Import"));
         QCOMPARE(request.filter, ImportDialogFilter());
-        QVERIFY(request.flags & OFN::FILEMUSTEXIST);
+        QVERIFY(request.mustExist);
         QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.join(u'\n')));
 
         QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
@@ -136,7 +136,7 @@ private Q_SLOTS:
         const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source, source};
-        prompter.messageAnswers = {IDCANCEL, IDNO};
+        prompter.messageAnswers = {MessageAnswer::Cancel, MessageAnswer::No};
         QVERIFY(!Tree()->OnFileImport());
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].startsWith(QStringLiteral("Save changes to")),
@@ -150,7 +150,7 @@ private Q_SLOTS:
 
         // Leaving the imported outline asks about it by its source's name.
         Doc()->SetExitRequested(true);
-        prompter.messageAnswers = {IDCANCEL};
+        prompter.messageAnswers = {MessageAnswer::Cancel};
         QVERIFY(!Doc()->SaveModifiedOnClose());
         Doc()->SetExitRequested(false);
         QCOMPARE(prompter.messages.last(), QStringLiteral("Save the outline imported from %1?")

@@ -33,6 +33,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 class TestOutline : public QObject, ProgramWindow
 {
     Q_OBJECT
@@ -361,33 +363,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("option");
         QTest::addColumn<int>("selected");
-        QTest::addColumn<int>("answer");
+        using Answer = std::optional<MessageAnswer>; // none: not asked
+        QTest::addColumn<Answer>("answer");
         QTest::addColumn<QString>("question");
         QTest::addColumn<int>("left");
-        QTest::newRow("with children, No")
-            << 1 << 1 << int(IDNO) << "Delete note 'A' ?\n(including subordinates)" << 7;
-        QTest::newRow("with children, Yes")
-            << 1 << 1 << int(IDYES) << "Delete note 'A' ?\n(including subordinates)" << 3;
-        QTest::newRow("a leaf, Yes") << 1 << 5 << int(IDYES) << "Delete note 'B' ?" << 6;
-        QTest::newRow("option off") << 0 << 1 << 0 << "" << 3;
+        QTest::newRow("with children, No") << 1 << 1 << Answer(MessageAnswer::No)
+                                           << "Delete note 'A' ?\n(including subordinates)" << 7;
+        QTest::newRow("with children, Yes") << 1 << 1 << Answer(MessageAnswer::Yes)
+                                            << "Delete note 'A' ?\n(including subordinates)" << 3;
+        QTest::newRow("a leaf, Yes")
+            << 1 << 5 << Answer(MessageAnswer::Yes) << "Delete note 'B' ?" << 6;
+        QTest::newRow("option off") << 0 << 1 << Answer() << "" << 3;
     }
     void deleteAsksWhenTheOptionSaysSo()
     {
         QFETCH(int, option);
         QFETCH(int, selected);
-        QFETCH(int, answer);
+        QFETCH(std::optional<MessageAnswer>, answer);
         QFETCH(QString, question);
         QFETCH(int, left);
         Registry::WarningOnDelete.Set(option);
         ScriptedPrompter prompter;
         if (answer)
-            prompter.messageAnswers << answer;
+            prompter.messageAnswers << *answer;
         Start();
         Select(selected);
         Frame()->triggerAction("noteDelete");
         QCOMPARE(prompter.messages, question.isEmpty() ? QStringList() : QStringList{question});
         if (!question.isEmpty())
-            QCOMPARE(prompter.messageTypes[0], unsigned(MB::YESNO | MB::ICONQUESTION));
+            QCOMPARE(prompter.messageStyles[0],
+                     (MessageStyle{MessageButtons::YesNo, MessageIcon::Question}));
         QCOMPARE(Doc()->GetNodeList().GetCount(), left);
         VerifyAgree();
         // Declined: nothing changed, not even the note clipboard or the history.
@@ -406,7 +411,8 @@ private Q_SLOTS:
         QVERIFY(!Frame()->isActionEnabled("noteDelete"));
         Tree()->OnDeleteNote();
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("You cannot the root item!")});
-        QCOMPARE(prompter.messageTypes[0], unsigned(MB::OK | MB::ICONEXCLAMATION));
+        QCOMPARE(prompter.messageStyles[0],
+                 (MessageStyle{MessageButtons::Ok, MessageIcon::Warning}));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
     }
 

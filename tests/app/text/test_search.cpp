@@ -79,8 +79,8 @@ std::function<bool(FindRequest&)> Answer(const QString& find, bool matchCase = f
 }
 
 // Answers the dialog in replace mode: Replace with `find`, `options` and `replace`.
-std::function<bool(FindRequest&)> ReplaceAnswer(const QString& find, const QString& options,
-                                                const QString& replace)
+std::function<bool(FindRequest&)> ReplaceDialogAnswer(const QString& find, const QString& options,
+                                                      const QString& replace)
 {
     return [=](FindRequest& request) {
         request.find = find;
@@ -388,27 +388,32 @@ private Q_SLOTS:
     void replace_data()
     {
         QTest::addColumn<int>("start");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<ReplaceAnswer>>("answers");
         QTest::addColumn<int>("steps"); // Replace next after the dialog
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("prompts");
-        QTest::newRow("Yes, Yes") << 4 << QList<int>{ID_REPLACE_YES, ID_REPLACE_YES} << 1
-                                  << QStringList{"one alpha", "delta X X", "abc"} << 2;
-        QTest::newRow("No, Yes") << 4 << QList<int>{ID_REPLACE_NO, ID_REPLACE_YES} << 1
-                                 << QStringList{"one alpha", "delta abc X", "abc"} << 2;
+        QTest::newRow("Yes, Yes") << 4
+                                  << QList<ReplaceAnswer>{ReplaceAnswer::Replace,
+                                                          ReplaceAnswer::Replace}
+                                  << 1 << QStringList{"one alpha", "delta X X", "abc"} << 2;
+        QTest::newRow("No, Yes") << 4
+                                 << QList<ReplaceAnswer>{ReplaceAnswer::Skip,
+                                                         ReplaceAnswer::Replace}
+                                 << 1 << QStringList{"one alpha", "delta abc X", "abc"} << 2;
         QTest::newRow("Cancel goes on like No")
-            << 4 << QList<int>{IDCANCEL, ID_REPLACE_YES} << 1
+            << 4 << QList<ReplaceAnswer>{ReplaceAnswer::Cancel, ReplaceAnswer::Replace} << 1
             << QStringList{"one alpha", "delta abc X", "abc"} << 2;
-        QTest::newRow("All") << 4 << QList<int>{ID_REPLACE_ALL} << 0
+        QTest::newRow("All") << 4 << QList<ReplaceAnswer>{ReplaceAnswer::ReplaceAll} << 0
                              << QStringList{"one alpha", "delta X X", "X"} << 1;
         // All takes every match in the notes, the one declined before too.
-        QTest::newRow("No, then All") << 4 << QList<int>{ID_REPLACE_NO, ID_REPLACE_ALL} << 1
-                                      << QStringList{"one alpha", "delta X X", "X"} << 2;
+        QTest::newRow("No, then All")
+            << 4 << QList<ReplaceAnswer>{ReplaceAnswer::Skip, ReplaceAnswer::ReplaceAll} << 1
+            << QStringList{"one alpha", "delta X X", "X"} << 2;
     }
     void replace()
     {
         QFETCH(int, start);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<ReplaceAnswer>, answers);
         QFETCH(int, steps);
         QFETCH(QStringList, texts);
         QFETCH(int, prompts);
@@ -435,7 +440,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.findText = Answer(QStringLiteral("a"), false, QStringLiteral("aa"), true);
-        prompter.replaceAnswers << ID_REPLACE_ALL;
+        prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         Start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
         Tree()->SelectPosition(2);
         const int steps = Doc()->GetHistory().count();
@@ -516,8 +521,8 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QString, report);
         ScriptedPrompter prompter;
-        prompter.findText = ReplaceAnswer(find, options, replace);
-        prompter.replaceAnswers << ID_REPLACE_ALL;
+        prompter.findText = ReplaceDialogAnswer(find, options, replace);
+        prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         const QList<TestNote> notes{{"cat", "cat catalog", 1},
                                     {"Cats", "a cat, the cat", 1},
                                     {"dog", "hot-dog cat\r\n", 1}};
@@ -549,9 +554,9 @@ private Q_SLOTS:
     void replaceInATitleRenames()
     {
         ScriptedPrompter prompter;
-        prompter.findText = ReplaceAnswer(QStringLiteral("Delta"), QStringLiteral("titles,case"),
-                                          QStringLiteral("Omega"));
-        prompter.replaceAnswers << ID_REPLACE_YES << ID_REPLACE_YES;
+        prompter.findText = ReplaceDialogAnswer(
+            QStringLiteral("Delta"), QStringLiteral("titles,case"), QStringLiteral("Omega"));
+        prompter.replaceAnswers << ReplaceAnswer::Replace << ReplaceAnswer::Replace;
         Start();
         Tree()->SelectPosition(1);
         QVERIFY(Frame()->triggerAction("editReplace"));
@@ -569,7 +574,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.findText = Answer(QStringLiteral("new"), false, QStringLiteral("old"), true);
-        prompter.replaceAnswers << ID_REPLACE_YES;
+        prompter.replaceAnswers << ReplaceAnswer::Replace;
         Start({{"Only", "text", 1}});
         Tree()->SelectPosition(1);
         Text()->setPlainText(QStringLiteral("brand new"));
@@ -607,9 +612,9 @@ private Q_SLOTS:
         QFETCH(bool, replace);
         QFETCH(bool, byKey);
         ScriptedPrompter prompter;
-        prompter.findText = replace ? ReplaceAnswer(QStringLiteral("abc"), QString(), "X")
+        prompter.findText = replace ? ReplaceDialogAnswer(QStringLiteral("abc"), QString(), "X")
                                     : FindAnswer(QStringLiteral("abc"), QString());
-        prompter.replaceAnswers << ID_REPLACE_YES;
+        prompter.replaceAnswers << ReplaceAnswer::Replace;
         Start();
         Frame()->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
@@ -663,10 +668,11 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString pattern = QStringLiteral("(a+)+b");
         const bool replacing = command == "replace" || command == "all";
-        prompter.findText = replacing ? ReplaceAnswer(pattern, "regex", "X")
+        prompter.findText = replacing ? ReplaceDialogAnswer(pattern, "regex", "X")
                                       : FindAnswer(pattern, "regex", command == "previous");
-        prompter.replaceAnswers << (command == "all" ? ID_REPLACE_ALL : ID_REPLACE_YES)
-                                << ID_REPLACE_YES;
+        prompter.replaceAnswers << (command == "all" ? ReplaceAnswer::ReplaceAll
+                                                     : ReplaceAnswer::Replace)
+                                << ReplaceAnswer::Replace;
         Start(notes);
         Tree()->SelectPosition(start);
         const int steps = Doc()->GetHistory().count();
@@ -743,16 +749,17 @@ private Q_SLOTS:
         struct ProgressPrompter : ScriptedPrompter
         {
             bool progressWithMessage = false;
-            int MessageBox(const QString& text, const QString& caption, unsigned type) override
+            MessageAnswer messageBox(const QString& text, const QString& caption,
+                                     MessageButtons buttons, MessageIcon icon) override
             {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     progressWithMessage |= qobject_cast<QProgressDialog*>(w) && w->isVisible();
-                return ScriptedPrompter::MessageBox(text, caption, type);
+                return ScriptedPrompter::messageBox(text, caption, buttons, icon);
             }
         } prompter;
-        prompter.findText = command == "all" ? ReplaceAnswer(find, options, "pin")
+        prompter.findText = command == "all" ? ReplaceDialogAnswer(find, options, "pin")
                                              : FindAnswer(find, options, command == "previous");
-        prompter.replaceAnswers << ID_REPLACE_ALL;
+        prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         Start(notes);
         const int start = command == "all" ? 1 : 100;
         Tree()->SelectPosition(start);

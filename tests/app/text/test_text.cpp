@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -63,7 +64,7 @@ class ReplaceScript : public ScriptedPrompter
 public:
     explicit ReplaceScript(const NoteTextEdit& edit) : m_edit(edit) {}
 
-    int AskReplace() override
+    ReplaceAnswer AskReplace() override
     {
         asked << Sel(m_edit) + QLatin1Char(' ') + m_edit.GetSelectedText();
         return ScriptedPrompter::AskReplace();
@@ -76,7 +77,7 @@ private:
 };
 
 // A document of notes shown in a text pane, with the outline above it and one more field that is
-// neither pane, all in one window. The outline is not a view of the document: the tests play its
+// neither pane, all in one window. The outline is not given the document: the tests play its
 // part of the selection protocol themselves.
 class Panes
 {
@@ -94,14 +95,14 @@ public:
         layout->addWidget(view);
         layout->addWidget(other);
         window.resize(300, 400);
-        doc.AddView(view);
+        view->setNoteDocument(&doc);
     }
 
     // What the outline does when the selection moves to note `pos` (0: the root).
     void Select(qsizetype pos)
     {
         doc.SetShownNote(m_current);
-        doc.UpdateAllViews(nullptr, pos + 1);
+        view->showNote(pos);
         m_current = pos;
     }
 
@@ -310,20 +311,39 @@ private Q_SLOTS:
         Panes p({QStringLiteral("note")});
         p.Select(1);
         p.view->SetWindowText(QStringLiteral("in the pane"));
-        p.doc.UpdateAllViews(nullptr, 0);
+        Q_EMIT p.doc.notesReset();
         QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("note"));
         QCOMPARE(p.view->GetText(), QStringLiteral("in the pane"));
         QVERIFY(!p.view->isReadOnly());
     }
 
+    void withoutDocumentNothingHappens_data()
+    {
+        QTest::addColumn<bool>("documentGone");
+        QTest::newRow("never given") << false;
+        QTest::newRow("gone before the pane") << true;
+    }
+
     void withoutDocumentNothingHappens()
     {
+        QFETCH(bool, documentGone);
         NoteTextView view;
+        if (documentGone) {
+            auto doc = std::make_unique<NoteDocument>();
+            doc->InsertNode(QStringLiteral("doc\\N1"), 0, 1, QStringLiteral("note"), 0, 2);
+            view.setNoteDocument(doc.get());
+            view.showNote(1);
+            doc.reset();
+            QCOMPARE(view.noteDocument(), nullptr);
+        }
         view.SetWindowText(QStringLiteral("kept"));
-        view.OnUpdate(nullptr, 1);
-        view.OnUpdate(nullptr, 2);
+        view.showNote(0);
+        view.showNote(1);
         QCOMPARE(view.GetText(), QStringLiteral("kept"));
         QVERIFY(!view.isReadOnly());
+        // Typing marks no document modified.
+        QTest::keyClicks(&view, QStringLiteral("x"));
+        QVERIFY(view.GetText().contains(QLatin1Char('x')));
     }
 
     // --- the modified flag
@@ -353,7 +373,7 @@ private Q_SLOTS:
         p.view->SetSel(1, 2);
 
         ScriptedPrompter prompter;
-        prompter.replaceAnswers = {ID_REPLACE_YES};
+        prompter.replaceAnswers = {ReplaceAnswer::Replace};
         bool atEnd = false;
         if (edit == QLatin1String("typing"))
             QTest::keyClicks(p.view, QStringLiteral("x"));
@@ -441,58 +461,59 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("replace");
-        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QList<ReplaceAnswer>>("answers");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QStringList>("asked"); // the selection at each prompt
         QTest::addColumn<QString>("atEnd");     // per match
 
-        const int yes = ID_REPLACE_YES;
-        const int no = ID_REPLACE_NO;
-        const int all = ID_REPLACE_ALL;
-        const int cancel = IDCANCEL;
+        const ReplaceAnswer yes = ReplaceAnswer::Replace;
+        const ReplaceAnswer no = ReplaceAnswer::Skip;
+        const ReplaceAnswer all = ReplaceAnswer::ReplaceAll;
+        const ReplaceAnswer cancel = ReplaceAnswer::Cancel;
         QTest::newRow("shorter") << "aXXbXXc"
                                  << "XX"
-                                 << "Y" << QList<int>{yes, yes} << "aYbYc"
+                                 << "Y" << QList<ReplaceAnswer>{yes, yes} << "aYbYc"
                                  << QStringList{"1-3 XX", "3-5 XX"} << "00";
         QTest::newRow("longer") << "aXbXc"
                                 << "X"
-                                << "YY" << QList<int>{yes, yes} << "aYYbYYc"
+                                << "YY" << QList<ReplaceAnswer>{yes, yes} << "aYYbYYc"
                                 << QStringList{"1-2 X", "4-5 X"} << "00";
-        QTest::newRow("no, then yes")
-            << "aXbXc"
-            << "X"
-            << "YY" << QList<int>{no, yes} << "aXbYYc" << QStringList{"1-2 X", "3-4 X"} << "00";
-        QTest::newRow("cancel goes on")
-            << "aXbX"
-            << "X"
-            << "YY" << QList<int>{cancel, yes} << "aXbYY" << QStringList{"1-2 X", "3-4 X"} << "01";
+        QTest::newRow("no, then yes") << "aXbXc"
+                                      << "X"
+                                      << "YY" << QList<ReplaceAnswer>{no, yes} << "aXbYYc"
+                                      << QStringList{"1-2 X", "3-4 X"} << "00";
+        QTest::newRow("cancel goes on") << "aXbX"
+                                        << "X"
+                                        << "YY" << QList<ReplaceAnswer>{cancel, yes} << "aXbYY"
+                                        << QStringList{"1-2 X", "3-4 X"} << "01";
         QTest::newRow("all asks once")
             << "XaXbX"
             << "x"
-            << "" << QList<int>{all} << "ab" << QStringList{"0-1 X"} << "001";
+            << "" << QList<ReplaceAnswer>{all} << "ab" << QStringList{"0-1 X"} << "001";
         QTest::newRow("match at the end")
             << "abX"
             << "X"
-            << "Y" << QList<int>{yes} << "abY" << QStringList{"2-3 X"} << "1";
+            << "Y" << QList<ReplaceAnswer>{yes} << "abY" << QStringList{"2-3 X"} << "1";
         QTest::newRow("declined at the end")
             << "abX"
             << "X"
-            << "Y" << QList<int>{no} << "abX" << QStringList{"2-3 X"} << "1";
-        QTest::newRow("lone breaks kept") << "X\nX\rX\r\n"
-                                          << "X"
-                                          << "YY" << QList<int>{yes, no, yes} << "YY\nX\rYY\r\n"
-                                          << QStringList{"0-1 X", "3-4 X", "5-6 X"} << "000";
+            << "Y" << QList<ReplaceAnswer>{no} << "abX" << QStringList{"2-3 X"} << "1";
+        QTest::newRow("lone breaks kept")
+            << "X\nX\rX\r\n"
+            << "X"
+            << "YY" << QList<ReplaceAnswer>{yes, no, yes} << "YY\nX\rYY\r\n"
+            << QStringList{"0-1 X", "3-4 X", "5-6 X"} << "000";
         QTest::newRow("any case") << "xAbx"
                                   << "aB"
-                                  << "Q" << QList<int>{yes} << "xQx" << QStringList{"1-3 Ab"}
-                                  << "0";
+                                  << "Q" << QList<ReplaceAnswer>{yes} << "xQx"
+                                  << QStringList{"1-3 Ab"} << "0";
     }
     void replaceNext()
     {
         QFETCH(QString, text);
         QFETCH(QString, find);
         QFETCH(QString, replace);
-        QFETCH(QList<int>, answers);
+        QFETCH(QList<ReplaceAnswer>, answers);
         QFETCH(QString, result);
         QFETCH(QStringList, asked);
         QFETCH(QString, atEnd);
@@ -525,7 +546,7 @@ private Q_SLOTS:
     {
         Panes p({QStringLiteral("X1X"), QStringLiteral("2X"), QStringLiteral("X3")});
         ReplaceScript prompter(*p.view);
-        prompter.replaceAnswers = {ID_REPLACE_ALL, ID_REPLACE_YES};
+        prompter.replaceAnswers = {ReplaceAnswer::ReplaceAll, ReplaceAnswer::Replace};
         bool atEnd = false;
         p.Select(1);
         QVERIFY(!p.view->IsReplaceAll());
@@ -568,14 +589,14 @@ private Q_SLOTS:
 
     void textNotFound_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<MessageAnswer>("answer");
         QTest::addColumn<bool>("startsAgain");
-        QTest::newRow("yes") << int(IDYES) << true;
-        QTest::newRow("no") << int(IDNO) << false;
+        QTest::newRow("yes") << MessageAnswer::Yes << true;
+        QTest::newRow("no") << MessageAnswer::No << false;
     }
     void textNotFound()
     {
-        QFETCH(int, answer);
+        QFETCH(MessageAnswer, answer);
         QFETCH(bool, startsAgain);
         Panes p({QStringLiteral("find me")});
         p.Select(1);
@@ -585,7 +606,8 @@ private Q_SLOTS:
         prompter.messageAnswers = {answer};
         p.view->OnTextNotFound(QStringLiteral("me"));
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("'me' not found!\nStart again?")});
-        QCOMPARE(prompter.messageTypes, QList<unsigned>{MB::YESNO | MB::ICONQUESTION});
+        QCOMPARE(prompter.messageStyles,
+                 (QList<MessageStyle>{{MessageButtons::YesNo, MessageIcon::Question}}));
         QCOMPARE(p.view->FindNextInText(QStringLiteral("me"), true), startsAgain);
     }
 
@@ -792,18 +814,18 @@ private Q_SLOTS:
     void replacePromptButtons_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<int>("result");
-        QTest::newRow("Yes") << "Yes" << int(ID_REPLACE_YES);
-        QTest::newRow("No") << "No" << int(ID_REPLACE_NO);
-        QTest::newRow("All") << "All" << int(ID_REPLACE_ALL);
-        QTest::newRow("Cancel") << "Cancel" << int(IDCANCEL);
-        QTest::newRow("Esc") << "" << int(IDCANCEL);
-        QTest::newRow("Enter") << "\r" << int(ID_REPLACE_YES);
+        QTest::addColumn<ReplaceAnswer>("result");
+        QTest::newRow("Yes") << "Yes" << ReplaceAnswer::Replace;
+        QTest::newRow("No") << "No" << ReplaceAnswer::Skip;
+        QTest::newRow("All") << "All" << ReplaceAnswer::ReplaceAll;
+        QTest::newRow("Cancel") << "Cancel" << ReplaceAnswer::Cancel;
+        QTest::newRow("Esc") << "" << ReplaceAnswer::Cancel;
+        QTest::newRow("Enter") << "\r" << ReplaceAnswer::Replace;
     }
     void replacePromptButtons()
     {
         QFETCH(QString, button);
-        QFETCH(int, result);
+        QFETCH(ReplaceAnswer, result);
         QWidget owner;
         owner.setGeometry(100, 100, 400, 300);
         owner.show();
@@ -871,7 +893,7 @@ private Q_SLOTS:
                 prompt->close();
             }
         });
-        QCOMPARE(RunReplacePrompt(&owner), int(IDCANCEL));
+        QCOMPARE(RunReplacePrompt(&owner), ReplaceAnswer::Cancel);
         QVERIFY(!shown.isEmpty());
         QCOMPARE(shown.topLeft(), ReplacePrompt::PositionOver(owner.frameGeometry(), shown.size()));
         QVERIFY(owner.frameGeometry().contains(shown));
