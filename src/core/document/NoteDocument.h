@@ -358,7 +358,7 @@ private:
     void WatchDocPath();
     // Looks again whether the document's file lets this copy write it; true when that changed.
     bool CheckWriteAccess();
-    // SaveModified without the question after a failed save.
+    // settleChanges without the question after a failed save.
     bool SaveOrAskAboutChanges();
 
     bool m_bModified = false;

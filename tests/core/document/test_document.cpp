@@ -602,6 +602,27 @@ private Q_SLOTS:
         QCOMPARE(doc.GetPathName(), done ? path : QString());
     }
 
+    // Save As once the name is chosen says how it went instead of showing it: written, the file
+    // is the document's; refused, the document keeps its name.
+    void saveAsSaysHowItWent()
+    {
+        QTemporaryDir dir;
+        NoteDocument doc;
+        Fill(doc);
+        QSignalSpy reported(&doc, &NoteDocument::failureReported);
+        const SaveOutcome refused = doc.saveAs(dir.filePath(QStringLiteral("gone/notes.nte")));
+        QVERIFY(!refused.saved);
+        QVERIFY(!refused.reason.isEmpty());
+        QCOMPARE(doc.GetDocPath(), QLatin1String(NoteDocument::kUntitled));
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const SaveOutcome written = doc.saveAs(path);
+        QVERIFY(written.saved);
+        QVERIFY(written.reason.isEmpty());
+        QCOMPARE(doc.GetDocPath(), path);
+        QCOMPARE(ReadNotes(path).size(), 4);
+        QCOMPARE(reported.size(), 0);
+    }
+
     // --- lock files
 
     // A lock left in place is taken over only when nothing that made it can still run here: its
