@@ -15,9 +15,10 @@ class QAction;
 // The outline's import and export commands. Export writes the whole outline as a text file, a
 // note file, text on the clipboard (with heading numbers when the options ask for them), OPML,
 // Markdown or a web page, asking for the file first (not for the clipboard); it says "Exported
-// Notes to <file>" in the status bar once it is done, or why it failed in a box. Import takes another program's outline as a new document (File >
-// Import) or below the selected note as one step of the history (Insert Outline from File); a
-// file that cannot be read is reported and changes nothing.
+// Notes to <file>" in the status bar once it is done, or why it failed in a box. Import takes
+// another program's outline as a new document (File > Import) or below the selected note as one
+// step of the history (Insert Outline from File); a file that cannot be read is reported and
+// changes nothing.
 class OutlineTransfer : public QObject
 {
     Q_OBJECT

@@ -7,35 +7,35 @@
 namespace {
 
 // The application's key is named after the program (its file name without extension).
-QSettings Store()
+QSettings store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope,
                      QLatin1String(Settings::kOrganization), QCoreApplication::applicationName());
 }
 
-QString Key(const char* section, const char* entry)
+QString key(const char* section, const char* entry)
 {
     return QLatin1String(section) + QLatin1Char('/') + QLatin1String(entry);
 }
 
 } // namespace
 
-int Settings::GetInt(const char* section, const char* entry, int defaultValue)
+int Settings::readInt(const char* section, const char* entry, int defaultValue)
 {
-    const QVariant value = Store().value(Key(section, entry));
+    const QVariant value = store().value(key(section, entry));
     bool ok = false;
     const int number = value.toInt(&ok);
     return ok ? number : defaultValue;
 }
 
-void Settings::WriteInt(const char* section, const char* entry, int value)
+void Settings::writeInt(const char* section, const char* entry, int value)
 {
-    Store().setValue(Key(section, entry), value);
+    store().setValue(key(section, entry), value);
 }
 
-QString Settings::GetString(const char* section, const char* entry, const QString& defaultValue)
+QString Settings::readString(const char* section, const char* entry, const QString& defaultValue)
 {
-    const QVariant value = Store().value(Key(section, entry));
+    const QVariant value = store().value(key(section, entry));
     if (!value.isValid())
         return defaultValue;
     // An unquoted value with commas in the settings file (written by hand or by another tool)
@@ -45,7 +45,7 @@ QString Settings::GetString(const char* section, const char* entry, const QStrin
     return value.toString();
 }
 
-void Settings::WriteString(const char* section, const char* entry, const QString& value)
+void Settings::writeString(const char* section, const char* entry, const QString& value)
 {
-    Store().setValue(Key(section, entry), value);
+    store().setValue(key(section, entry), value);
 }
