@@ -4,6 +4,7 @@
 #include "core/document/DocumentRecovery.h"
 #include "core/document/DocumentWindow.h"
 #include "core/document/FileWatch.h"
+#include "core/document/RecentFiles.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/document/SafeLockFile.h"
@@ -465,6 +466,9 @@ bool NoteDocument::OnOpenDocument(const QString& path)
         TakeLock(std::move(lock), path);
         SetDocPath(path);
         MarkInSync();
+        // Named on the command line or by the desktop too, it is the one the next start reopens.
+        m_strSourcePath = path;
+        RecentFiles::add(WithoutTrailingSeparator(path));
     }
     return true;
 }
@@ -579,6 +583,7 @@ void NoteDocument::AdoptSavedPath(const QString& path, LockAttempt lock)
     m_strSourcePath = path;
     m_bFromTemplate = false;
     SetPathName(WithoutTrailingSeparator(path));
+    RecentFiles::add(WithoutTrailingSeparator(path));
     Q_EMIT docPathChanged();
 }
 
