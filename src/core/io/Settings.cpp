@@ -68,8 +68,15 @@ QStringList Settings::strings(std::span<const ProfileString> keys)
 void Settings::writeStrings(std::span<const ProfileString> keys, const QStringList& values)
 {
     QSettings store = Store();
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        store.setValue(Key(keys[i].section, keys[i].entry), values.value(qsizetype(i)));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const QString key = Key(keys[i].section, keys[i].entry);
+        const QString value = values.value(qsizetype(i));
+        // An empty value is no value: the file keeps only what is set.
+        if (value.isEmpty())
+            store.remove(key);
+        else
+            store.setValue(key, value);
+    }
 }
 
 bool Settings::isEmpty()

@@ -18,8 +18,8 @@ public:
     static QString GetString(const char* section, const char* entry,
                              const QString& defaultValue = {});
     static void WriteString(const char* section, const char* entry, const QString& value);
-    // Several string values read, or written, through one opening of the store: `values` gets
-    // one string per key (missing reads as empty), extra keys are written empty.
+    // Several string values read, or written, through one opening of the store: one string per
+    // key, missing reading as empty; an empty (or absent) value removes its key.
     static QStringList strings(std::span<const ProfileString> keys);
     static void writeStrings(std::span<const ProfileString> keys, const QStringList& values);
     // Whether the store holds nothing yet: the program has never run for this user.
