@@ -53,6 +53,21 @@ OutlineView* OutlineWindow::Tree() const
     return m_frame->GetTallyView();
 }
 
+OutlineClipboard* OutlineWindow::NoteClipboard() const
+{
+    return m_frame->outlineClipboard();
+}
+
+OutlineEditing* OutlineWindow::Editing() const
+{
+    return m_frame->outlineEditing();
+}
+
+OutlineFilter* OutlineWindow::Filter() const
+{
+    return m_frame->outlineFilter();
+}
+
 NoteTextView* OutlineWindow::Text() const
 {
     return m_frame->GetDetailView();

@@ -86,8 +86,8 @@ bool Application::InitInstance(const QStringList& arguments)
 
 void Application::OnAppAbout()
 {
-    AboutDialog dlg(m_pFrame);
-    dlg.DoModal();
+    AboutDialog dialog(m_pFrame);
+    dialog.exec();
 }
 
 void Application::OnAppExit()

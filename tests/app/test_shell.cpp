@@ -19,6 +19,7 @@
 #include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "core/document/NoteDocument.h"
@@ -169,6 +170,7 @@ class TestShell : public QObject
     NoteDocument* Doc() const { return m_app->GetDocument(); }
     MainWindow* Frame() const { return m_app->GetMainFrame(); }
     OutlineView* Tree() const { return Frame()->GetTallyView(); }
+    OutlineClipboard* NoteClipboard() const { return Frame()->outlineClipboard(); }
     NoteTextView* Text() const { return Frame()->GetDetailView(); }
 
     void Start(const QStringList& args = {})
@@ -972,7 +974,7 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one two"));
         // The backup's notes are no state the history can step back to: the notes as they were
         // before the revert are gone from it, and whatever follows stays a change to save.
-        QVERIFY(!Tree()->CanUndoNoteChange());
+        QVERIFY(!NoteClipboard()->canUndo());
     }
 
     // A backups folder that is missing is noted in the status bar; the save itself is made.
@@ -2622,8 +2624,9 @@ private Q_SLOTS:
         QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
                  QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",
-                              "  OPML...", "  Markdown...", "-", "Dates>", "  Calendar...", "  -",
-                              "  Specify...", "-", "Options...", "-", "About..."}));
+                              "  OPML...", "  Markdown...", "  Web Page...", "-", "Dates>",
+                              "  Calendar...", "  -", "  Specify...", "-", "Options...", "-",
+                              "About..."}));
 
         QToolBar* bar = Frame()->findChild<QToolBar*>(QStringLiteral("commandBar"));
         QVERIFY(bar);

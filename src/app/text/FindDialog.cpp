@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text/FindDialog.h"
 
-#include "app/ui/InputPanel.h"
+#include "app/ui/DialogButtons.h"
 #include "core/outline/SearchPattern.h"
 
 #include <QApplication>
@@ -13,15 +13,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
-#include <utility>
-
-FindDialog::FindDialog(QWidget* parent) : Dialog(parent)
+FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Find/replace"));
 
-    auto* findLabel = new QLabel(QStringLiteral("Fi&nd What:"), Body());
-    m_findCombo = new QComboBox(Body());
+    auto* findLabel = new QLabel(QStringLiteral("Fi&nd What:"), this);
+    m_findCombo = new QComboBox(this);
     m_findCombo->setObjectName(QStringLiteral("findCombo"));
     m_findCombo->setEditable(true);
     // The list holds the recent strings only, in their order: what the user types is neither
@@ -30,30 +29,30 @@ FindDialog::FindDialog(QWidget* parent) : Dialog(parent)
     m_findCombo->setCompleter(nullptr);
     findLabel->setBuddy(m_findCombo);
 
-    m_replaceLabel = new QLabel(QStringLiteral("Re&place with:"), Body());
+    m_replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
     m_replaceLabel->setObjectName(QStringLiteral("replaceLabel"));
-    m_replaceEdit = new QLineEdit(Body());
+    m_replaceEdit = new QLineEdit(this);
     m_replaceEdit->setObjectName(QStringLiteral("replaceEdit"));
     m_replaceLabel->setBuddy(m_replaceEdit);
 
-    m_matchCase = new QCheckBox(QStringLiteral("Match &Case"), Body());
+    m_matchCase = new QCheckBox(QStringLiteral("Match &Case"), this);
     m_matchCase->setObjectName(QStringLiteral("matchCaseCheck"));
-    m_wholeWords = new QCheckBox(QStringLiteral("&Whole words"), Body());
+    m_wholeWords = new QCheckBox(QStringLiteral("&Whole words"), this);
     m_wholeWords->setObjectName(QStringLiteral("wholeWordsCheck"));
-    m_regex = new QCheckBox(QStringLiteral("Regular e&xpression"), Body());
+    m_regex = new QCheckBox(QStringLiteral("Regular e&xpression"), this);
     m_regex->setObjectName(QStringLiteral("regexCheck"));
-    m_titles = new QCheckBox(QStringLiteral("Search note &titles too"), Body());
+    m_titles = new QCheckBox(QStringLiteral("Search note &titles too"), this);
     m_titles->setObjectName(QStringLiteral("titlesCheck"));
-    m_patternError = new QLabel(Body());
+    m_patternError = new QLabel(this);
     m_patternError->setObjectName(QStringLiteral("patternError"));
     m_patternError->setWordWrap(true);
     m_patternError->hide();
 
-    m_findNext = new QPushButton(QStringLiteral("Find Next"), Body());
+    m_findNext = new QPushButton(QStringLiteral("Find Next"), this);
     m_findNext->setObjectName(QStringLiteral("findNextButton"));
-    m_findPrevious = new QPushButton(QStringLiteral("Find Previous"), Body());
+    m_findPrevious = new QPushButton(QStringLiteral("Find Previous"), this);
     m_findPrevious->setObjectName(QStringLiteral("findPreviousButton"));
-    m_replace = new QPushButton(QStringLiteral("Replace"), Body());
+    m_replace = new QPushButton(QStringLiteral("Replace"), this);
     m_replace->setObjectName(QStringLiteral("replaceButton"));
 
     auto* buttons = new QHBoxLayout;
@@ -62,8 +61,7 @@ FindDialog::FindDialog(QWidget* parent) : Dialog(parent)
     buttons->addWidget(m_replace);
     buttons->addStretch(1);
 
-    auto* layout = new QGridLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QGridLayout;
     layout->addWidget(findLabel, 0, 0);
     layout->addWidget(m_findCombo, 0, 1);
     layout->addWidget(m_replaceLabel, 1, 0);
@@ -72,119 +70,155 @@ FindDialog::FindDialog(QWidget* parent) : Dialog(parent)
     layout->addWidget(m_wholeWords, 3, 0, 1, 2);
     layout->addWidget(m_regex, 4, 0, 1, 2);
     layout->addWidget(m_titles, 5, 0, 1, 2);
-    layout->addWidget(m_patternError, 6, 0, 1, 2);
-    layout->addLayout(buttons, 7, 0, 1, 2);
     layout->setColumnStretch(1, 1);
-    layout->setRowStretch(8, 1);
+    // Room for a phrase, and for the reason a regular expression is wrong.
+    m_findCombo->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
 
-    AddCancelButton();
-    // As wide as on the handheld; the height there was mostly room for the input panel.
-    SetDialogSize(157, 132);
+    // The wrapped message sits in the box layout, which gives it the height its width needs.
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(layout);
+    outer->addWidget(m_patternError);
+    outer->addLayout(buttons);
+    outer->addStretch(1);
+    outer->addWidget(addDialogButtons(this, true));
 
-    connect(m_findNext, &QPushButton::clicked, this, &FindDialog::OnFindNextClicked);
-    connect(m_findPrevious, &QPushButton::clicked, this, &FindDialog::OnFindPreviousClicked);
-    connect(m_replace, &QPushButton::clicked, this, &FindDialog::OnReplaceClicked);
+    connect(m_findNext, &QPushButton::clicked, this, &FindDialog::onFindNextClicked);
+    connect(m_findPrevious, &QPushButton::clicked, this, &FindDialog::onFindPreviousClicked);
+    connect(m_replace, &QPushButton::clicked, this, &FindDialog::onReplaceClicked);
     // The user's edits and picks, and the kind of pattern, decide whether there is something to
     // search for.
     connect(m_findCombo->lineEdit(), &QLineEdit::textEdited, this,
-            &FindDialog::UpdateSearchButtons);
-    connect(m_findCombo, &QComboBox::activated, this, &FindDialog::UpdateSearchButtons);
-    connect(m_regex, &QCheckBox::toggled, this, &FindDialog::UpdateSearchButtons);
-}
+            &FindDialog::updateSearchButtons);
+    connect(m_findCombo, &QComboBox::activated, this, &FindDialog::updateSearchButtons);
+    connect(m_regex, &QCheckBox::toggled, this, &FindDialog::updateSearchButtons);
 
-void FindDialog::OnInitDialog()
-{
-    m_bReplaceChosen = false;
-    m_bBackwardChosen = false;
-    {
-        // Filled before the members are shown: the first item added to an empty combo box would
-        // otherwise replace the string it opens with.
-        const QSignalBlocker quiet(m_findCombo);
-        m_findCombo->clear();
-        m_findCombo->addItems(m_recentFinds);
-    }
-    Dialog::OnInitDialog();
-
-    m_replaceEdit->setEnabled(m_bReplaceMode);
-    m_replaceLabel->setEnabled(m_bReplaceMode);
-
+    setReplaceMode(false);
     m_findCombo->setFocus();
-    m_findCombo->lineEdit()->selectAll();
-    UpdateSearchButtons();
-    SetInputPanel(this, true);
 }
 
-void FindDialog::DoDataExchange(bool save)
+void FindDialog::setReplaceMode(bool replaceMode)
 {
-    int matchCase = m_bMatchCase ? 1 : 0;
-    ExchangeCheck(save, m_matchCase, matchCase);
-    m_bMatchCase = matchCase != 0;
-    for (auto [box, member] : {std::pair{m_wholeWords, &m_bWholeWords},
-                               std::pair{m_regex, &m_bRegex}, std::pair{m_titles, &m_bTitles}}) {
-        int value = *member ? 1 : 0;
-        ExchangeCheck(save, box, value);
-        *member = value != 0;
-    }
-    ExchangeText(save, m_replaceEdit, m_strReplace);
-    if (save) {
-        m_strFind = m_findCombo->currentText();
-    } else {
+    m_replaceMode = replaceMode;
+    m_replaceEdit->setEnabled(replaceMode);
+    m_replaceLabel->setEnabled(replaceMode);
+    updateSearchButtons();
+}
+
+void FindDialog::setFindText(const QString& find)
+{
+    {
         const QSignalBlocker quiet(m_findCombo);
         m_findCombo->setCurrentIndex(-1);
-        m_findCombo->setEditText(m_strFind);
+        m_findCombo->setEditText(find);
     }
+    m_findCombo->lineEdit()->selectAll();
+    updateSearchButtons();
 }
 
-void FindDialog::OnOK()
+QString FindDialog::findText() const
 {
-    // With an empty string too: the caller then keeps the string it had. A regular expression
-    // that cannot be searched for keeps the dialog open, saying why.
-    if (!m_findCombo->currentText().isEmpty() && !CanSearch()) {
+    return m_findCombo->currentText();
+}
+
+void FindDialog::setReplaceText(const QString& replace)
+{
+    m_replaceEdit->setText(replace);
+}
+
+QString FindDialog::replaceText() const
+{
+    return m_replaceEdit->text();
+}
+
+void FindDialog::setMatchCase(bool on)
+{
+    m_matchCase->setChecked(on);
+}
+
+bool FindDialog::matchCase() const
+{
+    return m_matchCase->isChecked();
+}
+
+void FindDialog::setWholeWords(bool on)
+{
+    m_wholeWords->setChecked(on);
+}
+
+bool FindDialog::wholeWords() const
+{
+    return m_wholeWords->isChecked();
+}
+
+void FindDialog::setRegex(bool on)
+{
+    m_regex->setChecked(on);
+}
+
+bool FindDialog::regex() const
+{
+    return m_regex->isChecked();
+}
+
+void FindDialog::setSearchTitles(bool on)
+{
+    m_titles->setChecked(on);
+}
+
+bool FindDialog::searchTitles() const
+{
+    return m_titles->isChecked();
+}
+
+void FindDialog::setRecentFinds(const QStringList& finds)
+{
+    // Adding the first item to an empty combo box would replace the string it shows.
+    const QSignalBlocker quiet(m_findCombo);
+    const QString shown = m_findCombo->currentText();
+    m_findCombo->clear();
+    m_findCombo->addItems(finds);
+    m_findCombo->setCurrentIndex(-1);
+    m_findCombo->setEditText(shown);
+    m_findCombo->lineEdit()->selectAll();
+}
+
+void FindDialog::accept()
+{
+    if (!m_findCombo->currentText().isEmpty() && !canSearch()) {
         QApplication::beep();
         return;
     }
-    UpdateData(true);
-    EndDialog(Accepted);
-    SetInputPanel(this, false);
+    QDialog::accept();
 }
 
-void FindDialog::OnCancel()
+void FindDialog::onFindNextClicked()
 {
-    SetInputPanel(this, false);
-    Dialog::OnCancel();
-}
-
-void FindDialog::OnFindNextClicked()
-{
-    if (!TakeSearchString())
+    if (!takeSearchString())
         return;
-    EndDialog(Accepted);
-    SetInputPanel(this, false);
+    QDialog::accept();
     if (m_addRecentFind)
-        m_addRecentFind(m_strFind);
+        m_addRecentFind(findText());
 }
 
-void FindDialog::OnFindPreviousClicked()
+void FindDialog::onFindPreviousClicked()
 {
-    if (!TakeSearchString())
+    if (!takeSearchString())
         return;
-    m_bBackwardChosen = true;
-    EndDialog(Accepted);
-    SetInputPanel(this, false);
+    m_backwardChosen = true;
+    QDialog::accept();
     if (m_addRecentFind)
-        m_addRecentFind(m_strFind);
+        m_addRecentFind(findText());
 }
 
-void FindDialog::OnReplaceClicked()
+void FindDialog::onReplaceClicked()
 {
-    if (!TakeSearchString())
+    if (!takeSearchString())
         return;
-    m_bReplaceChosen = true;
-    EndDialog(Accepted);
-    SetInputPanel(this, false);
+    m_replaceChosen = true;
+    QDialog::accept();
 }
 
-bool FindDialog::CanSearch()
+bool FindDialog::canSearch()
 {
     const QString find = m_findCombo->currentText();
     SearchOptions options;
@@ -198,18 +232,17 @@ bool FindDialog::CanSearch()
     return error.isEmpty();
 }
 
-void FindDialog::UpdateSearchButtons()
+void FindDialog::updateSearchButtons()
 {
-    const bool can = CanSearch() && !m_findCombo->currentText().isEmpty();
-    m_findNext->setEnabled(can && !m_bReplaceMode);
-    m_findPrevious->setEnabled(can && !m_bReplaceMode);
-    m_replace->setEnabled(can && m_bReplaceMode);
+    const bool can = canSearch() && !m_findCombo->currentText().isEmpty();
+    m_findNext->setEnabled(can && !m_replaceMode);
+    m_findPrevious->setEnabled(can && !m_replaceMode);
+    m_replace->setEnabled(can && m_replaceMode);
 }
 
-bool FindDialog::TakeSearchString()
+bool FindDialog::takeSearchString()
 {
-    UpdateData(true);
-    if (!m_strFind.isEmpty() && CanSearch())
+    if (!m_findCombo->currentText().isEmpty() && canSearch())
         return true;
     QApplication::beep();
     m_findCombo->setFocus();
@@ -220,24 +253,24 @@ bool FindDialog::TakeSearchString()
 bool RunFindTextDialog(FindRequest& request, QWidget* parent)
 {
     FindDialog dialog(parent);
-    dialog.SetReplaceMode(request.replaceMode);
-    dialog.SetFindText(request.find);
-    dialog.SetReplaceText(request.replace);
-    dialog.SetMatchCase(request.matchCase);
-    dialog.SetWholeWords(request.wholeWords);
-    dialog.SetRegex(request.regex);
-    dialog.SetSearchTitles(request.titles);
-    dialog.SetRecentFinds(request.recentFinds);
-    dialog.SetAddRecentFind(request.addRecentFind);
-    if (dialog.DoModal() != QDialog::Accepted)
+    dialog.setRecentFinds(request.recentFinds);
+    dialog.setReplaceMode(request.replaceMode);
+    dialog.setFindText(request.find);
+    dialog.setReplaceText(request.replace);
+    dialog.setMatchCase(request.matchCase);
+    dialog.setWholeWords(request.wholeWords);
+    dialog.setRegex(request.regex);
+    dialog.setSearchTitles(request.titles);
+    dialog.setAddRecentFind(request.addRecentFind);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    request.find = dialog.GetFindText();
-    request.replace = dialog.GetReplaceText();
-    request.matchCase = dialog.GetMatchCase();
-    request.wholeWords = dialog.GetWholeWords();
-    request.regex = dialog.GetRegex();
-    request.titles = dialog.GetSearchTitles();
-    request.replaceChosen = dialog.IsReplaceChosen();
-    request.backward = dialog.IsBackwardChosen();
+    request.find = dialog.findText();
+    request.replace = dialog.replaceText();
+    request.matchCase = dialog.matchCase();
+    request.wholeWords = dialog.wholeWords();
+    request.regex = dialog.regex();
+    request.titles = dialog.searchTitles();
+    request.replaceChosen = dialog.isReplaceChosen();
+    request.backward = dialog.isBackwardChosen();
     return true;
 }

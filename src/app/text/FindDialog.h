@@ -2,8 +2,7 @@
 #pragma once
 
 #include "app/Prompter.h"
-#include "app/ui/Dialog.h"
-
+#include <QDialog>
 #include <QStringList>
 
 #include <functional>
@@ -19,71 +18,64 @@ class QPushButton;
 // replacement. Find Next or Find Previous ends a find-mode run and Replace a replace-mode run;
 // each is available while there is a string (the selected word the dialog opens with counts) and,
 // for a regular expression, while it is valid: otherwise the dialog says what is wrong with it.
-class FindDialog : public Dialog
+class FindDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit FindDialog(QWidget* parent = nullptr);
 
-    void SetReplaceMode(bool bReplaceMode) { m_bReplaceMode = bReplaceMode; }
-    bool IsReplaceMode() const { return m_bReplaceMode; }
-    // Whether the Replace button ended the last run.
-    bool IsReplaceChosen() const { return m_bReplaceChosen; }
+    // In replace mode the replacement field is on and only Replace searches; otherwise only Find
+    // Next and Find Previous do.
+    void setReplaceMode(bool replaceMode);
+    bool isReplaceMode() const { return m_replaceMode; }
+    // Whether the Replace button ended the dialog.
+    bool isReplaceChosen() const { return m_replaceChosen; }
+    // Whether the Find Previous button ended the dialog.
+    bool isBackwardChosen() const { return m_backwardChosen; }
 
-    void SetFindText(const QString& find) { m_strFind = find; }
-    QString GetFindText() const { return m_strFind; }
-    void SetReplaceText(const QString& replace) { m_strReplace = replace; }
-    QString GetReplaceText() const { return m_strReplace; }
-    void SetMatchCase(bool bMatchCase) { m_bMatchCase = bMatchCase; }
-    bool GetMatchCase() const { return m_bMatchCase; }
-    void SetWholeWords(bool on) { m_bWholeWords = on; }
-    bool GetWholeWords() const { return m_bWholeWords; }
-    void SetRegex(bool on) { m_bRegex = on; }
-    bool GetRegex() const { return m_bRegex; }
-    void SetSearchTitles(bool on) { m_bTitles = on; }
-    bool GetSearchTitles() const { return m_bTitles; }
-    // Whether the Find Previous button ended the last run.
-    bool IsBackwardChosen() const { return m_bBackwardChosen; }
+    // Shown selected in the combo box, so typing replaces it.
+    void setFindText(const QString& find);
+    QString findText() const;
+    void setReplaceText(const QString& replace);
+    QString replaceText() const;
+    void setMatchCase(bool on);
+    bool matchCase() const;
+    void setWholeWords(bool on);
+    bool wholeWords() const;
+    void setRegex(bool on);
+    bool regex() const;
+    void setSearchTitles(bool on);
+    bool searchTitles() const;
 
-    // The combo box's list, newest first.
-    void SetRecentFinds(const QStringList& finds) { m_recentFinds = finds; }
-    // Called with the string when Find Next ends the dialog.
-    void SetAddRecentFind(std::function<void(const QString&)> add)
+    // The combo box's list, newest first; the string shown stays as it is.
+    void setRecentFinds(const QStringList& finds);
+    // Called with the string when Find Next or Find Previous ends the dialog.
+    void setAddRecentFind(std::function<void(const QString&)> add)
     {
         m_addRecentFind = std::move(add);
     }
 
-protected:
-    void OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
-    void DoDataExchange(bool save) override;
+    // OK: with an empty string too (the caller then keeps the string it had); a regular
+    // expression that cannot be searched for keeps the dialog open, saying why.
+    void accept() override;
 
 private:
-    void OnFindNextClicked();
-    void OnFindPreviousClicked();
-    void OnReplaceClicked();
+    void onFindNextClicked();
+    void onFindPreviousClicked();
+    void onReplaceClicked();
     // Enables the buttons of the current mode when there is a string that can be searched for,
     // the others never, and shows what is wrong with a regular expression.
-    void UpdateSearchButtons();
-    // The string and options as the controls show them, ready to search.
-    bool CanSearch();
-    // Reads the controls; false, with a beep and the focus back in the combo box, when the
-    // string is empty.
-    bool TakeSearchString();
+    void updateSearchButtons();
+    // Whether the string as the combo box shows it can be searched for; shows why not.
+    bool canSearch();
+    // False, with a beep and the focus back in the combo box, when the string is empty or
+    // cannot be searched for.
+    bool takeSearchString();
 
-    bool m_bMatchCase = false;
-    bool m_bWholeWords = false;
-    bool m_bRegex = false;
-    bool m_bTitles = false;
-    bool m_bBackwardChosen = false;
-    QString m_strReplace;
-    QString m_strFind;
-    bool m_bReplaceChosen = false;
-    bool m_bReplaceMode = false;
-
-    QStringList m_recentFinds;
+    bool m_replaceMode = false;
+    bool m_replaceChosen = false;
+    bool m_backwardChosen = false;
     std::function<void(const QString&)> m_addRecentFind;
 
     QComboBox* m_findCombo;

@@ -119,7 +119,7 @@ private Q_SLOTS:
         const QString taken = Write(QStringLiteral("trip.nte"), "not mine");
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
-        QVERIFY(Tree()->OnFileImport());
+        QVERIFY(Transfer()->importFile());
         QVERIFY(Frame()->close());
         QCOMPARE(ReadNotes(Path(QStringLiteral("trip 2.nte"))), Trip());
         QCOMPARE(FileBytes(taken), QByteArray("not mine"));
@@ -136,14 +136,14 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source, source};
         prompter.messageAnswers = {MessageAnswer::Cancel, MessageAnswer::No};
-        QVERIFY(!Tree()->OnFileImport());
+        QVERIFY(!Transfer()->importFile());
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].startsWith(QStringLiteral("Save changes to")),
                  qPrintable(prompter.messages[0]));
         QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
         QCOMPARE(Doc()->GetDocPath(), m_file);
 
-        QVERIFY(Tree()->OnFileImport());
+        QVERIFY(Transfer()->importFile());
         QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
         QCOMPARE(ReadNotes(m_file), Fixture());
 
@@ -183,8 +183,8 @@ private Q_SLOTS:
         const QString path = Write(name, bytes);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {path, path};
-        QVERIFY(!Tree()->OnFileImport());
-        QVERIFY(!Tree()->OnInsertOutlineFromFile());
+        QVERIFY(!Transfer()->importFile());
+        QVERIFY(!Transfer()->insertOutlineFromFile());
         QCOMPARE(prompter.messages.size(), 2);
         for (const QString& shown : prompter.messages)
             QVERIFY2(shown.contains(message), qPrintable(shown));

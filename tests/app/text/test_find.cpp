@@ -448,6 +448,27 @@ private slots:
         QVERIFY(!outcome.result);
     }
 
+    // The reason wraps onto more lines than the dialog had room for: it shows whole, above the
+    // search buttons, however narrow the dialog is.
+    void regularExpressionErrorShowsWhole()
+    {
+        FindRequest request;
+        request.regex = true;
+        const Outcome outcome = RunSteps(request, {"type:(ab"}, [&](QDialog* dialog) {
+            auto* error = Child<QLabel>(dialog, "patternError");
+            auto* findNext = Child<QPushButton>(dialog, "findNextButton");
+            QVERIFY(error->isVisible());
+            QVERIFY(error->heightForWidth(error->width()) > error->fontMetrics().height());
+            QTRY_VERIFY2(error->height() >= error->heightForWidth(error->width()),
+                         qPrintable(QStringLiteral("%1 < %2")
+                                        .arg(error->height())
+                                        .arg(error->heightForWidth(error->width()))));
+            QVERIFY(error->mapTo(dialog, QPoint(0, error->height())).y() <=
+                    findNext->mapTo(dialog, QPoint(0, 0)).y());
+        });
+        QVERIFY(!outcome.result);
+    }
+
     // What the program does: the list from the stored strings, Find Next adding to them.
     void findNextRemembersTheString()
     {
