@@ -514,7 +514,7 @@ private Q_SLOTS:
         Start({{"Projects", "", 1}, {"Team", "", 2}, {"Clubs", "", 1}, {"Team", "", 2}});
         Frame()->show();
         QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        Tree()->SetFilterText(QStringLiteral("team"));
+        Filter()->setText(QStringLiteral("team"));
         QCOMPARE(Outline(), QStringLiteral("Projects(Team) Clubs(Team)"));
         Tree()->setCurrentIndex(Tree()->IndexAt(1));
         Tree()->clearSelection();
