@@ -80,7 +80,7 @@ void OutlineWindow::New()
 
 bool OutlineWindow::Open(const QString& path)
 {
-    return m_doc->OpenDocumentFile(path);
+    return m_doc->OpenDocumentFile(path).done();
 }
 
 bool OutlineWindow::Reopen(const QString& path)

@@ -81,11 +81,11 @@ MainWindow::MainWindow(NoteDocument* doc)
 
     // The panes and the window hear of the document through its signals.
     m_pDoc->SetWindow(this);
-    connect(m_pDoc, &Document::activateRequested, this, [this] {
+    connect(m_pDoc, &NoteDocument::activateRequested, this, [this] {
         raise();
         activateWindow();
     });
-    connect(m_pDoc, &Document::modifiedChanged, this, [this] { UpdateTitle(); });
+    connect(m_pDoc, &NoteDocument::modifiedChanged, this, [this] { UpdateTitle(); });
     connect(m_pDoc, &NoteDocument::titleChanged, this, [this] {
         UpdateTitle();
         // New, open, revert and save come by here: whether the document has a file may change.
@@ -548,7 +548,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     SaveWindowState();
-    m_pDoc->OnCloseDocument();
+    m_controller->closeDocument();
     event->accept();
 }
 

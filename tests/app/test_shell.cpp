@@ -831,7 +831,7 @@ private Q_SLOTS:
         if (answer)
             prompter.messageAnswers << *answer;
 
-        QCOMPARE(Doc()->SaveModified(), result);
+        QCOMPARE(Doc()->settleChanges(), result);
         QCOMPARE(prompter.messages,
                  question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
         if (!question.isEmpty())
@@ -854,7 +854,7 @@ private Q_SLOTS:
         const QString target = Path(QStringLiteral("named.nte"));
         prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << target;
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Save Notes as"));
         QCOMPARE(FileBytes(target), Hex("00 00"));
@@ -866,7 +866,7 @@ private Q_SLOTS:
         Doc()->SetModifiedFlag();
         prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << std::nullopt;
-        QVERIFY(!Doc()->SaveModified());
+        QVERIFY(!Doc()->settleChanges());
         QVERIFY(Doc()->IsModified());
     }
 
@@ -912,7 +912,7 @@ private Q_SLOTS:
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
         Q_EMIT Doc()->notesReset();
         Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
         QCOMPARE(FileBytes(taken), before);
         QCOMPARE(Doc()->GetDocPath(), expected);
@@ -922,7 +922,7 @@ private Q_SLOTS:
         QVERIFY(Frame()->statusBar()->currentMessage().contains(expected));
 
         Type(QStringLiteral(" more"));
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         QCOMPARE(ReadNotes(expected).value(0).text, QStringLiteral("text more"));
         // The empty file that claimed the name got no backup; the first save did.
         QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 3);
@@ -1011,7 +1011,7 @@ private Q_SLOTS:
         {
             WithoutFilePrivileges restricted;
             // Quiet save (replacing the document) and the Save command both fail.
-            QVERIFY(!Doc()->SaveModified());
+            QVERIFY(!Doc()->settleChanges());
             Frame()->triggerAction("fileSave");
         }
         QFile::setPermissions(folder.path(),
@@ -1637,7 +1637,7 @@ private Q_SLOTS:
         QCOMPARE(LockOwner(a), me);
 
         prompter.fileAnswers << b;
-        QVERIFY(Doc()->OnFileSaveAs());
+        QVERIFY(Frame()->documentController()->saveAs());
         QCOMPARE(LockOwner(b), me);
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(a)));
 
@@ -1651,14 +1651,14 @@ private Q_SLOTS:
         Frame()->documentController()->openChosenFile(c);
         QCOMPARE(LockOwner(c), me);
 
-        QVERIFY(Doc()->OnFileNew());
+        QVERIFY(Doc()->OnFileNew().done());
         for (const QString& file : {a, b, c})
             QVERIFY2(!QFileInfo::exists(NoteDocument::LockFilePath(file)), qPrintable(file));
 
         // The untitled document's first save locks the file it was saved to.
         Doc()->InsertNode(QStringLiteral("x\\New"), 0, 1, QString(), 0, 2);
         Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         const QString saved = Doc()->GetDocPath();
         QVERIFY(saved != QLatin1String(NoteDocument::kUntitled));
         QCOMPARE(LockOwner(saved), me);
@@ -1666,6 +1666,36 @@ private Q_SLOTS:
         QVERIFY(Frame()->close());
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(saved)));
         QFile::remove(saved);
+    }
+
+    // The lock and the recovery copies are the controller's, switched on for the program: a
+    // document alone locks nothing, and once its controller goes they go with it while the
+    // document carries on.
+    void lockIsTheControllers()
+    {
+        const QString file = Path(QStringLiteral("lent.nte"));
+        WriteNotes(file, Shopping());
+        const QString lockFile = NoteDocument::LockFilePath(file);
+        {
+            NoteDocument alone;
+            QVERIFY(alone.OpenDocumentFile(file).done());
+            QVERIFY(!QFileInfo::exists(lockFile));
+        }
+        NoteDocument doc;
+        auto controller = std::make_unique<DocumentController>(&doc);
+        controller->useDocumentLocks(true);
+        controller->useRecovery(true);
+        QVERIFY(doc.OpenDocumentFile(file).done());
+        QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
+        controller.reset();
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QVERIFY(!doc.IsReadOnly());
+        QVERIFY(doc.GetLockNote().isEmpty());
+        // The options stored later reach no recovery keeper that is gone.
+        doc.GetOptions().Save();
+        doc.SetModifiedFlag();
+        QVERIFY(doc.SaveToOwnFile().saved);
+        QVERIFY(!QFileInfo::exists(lockFile));
     }
 
     void openFailures_data()
@@ -2822,7 +2852,7 @@ int OpenInWindow(const QString& file)
     // The quiet save of closing the window, which asks where the changes go instead.
     doc->SetModifiedFlag(true);
     prompter.failedSaveAnswers << FailedSaveAnswer::Cancel;
-    doc->SaveModified();
+    doc->settleChanges();
     const QByteArray lines =
         (doc->IsReadOnly() ? QStringLiteral("read-only") : QStringLiteral("writable")).toUtf8() +
         '\n' + (note && !note->isHidden() ? note->text() : QString()).toUtf8() + '\n' +

@@ -189,7 +189,7 @@ bool OutlineTransfer::importFile()
     QString path;
     if (!promptImportFile(QStringLiteral("Import"), nodes, path))
         return false;
-    return doc->OpenImported(std::move(nodes), path);
+    return doc->OpenImported(std::move(nodes), path).done();
 }
 
 bool OutlineTransfer::insertOutlineFromFile()

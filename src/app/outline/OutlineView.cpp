@@ -122,7 +122,7 @@ void OutlineView::setDocument(NoteDocument* doc)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = doc;
     if (doc)
-        connect(doc, &Document::notesReset, this, &OutlineView::OnInitialUpdate);
+        connect(doc, &NoteDocument::notesReset, this, &OutlineView::OnInitialUpdate);
 }
 
 NoteDocument* OutlineView::GetDocument() const

@@ -9,6 +9,7 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
@@ -274,7 +275,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString copy = Out(QStringLiteral("copy.nte"));
         prompter.fileAnswers = {copy};
-        QVERIFY(Doc()->OnFileSaveAs());
+        QVERIFY(Frame()->documentController()->saveAs());
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
         QCOMPARE(request.title, QStringLiteral("Save Notes as"));

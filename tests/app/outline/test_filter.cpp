@@ -428,7 +428,7 @@ private Q_SLOTS:
     {
         Start();
         Filter()->setText(QStringLiteral("soup"));
-        QVERIFY(Doc()->OnFileNew());
+        QVERIFY(Doc()->OnFileNew().done());
         QVERIFY(!Tree()->IsFiltered());
         QVERIFY(Field()->text().isEmpty());
         QCOMPARE(Outline(), QString());

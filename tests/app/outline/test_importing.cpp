@@ -8,6 +8,7 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
 #include "core/document/NoteDocument.h"
@@ -105,7 +106,7 @@ private Q_SLOTS:
 
         // Save As proposes "<source name>.nte" beside the source.
         prompter.fileAnswers = {std::nullopt};
-        QVERIFY(!Doc()->OnFileSaveAs());
+        QVERIFY(!Frame()->documentController()->saveAs());
         QCOMPARE(prompter.fileRequests.last().fileName, QStringLiteral("trip.nte"));
         QCOMPARE(prompter.fileRequests.last().initialFolder, m_dir.path());
         QCOMPARE(FileBytes(source), kTripOpml);

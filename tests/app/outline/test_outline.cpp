@@ -886,7 +886,7 @@ private Q_SLOTS:
     {
         Start();
         QVERIFY(Tree()->GetModel()->GetCount() > 0);
-        Doc()->DeleteContents();
+        Doc()->clearContents();
         QCOMPARE(Tree()->GetModel()->GetCount(), 0);
         QVERIFY(!Tree()->GetRootItem().isValid());
         QCOMPARE(Tree()->GetCurrentPos(), 0u);
