@@ -224,7 +224,7 @@ bool FindDialog::canSearch()
     SearchOptions options;
     options.regex = m_regex->isChecked();
     const SearchPattern pattern(find, options);
-    const QString error = pattern.ErrorString();
+    const QString error = pattern.errorString();
     m_patternError->setText(error.isEmpty() ? QString()
                                             : QStringLiteral("Not a valid regular expression: ") +
                                                   error + QLatin1Char('.'));
@@ -250,7 +250,7 @@ bool FindDialog::takeSearchString()
     return false;
 }
 
-bool RunFindTextDialog(FindRequest& request, QWidget* parent)
+bool runFindTextDialog(FindRequest& request, QWidget* parent)
 {
     FindDialog dialog(parent);
     dialog.setRecentFinds(request.recentFinds);

@@ -95,4 +95,4 @@ private:
 // user left: find, replace, the options, replaceChosen, backward. Find Next and Find Previous
 // call request.addRecentFind.
 // False when cancelled.
-bool RunFindTextDialog(FindRequest& request, QWidget* parent);
+bool runFindTextDialog(FindRequest& request, QWidget* parent);

@@ -25,9 +25,9 @@
 namespace {
 
 // FI1 to FI5 as stored; a missing value reads as "<none>".
-QStringList StoredFinds()
+QStringList storedFinds()
 {
-    QSettings store = Store();
+    QSettings store = ::store();
     QStringList values;
     for (int k = 1; k <= 5; ++k) {
         const QVariant value = store.value(QStringLiteral("RecentUserFinds/FI%1").arg(k));
@@ -36,12 +36,12 @@ QStringList StoredFinds()
     return values;
 }
 
-QComboBox* FindCombo(QWidget* dialog)
+QComboBox* findCombo(QWidget* dialog)
 {
-    return Child<QComboBox>(dialog, "findCombo");
+    return child<QComboBox>(dialog, "findCombo");
 }
 
-QStringList ComboItems(QComboBox* combo)
+QStringList comboItems(QComboBox* combo)
 {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
@@ -50,11 +50,11 @@ QStringList ComboItems(QComboBox* combo)
 }
 
 // One user action, written as "verb" or "verb:argument".
-void Perform(QDialog* dialog, const QString& step)
+void perform(QDialog* dialog, const QString& step)
 {
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const QString argument = step.section(QLatin1Char(':'), 1);
-    QComboBox* combo = FindCombo(dialog);
+    QComboBox* combo = findCombo(dialog);
     if (verb == "type") {
         QTest::keyClicks(combo->lineEdit(), argument);
     } else if (verb == "clear") {
@@ -74,27 +74,27 @@ void Perform(QDialog* dialog, const QString& step)
         // stay as they were.
         combo->setEditText(QString());
     } else if (verb == "replacewith") {
-        QTest::keyClicks(Child<QLineEdit>(dialog, "replaceEdit"), argument);
+        QTest::keyClicks(child<QLineEdit>(dialog, "replaceEdit"), argument);
     } else if (verb == "matchcase") {
-        Tap(Child<QCheckBox>(dialog, "matchCaseCheck"));
+        tap(child<QCheckBox>(dialog, "matchCaseCheck"));
     } else if (verb == "words") {
-        Tap(Child<QCheckBox>(dialog, "wholeWordsCheck"));
+        tap(child<QCheckBox>(dialog, "wholeWordsCheck"));
     } else if (verb == "regex") {
-        Tap(Child<QCheckBox>(dialog, "regexCheck"));
+        tap(child<QCheckBox>(dialog, "regexCheck"));
     } else if (verb == "titles") {
-        Tap(Child<QCheckBox>(dialog, "titlesCheck"));
+        tap(child<QCheckBox>(dialog, "titlesCheck"));
     } else if (verb == "findprevious") {
-        Tap(Child<QPushButton>(dialog, "findPreviousButton"));
+        tap(child<QPushButton>(dialog, "findPreviousButton"));
     } else if (verb == "findnext") {
-        Tap(Child<QPushButton>(dialog, "findNextButton"));
+        tap(child<QPushButton>(dialog, "findNextButton"));
     } else if (verb == "replace") {
-        Tap(Child<QPushButton>(dialog, "replaceButton"));
+        tap(child<QPushButton>(dialog, "replaceButton"));
     } else if (verb == "ok") {
-        Tap(Child<QPushButton>(dialog, "okButton"));
+        tap(child<QPushButton>(dialog, "okButton"));
     } else if (verb == "return") {
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     } else if (verb == "cancel") {
-        Tap(Child<QPushButton>(dialog, "cancelButton"));
+        tap(child<QPushButton>(dialog, "cancelButton"));
     } else if (verb == "esc") {
         QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
     } else if (verb == "close") {
@@ -112,21 +112,21 @@ struct Outcome
 
 // Runs the dialog for `request`, performs `steps` and, if `check` is given, calls it with the
 // dialog still open after the last step.
-Outcome RunSteps(FindRequest& request, const QStringList& steps,
+Outcome runSteps(FindRequest& request, const QStringList& steps,
                  const std::function<void(QDialog*)>& check = {})
 {
     Outcome outcome;
     request.addRecentFind = [&](const QString& find) { outcome.added << find; };
-    outcome.result = WithModal([&] { return RunFindTextDialog(request, nullptr); },
+    outcome.result = withModal([&] { return runFindTextDialog(request, nullptr); },
                                [&](QDialog* dialog) {
                                    for (const QString& step : steps) {
-                                       Perform(dialog, step);
+                                       perform(dialog, step);
                                        if (QTest::currentTestFailed())
                                            return;
                                    }
                                    if (check) {
                                        check(dialog);
-                                       Perform(dialog, "esc");
+                                       perform(dialog, "esc");
                                    }
                                });
     return outcome;
@@ -139,7 +139,7 @@ class TestFind : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Store().remove(QStringLiteral("RecentUserFinds")); }
+    void init() { store().remove(QStringLiteral("RecentUserFinds")); }
 
     // ---- The dialog ---------------------------------------------------------------------------
 
@@ -172,43 +172,43 @@ private slots:
         request.replace = QStringLiteral("pin");
         request.matchCase = true;
         request.recentFinds = recent;
-        RunSteps(request, {}, [&](QDialog* dialog) {
+        runSteps(request, {}, [&](QDialog* dialog) {
             QCOMPARE(dialog->windowTitle(), QStringLiteral("Find/replace"));
-            QComboBox* combo = FindCombo(dialog);
+            QComboBox* combo = findCombo(dialog);
             QCOMPARE(combo->currentText(), find);
-            QCOMPARE(ComboItems(combo), recent);
+            QCOMPARE(comboItems(combo), recent);
             QVERIFY(combo->lineEdit()->hasFocus());
             // A selected word can be searched for at once; the buttons of the other mode never.
-            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->isEnabled(),
+            QCOMPARE(child<QPushButton>(dialog, "findNextButton")->isEnabled(),
                      !replaceMode && !find.isEmpty());
-            QCOMPARE(Child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
+            QCOMPARE(child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
                      !replaceMode && !find.isEmpty());
-            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->isEnabled(),
+            QCOMPARE(child<QPushButton>(dialog, "replaceButton")->isEnabled(),
                      replaceMode && !find.isEmpty());
-            auto* replaceEdit = Child<QLineEdit>(dialog, "replaceEdit");
+            auto* replaceEdit = child<QLineEdit>(dialog, "replaceEdit");
             QCOMPARE(replaceEdit->isEnabled(), replaceMode);
-            QCOMPARE(Child<QLabel>(dialog, "replaceLabel")->isEnabled(), replaceMode);
+            QCOMPARE(child<QLabel>(dialog, "replaceLabel")->isEnabled(), replaceMode);
             QCOMPARE(replaceEdit->text(), QStringLiteral("pin"));
-            QVERIFY(Child<QCheckBox>(dialog, "matchCaseCheck")->isChecked());
+            QVERIFY(child<QCheckBox>(dialog, "matchCaseCheck")->isChecked());
         });
     }
 
     void controlTexts()
     {
         FindRequest request;
-        RunSteps(request, {}, [](QDialog* dialog) {
+        runSteps(request, {}, [](QDialog* dialog) {
             QStringList labels;
             for (const QLabel* label : dialog->findChildren<QLabel*>())
                 labels << label->text();
             QVERIFY(labels.contains(QStringLiteral("Fi&nd What:")));
             QVERIFY(labels.contains(QStringLiteral("Re&place with:")));
-            QCOMPARE(Child<QCheckBox>(dialog, "matchCaseCheck")->text(),
+            QCOMPARE(child<QCheckBox>(dialog, "matchCaseCheck")->text(),
                      QStringLiteral("Match &Case"));
-            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->text(),
+            QCOMPARE(child<QPushButton>(dialog, "findNextButton")->text(),
                      QStringLiteral("Find Next"));
-            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->text(),
+            QCOMPARE(child<QPushButton>(dialog, "replaceButton")->text(),
                      QStringLiteral("Replace"));
-            QCOMPARE(Child<QPushButton>(dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
+            QCOMPARE(child<QPushButton>(dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
         });
     }
 
@@ -252,12 +252,12 @@ private slots:
         request.replaceMode = replaceMode;
         request.find = find;
         request.recentFinds = {QStringLiteral("hay"), QStringLiteral("stack")};
-        RunSteps(request, steps, [&](QDialog* dialog) {
-            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->isEnabled(), findNext);
-            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->isEnabled(), replace);
+        runSteps(request, steps, [&](QDialog* dialog) {
+            QCOMPARE(child<QPushButton>(dialog, "findNextButton")->isEnabled(), findNext);
+            QCOMPARE(child<QPushButton>(dialog, "replaceButton")->isEnabled(), replace);
             // Picking from the list shows the pick: the search button takes what is shown.
             if (steps.last().startsWith("popup"))
-                QCOMPARE(FindCombo(dialog)->currentText(), QStringLiteral("stack"));
+                QCOMPARE(findCombo(dialog)->currentText(), QStringLiteral("stack"));
         });
     }
 
@@ -279,9 +279,9 @@ private slots:
         request.replaceMode = replaceMode;
         request.find = QStringLiteral("old");
         const Outcome outcome =
-            RunSteps(request, {"type:a", "matchcase", "wipe", button}, [&](QDialog* dialog) {
+            runSteps(request, {"type:a", "matchcase", "wipe", button}, [&](QDialog* dialog) {
                 QVERIFY(dialog->isVisible());
-                QVERIFY(FindCombo(dialog)->lineEdit()->hasFocus());
+                QVERIFY(findCombo(dialog)->lineEdit()->hasFocus());
             });
         QVERIFY(!outcome.result);
         QVERIFY(outcome.added.isEmpty());
@@ -363,7 +363,7 @@ private slots:
         request.recentFinds = {QStringLiteral("hay"), QStringLiteral("stack")};
         // Left from an earlier run: a run that ends must say afresh whether Replace ended it.
         request.replaceChosen = true;
-        const Outcome outcome = RunSteps(request, steps);
+        const Outcome outcome = runSteps(request, steps);
         QCOMPARE(outcome.result, result);
         QCOMPARE(request.find, foundString);
         QCOMPARE(request.replace, replacement);
@@ -397,7 +397,7 @@ private slots:
         request.find = QStringLiteral("a+");
         request.regex = true;
         request.titles = true;
-        const Outcome outcome = RunSteps(request, steps);
+        const Outcome outcome = runSteps(request, steps);
         QVERIFY(outcome.result);
         QCOMPARE(request.wholeWords, wholeWords);
         QCOMPARE(request.regex, regex);
@@ -421,27 +421,27 @@ private slots:
         request.replaceMode = replaceMode;
         request.regex = true;
         const auto buttons = [&](QDialog* dialog) {
-            return QList<bool>{Child<QPushButton>(dialog, "findNextButton")->isEnabled(),
-                               Child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
-                               Child<QPushButton>(dialog, "replaceButton")->isEnabled()};
+            return QList<bool>{child<QPushButton>(dialog, "findNextButton")->isEnabled(),
+                               child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
+                               child<QPushButton>(dialog, "replaceButton")->isEnabled()};
         };
         const QList<bool> usable{!replaceMode, !replaceMode, replaceMode};
         const QList<bool> none{false, false, false};
-        const Outcome outcome = RunSteps(request, {"type:(ab", "return"}, [&](QDialog* dialog) {
-            auto* error = Child<QLabel>(dialog, "patternError");
+        const Outcome outcome = runSteps(request, {"type:(ab", "return"}, [&](QDialog* dialog) {
+            auto* error = child<QLabel>(dialog, "patternError");
             QVERIFY(dialog->isVisible()); // Return did not search for it
             QVERIFY(error->isVisible());
             QVERIFY2(error->text().contains("missing closing parenthesis"),
                      qPrintable(error->text()));
             QCOMPARE(buttons(dialog), none);
-            Perform(dialog, "type:)");
+            perform(dialog, "type:)");
             QVERIFY(!error->isVisible());
             QCOMPARE(buttons(dialog), usable);
-            Perform(dialog, "type:[");
+            perform(dialog, "type:[");
             QVERIFY(error->isVisible());
             QCOMPARE(buttons(dialog), none);
             // As a plain string it is fine.
-            Perform(dialog, "regex");
+            perform(dialog, "regex");
             QVERIFY(!error->isVisible());
             QCOMPARE(buttons(dialog), usable);
         });
@@ -454,9 +454,9 @@ private slots:
     {
         FindRequest request;
         request.regex = true;
-        const Outcome outcome = RunSteps(request, {"type:(ab"}, [&](QDialog* dialog) {
-            auto* error = Child<QLabel>(dialog, "patternError");
-            auto* findNext = Child<QPushButton>(dialog, "findNextButton");
+        const Outcome outcome = runSteps(request, {"type:(ab"}, [&](QDialog* dialog) {
+            auto* error = child<QLabel>(dialog, "patternError");
+            auto* findNext = child<QPushButton>(dialog, "findNextButton");
             QVERIFY(error->isVisible());
             QVERIFY(error->heightForWidth(error->width()) > error->fontMetrics().height());
             QTRY_VERIFY2(error->height() >= error->heightForWidth(error->width()),
@@ -472,22 +472,22 @@ private slots:
     // What the program does: the list from the stored strings, Find Next adding to them.
     void findNextRemembersTheString()
     {
-        Store().setValue("RecentUserFinds/FI1", "older");
+        store().setValue("RecentUserFinds/FI1", "older");
         RecentFinds finds;
-        finds.Load();
+        finds.load();
         FindRequest request;
-        request.recentFinds = finds.List();
-        request.addRecentFind = [&](const QString& find) { finds.Add(find); };
+        request.recentFinds = finds.list();
+        request.addRecentFind = [&](const QString& find) { finds.add(find); };
         const bool result =
-            WithModal([&] { return RunFindTextDialog(request, nullptr); },
+            withModal([&] { return runFindTextDialog(request, nullptr); },
                       [&](QDialog* dialog) {
-                          QCOMPARE(ComboItems(FindCombo(dialog)), QStringList{"older"});
-                          Perform(dialog, "type:newer");
-                          Perform(dialog, "findnext");
+                          QCOMPARE(comboItems(findCombo(dialog)), QStringList{"older"});
+                          perform(dialog, "type:newer");
+                          perform(dialog, "findnext");
                       });
         QVERIFY(result);
-        QCOMPARE(finds.List(), (QStringList{"newer", "older"}));
-        QCOMPARE(StoredFinds().mid(0, 2), (QStringList{"newer", "older"}));
+        QCOMPARE(finds.list(), (QStringList{"newer", "older"}));
+        QCOMPARE(storedFinds().mid(0, 2), (QStringList{"newer", "older"}));
     }
 
     // ---- Recent search strings ----------------------------------------------------------------
@@ -496,34 +496,34 @@ private slots:
     {
         RecentFinds finds;
         for (const char* find : {"a", "b", "c", "d", "e", "f"})
-            QVERIFY(finds.Add(QString::fromLatin1(find)));
+            QVERIFY(finds.add(QString::fromLatin1(find)));
         const QStringList lastFive{"f", "e", "d", "c", "b"};
-        QCOMPARE(finds.List(), lastFive);
-        QCOMPARE(StoredFinds(), lastFive);
+        QCOMPARE(finds.list(), lastFive);
+        QCOMPARE(storedFinds(), lastFive);
 
         RecentFinds restarted;
-        restarted.Load();
-        QCOMPARE(restarted.List(), lastFive);
+        restarted.load();
+        QCOMPARE(restarted.list(), lastFive);
     }
 
     void searchedAgainMovesUpOnlyInMemory()
     {
         RecentFinds finds;
         for (const char* find : {"a", "b", "c"})
-            finds.Add(QString::fromLatin1(find));
-        QVERIFY(finds.Add(QStringLiteral("a")));
-        QCOMPARE(finds.List(), (QStringList{"a", "c", "b"}));
-        QCOMPARE(StoredFinds(), (QStringList{"c", "b", "a", "", ""}));
+            finds.add(QString::fromLatin1(find));
+        QVERIFY(finds.add(QStringLiteral("a")));
+        QCOMPARE(finds.list(), (QStringList{"a", "c", "b"}));
+        QCOMPARE(storedFinds(), (QStringList{"c", "b", "a", "", ""}));
 
         // Compared with case: "A" is another string.
-        finds.Add(QStringLiteral("A"));
-        QCOMPARE(finds.List(), (QStringList{"A", "a", "c", "b"}));
-        QCOMPARE(StoredFinds(), (QStringList{"A", "c", "b", "a", ""}));
+        finds.add(QStringLiteral("A"));
+        QCOMPARE(finds.list(), (QStringList{"A", "a", "c", "b"}));
+        QCOMPARE(storedFinds(), (QStringList{"A", "c", "b", "a", ""}));
 
         // After a restart the stored order is the one offered.
         RecentFinds restarted;
-        restarted.Load();
-        QCOMPARE(restarted.List(), (QStringList{"A", "c", "b", "a"}));
+        restarted.load();
+        QCOMPARE(restarted.list(), (QStringList{"A", "c", "b", "a"}));
     }
 
     // A string already stored as FI5 is found there and not written again, even at the head.
@@ -531,21 +531,21 @@ private slots:
     {
         RecentFinds finds;
         for (const char* find : {"a", "b", "c", "d", "e"})
-            finds.Add(QString::fromLatin1(find));
-        finds.Add(QStringLiteral("a"));
-        QCOMPARE(finds.List(), (QStringList{"a", "e", "d", "c", "b"}));
-        QCOMPARE(StoredFinds(), (QStringList{"e", "d", "c", "b", "a"}));
+            finds.add(QString::fromLatin1(find));
+        finds.add(QStringLiteral("a"));
+        QCOMPARE(finds.list(), (QStringList{"a", "e", "d", "c", "b"}));
+        QCOMPARE(storedFinds(), (QStringList{"e", "d", "c", "b", "a"}));
         // The next new string drops the last of each: "b" here, "a" there.
-        finds.Add(QStringLiteral("f"));
-        QCOMPARE(finds.List(), (QStringList{"f", "a", "e", "d", "c"}));
-        QCOMPARE(StoredFinds(), (QStringList{"f", "e", "d", "c", "b"}));
+        finds.add(QStringLiteral("f"));
+        QCOMPARE(finds.list(), (QStringList{"f", "a", "e", "d", "c"}));
+        QCOMPARE(storedFinds(), (QStringList{"f", "e", "d", "c", "b"}));
     }
 
     void loadReadsFI1ToFI5()
     {
         RecentFinds finds;
-        finds.Add(QStringLiteral("gone on loading"));
-        QSettings store = Store();
+        finds.add(QStringLiteral("gone on loading"));
+        QSettings store = ::store();
         store.setValue("RecentUserFinds/FI1", "one");
         store.setValue("RecentUserFinds/FI2", "");
         store.setValue("RecentUserFinds/FI3", "three, with a comma");
@@ -553,35 +553,35 @@ private slots:
         store.setValue("RecentUserFinds/FI5", "five");
         store.sync();
 
-        finds.Load();
-        QCOMPARE(finds.List(), (QStringList{"one", "three, with a comma", "five"}));
+        finds.load();
+        QCOMPARE(finds.list(), (QStringList{"one", "three, with a comma", "five"}));
 
         // A new string shifts the stored values, gaps included.
-        finds.Add(QStringLiteral("new"));
-        QCOMPARE(finds.List(), (QStringList{"new", "one", "three, with a comma", "five"}));
-        QCOMPARE(StoredFinds(), (QStringList{"new", "one", "", "three, with a comma", ""}));
+        finds.add(QStringLiteral("new"));
+        QCOMPARE(finds.list(), (QStringList{"new", "one", "three, with a comma", "five"}));
+        QCOMPARE(storedFinds(), (QStringList{"new", "one", "", "three, with a comma", ""}));
     }
 
     void loadKeepsEachStringOnce()
     {
-        QSettings store = Store();
+        QSettings store = ::store();
         for (int k = 1; k <= 5; ++k)
             store.setValue(QStringLiteral("RecentUserFinds/FI%1").arg(k), k % 2 ? "odd" : "even");
         RecentFinds finds;
-        finds.Load();
-        QCOMPARE(finds.List(), (QStringList{"odd", "even"}));
-        finds.Add(QStringLiteral("even"));
-        QCOMPARE(finds.List(), (QStringList{"even", "odd"}));
+        finds.load();
+        QCOMPARE(finds.list(), (QStringList{"odd", "even"}));
+        finds.add(QStringLiteral("even"));
+        QCOMPARE(finds.list(), (QStringList{"even", "odd"}));
     }
 
     void emptyStringsAreIgnored()
     {
         RecentFinds finds;
-        finds.Add(QStringLiteral("kept"));
-        QVERIFY(!finds.Add(QString()));
-        QVERIFY(!finds.Add(QStringLiteral("")));
-        QCOMPARE(finds.List(), QStringList{"kept"});
-        QCOMPARE(StoredFinds(), (QStringList{"kept", "", "", "", ""}));
+        finds.add(QStringLiteral("kept"));
+        QVERIFY(!finds.add(QString()));
+        QVERIFY(!finds.add(QStringLiteral("")));
+        QCOMPARE(finds.list(), QStringList{"kept"});
+        QCOMPARE(storedFinds(), (QStringList{"kept", "", "", "", ""}));
     }
 };
 

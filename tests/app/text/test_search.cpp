@@ -28,7 +28,7 @@
 namespace {
 
 // Alpha(Beta(Gamma)) Delta Epsilon, positions 1 to 5.
-QList<TestNote> Fixture()
+QList<TestNote> fixture()
 {
     return {{"Alpha", "one alpha", 1},
             {"Beta", "beta two alphabet", 2},
@@ -38,7 +38,7 @@ QList<TestNote> Fixture()
 }
 
 // The dialog's options, written "case,words,regex,titles" (any of them, in any order).
-void SetOptions(FindRequest& request, const QString& options)
+void setOptions(FindRequest& request, const QString& options)
 {
     const QStringList on = options.split(QLatin1Char(','), Qt::SkipEmptyParts);
     request.matchCase = on.contains(QStringLiteral("case"));
@@ -49,12 +49,12 @@ void SetOptions(FindRequest& request, const QString& options)
 
 // Answers the find dialog as if the user typed `find`, set `options` and pressed Find Next (or
 // Find Previous, `backward`).
-std::function<bool(FindRequest&)> FindAnswer(const QString& find, const QString& options,
+std::function<bool(FindRequest&)> findAnswer(const QString& find, const QString& options,
                                              bool backward = false)
 {
     return [=](FindRequest& request) {
         request.find = find;
-        SetOptions(request, options);
+        setOptions(request, options);
         request.backward = backward;
         request.replaceChosen = false;
         if (request.addRecentFind)
@@ -64,7 +64,7 @@ std::function<bool(FindRequest&)> FindAnswer(const QString& find, const QString&
 }
 
 // Answers the find dialog as if the user typed `find` and pressed Find Next (or Replace).
-std::function<bool(FindRequest&)> Answer(const QString& find, bool matchCase = false,
+std::function<bool(FindRequest&)> answer(const QString& find, bool matchCase = false,
                                          const QString& replace = QString(), bool replace_ = false)
 {
     return [=](FindRequest& request) {
@@ -79,12 +79,12 @@ std::function<bool(FindRequest&)> Answer(const QString& find, bool matchCase = f
 }
 
 // Answers the dialog in replace mode: Replace with `find`, `options` and `replace`.
-std::function<bool(FindRequest&)> ReplaceDialogAnswer(const QString& find, const QString& options,
+std::function<bool(FindRequest&)> replaceDialogAnswer(const QString& find, const QString& options,
                                                       const QString& replace)
 {
     return [=](FindRequest& request) {
         request.find = find;
-        SetOptions(request, options);
+        setOptions(request, options);
         request.replace = replace;
         request.replaceChosen = true;
         return true;
@@ -93,12 +93,12 @@ std::function<bool(FindRequest&)> ReplaceDialogAnswer(const QString& find, const
 
 // A text on which the regular expression (a+)+b makes the matcher give up: a long run of a's that
 // the nested repetition splits every way before failing. A plain a+b finds "ab" in it.
-QString TooComplexText()
+QString tooComplexText()
 {
     return QString(5000, QLatin1Char('a')) + QStringLiteral("! ab");
 }
 
-QString TooComplexMessage(const QString& title)
+QString tooComplexMessage(const QString& title)
 {
     return QStringLiteral("The pattern is too complex to search \"%1\"; simplify it.").arg(title);
 }
@@ -106,8 +106,8 @@ QString TooComplexMessage(const QString& title)
 // Every search shows its progress at once, for as long as it lives.
 struct ProgressAtOnce
 {
-    int previous = SearchProgress::SetDelayForTesting(0);
-    ~ProgressAtOnce() { SearchProgress::SetDelayForTesting(previous); }
+    int previous = SearchProgress::setDelayForTesting(0);
+    ~ProgressAtOnce() { SearchProgress::setDelayForTesting(previous); }
 };
 
 // Watches, while the program handles events, for the progress dialog of a search; when `cancel`,
@@ -117,7 +117,7 @@ class ProgressWatcher
 public:
     explicit ProgressWatcher(bool cancel) : m_cancel(cancel)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
         m_timer.start(0);
     }
 
@@ -125,7 +125,7 @@ public:
     bool modal = true;  // each one seen was the window's modal dialog
 
 private:
-    void Look()
+    void look()
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QProgressDialog*>(w);
@@ -157,27 +157,27 @@ class TestSearch : public QObject, ProgramWindow
     QTemporaryDir m_dir;
     QString m_file;
 
-    void Start(const QList<TestNote>& notes = Fixture())
+    void start(const QList<TestNote>& notes = fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("search.nte"));
-        StartOn(m_file, notes);
+        startOn(m_file, notes);
     }
 
     // Where the search stands: the note shown and the selection in it, "3:6-9", or "3:title"
     // with nothing selected in the text, as a match in the title leaves it.
-    QString Where() const
+    QString where() const
     {
         int start = 0;
         int end = 0;
-        Text()->GetSel(start, end);
+        text()->getSelection(start, end);
         if (start == end)
-            return QStringLiteral("%1:title").arg(Tree()->GetCurrentPos());
-        return QStringLiteral("%1:%2-%3").arg(Tree()->GetCurrentPos()).arg(start).arg(end);
+            return QStringLiteral("%1:title").arg(tree()->currentPos());
+        return QStringLiteral("%1:%2-%3").arg(tree()->currentPos()).arg(start).arg(end);
     }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
     void cleanup() { app.reset(); }
 
     // Find next and Find previous go from the current match to the next (or previous) one in
@@ -274,29 +274,30 @@ private Q_SLOTS:
         QFETCH(QString, moves);
         QFETCH(QStringList, steps);
         ScriptedPrompter prompter;
-        prompter.findText = FindAnswer(find, options, moves.startsWith(u'p'));
-        Start();
-        Tree()->SelectPosition(start);
-        QVERIFY(Frame()->isActionEnabled("editFind"));
+        prompter.findText = findAnswer(find, options, moves.startsWith(u'p'));
+        this->start();
+        tree()->selectPosition(start);
+        QVERIFY(frame()->isActionEnabled("editFind"));
         QStringList where;
         for (int i = 0; i < moves.size(); ++i) {
-            const QString before = Where();
+            const QString before = this->where();
             const qsizetype messages = prompter.messages.size();
-            Frame()->statusBar()->clearMessage();
+            frame()->statusBar()->clearMessage();
             if (i == 0)
-                QVERIFY(Frame()->triggerAction("editFind"));
+                QVERIFY(frame()->triggerAction("editFind"));
             else
-                QVERIFY(Frame()->triggerAction(moves.at(i) == u'p' ? "findPrevious" : "findNext"));
+                QVERIFY(frame()->triggerAction(moves.at(i) == u'p' ? "findPrevious" : "findNext"));
             if (prompter.messages.size() > messages) {
                 const QString message = prompter.messages.constLast();
                 if (message == QStringLiteral("Cannot find \"%1\".").arg(find))
-                    where << (Where() == before ? "not found" : "not found, moved to " + Where());
+                    where << (this->where() == before ? "not found"
+                                                      : "not found, moved to " + this->where());
                 else
                     where << (message.contains("regular expression") ? "invalid" : message);
                 continue;
             }
-            const QString status = Frame()->statusBar()->currentMessage();
-            QString step = Where();
+            const QString status = frame()->statusBar()->currentMessage();
+            QString step = this->where();
             if (status == QStringLiteral("Passed the end of the notes; continued from the top.") ||
                 status ==
                     QStringLiteral("Passed the beginning of the notes; continued from the bottom."))
@@ -308,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(where, steps);
         QCOMPARE(prompter.findRequests.size(), 1);
         // The title option is remembered for the next start; the others for this run.
-        QCOMPARE(Registry::FindInTitles.Get() != 0, options.contains("titles"));
+        QCOMPARE(Registry::FindInTitles.value() != 0, options.contains("titles"));
     }
 
     // After the user clicks or selects elsewhere in the text, Find next and Find previous go
@@ -316,21 +317,21 @@ private Q_SLOTS:
     void searchGoesOnFromWhereTheUserMovedTo()
     {
         ScriptedPrompter prompter;
-        prompter.findText = FindAnswer(QStringLiteral("abc"), QString());
-        Start();
-        Tree()->SelectPosition(4);
-        QVERIFY(Frame()->triggerAction("editFind"));
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        Text()->SetSel(11, 11); // inside the second match: it is behind the caret
-        QVERIFY(Frame()->triggerAction("findNext"));
-        QCOMPARE(Where(), QStringLiteral("5:0-3"));
-        Tree()->SelectPosition(4);
-        Text()->SetSel(8, 12);
-        QVERIFY(Frame()->triggerAction("findPrevious"));
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        Text()->SetSel(13, 13);
-        QVERIFY(Frame()->triggerAction("findPrevious"));
-        QCOMPARE(Where(), QStringLiteral("4:10-13"));
+        prompter.findText = findAnswer(QStringLiteral("abc"), QString());
+        start();
+        tree()->selectPosition(4);
+        QVERIFY(frame()->triggerAction("editFind"));
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        text()->setSelection(11, 11); // inside the second match: it is behind the caret
+        QVERIFY(frame()->triggerAction("findNext"));
+        QCOMPARE(where(), QStringLiteral("5:0-3"));
+        tree()->selectPosition(4);
+        text()->setSelection(8, 12);
+        QVERIFY(frame()->triggerAction("findPrevious"));
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        text()->setSelection(13, 13);
+        QVERIFY(frame()->triggerAction("findPrevious"));
+        QCOMPARE(where(), QStringLiteral("4:10-13"));
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -354,33 +355,33 @@ private Q_SLOTS:
         QFETCH(QString, find);
         QFETCH(bool, found);
         ScriptedPrompter prompter;
-        prompter.findText = Answer(find);
-        Start({{"First", "nothing", 1}, {"Second", text, 1}});
-        Tree()->SelectPosition(1);
-        Frame()->triggerAction("editFind");
-        QCOMPARE(Tree()->GetCurrentPos(), found ? 2u : 1u);
+        prompter.findText = answer(find);
+        start({{"First", "nothing", 1}, {"Second", text, 1}});
+        tree()->selectPosition(1);
+        frame()->triggerAction("editFind");
+        QCOMPARE(tree()->currentPos(), found ? 2u : 1u);
         // And the pane itself, on the same note.
-        Tree()->SelectPosition(2);
-        QCOMPARE(Text()->FindNextInText(find, false), found);
+        tree()->selectPosition(2);
+        QCOMPARE(this->text()->findNextInText(find, false), found);
     }
 
     void findStartsWithTheSelectedText()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(4);
-        Text()->SetSel(6, 9);
+        start();
+        tree()->selectPosition(4);
+        text()->setSelection(6, 9);
         prompter.findText = [](FindRequest&) { return true; }; // OK as it is
-        Frame()->triggerAction("editFind");
+        frame()->triggerAction("editFind");
         QCOMPARE(prompter.findRequests.value(0).find, QStringLiteral("abc"));
         QVERIFY(!prompter.findRequests.value(0).replaceMode);
-        QCOMPARE(Where(), QStringLiteral("4:6-9")); // found from the start of the note
+        QCOMPARE(where(), QStringLiteral("4:6-9")); // found from the start of the note
         // Cancel keeps the string for Find next.
         prompter.findText = nullptr;
-        Frame()->triggerAction("editFind");
-        QVERIFY(Frame()->triggerAction("findNext"));
-        QCOMPARE(Where(), QStringLiteral("4:10-13"));
-        QCOMPARE(Text()->GetRecentFinds().List(), QStringList{"abc"});
+        frame()->triggerAction("editFind");
+        QVERIFY(frame()->triggerAction("findNext"));
+        QCOMPARE(where(), QStringLiteral("4:10-13"));
+        QCOMPARE(text()->recentFinds().list(), QStringList{"abc"});
     }
 
     // Replace: Yes, No and Cancel one match at a time; All replaces every later match without
@@ -418,20 +419,20 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(int, prompts);
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("abc"), false, QStringLiteral("X"), true);
+        prompter.findText = answer(QStringLiteral("abc"), false, QStringLiteral("X"), true);
         prompter.replaceAnswers = answers;
-        Start({{"One", "one alpha", 1}, {"Delta", "delta abc ABC", 1}, {"Last", "abc", 1}});
-        Tree()->SelectPosition(start == 4 ? 2 : start);
-        QVERIFY(Frame()->triggerAction("editReplace"));
+        this->start({{"One", "one alpha", 1}, {"Delta", "delta abc ABC", 1}, {"Last", "abc", 1}});
+        tree()->selectPosition(start == 4 ? 2 : start);
+        QVERIFY(frame()->triggerAction("editReplace"));
         for (int i = 0; i < steps; ++i)
-            QVERIFY(Frame()->triggerAction("replaceNext"));
-        Tree()->SelectPosition(1); // writes the shown text back
+            QVERIFY(frame()->triggerAction("replaceNext"));
+        tree()->selectPosition(1); // writes the shown text back
         QStringList got;
-        for (const Note& n : Doc()->GetNodeList())
-            got << n.GetText();
+        for (const Note& n : doc()->nodeList())
+            got << n.text();
         QCOMPARE(got, texts);
         QCOMPARE(prompts, answers.size() - prompter.replaceAnswers.size());
-        QCOMPARE(Doc()->IsModified(), texts != QStringList({"one alpha", "delta abc ABC", "abc"}));
+        QCOMPARE(doc()->isModified(), texts != QStringList({"one alpha", "delta abc ABC", "abc"}));
     }
 
     // All replaces every match in the notes once, from the current one to the end and then
@@ -439,33 +440,33 @@ private Q_SLOTS:
     void allGoesRoundOnce()
     {
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("a"), false, QStringLiteral("aa"), true);
+        prompter.findText = answer(QStringLiteral("a"), false, QStringLiteral("aa"), true);
         prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
-        Start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
-        Tree()->SelectPosition(2);
-        const int steps = Doc()->GetHistory().count();
-        QVERIFY(Frame()->triggerAction("editReplace"));
-        QCOMPARE(Tree()->GetCurrentPos(), 2u);
-        QCOMPARE(Text()->GetText(), QStringLiteral("xaa aa"));
-        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xaa aa"));
-        QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("baanaanaa")); // each one once
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("aa"));
+        start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
+        tree()->selectPosition(2);
+        const int steps = doc()->history().count();
+        QVERIFY(frame()->triggerAction("editReplace"));
+        QCOMPARE(tree()->currentPos(), 2u);
+        QCOMPARE(text()->text(), QStringLiteral("xaa aa"));
+        QCOMPARE(doc()->nodeText(2), QStringLiteral("xaa aa"));
+        QCOMPARE(doc()->nodeText(3), QStringLiteral("baanaanaa")); // each one once
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("aa"));
         QCOMPARE(prompter.messages, QStringList{"6 replacements in 3 notes."});
-        QCOMPARE(Frame()->statusBar()->currentMessage(),
+        QCOMPARE(frame()->statusBar()->currentMessage(),
                  QStringLiteral("6 replacements in 3 notes."));
-        QCOMPARE(Doc()->GetHistory().count(), steps + 1);
+        QCOMPARE(doc()->history().count(), steps + 1);
 
         // Saved, the file holds what was replaced.
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(ReadNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
+        frame()->triggerAction("fileSave");
+        QCOMPARE(readNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
 
         // One Undo takes it all back, and the count goes from the status bar with it.
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Frame()->statusBar()->currentMessage(), QString());
-        Tree()->SelectPosition(1);
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
-        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xa a"));
-        QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("banana"));
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(frame()->statusBar()->currentMessage(), QString());
+        tree()->selectPosition(1);
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("a"));
+        QCOMPARE(doc()->nodeText(2), QStringLiteral("xa a"));
+        QCOMPARE(doc()->nodeText(3), QStringLiteral("banana"));
     }
 
     // All with the dialog's options: whole words, a regular expression with groups, titles.
@@ -521,76 +522,76 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QString, report);
         ScriptedPrompter prompter;
-        prompter.findText = ReplaceDialogAnswer(find, options, replace);
+        prompter.findText = replaceDialogAnswer(find, options, replace);
         prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         const QList<TestNote> notes{{"cat", "cat catalog", 1},
                                     {"Cats", "a cat, the cat", 1},
                                     {"dog", "hot-dog cat\r\n", 1}};
-        Start(notes);
-        Tree()->SelectPosition(2);
-        QVERIFY(Frame()->triggerAction("editReplace"));
+        start(notes);
+        tree()->selectPosition(2);
+        QVERIFY(frame()->triggerAction("editReplace"));
         QCOMPARE(prompter.messages, QStringList{report});
-        Tree()->SelectPosition(1); // writes the shown text back
+        tree()->selectPosition(1); // writes the shown text back
         QStringList gotTitles;
         QStringList gotTexts;
-        for (const Note& n : Doc()->GetNodeList()) {
-            gotTitles << n.GetTitle();
-            gotTexts << n.GetText();
+        for (const Note& n : doc()->nodeList()) {
+            gotTitles << n.title();
+            gotTexts << n.text();
         }
         QCOMPARE(gotTitles, titles);
         QCOMPARE(gotTexts, texts);
-        QVERIFY(Doc()->IsModified());
+        QVERIFY(doc()->isModified());
 
-        QVERIFY(NoteClipboard()->undo());
-        Tree()->SelectPosition(1);
+        QVERIFY(noteClipboard()->undo());
+        tree()->selectPosition(1);
         for (int i = 0; i < notes.size(); ++i) {
-            QCOMPARE(Doc()->GetNodeList().GetAt(i + 1)->GetTitle(), notes[i].title);
-            QCOMPARE(Doc()->GetNodeText(i + 1), notes[i].text);
+            QCOMPARE(doc()->nodeList().at(i + 1)->title(), notes[i].title);
+            QCOMPARE(doc()->nodeText(i + 1), notes[i].text);
         }
-        QVERIFY(!Doc()->IsModified());
+        QVERIFY(!doc()->isModified());
     }
 
     // Yes on a match in a title renames the note, one step of the history like any rename.
     void replaceInATitleRenames()
     {
         ScriptedPrompter prompter;
-        prompter.findText = ReplaceDialogAnswer(
+        prompter.findText = replaceDialogAnswer(
             QStringLiteral("Delta"), QStringLiteral("titles,case"), QStringLiteral("Omega"));
         prompter.replaceAnswers << ReplaceAnswer::Replace << ReplaceAnswer::Replace;
-        Start();
-        Tree()->SelectPosition(1);
-        QVERIFY(Frame()->triggerAction("editReplace"));
-        QCOMPARE(Tree()->GetCurrentPos(), 4u);
-        QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Omega"));
-        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
-        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC")); // case matters
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Delta"));
-        QVERIFY(!Doc()->IsModified());
+        start();
+        tree()->selectPosition(1);
+        QVERIFY(frame()->triggerAction("editReplace"));
+        QCOMPARE(tree()->currentPos(), 4u);
+        QCOMPARE(doc()->nodeList().at(4)->title(), QStringLiteral("Omega"));
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta abc ABC")); // case matters
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(doc()->nodeList().at(4)->title(), QStringLiteral("Delta"));
+        QVERIFY(!doc()->isModified());
     }
 
     // Typing in the shown note is searched and replaced in place.
     void theTextBeingTypedIsSearched()
     {
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("new"), false, QStringLiteral("old"), true);
+        prompter.findText = answer(QStringLiteral("new"), false, QStringLiteral("old"), true);
         prompter.replaceAnswers << ReplaceAnswer::Replace;
-        Start({{"Only", "text", 1}});
-        Tree()->SelectPosition(1);
-        Text()->setPlainText(QStringLiteral("brand new"));
-        QVERIFY(Frame()->triggerAction("editReplace"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("brand old"));
-        QVERIFY(Doc()->IsModified());
+        start({{"Only", "text", 1}});
+        tree()->selectPosition(1);
+        text()->setPlainText(QStringLiteral("brand new"));
+        QVERIFY(frame()->triggerAction("editReplace"));
+        QCOMPARE(text()->text(), QStringLiteral("brand old"));
+        QVERIFY(doc()->isModified());
     }
 
     // Without a string, Find next and Replace next open the dialog, also with the root selected.
     void nextWithoutAStringOpensTheDialog()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(0);
-        QVERIFY(Frame()->triggerAction("findNext"));
-        QVERIFY(Frame()->triggerAction("replaceNext"));
+        start();
+        tree()->selectPosition(0);
+        QVERIFY(frame()->triggerAction("findNext"));
+        QVERIFY(frame()->triggerAction("replaceNext"));
         QCOMPARE(prompter.findRequests.size(), 2);
         QVERIFY(!prompter.findRequests[0].replaceMode);
         QVERIFY(prompter.findRequests[1].replaceMode);
@@ -612,21 +613,21 @@ private Q_SLOTS:
         QFETCH(bool, replace);
         QFETCH(bool, byKey);
         ScriptedPrompter prompter;
-        prompter.findText = replace ? ReplaceDialogAnswer(QStringLiteral("abc"), QString(), "X")
-                                    : FindAnswer(QStringLiteral("abc"), QString());
+        prompter.findText = replace ? replaceDialogAnswer(QStringLiteral("abc"), QString(), "X")
+                                    : findAnswer(QStringLiteral("abc"), QString());
         prompter.replaceAnswers << ReplaceAnswer::Replace;
-        Start();
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        Tree()->SelectPosition(0);
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
+        start();
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        tree()->selectPosition(0);
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
         const char* id = replace ? "editReplace" : "editFind";
-        QVERIFY(Frame()->isActionEnabled(id));
+        QVERIFY(frame()->isActionEnabled(id));
         if (byKey) {
-            QTest::keyClick(Tree(), replace ? Qt::Key_H : Qt::Key_F, Qt::ControlModifier);
+            QTest::keyClick(tree(), replace ? Qt::Key_H : Qt::Key_F, Qt::ControlModifier);
         } else {
-            QAction* item = Frame()->action(id);
+            QAction* item = frame()->action(id);
             QVERIFY(item->isEnabled());
             item->trigger();
         }
@@ -634,14 +635,14 @@ private Q_SLOTS:
         QCOMPARE(prompter.findRequests[0].replaceMode, replace);
         QVERIFY(prompter.messages.isEmpty());
         if (replace) {
-            QCOMPARE(Tree()->GetCurrentPos(), 4u);
-            QCOMPARE(Text()->GetText(), QStringLiteral("delta X ABC"));
-            QVERIFY(Doc()->IsModified());
+            QCOMPARE(tree()->currentPos(), 4u);
+            QCOMPARE(text()->text(), QStringLiteral("delta X ABC"));
+            QVERIFY(doc()->isModified());
         } else {
-            QCOMPARE(Where(), QStringLiteral("4:6-9"));
+            QCOMPARE(where(), QStringLiteral("4:6-9"));
         }
         // The status bar has nothing to tell: the search did not go round.
-        QVERIFY(Frame()->statusBar()->currentMessage().isEmpty());
+        QVERIFY(frame()->statusBar()->currentMessage().isEmpty());
     }
 
     // A regular expression whose matcher gives up on a note is not taken as "no match": the
@@ -664,40 +665,40 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(QString, command);
         const QList<TestNote> notes{
-            {"First", "xab", 1}, {"Heavy", TooComplexText(), 1}, {"Later", "ab", 1}};
+            {"First", "xab", 1}, {"Heavy", tooComplexText(), 1}, {"Later", "ab", 1}};
         ScriptedPrompter prompter;
         const QString pattern = QStringLiteral("(a+)+b");
         const bool replacing = command == "replace" || command == "all";
-        prompter.findText = replacing ? ReplaceDialogAnswer(pattern, "regex", "X")
-                                      : FindAnswer(pattern, "regex", command == "previous");
+        prompter.findText = replacing ? replaceDialogAnswer(pattern, "regex", "X")
+                                      : findAnswer(pattern, "regex", command == "previous");
         prompter.replaceAnswers << (command == "all" ? ReplaceAnswer::ReplaceAll
                                                      : ReplaceAnswer::Replace)
                                 << ReplaceAnswer::Replace;
-        Start(notes);
-        Tree()->SelectPosition(start);
-        const int steps = Doc()->GetHistory().count();
-        QVERIFY(Frame()->triggerAction(replacing ? "editReplace" : "editFind"));
+        this->start(notes);
+        tree()->selectPosition(start);
+        const int steps = doc()->history().count();
+        QVERIFY(frame()->triggerAction(replacing ? "editReplace" : "editFind"));
         if (start == 1) {
             // The first note's own match comes before the heavy note; the search goes on from it.
             if (command == "replace") {
-                QCOMPARE(Text()->GetText(), QStringLiteral("xX")); // answered Yes
-                QVERIFY(Frame()->triggerAction("replaceNext"));
+                QCOMPARE(text()->text(), QStringLiteral("xX")); // answered Yes
+                QVERIFY(frame()->triggerAction("replaceNext"));
             } else {
-                QCOMPARE(Where(), QStringLiteral("1:1-3"));
+                QCOMPARE(where(), QStringLiteral("1:1-3"));
             }
             if (command == "next")
-                QVERIFY(Frame()->triggerAction("findNext"));
+                QVERIFY(frame()->triggerAction("findNext"));
         }
-        QCOMPARE(prompter.messages, QStringList{TooComplexMessage(QStringLiteral("Heavy"))});
-        QVERIFY(Frame()->statusBar()->currentMessage().isEmpty());
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(start));
+        QCOMPARE(prompter.messages, QStringList{tooComplexMessage(QStringLiteral("Heavy"))});
+        QVERIFY(frame()->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(tree()->currentPos(), unsigned(start));
         const bool yes = command == "replace";
-        Tree()->SelectPosition(3); // writes the shown text back
-        QCOMPARE(Doc()->GetNodeText(1), yes ? QStringLiteral("xX") : notes[0].text);
-        QCOMPARE(Doc()->GetNodeText(2), notes[1].text);
-        QCOMPARE(Doc()->GetNodeText(3), notes[2].text);
-        QCOMPARE(Doc()->GetHistory().count(), yes ? steps + 1 : steps);
-        QCOMPARE(Doc()->IsModified(), yes);
+        tree()->selectPosition(3); // writes the shown text back
+        QCOMPARE(doc()->nodeText(1), yes ? QStringLiteral("xX") : notes[0].text);
+        QCOMPARE(doc()->nodeText(2), notes[1].text);
+        QCOMPARE(doc()->nodeText(3), notes[2].text);
+        QCOMPARE(doc()->history().count(), yes ? steps + 1 : steps);
+        QCOMPARE(doc()->isModified(), yes);
     }
 
     // A search that takes long shows its progress in a modal dialog with Cancel, and still
@@ -711,7 +712,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // what the search ends by saying, if anything
         // 200 notes, "needle" in the first and the last, the one 150 too complex for (a+)+b;
         // the search starts at note 100 (Replace All at the first note).
-        const QString heavy = TooComplexMessage(QStringLiteral("Note 150"));
+        const QString heavy = tooComplexMessage(QStringLiteral("Note 150"));
         QTest::newRow("Find next") << "next"
                                    << "needle" << false << "";
         QTest::newRow("Find next, cancelled") << "next"
@@ -742,7 +743,7 @@ private Q_SLOTS:
             notes.append({QStringLiteral("Note %1").arg(k), QStringLiteral("text %1").arg(k), 1});
         // Far apart, so that each search goes through many notes first.
         notes[0].text = "the needle first";
-        notes[149].text = TooComplexText();
+        notes[149].text = tooComplexText();
         notes[199].text = "the needle last";
         const QString options = find.contains('|') ? "regex" : "";
         // Records whether a progress dialog was still shown when a message was.
@@ -757,16 +758,16 @@ private Q_SLOTS:
                 return ScriptedPrompter::messageBox(text, caption, buttons, icon);
             }
         } prompter;
-        prompter.findText = command == "all" ? ReplaceDialogAnswer(find, options, "pin")
-                                             : FindAnswer(find, options, command == "previous");
+        prompter.findText = command == "all" ? replaceDialogAnswer(find, options, "pin")
+                                             : findAnswer(find, options, command == "previous");
         prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
-        Start(notes);
+        start(notes);
         const int start = command == "all" ? 1 : 100;
-        Tree()->SelectPosition(start);
-        const int steps = Doc()->GetHistory().count();
+        tree()->selectPosition(start);
+        const int steps = doc()->history().count();
 
         const ProgressWatcher watcher(cancel);
-        QVERIFY(Frame()->triggerAction(command == "all" ? "editReplace" : "editFind"));
+        QVERIFY(frame()->triggerAction(command == "all" ? "editReplace" : "editFind"));
         QCOMPARE(watcher.labels.size(), 1);
         QVERIFY2(watcher.labels[0].contains(find), qPrintable(watcher.labels[0]));
         QVERIFY(watcher.modal);
@@ -778,31 +779,31 @@ private Q_SLOTS:
 
         const bool replaced = command == "all" && !cancel && message.startsWith("2 ");
         if (command == "all") {
-            QCOMPARE(Tree()->GetCurrentPos(), 1u);
-            Tree()->SelectPosition(2); // writes the shown text back
+            QCOMPARE(tree()->currentPos(), 1u);
+            tree()->selectPosition(2); // writes the shown text back
         } else if (!cancel && message.isEmpty()) {
-            QCOMPARE(Where(), QStringLiteral("200:4-10"));
+            QCOMPARE(where(), QStringLiteral("200:4-10"));
         } else {
-            QCOMPARE(Where(), QStringLiteral("100:title"));
+            QCOMPARE(where(), QStringLiteral("100:title"));
         }
-        QCOMPARE(Doc()->GetNodeText(1), replaced ? "the pin first" : "the needle first");
-        QCOMPARE(Doc()->GetNodeText(200), replaced ? "the pin last" : "the needle last");
-        QCOMPARE(Doc()->GetHistory().count(), replaced ? steps + 1 : steps);
-        QCOMPARE(Doc()->IsModified(), replaced);
+        QCOMPARE(doc()->nodeText(1), replaced ? "the pin first" : "the needle first");
+        QCOMPARE(doc()->nodeText(200), replaced ? "the pin last" : "the needle last");
+        QCOMPARE(doc()->history().count(), replaced ? steps + 1 : steps);
+        QCOMPARE(doc()->isModified(), replaced);
     }
 
     // Replace next after a dialog ended by Find Next, or cancelled, replaces nothing.
     void replaceNextNeedsTheReplaceButton()
     {
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("abc"));
-        Start();
-        Tree()->SelectPosition(1);
-        Frame()->triggerAction("editReplace"); // ended by Find Next: finds only
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        QVERIFY(Frame()->triggerAction("replaceNext"));
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC"));
+        prompter.findText = answer(QStringLiteral("abc"));
+        start();
+        tree()->selectPosition(1);
+        frame()->triggerAction("editReplace"); // ended by Find Next: finds only
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        QVERIFY(frame()->triggerAction("replaceNext"));
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta abc ABC"));
     }
 };
 
