@@ -36,6 +36,10 @@ const QList<CommandInfo>& commandTable()
         {"fileNew", "&New", "Create a new document", "New", keys("Ctrl+N", QKeySequence::New)},
         {"fileOpen", "&Open...", "Open an existing document", "Open",
          keys("Ctrl+O", QKeySequence::Open)},
+        {"fileOpenRecent", "Open &Recent", "Open one of the documents opened or saved last",
+         "Open Recent"},
+        {"fileClearRecent", "&Clear List", "Empty the list of documents opened or saved last",
+         "Clear List"},
         {"fileImport", "&Import...", "Open the outline of another program's file as a new document",
          "Import"},
         {"fileSave", "&Save", "Save the active document", "Save",
@@ -157,8 +161,8 @@ const QList<MenuLayout>& mainMenus()
 {
     static const QList<MenuLayout> menus = {
         {"&File",
-         {cmd("fileNew"), cmd("fileOpen"), cmd("fileImport"), cmd("fileSave"), cmd("fileSaveAs"),
-          cmd("fileRevertToBackup"), sep(), cmd("appExit")}},
+         {cmd("fileNew"), cmd("fileOpen"), cmd("fileOpenRecent"), cmd("fileImport"),
+          cmd("fileSave"), cmd("fileSaveAs"), cmd("fileRevertToBackup"), sep(), cmd("appExit")}},
         {"&Edit",
          {cmd("editUndo"), cmd("editRedo"), sep(), cmd("editCut"), cmd("editCopy"),
           cmd("editPaste"), sep(), sub(noteMenu().title, noteMenu().entries), sep(),

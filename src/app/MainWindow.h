@@ -21,6 +21,7 @@ class OutlineView;
 class QAction;
 class QLabel;
 class QSplitter;
+class RecentFilesMenu;
 struct MenuLayout;
 
 // The main window: the File, Edit and Tools menus, the picture buttons, and the outline pane above
@@ -73,6 +74,8 @@ public:
     void showNoteContextMenu(const QPoint& at);
     // The outline's context menu once it was shown, or null.
     QMenu* noteContextMenu() const { return m_noteContextMenu; }
+    // File > Open Recent.
+    RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }
 
     void onHelp();
     void updateTitle();
@@ -121,6 +124,7 @@ private:
     ActionRegistry* m_actions = nullptr;
     QMenu* m_lastButtonMenu = nullptr;
     QMenu* m_noteContextMenu = nullptr;
+    RecentFilesMenu* m_recentMenu = nullptr;
     QMetaObject::Connection m_focusConnection;
     // While a title is typed in the outline, its box's changes re-enable the Edit commands.
     QList<QMetaObject::Connection> m_renameBoxConnections;

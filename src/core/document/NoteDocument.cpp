@@ -3,6 +3,7 @@
 
 #include "core/document/DocumentLock.h"
 #include "core/document/DocumentWindow.h"
+#include "core/document/RecentFiles.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/Archive.h"
@@ -405,6 +406,9 @@ bool NoteDocument::openFile(const QString& path)
         takeLock(std::move(lock), path);
         setDocPath(path);
         markInSync();
+        // Named on the command line or by the desktop too, it is the one the next start reopens.
+        m_sourcePath = path;
+        RecentFiles::add(withoutTrailingSeparator(path));
     }
     return true;
 }
@@ -599,6 +603,7 @@ void NoteDocument::adoptSavedPath(const QString& path, LockAttempt lock)
     // The next start reopens the file the document was saved to, not the one it came from.
     m_sourcePath = path;
     m_fromTemplate = false;
+    RecentFiles::add(withoutTrailingSeparator(path));
     Q_EMIT docPathChanged();
 }
 

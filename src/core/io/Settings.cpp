@@ -18,6 +18,15 @@ QString key(const char* section, const char* entry)
     return QLatin1String(section) + QLatin1Char('/') + QLatin1String(entry);
 }
 
+// An unquoted value with commas in the settings file (written by hand or by another tool) reads
+// as a list; it was meant as the one string it spells.
+QString asString(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
 } // namespace
 
 int Settings::readInt(const char* section, const char* entry, int defaultValue)
@@ -38,14 +47,39 @@ QString Settings::readString(const char* section, const char* entry, const QStri
     const QVariant value = store().value(key(section, entry));
     if (!value.isValid())
         return defaultValue;
-    // An unquoted value with commas in the settings file (written by hand or by another tool)
-    // reads as a list; it was meant as the one string it spells.
-    if (value.metaType().id() == QMetaType::QStringList)
-        return value.toStringList().join(QLatin1Char(','));
-    return value.toString();
+    return asString(value);
 }
 
 void Settings::writeString(const char* section, const char* entry, const QString& value)
 {
     store().setValue(key(section, entry), value);
+}
+
+QStringList Settings::strings(std::span<const ProfileString> keys)
+{
+    const QSettings settings = store();
+    QStringList values;
+    values.reserve(qsizetype(keys.size()));
+    for (const ProfileString& key : keys)
+        values << asString(settings.value(::key(key.section, key.entry)));
+    return values;
+}
+
+void Settings::writeStrings(std::span<const ProfileString> keys, const QStringList& values)
+{
+    QSettings settings = store();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const QString key = ::key(keys[i].section, keys[i].entry);
+        const QString value = values.value(qsizetype(i));
+        // An empty value is no value: the file keeps only what is set.
+        if (value.isEmpty())
+            settings.remove(key);
+        else
+            settings.setValue(key, value);
+    }
+}
+
+bool Settings::isEmpty()
+{
+    return store().allKeys().isEmpty();
 }
