@@ -8,6 +8,7 @@
 #include "app/Prompter.h"
 #include "app/outline/FilterField.h"
 #include "app/outline/OutlineView.h"
+#include "app/text/FindBar.h"
 #include "app/text/NoteTextView.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
@@ -325,13 +326,23 @@ void MainWindow::CreateClient()
     m_pFilterField = new FilterField(m_pTallyView, outlinePane);
     outlineLayout->addWidget(m_pFilterField);
     outlineLayout->addWidget(m_pTallyView);
-    m_pDetailView = new NoteTextView(m_pSplitter);
+    // The note's text with the find bar under it.
+    auto* textPane = new QWidget(m_pSplitter);
+    textPane->setObjectName(QStringLiteral("textPane"));
+    auto* textLayout = new QVBoxLayout(textPane);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    m_pDetailView = new NoteTextView(textPane);
+    m_findBar = new FindBar(m_pDetailView, textPane);
+    textLayout->addWidget(m_pDetailView, 1);
+    textLayout->addWidget(m_findBar);
+    connect(m_pDetailView, &NoteTextView::findBarWanted, m_findBar, &FindBar::open);
     m_pFilterField->m_recentFinds = [this] { return m_pDetailView->GetRecentFinds().List(); };
     m_pFilterField->m_addRecentFind = [this](const QString& find) {
         m_pDetailView->AddRecentFind(find);
     };
     m_pSplitter->addWidget(outlinePane);
-    m_pSplitter->addWidget(m_pDetailView);
+    m_pSplitter->addWidget(textPane);
     m_pSplitter->setSizes({top, bottom});
     for (const CommandInfo& info : CommandTable()) {
         if (info.keys.outlineOnly)

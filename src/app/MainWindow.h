@@ -10,6 +10,7 @@
 class ActionRegistry;
 class NoteTextView;
 class FilterField;
+class FindBar;
 class DocumentController;
 class NoteDocument;
 class OutlineView;
@@ -32,6 +33,7 @@ public:
     DocumentController* documentController() const { return m_controller; }
     OutlineView* GetTallyView() const { return m_pTallyView; }
     NoteTextView* GetDetailView() const { return m_pDetailView; }
+    FindBar* findBar() const { return m_findBar; }
     FilterField* GetFilterField() const { return m_pFilterField; }
     QSplitter* GetSplitter() const { return m_pSplitter; }
     // The action of command `id` (a name of the command table).
@@ -97,6 +99,7 @@ private:
     DocumentController* m_controller;
     OutlineView* m_pTallyView = nullptr;
     NoteTextView* m_pDetailView = nullptr;
+    FindBar* m_findBar = nullptr; // under the text pane
     FilterField* m_pFilterField = nullptr;
     QSplitter* m_pSplitter = nullptr;
     // Stays in the status bar while the document is read-only or unlocked.

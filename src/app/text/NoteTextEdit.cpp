@@ -172,6 +172,14 @@ void NoteTextEdit::SetSel(int start, int end)
     ensureCursorVisible();
 }
 
+QTextCursor NoteTextEdit::cursorForRange(int start, int end) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(ToPosition(start));
+    cursor.setPosition(ToPosition(end), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 QString NoteTextEdit::GetSelectedText() const
 {
     const QTextCursor cursor = textCursor();

@@ -237,6 +237,7 @@ void NoteTextView::ResetSearch()
     m_nTitleFrom = 0;
     m_nTitleMatch = 0;
     m_nTitleMatchLength = 0;
+    m_titleMatchCurrent = false;
     RememberSelection();
 }
 
@@ -264,6 +265,7 @@ SearchResult NoteTextView::FindNextInText(const SearchPattern& pattern)
     m_nSearchMatchLength = match.length;
     m_nSearchFrom = match.End();
     m_bSearchInTitle = false;
+    m_titleMatchCurrent = false;
     return SearchResult::Match;
 }
 
@@ -287,6 +289,7 @@ SearchResult NoteTextView::FindPreviousInText(const SearchPattern& pattern)
     m_nSearchMatchLength = match.length;
     m_nSearchFrom = match.End();
     m_bSearchInTitle = false;
+    m_titleMatchCurrent = false;
     return SearchResult::Match;
 }
 

@@ -20,52 +20,105 @@
 
 void NoteTextView::OnEditFind()
 {
-    RunFindDialog(false);
+    Q_EMIT findBarWanted(false);
 }
 
 void NoteTextView::OnEditReplace()
 {
     m_bReplaceAll = false;
-    RunFindDialog(true);
+    Q_EMIT findBarWanted(true);
 }
 
-void NoteTextView::RunFindDialog(bool replaceMode)
+void NoteTextView::setSearch(const QString& find, const SearchOptions& options, bool titles)
 {
-    FindRequest request;
-    request.replaceMode = replaceMode;
-    request.find = GetSelectedText();
-    request.replace = m_strReplace;
-    request.matchCase = m_searchOptions.matchCase;
-    request.wholeWords = m_searchOptions.wholeWords;
-    request.regex = m_searchOptions.regex;
-    request.titles = m_bSearchTitles;
-    request.recentFinds = m_recentFinds.List();
-    request.addRecentFind = [this](const QString& find) { m_recentFinds.Add(find); };
-    m_bReplaceMode = replaceMode;
-    m_bReplaceChosen = false;
-    if (!Prompter::Get().FindText(request))
-        return;
-    m_strReplace = request.replace;
-    m_searchOptions.matchCase = request.matchCase;
-    m_searchOptions.wholeWords = request.wholeWords;
-    m_searchOptions.regex = request.regex;
-    if (request.titles != m_bSearchTitles) {
-        m_bSearchTitles = request.titles;
+    if (titles != m_bSearchTitles) {
+        m_bSearchTitles = titles;
         Registry::FindInTitles.Set(m_bSearchTitles ? 1 : 0);
     }
-    m_bReplaceChosen = request.replaceChosen;
-    // OK with an empty string searches nothing and keeps the previous string.
-    if (request.find.isEmpty())
+    const SearchOptions& o = m_searchOptions;
+    if (find == m_strFind && o.matchCase == options.matchCase &&
+        o.wholeWords == options.wholeWords && o.regex == options.regex)
         return;
-    m_strFind = request.find;
+    // An empty field searches nothing and keeps the previous string.
+    if (find.isEmpty())
+        return;
+    m_strFind = find;
+    m_searchOptions = options;
     ResetSearch();
-    m_recentFinds.Add(m_strFind);
-    if (replaceMode && m_bReplaceChosen)
-        OnEditReplaceNext();
-    else if (request.backward)
-        OnEditFindPrevious();
-    else
-        OnEditFindNext();
+}
+
+bool NoteTextView::isTitleMatchCurrent() const
+{
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    return m_titleMatchCurrent && m_matchShown && m_matchNote == ShownPosition() &&
+           start == m_nSearchSelStart && end == m_nSearchSelEnd;
+}
+
+std::optional<TextMatch> NoteTextView::selectedTextRange() const
+{
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    if (start == end)
+        return std::nullopt;
+    return TextMatch{start, end - start};
+}
+
+void NoteTextView::replaceFromBar()
+{
+    if (m_strFind.isEmpty())
+        return;
+    const SearchPattern& pattern = CurrentPattern();
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    // Only the match the user sees selected is replaced: after a click elsewhere, Replace first
+    // finds the next one.
+    if (m_matchShown && m_matchNote == ShownPosition() && start == m_nSearchSelStart &&
+        end == m_nSearchSelEnd && ShownPosition() != 0)
+        ReplaceCurrentMatch(pattern, m_strReplace);
+    const bool found = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles)
+                                        : FindInNotes(pattern, m_bSearchTitles);
+    m_matchShown = found;
+    m_matchNote = ShownPosition();
+    Q_EMIT searchDone();
+}
+
+void NoteTextView::replaceAllFromBar()
+{
+    if (m_strFind.isEmpty())
+        return;
+    const SearchPattern& pattern = CurrentPattern();
+    int start = 0;
+    int end = 0;
+    GetSel(start, end);
+    const bool atMatch = m_matchShown && m_matchNote == ShownPosition() &&
+                         start == m_nSearchSelStart && end == m_nSearchSelEnd;
+    if (!atMatch) {
+        // All goes round from a match, as after Replace next; found nowhere, it is said so.
+        const bool found = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles)
+                                            : FindInNotes(pattern, m_bSearchTitles);
+        if (!found) {
+            Q_EMIT searchDone();
+            return;
+        }
+    }
+    const ReplaceCount count = ReplaceAllInNotes(pattern, m_bSearchTitles, m_strReplace);
+    m_matchShown = false;
+    if (!count.stopped) {
+        const QString text =
+            QStringLiteral("%1 %2 in %3 %4.")
+                .arg(count.replacements)
+                .arg(count.replacements == 1 ? QStringLiteral("replacement")
+                                             : QStringLiteral("replacements"))
+                .arg(count.notes)
+                .arg(count.notes == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
+        ShowStatus(text);
+        Prompter::Get().showMessage(text, MessageIcon::Information);
+    }
+    Q_EMIT searchDone();
 }
 
 const SearchPattern& NoteTextView::CurrentPattern()
@@ -83,21 +136,29 @@ const SearchPattern& NoteTextView::CurrentPattern()
 
 void NoteTextView::OnEditFindNext()
 {
-    // Without a string the dialog opens, also while Find itself is unavailable.
+    // Without a string the find bar opens, also while Find itself is unavailable.
     if (m_strFind.isEmpty()) {
-        RunFindDialog(false);
+        Q_EMIT findBarWanted(false);
         return;
     }
-    FindInNotes(CurrentPattern(), m_bSearchTitles);
+    const SearchPattern& pattern = CurrentPattern();
+    m_matchShown = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles)
+                                    : FindInNotes(pattern, m_bSearchTitles);
+    m_matchNote = ShownPosition();
+    Q_EMIT searchDone();
 }
 
 void NoteTextView::OnEditFindPrevious()
 {
     if (m_strFind.isEmpty()) {
-        RunFindDialog(false);
+        Q_EMIT findBarWanted(false);
         return;
     }
-    FindInNotes(CurrentPattern(), m_bSearchTitles, true);
+    const SearchPattern& pattern = CurrentPattern();
+    m_matchShown = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles, true)
+                                    : FindInNotes(pattern, m_bSearchTitles, true);
+    m_matchNote = ShownPosition();
+    Q_EMIT searchDone();
 }
 
 void NoteTextView::OnEditReplaceNext()
@@ -106,9 +167,12 @@ void NoteTextView::OnEditReplaceNext()
         OnEditReplace();
         return;
     }
-    if (!m_bReplaceMode || !m_bReplaceChosen)
+    // Only with the replacement in view in the find bar.
+    if (!m_bReplaceMode)
         return;
     ReplaceInNotes(CurrentPattern(), m_bSearchTitles, m_strReplace);
+    m_matchShown = false;
+    Q_EMIT searchDone();
 }
 
 void NoteTextView::ShowNoteAt(qsizetype pos)
@@ -220,6 +284,7 @@ NoteTextView::Found NoteTextView::TakeTitleMatch(SearchResult result, const Text
     m_nTitleMatch = match.start;
     m_nTitleMatchLength = match.length;
     m_nTitleFrom = match.End();
+    m_titleMatchCurrent = true;
     // The note is the match: nothing in its text is.
     SetSel(0, 0);
     RememberSelection();
@@ -316,6 +381,42 @@ bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool b
         return true;
     }
     progress.Close();
+    ReportNotFound();
+    return false;
+}
+
+bool NoteTextView::FindInShownNote(const SearchPattern& pattern, bool titles, bool backward)
+{
+    if (!noteDocument())
+        return false;
+    if (!pattern.IsValid()) {
+        Prompter::Get().showMessage(pattern.ErrorString().isEmpty()
+                                        ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
+                                        : QStringLiteral("The regular expression is not valid: %1.")
+                                              .arg(pattern.ErrorString()));
+        return false;
+    }
+    ShowStatus(QString());
+    for (int round = 0; round < 2; ++round) {
+        const Found found =
+            backward ? FindPreviousInNote(pattern, titles) : FindNextInNote(pattern, titles);
+        if (found == Found::TooComplex) {
+            ReportTooComplex(ShownPosition());
+            return false;
+        }
+        if (found != Found::None) {
+            if (round == 1)
+                ShowStatus(backward ? QStringLiteral("Passed the beginning of the note; "
+                                                     "continued from the bottom.")
+                                    : QStringLiteral("Passed the end of the note; continued "
+                                                     "from the top."));
+            return true;
+        }
+        // Round to the other end of the note.
+        ResetSearch();
+        if (backward)
+            SearchFromEnd();
+    }
     ReportNotFound();
     return false;
 }
@@ -452,9 +553,11 @@ NoteTextView::ReplaceCount NoteTextView::ReplaceAllInNotes(const SearchPattern& 
 
     // The shown note first, as the pane holds it, so that Undo comes back to it.
     bool done = changeNote(start, GetWindowText(), inTitle ? at : 0, inTitle ? 0 : at);
-    for (qsizetype pos = start + 1; done && pos <= notes.GetCount(); ++pos)
+    // "This note" stops there.
+    const qsizetype last = m_searchThisNote ? start : notes.GetCount();
+    for (qsizetype pos = start + 1; done && pos <= last; ++pos)
         done = progress.Step(pos - start) && changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
-    for (qsizetype pos = 1; done && pos < start; ++pos)
+    for (qsizetype pos = 1; done && !m_searchThisNote && pos < start; ++pos)
         done = progress.Step(notes.GetCount() - start + pos) &&
                changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
     if (!done) {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Find and replace across the notes in the program's window, with the find dialog and the
+// Find and replace across the notes in the program's window, through the find bar, with the
 // replace prompt answered from a script.
 
+#include "FindBarInput.h"
 #include "GuiTestMain.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
@@ -11,14 +12,19 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
+#include "app/text/FindBar.h"
 #include "app/text/NoteTextView.h"
 #include "app/text/SearchProgress.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -35,60 +41,6 @@ QList<TestNote> Fixture()
             {"Gamma", "gamma", 3},
             {"Delta", "delta abc ABC", 1},
             {"Epsilon", "abc abcd", 1}};
-}
-
-// The dialog's options, written "case,words,regex,titles" (any of them, in any order).
-void SetOptions(FindRequest& request, const QString& options)
-{
-    const QStringList on = options.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    request.matchCase = on.contains(QStringLiteral("case"));
-    request.wholeWords = on.contains(QStringLiteral("words"));
-    request.regex = on.contains(QStringLiteral("regex"));
-    request.titles = on.contains(QStringLiteral("titles"));
-}
-
-// Answers the find dialog as if the user typed `find`, set `options` and pressed Find Next (or
-// Find Previous, `backward`).
-std::function<bool(FindRequest&)> FindAnswer(const QString& find, const QString& options,
-                                             bool backward = false)
-{
-    return [=](FindRequest& request) {
-        request.find = find;
-        SetOptions(request, options);
-        request.backward = backward;
-        request.replaceChosen = false;
-        if (request.addRecentFind)
-            request.addRecentFind(find);
-        return true;
-    };
-}
-
-// Answers the find dialog as if the user typed `find` and pressed Find Next (or Replace).
-std::function<bool(FindRequest&)> Answer(const QString& find, bool matchCase = false,
-                                         const QString& replace = QString(), bool replace_ = false)
-{
-    return [=](FindRequest& request) {
-        request.find = find;
-        request.matchCase = matchCase;
-        request.replace = replace;
-        request.replaceChosen = replace_;
-        if (!replace_ && request.addRecentFind)
-            request.addRecentFind(find);
-        return true;
-    };
-}
-
-// Answers the dialog in replace mode: Replace with `find`, `options` and `replace`.
-std::function<bool(FindRequest&)> ReplaceDialogAnswer(const QString& find, const QString& options,
-                                                      const QString& replace)
-{
-    return [=](FindRequest& request) {
-        request.find = find;
-        SetOptions(request, options);
-        request.replace = replace;
-        request.replaceChosen = true;
-        return true;
-    };
 }
 
 // A text on which the regular expression (a+)+b makes the matcher give up: a long run of a's that
@@ -175,6 +127,15 @@ class TestSearch : public QObject, ProgramWindow
         return QStringLiteral("%1:%2-%3").arg(Tree()->GetCurrentPos()).arg(start).arg(end);
     }
 
+    FindBar* Bar() const { return Frame()->findBar(); }
+
+    // Find from the Edit menu, the bar filled in, and its Next (or Previous) pressed.
+    bool FindWithBar(const QString& find, const QString& options = QString(), bool backward = false)
+    {
+        FindBar* bar = FillFindBar(Frame(), false, find, options);
+        return bar && PressFindBar(bar, backward ? "findPreviousButton" : "findNextButton");
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { ClearSettings(); }
@@ -189,7 +150,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("start");
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("options");
-        QTest::addColumn<QString>("moves"); // the dialog's button, then F3 (n) or Shift+F3 (p)
+        QTest::addColumn<QString>("moves"); // the bar's button, then F3 (n) or Shift+F3 (p)
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("within a note, then on, then round")
             << 1 << "abc"
@@ -200,9 +161,9 @@ private Q_SLOTS:
             << ""
             << "nppppp"
             << QStringList{"5:0-3", "4:10-13", "4:6-9", "5:4-7 wrapped", "5:0-3", "4:10-13"};
-        QTest::newRow("Find Previous in the dialog") << 5 << "abc"
-                                                     << ""
-                                                     << "p" << QStringList{"4:10-13"};
+        QTest::newRow("Previous in the bar") << 5 << "abc"
+                                             << ""
+                                             << "p" << QStringList{"4:10-13"};
         QTest::newRow("match case") << 1 << "ABC"
                                     << "case"
                                     << "nn" << QStringList{"4:10-13", "4:10-13 wrapped"};
@@ -274,7 +235,6 @@ private Q_SLOTS:
         QFETCH(QString, moves);
         QFETCH(QStringList, steps);
         ScriptedPrompter prompter;
-        prompter.findText = FindAnswer(find, options, moves.startsWith(u'p'));
         Start();
         Tree()->SelectPosition(start);
         QVERIFY(Frame()->isActionEnabled("editFind"));
@@ -283,9 +243,15 @@ private Q_SLOTS:
             const QString before = Where();
             const qsizetype messages = prompter.messages.size();
             Frame()->statusBar()->clearMessage();
-            if (i == 0)
-                QVERIFY(Frame()->triggerAction("editFind"));
-            else
+            if (i == 0) {
+                if (!FindWithBar(find, options, moves.startsWith(u'p'))) {
+                    // The bar says what is wrong with the pattern, and searches nothing.
+                    const auto* error = Bar()->findChild<QWidget*>(QStringLiteral("patternError"));
+                    QVERIFY(error && !error->isHidden() && Where() == before);
+                    where << "invalid";
+                    continue;
+                }
+            } else
                 QVERIFY(Frame()->triggerAction(moves.at(i) == u'p' ? "findPrevious" : "findNext"));
             if (prompter.messages.size() > messages) {
                 const QString message = prompter.messages.constLast();
@@ -306,7 +272,8 @@ private Q_SLOTS:
             where << step;
         }
         QCOMPARE(where, steps);
-        QCOMPARE(prompter.findRequests.size(), 1);
+        // The bar stays open through the matches.
+        QVERIFY(Bar()->isVisible());
         // The title option is remembered for the next start; the others for this run.
         QCOMPARE(Registry::FindInTitles.Get() != 0, options.contains("titles"));
     }
@@ -316,10 +283,9 @@ private Q_SLOTS:
     void searchGoesOnFromWhereTheUserMovedTo()
     {
         ScriptedPrompter prompter;
-        prompter.findText = FindAnswer(QStringLiteral("abc"), QString());
         Start();
         Tree()->SelectPosition(4);
-        QVERIFY(Frame()->triggerAction("editFind"));
+        QVERIFY(FindWithBar(QStringLiteral("abc")));
         QCOMPARE(Where(), QStringLiteral("4:6-9"));
         Text()->SetSel(11, 11); // inside the second match: it is behind the caret
         QVERIFY(Frame()->triggerAction("findNext"));
@@ -354,10 +320,9 @@ private Q_SLOTS:
         QFETCH(QString, find);
         QFETCH(bool, found);
         ScriptedPrompter prompter;
-        prompter.findText = Answer(find);
         Start({{"First", "nothing", 1}, {"Second", text, 1}});
         Tree()->SelectPosition(1);
-        Frame()->triggerAction("editFind");
+        QVERIFY(FindWithBar(find));
         QCOMPARE(Tree()->GetCurrentPos(), found ? 2u : 1u);
         // And the pane itself, on the same note.
         Tree()->SelectPosition(2);
@@ -370,14 +335,15 @@ private Q_SLOTS:
         Start();
         Tree()->SelectPosition(4);
         Text()->SetSel(6, 9);
-        prompter.findText = [](FindRequest&) { return true; }; // OK as it is
         Frame()->triggerAction("editFind");
-        QCOMPARE(prompter.findRequests.value(0).find, QStringLiteral("abc"));
-        QVERIFY(!prompter.findRequests.value(0).replaceMode);
-        QCOMPARE(Where(), QStringLiteral("4:6-9")); // found from the start of the note
-        // Cancel keeps the string for Find next.
-        prompter.findText = nullptr;
-        Frame()->triggerAction("editFind");
+        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QCOMPARE(field->currentText(), QStringLiteral("abc"));
+        QVERIFY(!Bar()->isReplaceMode());
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return); // Enter as it is
+        QCOMPARE(Where(), QStringLiteral("4:6-9"));         // found from the start of the note
+        // Closed, the bar leaves the string for Find next.
+        QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+        QVERIFY(Bar()->isHidden());
         QVERIFY(Frame()->triggerAction("findNext"));
         QCOMPARE(Where(), QStringLiteral("4:10-13"));
         QCOMPARE(Text()->GetRecentFinds().List(), QStringList{"abc"});
@@ -389,7 +355,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("start");
         QTest::addColumn<QList<ReplaceAnswer>>("answers");
-        QTest::addColumn<int>("steps"); // Replace next after the dialog
+        QTest::addColumn<int>("steps"); // Replace next after the first one
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("prompts");
         QTest::newRow("Yes, Yes") << 4
@@ -418,11 +384,11 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(int, prompts);
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("abc"), false, QStringLiteral("X"), true);
         prompter.replaceAnswers = answers;
         Start({{"One", "one alpha", 1}, {"Delta", "delta abc ABC", 1}, {"Last", "abc", 1}});
         Tree()->SelectPosition(start == 4 ? 2 : start);
-        QVERIFY(Frame()->triggerAction("editReplace"));
+        QVERIFY(FillFindBar(Frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X")));
+        QVERIFY(Frame()->triggerAction("replaceNext"));
         for (int i = 0; i < steps; ++i)
             QVERIFY(Frame()->triggerAction("replaceNext"));
         Tree()->SelectPosition(1); // writes the shown text back
@@ -439,12 +405,12 @@ private Q_SLOTS:
     void allGoesRoundOnce()
     {
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("a"), false, QStringLiteral("aa"), true);
-        prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         Start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
         Tree()->SelectPosition(2);
         const int steps = Doc()->GetHistory().count();
-        QVERIFY(Frame()->triggerAction("editReplace"));
+        QVERIFY(PressFindBar(
+            FillFindBar(Frame(), true, QStringLiteral("a"), QString(), QStringLiteral("aa")),
+            "replaceAllButton"));
         QCOMPARE(Tree()->GetCurrentPos(), 2u);
         QCOMPARE(Text()->GetText(), QStringLiteral("xaa aa"));
         QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xaa aa"));
@@ -468,7 +434,7 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("banana"));
     }
 
-    // All with the dialog's options: whole words, a regular expression with groups, titles.
+    // All with the bar's options: whole words, a regular expression with groups, titles.
     void replaceAll_data()
     {
         QTest::addColumn<QString>("find");
@@ -521,14 +487,13 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QString, report);
         ScriptedPrompter prompter;
-        prompter.findText = ReplaceDialogAnswer(find, options, replace);
-        prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         const QList<TestNote> notes{{"cat", "cat catalog", 1},
                                     {"Cats", "a cat, the cat", 1},
                                     {"dog", "hot-dog cat\r\n", 1}};
         Start(notes);
         Tree()->SelectPosition(2);
-        QVERIFY(Frame()->triggerAction("editReplace"));
+        QVERIFY(
+            PressFindBar(FillFindBar(Frame(), true, find, options, replace), "replaceAllButton"));
         QCOMPARE(prompter.messages, QStringList{report});
         Tree()->SelectPosition(1); // writes the shown text back
         QStringList gotTitles;
@@ -554,12 +519,12 @@ private Q_SLOTS:
     void replaceInATitleRenames()
     {
         ScriptedPrompter prompter;
-        prompter.findText = ReplaceDialogAnswer(
-            QStringLiteral("Delta"), QStringLiteral("titles,case"), QStringLiteral("Omega"));
         prompter.replaceAnswers << ReplaceAnswer::Replace << ReplaceAnswer::Replace;
         Start();
         Tree()->SelectPosition(1);
-        QVERIFY(Frame()->triggerAction("editReplace"));
+        QVERIFY(FillFindBar(Frame(), true, QStringLiteral("Delta"), QStringLiteral("titles,case"),
+                            QStringLiteral("Omega")));
+        QVERIFY(Frame()->triggerAction("replaceNext"));
         QCOMPARE(Tree()->GetCurrentPos(), 4u);
         QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Omega"));
         QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
@@ -573,31 +538,36 @@ private Q_SLOTS:
     void theTextBeingTypedIsSearched()
     {
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("new"), false, QStringLiteral("old"), true);
         prompter.replaceAnswers << ReplaceAnswer::Replace;
         Start({{"Only", "text", 1}});
         Tree()->SelectPosition(1);
         Text()->setPlainText(QStringLiteral("brand new"));
-        QVERIFY(Frame()->triggerAction("editReplace"));
+        QVERIFY(
+            FillFindBar(Frame(), true, QStringLiteral("new"), QString(), QStringLiteral("old")));
+        QVERIFY(Frame()->triggerAction("replaceNext"));
         QCOMPARE(Text()->GetText(), QStringLiteral("brand old"));
         QVERIFY(Doc()->IsModified());
     }
 
-    // Without a string, Find next and Replace next open the dialog, also with the root selected.
-    void nextWithoutAStringOpensTheDialog()
+    // Without a string, Find next and Replace next open the bar (Replace next with its replace
+    // row), also with the root selected.
+    void nextWithoutAStringOpensTheBar()
     {
         ScriptedPrompter prompter;
         Start();
         Tree()->SelectPosition(0);
         QVERIFY(Frame()->triggerAction("findNext"));
+        QVERIFY(Bar()->isVisible());
+        QVERIFY(!Bar()->isReplaceMode());
+        Bar()->close();
         QVERIFY(Frame()->triggerAction("replaceNext"));
-        QCOMPARE(prompter.findRequests.size(), 2);
-        QVERIFY(!prompter.findRequests[0].replaceMode);
-        QVERIFY(prompter.findRequests[1].replaceMode);
+        QVERIFY(Bar()->isVisible());
+        QVERIFY(Bar()->isReplaceMode());
+        QVERIFY(prompter.messages.isEmpty());
     }
 
-    // With the document's top row selected, Ctrl+F and Ctrl+H open their dialogs and search from
-    // the first note, by the keys and by the Edit menu's items.
+    // With the document's top row selected, Ctrl+F and Ctrl+H open the bar, with the focus in
+    // its field, and search from the first note, by the keys and by the Edit menu's items.
     void findAndReplaceFromTheTopRow_data()
     {
         QTest::addColumn<bool>("replace");
@@ -612,8 +582,6 @@ private Q_SLOTS:
         QFETCH(bool, replace);
         QFETCH(bool, byKey);
         ScriptedPrompter prompter;
-        prompter.findText = replace ? ReplaceDialogAnswer(QStringLiteral("abc"), QString(), "X")
-                                    : FindAnswer(QStringLiteral("abc"), QString());
         prompter.replaceAnswers << ReplaceAnswer::Replace;
         Start();
         Frame()->activateWindow();
@@ -630,8 +598,19 @@ private Q_SLOTS:
             QVERIFY(item->isEnabled());
             item->trigger();
         }
-        QCOMPARE(prompter.findRequests.size(), 1);
-        QCOMPARE(prompter.findRequests[0].replaceMode, replace);
+        QVERIFY(Bar()->isVisible());
+        QCOMPARE(Bar()->isReplaceMode(), replace);
+        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("abc"));
+        if (replace) {
+            auto* with = Bar()->findChild<QLineEdit*>(QStringLiteral("replaceEdit"));
+            with->setText(QStringLiteral("X"));
+            QVERIFY(Frame()->triggerAction("replaceNext"));
+        } else {
+            QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        }
+        QVERIFY(field->hasFocus()); // the bar keeps it
         QVERIFY(prompter.messages.isEmpty());
         if (replace) {
             QCOMPARE(Tree()->GetCurrentPos(), 4u);
@@ -668,15 +647,18 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString pattern = QStringLiteral("(a+)+b");
         const bool replacing = command == "replace" || command == "all";
-        prompter.findText = replacing ? ReplaceDialogAnswer(pattern, "regex", "X")
-                                      : FindAnswer(pattern, "regex", command == "previous");
         prompter.replaceAnswers << (command == "all" ? ReplaceAnswer::ReplaceAll
                                                      : ReplaceAnswer::Replace)
                                 << ReplaceAnswer::Replace;
         Start(notes);
         Tree()->SelectPosition(start);
         const int steps = Doc()->GetHistory().count();
-        QVERIFY(Frame()->triggerAction(replacing ? "editReplace" : "editFind"));
+        if (replacing) {
+            QVERIFY(FillFindBar(Frame(), true, pattern, "regex", "X"));
+            QVERIFY(Frame()->triggerAction("replaceNext"));
+        } else {
+            QVERIFY(FindWithBar(pattern, "regex", command == "previous"));
+        }
         if (start == 1) {
             // The first note's own match comes before the heavy note; the search goes on from it.
             if (command == "replace") {
@@ -757,16 +739,20 @@ private Q_SLOTS:
                 return ScriptedPrompter::messageBox(text, caption, buttons, icon);
             }
         } prompter;
-        prompter.findText = command == "all" ? ReplaceDialogAnswer(find, options, "pin")
-                                             : FindAnswer(find, options, command == "previous");
         prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         Start(notes);
         const int start = command == "all" ? 1 : 100;
         Tree()->SelectPosition(start);
         const int steps = Doc()->GetHistory().count();
 
+        FindBar* bar = FillFindBar(Frame(), command == "all", find, options, "pin");
+        QVERIFY(bar);
         const ProgressWatcher watcher(cancel);
-        QVERIFY(Frame()->triggerAction(command == "all" ? "editReplace" : "editFind"));
+        if (command == "all")
+            QVERIFY(Frame()->triggerAction("replaceNext"));
+        else
+            QVERIFY(
+                PressFindBar(bar, command == "previous" ? "findPreviousButton" : "findNextButton"));
         QCOMPARE(watcher.labels.size(), 1);
         QVERIFY2(watcher.labels[0].contains(find), qPrintable(watcher.labels[0]));
         QVERIFY(watcher.modal);
@@ -791,18 +777,264 @@ private Q_SLOTS:
         QCOMPARE(Doc()->IsModified(), replaced);
     }
 
-    // Replace next after a dialog ended by Find Next, or cancelled, replaces nothing.
-    void replaceNextNeedsTheReplaceButton()
+    // Replace next replaces only while the bar shows its replace row.
+    void replaceNextNeedsTheReplaceRow()
     {
         ScriptedPrompter prompter;
-        prompter.findText = Answer(QStringLiteral("abc"));
+        prompter.replaceAnswers << ReplaceAnswer::Replace;
         Start();
         Tree()->SelectPosition(1);
-        Frame()->triggerAction("editReplace"); // ended by Find Next: finds only
+        QVERIFY(FindWithBar(QStringLiteral("abc"))); // the find row only
         QCOMPARE(Where(), QStringLiteral("4:6-9"));
         QVERIFY(Frame()->triggerAction("replaceNext"));
         QCOMPARE(Where(), QStringLiteral("4:6-9"));
         QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC"));
+    }
+
+    // --- the find bar itself
+
+    // Ctrl+F opens the bar with the focus in its field; Enter, Shift+Enter, F3 and Shift+F3 go
+    // from match to match across the notes while the field keeps the focus; Escape in the bar
+    // closes it and gives the text the focus, while Escape in the outline leaves it open.
+    void barStaysOpenThroughTheMatches()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        Tree()->SelectPosition(1);
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QTest::keyClick(Tree(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(Bar()->isVisible());
+        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("abc"));
+        QStringList where;
+        const QList<QPair<int, Qt::KeyboardModifiers>> keys{
+            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier},
+            {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_Return, Qt::ShiftModifier},
+            {Qt::Key_F3, Qt::ShiftModifier},  {Qt::Key_F3, Qt::NoModifier}};
+        for (const auto& [key, mods] : keys) {
+            QTest::keyClick(field->lineEdit(), Qt::Key(key), mods);
+            QVERIFY(field->hasFocus());
+            QVERIFY(Bar()->isVisible());
+            where << Where();
+        }
+        QCOMPARE(where, (QStringList{"4:6-9", "4:10-13", "5:0-3", "4:10-13", "4:6-9", "4:10-13"}));
+        QVERIFY(prompter.messages.isEmpty());
+
+        // Escape in the outline keeps its own meaning: the bar stays.
+        Tree()->setFocus();
+        QTRY_VERIFY(Tree()->hasFocus());
+        QTest::keyClick(Tree(), Qt::Key_Escape);
+        QVERIFY(Bar()->isVisible());
+        // In the bar, it closes the bar, and the highlights go with it.
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+        QVERIFY(Bar()->isHidden());
+        QVERIFY(Text()->extraSelections().isEmpty());
+        QTRY_VERIFY(Text()->hasFocus());
+        // Find next goes on with the string.
+        QVERIFY(Frame()->triggerAction("findNext"));
+        QCOMPARE(Where(), QStringLiteral("5:0-3"));
+    }
+
+    // Every match in the shown note's text is highlighted, as the text stands, and the bar says
+    // how many there are in the scope and which one is selected, anew after typing in the field,
+    // after a change of an option and after typing in the note.
+    void highlightsAndCount()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Tree()->SelectPosition(4); // "delta abc ABC"; "abc abcd" follows
+        FindBar* bar = FillFindBar(Frame(), false, QStringLiteral("abc"));
+        QVERIFY(bar);
+        const auto highlights = [this] {
+            QStringList got;
+            for (const QTextEdit::ExtraSelection& s : Text()->extraSelections())
+                got << QStringLiteral("%1-%2")
+                           .arg(s.cursor.selectionStart())
+                           .arg(s.cursor.selectionEnd());
+            return got;
+        };
+        QTRY_COMPARE(bar->countText(), QStringLiteral("4 matches"));
+        QCOMPARE(highlights(), (QStringList{"6-9", "10-13"}));
+        QStringList counts;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(PressFindBar(bar, "findNextButton"));
+            QTRY_VERIFY(!bar->countText().isEmpty());
+            QCoreApplication::processEvents();
+            counts << Where() + " " + bar->countText();
+        }
+        QCOMPARE(counts,
+                 (QStringList{"4:6-9 1 of 4", "4:10-13 2 of 4", "5:0-3 3 of 4", "5:4-7 4 of 4"}));
+        QTRY_COMPARE(highlights(), (QStringList{"0-3", "4-7"}));
+
+        // Typed on: one match left, not the one selected.
+        auto* field = bar->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTest::keyClick(field->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("d"));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("1 match"));
+        QCOMPARE(highlights(), QStringList{"4-8"});
+        // Match case: "ABCD" nowhere.
+        QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+        bar->findChild<QCheckBox*>(QStringLiteral("matchCaseCheck"))->setChecked(true);
+        field->setEditText(QStringLiteral("ABC"));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("1 match"));
+        QCOMPARE(highlights(), QStringList());
+        field->setEditText(QStringLiteral("ZZZ"));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("No matches"));
+
+        // Typing in the note counts at once, before it is stored.
+        bar->findChild<QCheckBox*>(QStringLiteral("matchCaseCheck"))->setChecked(false);
+        field->setEditText(QStringLiteral("abc"));
+        Text()->SetSel(0, 0);
+        Text()->ReplaceSel(QStringLiteral("abc "), true);
+        QTRY_COMPARE(bar->countText(), QStringLiteral("5 matches"));
+        QCOMPARE(highlights(), (QStringList{"0-3", "4-7", "8-11"}));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // Beyond 10,000 notes the matches are counted between events: the count is not there at
+    // once, the field takes typing meanwhile, and the count that comes is right and follows
+    // the last string typed.
+    void countInTheBackground()
+    {
+        QList<TestNote> notes;
+        const QString filler(400, QLatin1Char('x'));
+        for (qsizetype k = 1; k <= FindBar::kCountInBackgroundFrom + 2000; ++k)
+            notes.append({QStringLiteral("N%1").arg(k), filler + QStringLiteral(" pin"), 1});
+        notes.last().text += QStringLiteral(" pin pine");
+        ScriptedPrompter prompter;
+        Start(notes);
+        Tree()->SelectPosition(1);
+        FindBar* bar = FillFindBar(Frame(), false, QStringLiteral("pi"));
+        QVERIFY(bar);
+        for (int i = 0; i < 50 && !bar->isCounting(); ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(bar->isCounting());
+        QCOMPARE(bar->countText(), QString());
+        auto* field = bar->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTest::keyClick(field->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("ne"));
+        QCOMPARE(field->currentText(), QStringLiteral("pine"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isCounting(), 20000);
+        QCOMPARE(bar->countText(), QStringLiteral("1 match"));
+        QVERIFY(PressFindBar(bar, "findNextButton"));
+        QCOMPARE(Tree()->GetCurrentPos(), unsigned(notes.size()));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("1 of 1"));
+    }
+
+    // "This note" searches the shown note only, going round within it, and counts its
+    // matches alone; Replace All there changes that note only, as one step of the history.
+    void thisNoteScope()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Tree()->SelectPosition(4);
+        FindBar* bar =
+            FillFindBar(Frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
+        QVERIFY(bar);
+        bar->findChild<QComboBox*>(QStringLiteral("scopeCombo"))->setCurrentIndex(1);
+        QTRY_COMPARE(bar->countText(), QStringLiteral("2 matches"));
+        QStringList where;
+        for (int i = 0; i < 3; ++i) {
+            Frame()->statusBar()->clearMessage();
+            QVERIFY(PressFindBar(bar, "findNextButton"));
+            QCoreApplication::processEvents();
+            where << Where() + " " + bar->countText() + " " +
+                         Frame()->statusBar()->currentMessage();
+        }
+        QCOMPARE(where,
+                 (QStringList{"4:6-9 1 of 2 ", "4:10-13 2 of 2 ",
+                              "4:6-9 1 of 2 Passed the end of the note; continued from the top."}));
+        QVERIFY(PressFindBar(bar, "findPreviousButton"));
+        QCOMPARE(Where(), QStringLiteral("4:10-13"));
+
+        const int steps = Doc()->GetHistory().count();
+        QVERIFY(PressFindBar(bar, "replaceAllButton"));
+        QCOMPARE(prompter.messages, QStringList{"2 replacements in 1 note."});
+        QCOMPARE(Text()->GetText(), QStringLiteral("delta X X"));
+        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("abc abcd"));
+        QCOMPARE(Doc()->GetHistory().count(), steps + 1);
+        QVERIFY(Tree()->UndoNoteChange());
+        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC"));
+
+        // Found nowhere in the note, though elsewhere: said so, nothing moves.
+        bar->findChild<QComboBox*>(QStringLiteral("findField"))->setEditText("alpha");
+        QVERIFY(PressFindBar(bar, "findNextButton"));
+        QCOMPARE(prompter.messages.constLast(), QStringLiteral("Cannot find \"alpha\"."));
+        QCOMPARE(Tree()->GetCurrentPos(), 4u);
+    }
+
+    // Ctrl+H shows the replace row. Replace replaces the match selected and selects the next
+    // one, without asking; with no match selected (or after a click elsewhere) it only finds.
+    // Enter in the replacement is Replace.
+    void replaceRow()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Tree()->SelectPosition(1);
+        FindBar* bar =
+            FillFindBar(Frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
+        QVERIFY(bar);
+        QVERIFY(bar->findChild<QWidget*>(QStringLiteral("replaceRow"))->isVisible());
+        const int steps = Doc()->GetHistory().count();
+        QVERIFY(PressFindBar(bar, "replaceButton")); // finds only
+        QCOMPARE(Where(), QStringLiteral("4:6-9"));
+        QCOMPARE(Text()->GetText(), QStringLiteral("delta abc ABC"));
+        QVERIFY(PressFindBar(bar, "replaceButton"));
+        QCOMPARE(Text()->GetText(), QStringLiteral("delta X ABC"));
+        QCOMPARE(Where(), QStringLiteral("4:8-11"));
+        Text()->SetSel(0, 0); // elsewhere: the next Replace only finds
+        QVERIFY(PressFindBar(bar, "replaceButton"));
+        QCOMPARE(Text()->GetText(), QStringLiteral("delta X ABC"));
+        QCOMPARE(Where(), QStringLiteral("4:8-11"));
+        auto* with = bar->findChild<QLineEdit*>(QStringLiteral("replaceEdit"));
+        QTest::keyClick(with, Qt::Key_Return);
+        QCOMPARE(Where(), QStringLiteral("5:0-3"));
+        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta X X"));
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(prompter.replaceAnswers.isEmpty()); // never asked
+        QCOMPARE(Doc()->GetHistory().count(), steps + 2);
+        // Ctrl+F shows the find row alone.
+        QVERIFY(Frame()->triggerAction("editFind"));
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("replaceRow"))->isVisible());
+    }
+
+    // The five recent strings are the field's drop-down, newest first, each once, kept for the
+    // next start; picking one searches for it.
+    void recentFindsInTheField()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Tree()->SelectPosition(1);
+        for (const char* find : {"one", "two", "abc", "delta", "gamma", "beta", "abc"})
+            QVERIFY(FindWithBar(QString::fromLatin1(find)));
+        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QStringList items;
+        for (int i = 0; i < field->count(); ++i)
+            items << field->itemText(i);
+        const QStringList recent{"abc", "beta", "gamma", "delta", "two"};
+        QCOMPARE(items, recent);
+        QCOMPARE(field->currentText(), QStringLiteral("abc"));
+
+        app.reset();
+        app = std::make_unique<Application>();
+        QVERIFY(app->InitInstance({m_file}));
+        Tree()->SelectPosition(1);
+        QVERIFY(Frame()->triggerAction("editFind"));
+        field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        items.clear();
+        for (int i = 0; i < field->count(); ++i)
+            items << field->itemText(i);
+        QCOMPARE(QSet<QString>(items.begin(), items.end()),
+                 QSet<QString>(recent.begin(), recent.end()));
+        field->setCurrentIndex(items.indexOf("delta"));
+        QVERIFY(PressFindBar(Bar(), "findNextButton"));
+        QCOMPARE(Where(), QStringLiteral("4:0-5"));
     }
 };
 
