@@ -67,7 +67,6 @@ public:
     bool RenameNote(QString&) override { return false; }
     bool ChangeNoteIcon(int&) override { return false; }
     bool SelectDate(QDate&, QDate&) override { return false; }
-    bool FindText(FindRequest&) override { return false; }
 };
 
 // JOTTERWICK_BENCH_NOTES sets another size, such as a million, for one run.

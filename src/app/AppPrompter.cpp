@@ -7,7 +7,6 @@
 #include "app/dialogs/RenameNoteDialog.h"
 #include "app/outline/ChangeIconDialog.h"
 #include "app/text/DateDialog.h"
-#include "app/text/FindDialog.h"
 #include "app/text/ReplacePrompt.h"
 
 #include <QApplication>
@@ -323,9 +322,4 @@ bool AppPrompter::ChangeNoteIcon(int& image)
 bool AppPrompter::SelectDate(QDate& first, QDate& last)
 {
     return RunSelectDateDialog(first, last, Owner());
-}
-
-bool AppPrompter::FindText(FindRequest& request)
-{
-    return RunFindTextDialog(request, Owner());
 }

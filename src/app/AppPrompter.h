@@ -22,7 +22,6 @@ public:
     bool RenameNote(QString& name) override;
     bool ChangeNoteIcon(int& image) override;
     bool SelectDate(QDate& first, QDate& last) override;
-    bool FindText(FindRequest& request) override;
 
     // "Name (*.ext)|*.ext|Other (*.x)|*.x||" as Qt writes filters: "Name (*.ext);;Other (*.x)".
     static QString QtFilter(const QString& filter);

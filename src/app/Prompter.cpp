@@ -34,7 +34,6 @@ public:
     bool RenameNote(QString&) override { return false; }
     bool ChangeNoteIcon(int&) override { return false; }
     bool SelectDate(QDate&, QDate&) override { return false; }
-    bool FindText(FindRequest&) override { return false; }
 };
 
 SilentPrompter g_silent;

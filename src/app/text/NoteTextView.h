@@ -215,7 +215,7 @@ private:
     void ReportNotFound() const;
 
     bool m_bReplaceAll = false;
-    // What the find dialog keeps from run to run.
+    // What the find bar left, kept while the program runs.
     QString m_strFind;
     QString m_strReplace;
     SearchOptions m_searchOptions;

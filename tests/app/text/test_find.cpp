@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The find/replace dialog, driven through its real widgets, and the recent search strings it
-// offers and stores.
+// The find bar, driven through its real widgets, and the recent search strings it offers and
+// stores.
 
 #include "DialogWidgets.h"
 #include "GuiTestMain.h"
-#include "ModalDialogs.h"
 #include "SettingsStore.h"
-#include "app/Prompter.h"
-#include "app/text/FindDialog.h"
+#include "app/text/FindBar.h"
+#include "app/text/NoteTextView.h"
 #include "app/text/RecentFinds.h"
 
 #include <QAbstractItemView>
@@ -19,8 +18,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QVBoxLayout>
 
-#include <functional>
+#include <memory>
 
 namespace {
 
@@ -36,9 +36,9 @@ QStringList StoredFinds()
     return values;
 }
 
-QComboBox* FindCombo(QWidget* dialog)
+QComboBox* FindCombo(QWidget* bar)
 {
-    return Child<QComboBox>(dialog, "findCombo");
+    return Child<QComboBox>(bar, "findField");
 }
 
 QStringList ComboItems(QComboBox* combo)
@@ -49,12 +49,29 @@ QStringList ComboItems(QComboBox* combo)
     return items;
 }
 
-// One user action, written as "verb" or "verb:argument".
-void Perform(QDialog* dialog, const QString& step)
+// A text pane with the bar under it, in a window of its own, and no document.
+struct BarWindow
+{
+    BarWindow()
+    {
+        auto* layout = new QVBoxLayout(&window);
+        text = new NoteTextView(&window);
+        bar = new FindBar(text, &window);
+        layout->addWidget(text);
+        layout->addWidget(bar);
+        window.show();
+    }
+    QWidget window;
+    NoteTextView* text;
+    FindBar* bar;
+};
+
+// One user action in the bar, written as "verb" or "verb:argument".
+void Perform(FindBar* bar, const QString& step)
 {
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const QString argument = step.section(QLatin1Char(':'), 1);
-    QComboBox* combo = FindCombo(dialog);
+    QComboBox* combo = FindCombo(bar);
     if (verb == "type") {
         QTest::keyClicks(combo->lineEdit(), argument);
     } else if (verb == "clear") {
@@ -69,67 +86,23 @@ void Perform(QDialog* dialog, const QString& step)
         QVERIFY(QTest::qWaitForWindowExposed(view->window()));
         const QPoint at = view->visualRect(view->model()->index(argument.toInt(), 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    } else if (verb == "wipe") {
-        // The combo box emptied by something other than the user's typing, so the buttons
-        // stay as they were.
-        combo->setEditText(QString());
-    } else if (verb == "replacewith") {
-        QTest::keyClicks(Child<QLineEdit>(dialog, "replaceEdit"), argument);
-    } else if (verb == "matchcase") {
-        Tap(Child<QCheckBox>(dialog, "matchCaseCheck"));
-    } else if (verb == "words") {
-        Tap(Child<QCheckBox>(dialog, "wholeWordsCheck"));
     } else if (verb == "regex") {
-        Tap(Child<QCheckBox>(dialog, "regexCheck"));
-    } else if (verb == "titles") {
-        Tap(Child<QCheckBox>(dialog, "titlesCheck"));
-    } else if (verb == "findprevious") {
-        Tap(Child<QPushButton>(dialog, "findPreviousButton"));
-    } else if (verb == "findnext") {
-        Tap(Child<QPushButton>(dialog, "findNextButton"));
-    } else if (verb == "replace") {
-        Tap(Child<QPushButton>(dialog, "replaceButton"));
-    } else if (verb == "ok") {
-        Tap(Child<QPushButton>(dialog, "okButton"));
+        Tap(Child<QCheckBox>(bar, "regexCheck"));
     } else if (verb == "return") {
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
-    } else if (verb == "cancel") {
-        Tap(Child<QPushButton>(dialog, "cancelButton"));
-    } else if (verb == "esc") {
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Escape);
-    } else if (verb == "close") {
-        dialog->close();
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
 }
 
-struct Outcome
+// Whether Previous, Next, Replace and Replace All can be pressed.
+QList<bool> Buttons(FindBar* bar)
 {
-    bool result = false;
-    QStringList added; // what the dialog handed to addRecentFind
-};
-
-// Runs the dialog for `request`, performs `steps` and, if `check` is given, calls it with the
-// dialog still open after the last step.
-Outcome RunSteps(FindRequest& request, const QStringList& steps,
-                 const std::function<void(QDialog*)>& check = {})
-{
-    Outcome outcome;
-    request.addRecentFind = [&](const QString& find) { outcome.added << find; };
-    outcome.result = WithModal([&] { return RunFindTextDialog(request, nullptr); },
-                               [&](QDialog* dialog) {
-                                   for (const QString& step : steps) {
-                                       Perform(dialog, step);
-                                       if (QTest::currentTestFailed())
-                                           return;
-                                   }
-                                   if (check) {
-                                       check(dialog);
-                                       Perform(dialog, "esc");
-                                   }
-                               });
-    return outcome;
+    QList<bool> enabled;
+    for (const char* name :
+         {"findPreviousButton", "findNextButton", "replaceButton", "replaceAllButton"})
+        enabled << Child<QPushButton>(bar, name)->isEnabled();
+    return enabled;
 }
 
 } // namespace
@@ -141,331 +114,147 @@ class TestFind : public QObject
 private slots:
     void init() { Store().remove(QStringLiteral("RecentUserFinds")); }
 
-    // ---- The dialog ---------------------------------------------------------------------------
+    // ---- The bar ------------------------------------------------------------------------------
 
+    // The bar opens with the word selected in the text, or else the string searched for last,
+    // the recent strings in its list (none of them taking the place of that string), the focus
+    // in the field and the options as they were; the replace row in replace mode only.
     void opening_data()
     {
         QTest::addColumn<bool>("replaceMode");
-        QTest::addColumn<QString>("find");
+        QTest::addColumn<QString>("selected");
         QTest::addColumn<QStringList>("recent");
+        QTest::addColumn<QString>("shown");
 
-        QTest::newRow("find, selected word") << false << "needle" << QStringList{"hay", "stack"};
-        QTest::newRow("replace, selected word") << true << "needle" << QStringList{"hay"};
-        // The list's first entry must not take the place of the string the dialog opens with.
+        QTest::newRow("find, selected word")
+            << false << "needle" << QStringList{"stack", "hay"} << "needle";
+        QTest::newRow("replace, selected word")
+            << true << "needle" << QStringList{"hay"} << "needle";
         QTest::newRow("a recent string starts with the selection")
-            << false << "need" << QStringList{"needle", "need more"};
-        QTest::newRow("nothing selected, recent strings") << false << "" << QStringList{"hay"};
-        QTest::newRow("nothing selected, no recent strings") << true << "" << QStringList{};
-        QTest::newRow("selection with spaces and a line break")
-            << false << "  two\r\nlines  " << QStringList{};
+            << false << "need" << QStringList{"need more", "needle"} << "need";
+        QTest::newRow("nothing selected: the last string")
+            << false << "" << QStringList{"hay"} << "hay";
+        QTest::newRow("nothing selected, no recent strings") << true << "" << QStringList{} << "";
+        QTest::newRow("a selection over a line break is not taken")
+            << false << "two\nlines" << QStringList{"hay"} << "hay";
     }
-
     void opening()
     {
         QFETCH(bool, replaceMode);
-        QFETCH(QString, find);
+        QFETCH(QString, selected);
         QFETCH(QStringList, recent);
+        QFETCH(QString, shown);
 
-        FindRequest request;
-        request.replaceMode = replaceMode;
-        request.find = find;
-        request.replace = QStringLiteral("pin");
-        request.matchCase = true;
-        request.recentFinds = recent;
-        RunSteps(request, {}, [&](QDialog* dialog) {
-            QCOMPARE(dialog->windowTitle(), QStringLiteral("Find/replace"));
-            QComboBox* combo = FindCombo(dialog);
-            QCOMPARE(combo->currentText(), find);
-            QCOMPARE(ComboItems(combo), recent);
-            QVERIFY(combo->lineEdit()->hasFocus());
-            // A selected word can be searched for at once; the buttons of the other mode never.
-            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->isEnabled(),
-                     !replaceMode && !find.isEmpty());
-            QCOMPARE(Child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
-                     !replaceMode && !find.isEmpty());
-            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->isEnabled(),
-                     replaceMode && !find.isEmpty());
-            auto* replaceEdit = Child<QLineEdit>(dialog, "replaceEdit");
-            QCOMPARE(replaceEdit->isEnabled(), replaceMode);
-            QCOMPARE(Child<QLabel>(dialog, "replaceLabel")->isEnabled(), replaceMode);
-            QCOMPARE(replaceEdit->text(), QStringLiteral("pin"));
-            QVERIFY(Child<QCheckBox>(dialog, "matchCaseCheck")->isChecked());
-        });
+        BarWindow w;
+        for (auto it = recent.crbegin(); it != recent.crend(); ++it)
+            w.text->AddRecentFind(*it);
+        SearchOptions options;
+        options.matchCase = true;
+        if (!recent.isEmpty())
+            w.text->setSearch(recent.first(), options, false);
+        w.text->setReplaceText(QStringLiteral("pin"));
+        w.text->setPlainText(QStringLiteral("a two\nlines needle here"));
+        const int at = int(w.text->toPlainText().indexOf(selected));
+        if (!selected.isEmpty()) {
+            QTextCursor cursor(w.text->document());
+            cursor.setPosition(at);
+            cursor.setPosition(at + int(selected.size()), QTextCursor::KeepAnchor);
+            w.text->setTextCursor(cursor);
+        }
+        w.bar->open(replaceMode);
+        QComboBox* combo = FindCombo(w.bar);
+        QCOMPARE(combo->currentText(), shown);
+        QCOMPARE(ComboItems(combo), recent);
+        QTRY_VERIFY(combo->lineEdit()->hasFocus());
+        QCOMPARE(Child<QWidget>(w.bar, "replaceRow")->isVisible(), replaceMode);
+        QCOMPARE(Child<QLineEdit>(w.bar, "replaceEdit")->text(), QStringLiteral("pin"));
+        QCOMPARE(Child<QCheckBox>(w.bar, "matchCaseCheck")->isChecked(), !recent.isEmpty());
+        // A string shown can be searched for at once.
+        QCOMPARE(Buttons(w.bar), QList<bool>(4, !shown.isEmpty()));
     }
 
-    void controlTexts()
-    {
-        FindRequest request;
-        RunSteps(request, {}, [](QDialog* dialog) {
-            QStringList labels;
-            for (const QLabel* label : dialog->findChildren<QLabel*>())
-                labels << label->text();
-            QVERIFY(labels.contains(QStringLiteral("Fi&nd What:")));
-            QVERIFY(labels.contains(QStringLiteral("Re&place with:")));
-            QCOMPARE(Child<QCheckBox>(dialog, "matchCaseCheck")->text(),
-                     QStringLiteral("Match &Case"));
-            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->text(),
-                     QStringLiteral("Find Next"));
-            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->text(),
-                     QStringLiteral("Replace"));
-            QCOMPARE(Child<QPushButton>(dialog, "cancelButton")->text(), QStringLiteral("Cancel"));
-        });
-    }
-
+    // The buttons can be pressed while the field holds a string, typed or picked from the
+    // list; picking shows the pick.
     void enabling_data()
     {
-        QTest::addColumn<bool>("replaceMode");
-        QTest::addColumn<QString>("find");
         QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<bool>("findNext");
-        QTest::addColumn<bool>("replace");
-
-        for (const bool replaceMode : {false, true}) {
-            const char* mode = replaceMode ? "replace" : "find";
-            QTest::addRow("%s: typed", mode)
-                << replaceMode << "" << QStringList{"type:abc"} << !replaceMode << replaceMode;
-            QTest::addRow("%s: typed over the selection", mode)
-                << replaceMode << "word" << QStringList{"type:s"} << !replaceMode << replaceMode;
-            QTest::addRow("%s: picked with the arrow key", mode)
-                << replaceMode << "" << QStringList{"down"} << !replaceMode << replaceMode;
-            QTest::addRow("%s: picked from the open list", mode)
-                << replaceMode << "" << QStringList{"popup:1"} << !replaceMode << replaceMode;
-            QTest::addRow("%s: typed, then emptied", mode)
-                << replaceMode << "" << QStringList{"type:a", "clear"} << false << false;
-            QTest::addRow("%s: picked, then emptied", mode)
-                << replaceMode << "" << QStringList{"down", "clear"} << false << false;
-            QTest::addRow("%s: emptied, then picked", mode)
-                << replaceMode << "word" << QStringList{"clear", "down"} << !replaceMode
-                << replaceMode;
-        }
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("typed") << QStringList{"type:abc"} << true;
+        QTest::newRow("picked with the arrow key") << QStringList{"down"} << true;
+        QTest::newRow("picked from the open list") << QStringList{"popup:1"} << true;
+        QTest::newRow("typed, then emptied") << QStringList{"type:a", "clear"} << false;
+        QTest::newRow("picked, then emptied") << QStringList{"down", "clear"} << false;
+        QTest::newRow("emptied, then picked") << QStringList{"type:a", "clear", "down"} << true;
     }
-
     void enabling()
     {
-        QFETCH(bool, replaceMode);
-        QFETCH(QString, find);
         QFETCH(QStringList, steps);
-        QFETCH(bool, findNext);
-        QFETCH(bool, replace);
-
-        FindRequest request;
-        request.replaceMode = replaceMode;
-        request.find = find;
-        request.recentFinds = {QStringLiteral("hay"), QStringLiteral("stack")};
-        RunSteps(request, steps, [&](QDialog* dialog) {
-            QCOMPARE(Child<QPushButton>(dialog, "findNextButton")->isEnabled(), findNext);
-            QCOMPARE(Child<QPushButton>(dialog, "replaceButton")->isEnabled(), replace);
-            // Picking from the list shows the pick: the search button takes what is shown.
-            if (steps.last().startsWith("popup"))
-                QCOMPARE(FindCombo(dialog)->currentText(), QStringLiteral("stack"));
-        });
+        QFETCH(bool, usable);
+        BarWindow w;
+        w.text->AddRecentFind(QStringLiteral("stack"));
+        w.text->AddRecentFind(QStringLiteral("hay"));
+        w.bar->open(true);
+        FindCombo(w.bar)->setEditText(QString());
+        for (const QString& step : steps)
+            Perform(w.bar, step);
+        QCOMPARE(Buttons(w.bar), QList<bool>(4, usable));
+        if (steps.last().startsWith("popup"))
+            QCOMPARE(FindCombo(w.bar)->currentText(), QStringLiteral("stack"));
     }
 
-    void emptyStringKeepsTheDialogOpen_data()
+    // Enter with an empty field searches nothing and keeps the string searched for before.
+    void emptyStringSearchesNothing()
     {
-        QTest::addColumn<bool>("replaceMode");
-        QTest::addColumn<QString>("button");
-
-        QTest::newRow("Find Next") << false << "findnext";
-        QTest::newRow("Replace") << true << "replace";
-    }
-
-    void emptyStringKeepsTheDialogOpen()
-    {
-        QFETCH(bool, replaceMode);
-        QFETCH(QString, button);
-
-        FindRequest request;
-        request.replaceMode = replaceMode;
-        request.find = QStringLiteral("old");
-        const Outcome outcome =
-            RunSteps(request, {"type:a", "matchcase", "wipe", button}, [&](QDialog* dialog) {
-                QVERIFY(dialog->isVisible());
-                QVERIFY(FindCombo(dialog)->lineEdit()->hasFocus());
-            });
-        QVERIFY(!outcome.result);
-        QVERIFY(outcome.added.isEmpty());
-        QVERIFY(!request.replaceChosen);
-        QCOMPARE(request.find, QStringLiteral("old"));
-        QVERIFY(!request.matchCase);
-    }
-
-    void endings_data()
-    {
-        QTest::addColumn<bool>("replaceMode");
-        QTest::addColumn<QString>("find");
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<bool>("result");
-        QTest::addColumn<QString>("foundString");
-        QTest::addColumn<QString>("replacement");
-        QTest::addColumn<bool>("matchCase");
-        QTest::addColumn<bool>("replaceChosen");
-        QTest::addColumn<QStringList>("added");
-
-        const QStringList none;
-        QTest::newRow("Find Next with a typed string, exactly as typed")
-            << false << "" << QStringList{"type: two words ", "findnext"} << true << " two words "
-            << "old" << false << false << QStringList{" two words "};
-        QTest::newRow("a typed string is not completed from the list")
-            << false << "" << QStringList{"type:h", "findnext"} << true << "h"
-            << "old" << false << false << QStringList{"h"};
-        QTest::newRow("Find Next after picking, with Match Case")
-            << false << "sel" << QStringList{"down", "down", "matchcase", "findnext"} << true
-            << "stack"
-            << "old" << true << false << QStringList{"stack"};
-        QTest::newRow("Replace with a replacement and Match Case")
-            << true << "sel" << QStringList{"type:x", "replacewith: new ", "matchcase", "replace"}
-            << true << "x"
-            << "old new " << true << true << none;
-        QTest::newRow("Replace after emptying the replacement")
-            << true << "" << QStringList{"type:a", "replacewith:", "replace"} << true << "a"
-            << "old" << false << true << none;
-        QTest::newRow("OK searches for the selection at once")
-            << false << "word" << QStringList{"ok"} << true << "word"
-            << "old" << false << false << none;
-        QTest::newRow("OK in replace mode is no Replace")
-            << true << "word" << QStringList{"type:s", "return"} << true << "s"
-            << "old" << false << false << none;
-        QTest::newRow("OK with an empty string")
-            << false << "word" << QStringList{"clear", "ok"} << true << ""
-            << "old" << false << false << none;
-        QTest::newRow("Return with nothing selected")
-            << true << "" << QStringList{"return"} << true << ""
-            << "old" << false << false << none;
-        QTest::newRow("Cancel keeps everything")
-            << true << "word" << QStringList{"type:s", "matchcase", "replacewith:x", "cancel"}
-            << false << "word"
-            << "old" << false << true << none;
-        QTest::newRow("Escape") << false << "word" << QStringList{"matchcase", "esc"} << false
-                                << "word"
-                                << "old" << false << true << none;
-        QTest::newRow("closing the window")
-            << false << "word" << QStringList{"close"} << false << "word"
-            << "old" << false << true << none;
-    }
-
-    void endings()
-    {
-        QFETCH(bool, replaceMode);
-        QFETCH(QString, find);
-        QFETCH(QStringList, steps);
-        QFETCH(bool, result);
-        QFETCH(QString, foundString);
-        QFETCH(QString, replacement);
-        QFETCH(bool, matchCase);
-        QFETCH(bool, replaceChosen);
-        QFETCH(QStringList, added);
-
-        FindRequest request;
-        request.replaceMode = replaceMode;
-        request.find = find;
-        request.replace = QStringLiteral("old");
-        request.recentFinds = {QStringLiteral("hay"), QStringLiteral("stack")};
-        // Left from an earlier run: a run that ends must say afresh whether Replace ended it.
-        request.replaceChosen = true;
-        const Outcome outcome = RunSteps(request, steps);
-        QCOMPARE(outcome.result, result);
-        QCOMPARE(request.find, foundString);
-        QCOMPARE(request.replace, replacement);
-        QCOMPARE(request.matchCase, matchCase);
-        QCOMPARE(request.replaceChosen, replaceChosen);
-        QCOMPARE(outcome.added, added);
-    }
-
-    // The options go in and come out as the user leaves them; Find Previous says so.
-    void options_data()
-    {
-        QTest::addColumn<QStringList>("steps");
-        QTest::addColumn<bool>("wholeWords");
-        QTest::addColumn<bool>("regex");
-        QTest::addColumn<bool>("titles");
-        QTest::addColumn<bool>("backward");
-        QTest::newRow("as they were") << QStringList{"findnext"} << false << true << true << false;
-        QTest::newRow("each one turned") << QStringList{"words", "regex", "titles", "findnext"}
-                                         << true << false << false << false;
-        QTest::newRow("Find Previous")
-            << QStringList{"findprevious"} << false << true << true << true;
-    }
-    void options()
-    {
-        QFETCH(QStringList, steps);
-        QFETCH(bool, wholeWords);
-        QFETCH(bool, regex);
-        QFETCH(bool, titles);
-        QFETCH(bool, backward);
-        FindRequest request;
-        request.find = QStringLiteral("a+");
-        request.regex = true;
-        request.titles = true;
-        const Outcome outcome = RunSteps(request, steps);
-        QVERIFY(outcome.result);
-        QCOMPARE(request.wholeWords, wholeWords);
-        QCOMPARE(request.regex, regex);
-        QCOMPARE(request.titles, titles);
-        QCOMPARE(request.backward, backward);
-        QCOMPARE(outcome.added, QStringList{"a+"});
+        BarWindow w;
+        w.text->setSearch(QStringLiteral("old"), {}, false);
+        w.bar->open(false);
+        Perform(w.bar, "clear");
+        Perform(w.bar, "return");
+        QVERIFY(w.bar->isVisible());
+        QCOMPARE(w.text->GetFindString(), QStringLiteral("old"));
+        QVERIFY(w.text->GetRecentFinds().List().isEmpty());
     }
 
     // A regular expression that does not compile is shown with its error, and nothing can
     // search for it until it is mended or no longer taken as one.
-    void invalidRegularExpression_data()
-    {
-        QTest::addColumn<bool>("replaceMode");
-        QTest::newRow("find") << false;
-        QTest::newRow("replace") << true;
-    }
     void invalidRegularExpression()
     {
-        QFETCH(bool, replaceMode);
-        FindRequest request;
-        request.replaceMode = replaceMode;
-        request.regex = true;
-        const auto buttons = [&](QDialog* dialog) {
-            return QList<bool>{Child<QPushButton>(dialog, "findNextButton")->isEnabled(),
-                               Child<QPushButton>(dialog, "findPreviousButton")->isEnabled(),
-                               Child<QPushButton>(dialog, "replaceButton")->isEnabled()};
-        };
-        const QList<bool> usable{!replaceMode, !replaceMode, replaceMode};
-        const QList<bool> none{false, false, false};
-        const Outcome outcome = RunSteps(request, {"type:(ab", "return"}, [&](QDialog* dialog) {
-            auto* error = Child<QLabel>(dialog, "patternError");
-            QVERIFY(dialog->isVisible()); // Return did not search for it
-            QVERIFY(error->isVisible());
-            QVERIFY2(error->text().contains("missing closing parenthesis"),
-                     qPrintable(error->text()));
-            QCOMPARE(buttons(dialog), none);
-            Perform(dialog, "type:)");
-            QVERIFY(!error->isVisible());
-            QCOMPARE(buttons(dialog), usable);
-            Perform(dialog, "type:[");
-            QVERIFY(error->isVisible());
-            QCOMPARE(buttons(dialog), none);
-            // As a plain string it is fine.
-            Perform(dialog, "regex");
-            QVERIFY(!error->isVisible());
-            QCOMPARE(buttons(dialog), usable);
-        });
-        QVERIFY(!outcome.result);
+        BarWindow w;
+        w.bar->open(true);
+        Perform(w.bar, "regex");
+        Perform(w.bar, "type:(ab");
+        auto* error = Child<QLabel>(w.bar, "patternError");
+        const QList<bool> usable(4, true);
+        const QList<bool> none(4, false);
+        Perform(w.bar, "return");
+        QVERIFY(w.bar->isVisible()); // Return did not search for it
+        QVERIFY(w.text->GetRecentFinds().List().isEmpty());
+        QVERIFY(error->isVisible());
+        QVERIFY2(error->text().contains("missing closing parenthesis"), qPrintable(error->text()));
+        QCOMPARE(Buttons(w.bar), none);
+        Perform(w.bar, "type:)");
+        QVERIFY(!error->isVisible());
+        QCOMPARE(Buttons(w.bar), usable);
+        Perform(w.bar, "type:[");
+        QVERIFY(error->isVisible());
+        QCOMPARE(Buttons(w.bar), none);
+        // As a plain string it is fine.
+        Perform(w.bar, "regex");
+        QVERIFY(!error->isVisible());
+        QCOMPARE(Buttons(w.bar), usable);
     }
 
-    // What the program does: the list from the stored strings, Find Next adding to them.
-    void findNextRemembersTheString()
+    // The list comes from the stored strings; a search from the bar adds its string to them.
+    void searchingRemembersTheString()
     {
         Store().setValue("RecentUserFinds/FI1", "older");
-        RecentFinds finds;
-        finds.Load();
-        FindRequest request;
-        request.recentFinds = finds.List();
-        request.addRecentFind = [&](const QString& find) { finds.Add(find); };
-        const bool result =
-            WithModal([&] { return RunFindTextDialog(request, nullptr); },
-                      [&](QDialog* dialog) {
-                          QCOMPARE(ComboItems(FindCombo(dialog)), QStringList{"older"});
-                          Perform(dialog, "type:newer");
-                          Perform(dialog, "findnext");
-                      });
-        QVERIFY(result);
-        QCOMPARE(finds.List(), (QStringList{"newer", "older"}));
+        BarWindow w;
+        w.bar->open(false);
+        QCOMPARE(ComboItems(FindCombo(w.bar)), QStringList{"older"});
+        Perform(w.bar, "type:newer");
+        Perform(w.bar, "return");
+        QCOMPARE(w.text->GetRecentFinds().List(), (QStringList{"newer", "older"}));
+        QCOMPARE(ComboItems(FindCombo(w.bar)), (QStringList{"newer", "older"}));
         QCOMPARE(StoredFinds().mid(0, 2), (QStringList{"newer", "older"}));
     }
 
