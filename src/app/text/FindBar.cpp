@@ -125,6 +125,9 @@ FindBar::FindBar(NoteTextView* view, QWidget* parent) : QWidget(parent), m_view(
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_matchCase, m_wholeWords, m_regex, m_titles, m_scope})
         w->setFocusPolicy(Qt::ClickFocus);
+    // The keyboard reaches the field through the combo box, which has the focus and passes the
+    // keys on to its line edit: both are watched.
+    m_findCombo->installEventFilter(this);
     m_findCombo->lineEdit()->installEventFilter(this);
     m_replaceEdit->installEventFilter(this);
 
@@ -205,12 +208,29 @@ void FindBar::open(bool replaceMode)
         m_findCombo->setCurrentIndex(-1);
         m_findCombo->setEditText(find);
     }
+    watchDocument();
     show();
     m_findCombo->setFocus(Qt::ShortcutFocusReason);
     m_findCombo->lineEdit()->selectAll();
     pushSearch();
     updateButtons();
     scheduleUpdate(true);
+}
+
+void FindBar::watchDocument()
+{
+    NoteDocument* doc = m_view ? m_view->noteDocument() : nullptr;
+    if (doc == m_watched)
+        return;
+    if (m_watched)
+        disconnect(m_watched, nullptr, this, nullptr);
+    m_watched = doc;
+    if (!doc)
+        return;
+    // A step done, undone or redone anywhere in the notes (Replace All, a rename, a move) and
+    // notes replaced as a whole change what there is to count.
+    connect(&doc->GetHistory(), &QUndoStack::indexChanged, this, [this] { scheduleUpdate(true); });
+    connect(doc, &Document::notesReset, this, [this] { scheduleUpdate(true); });
 }
 
 void FindBar::close()

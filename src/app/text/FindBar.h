@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class NoteDocument;
 class NoteTextView;
 class QCheckBox;
 class QComboBox;
@@ -80,7 +81,12 @@ private:
     qsizetype matchesIn(QStringView text) const;
     qsizetype matchesInNote(qsizetype pos) const;
 
+    // Follows the changes to the notes of the pane's document (its history, its notes replaced)
+    // for the count.
+    void watchDocument();
+
     QPointer<NoteTextView> m_view;
+    QPointer<NoteDocument> m_watched;
     bool m_replaceMode = false;
 
     QComboBox* m_findCombo;

@@ -89,7 +89,7 @@ void Perform(FindBar* bar, const QString& step)
     } else if (verb == "regex") {
         Tap(Child<QCheckBox>(bar, "regexCheck"));
     } else if (verb == "return") {
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(combo, Qt::Key_Return); // the combo box has the focus
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }

@@ -420,6 +420,12 @@ private Q_SLOTS:
         QCOMPARE(Frame()->statusBar()->currentMessage(),
                  QStringLiteral("6 replacements in 3 notes."));
         QCOMPARE(Doc()->GetHistory().count(), steps + 1);
+        // The bar counts the notes as they are now, and again after the Undo below.
+        const auto total = [this] {
+            const QString count = Bar()->countText();
+            return count.contains(" of ") ? count.section(' ', 2, 2) : count.section(' ', 0, 0);
+        };
+        QTRY_COMPARE(total(), QStringLiteral("12"));
 
         // Saved, the file holds what was replaced.
         Frame()->triggerAction("fileSave");
@@ -432,6 +438,7 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
         QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xa a"));
         QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("banana"));
+        QTRY_COMPARE(total(), QStringLiteral("6"));
     }
 
     // All with the bar's options: whole words, a regular expression with groups, titles.
@@ -809,14 +816,16 @@ private Q_SLOTS:
         QVERIFY(Bar()->isVisible());
         auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
         QTRY_VERIFY(field->hasFocus());
-        QTest::keyClicks(field->lineEdit(), QStringLiteral("abc"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE(field->currentText(), QStringLiteral("abc"));
         QStringList where;
         const QList<QPair<int, Qt::KeyboardModifiers>> keys{
             {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier},
             {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_Return, Qt::ShiftModifier},
             {Qt::Key_F3, Qt::ShiftModifier},  {Qt::Key_F3, Qt::NoModifier}};
         for (const auto& [key, mods] : keys) {
-            QTest::keyClick(field->lineEdit(), Qt::Key(key), mods);
+            // To the widget with the focus, as the keyboard sends them.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
             QVERIFY(field->hasFocus());
             QVERIFY(Bar()->isVisible());
             where << Where();
@@ -832,7 +841,7 @@ private Q_SLOTS:
         // In the bar, it closes the bar, and the highlights go with it.
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
-        QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(Bar()->isHidden());
         QVERIFY(Text()->extraSelections().isEmpty());
         QTRY_VERIFY(Text()->hasFocus());
