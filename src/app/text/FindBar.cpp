@@ -209,6 +209,8 @@ void FindBar::open(bool replaceMode)
         m_findCombo->setEditText(find);
     }
     watchDocument();
+    if (QWidget* focus = QApplication::focusWidget(); focus && !isAncestorOf(focus))
+        m_returnFocus = focus;
     show();
     m_findCombo->setFocus(Qt::ShortcutFocusReason);
     m_findCombo->lineEdit()->selectAll();
@@ -242,8 +244,11 @@ void FindBar::close()
     m_counting = false;
     if (m_view) {
         m_view->setExtraSelections({});
-        if (hadFocus)
-            m_view->setFocus(Qt::OtherFocusReason);
+        if (hadFocus) {
+            QWidget* back =
+                m_returnFocus && m_returnFocus->isVisible() ? m_returnFocus.data() : m_view.data();
+            back->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -40,7 +40,8 @@ public:
     // Shows the bar (with its replace row in replace mode) with the focus in the field, which
     // takes the text selected in the pane when there is some on one line.
     void open(bool replaceMode);
-    // Hides the bar and its highlights; the focus goes back to the note's text.
+    // Hides the bar and its highlights; the focus goes back where it was when the bar opened (the
+    // outline or the note's text, whose Undo then takes back what the bar replaced).
     void close();
     bool isReplaceMode() const { return m_replaceMode; }
 
@@ -87,6 +88,8 @@ private:
 
     QPointer<NoteTextView> m_view;
     QPointer<NoteDocument> m_watched;
+    // Where the focus was when the bar opened: closing gives it back there.
+    QPointer<QWidget> m_returnFocus;
     bool m_replaceMode = false;
 
     QComboBox* m_findCombo;

@@ -844,7 +844,8 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QVERIFY(Bar()->isHidden());
         QVERIFY(Text()->extraSelections().isEmpty());
-        QTRY_VERIFY(Text()->hasFocus());
+        // The focus goes back where it was when the bar opened: the outline here.
+        QTRY_VERIFY(Tree()->hasFocus());
         // Find next goes on with the string.
         QVERIFY(Frame()->triggerAction("findNext"));
         QCOMPARE(Where(), QStringLiteral("5:0-3"));
