@@ -91,7 +91,7 @@ public:
     void setSearch(const QString& find, const SearchOptions& options, bool titles);
     void setReplaceText(const QString& replace) { m_strReplace = replace; }
     const QString& replaceText() const { return m_strReplace; }
-    // Whether the bar shows its replace row: Replace next works only then.
+    // Whether the bar was last opened for replacing: Replace next works only then.
     void setReplaceMode(bool on) { m_bReplaceMode = on; }
     // Only the shown note is searched, going round within it.
     void setSearchThisNote(bool thisNote) { m_searchThisNote = thisNote; }

@@ -784,7 +784,7 @@ private Q_SLOTS:
         QCOMPARE(Doc()->IsModified(), replaced);
     }
 
-    // Replace next replaces only while the bar shows its replace row.
+    // Replace next replaces only when the bar was last opened with its replace row.
     void replaceNextNeedsTheReplaceRow()
     {
         ScriptedPrompter prompter;
