@@ -53,6 +53,21 @@ OutlineView* OutlineWindow::Tree() const
     return m_frame->GetTallyView();
 }
 
+OutlineClipboard* OutlineWindow::NoteClipboard() const
+{
+    return m_frame->outlineClipboard();
+}
+
+OutlineEditing* OutlineWindow::Editing() const
+{
+    return m_frame->outlineEditing();
+}
+
+OutlineFilter* OutlineWindow::Filter() const
+{
+    return m_frame->outlineFilter();
+}
+
 NoteTextView* OutlineWindow::Text() const
 {
     return m_frame->GetDetailView();
@@ -65,7 +80,7 @@ void OutlineWindow::New()
 
 bool OutlineWindow::Open(const QString& path)
 {
-    return m_doc->OpenDocumentFile(path);
+    return m_doc->OpenDocumentFile(path).done();
 }
 
 bool OutlineWindow::Reopen(const QString& path)

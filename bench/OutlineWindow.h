@@ -11,6 +11,9 @@
 #include <memory>
 
 class MainWindow;
+class OutlineClipboard;
+class OutlineEditing;
+class OutlineFilter;
 class OutlineView;
 class NoteTextView;
 class NoteDocument;
@@ -39,6 +42,9 @@ public:
     NoteDocument* Doc() const { return m_doc.get(); }
     MainWindow* Frame() const { return m_frame.get(); }
     OutlineView* Tree() const;
+    OutlineClipboard* NoteClipboard() const;
+    OutlineEditing* Editing() const;
+    OutlineFilter* Filter() const;
     NoteTextView* Text() const;
 
     // An empty untitled document, as the program starts with.

@@ -12,6 +12,8 @@
 
 #include "app/MainWindow.h"
 #include "app/Prompter.h"
+#include "app/outline/OutlineClipboard.h"
+#include "app/outline/OutlineEditing.h"
 #include "app/outline/OutlineView.h"
 #include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
@@ -160,7 +162,7 @@ void Insert(benchmark::State& state, bool sub)
             state.SkipWithError("no note was inserted");
             break;
         }
-        tree->DeleteNote(inserted, false);
+        window.Editing()->deleteNote(inserted, false);
         Settle();
         state.ResumeTiming();
     }
@@ -299,7 +301,7 @@ void PrepareMove(OutlineWindow& window, Move move, const MoveCase& c)
     if (move == DragDrop)
         return;
     tree->setCurrentIndex(c.source);
-    move == CutPaste ? tree->CutNote() : tree->CopyNote();
+    move == CutPaste ? window.NoteClipboard()->cut() : window.NoteClipboard()->copy();
     tree->setCurrentIndex(c.target);
 }
 
@@ -307,9 +309,9 @@ void PrepareMove(OutlineWindow& window, Move move, const MoveCase& c)
 void FinishMove(OutlineWindow& window, Move move, const MoveCase& c)
 {
     if (move == DragDrop)
-        window.Tree()->MoveByDrop(c.source, c.target);
+        window.NoteClipboard()->moveByDrop(c.source, c.target);
     else
-        window.Tree()->PasteNote();
+        window.NoteClipboard()->paste();
 }
 
 void DoMove(OutlineWindow& window, Move move, const MoveCase& c)
@@ -342,7 +344,7 @@ void BM_Move(benchmark::State& state)
             state.SkipWithError("the move did not give the expected outline");
             break;
         }
-        tree->UndoNoteChange();
+        window.NoteClipboard()->undo();
         Settle();
         state.ResumeTiming();
     }
@@ -363,7 +365,7 @@ void BM_CutCopy(benchmark::State& state)
         Settle();
         state.ResumeTiming();
 
-        move == CutPaste ? tree->CutNote() : tree->CopyNote();
+        move == CutPaste ? window.NoteClipboard()->cut() : window.NoteClipboard()->copy();
         Settle();
     }
 }
@@ -382,7 +384,7 @@ void BM_UndoMove(benchmark::State& state)
         Settle();
         state.ResumeTiming();
 
-        tree->UndoNoteChange();
+        window.NoteClipboard()->undo();
         Settle();
 
         state.PauseTiming();
@@ -394,7 +396,7 @@ void BM_UndoMove(benchmark::State& state)
     }
 }
 
-// Redo: the second Undo after a move (timed), after the move and its Undo.
+// Redo of a move (timed), after the move and its Undo.
 void BM_RedoMove(benchmark::State& state)
 {
     const Move move = Move(state.range(0));
@@ -404,22 +406,22 @@ void BM_RedoMove(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         DoMove(window, move, PickMove(tree, large));
-        tree->UndoNoteChange();
+        window.NoteClipboard()->undo();
         Settle();
         const qsizetype count = window.Doc()->GetNodeList().GetCount();
         state.ResumeTiming();
 
-        tree->UndoNoteChange();
+        window.NoteClipboard()->redo();
         Settle();
 
         state.PauseTiming();
         const qsizetype expected = count + (move == CopyPaste ? (large ? kSubtreeSize : 1) : 0);
         if (window.Doc()->GetNodeList().GetCount() != expected) {
-            state.SkipWithError("the second Undo did not do the move again");
+            state.SkipWithError("Redo did not do the move again");
             break;
         }
         // Back to the outline as it was for the next round.
-        tree->UndoNoteChange();
+        window.NoteClipboard()->undo();
         Settle();
         state.ResumeTiming();
     }
@@ -437,7 +439,7 @@ void BM_PasteUndoMemory(benchmark::State& state)
         for (int round = 1; round <= 20; ++round) {
             DoMove(window, CopyPaste, PickMove(tree, true));
             Settle();
-            tree->UndoNoteChange();
+            window.NoteClipboard()->undo();
             Settle();
             const double rss = double(ReadMemory().rss);
             if (round == 1)

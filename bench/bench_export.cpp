@@ -47,6 +47,7 @@ enum Variant
     Html,
     HtmlAutomatic,
     Clipboard,
+    WebPage, // UTF-8 whatever is set, with the table of contents
 };
 
 void BM_Export(benchmark::State& state, Variant variant)
@@ -64,6 +65,8 @@ void BM_Export(benchmark::State& state, Variant variant)
         kind = OutlineExporter::HtmlFile;
     else if (variant == Clipboard)
         kind = OutlineExporter::Clipboard;
+    else if (variant == WebPage)
+        kind = OutlineExporter::WebFile;
     qint64 bytes = 0;
     for (auto _ : state) {
         CountingSink sink;
@@ -93,5 +96,6 @@ BENCHMARK_CAPTURE(BM_Export, html_automatic, HtmlAutomatic)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK_CAPTURE(BM_Export, clipboard, Clipboard)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Export, web_page, WebPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

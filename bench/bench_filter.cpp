@@ -9,6 +9,7 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
+#include "app/outline/OutlineFilter.h"
 #include "app/outline/OutlineFilterModel.h"
 #include "app/outline/OutlineView.h"
 #include "core/io/Archive.h"
@@ -57,7 +58,7 @@ OutlineWindow& Opened(qsizetype notes)
         f.window->Reopen(path);
         f.shown = notes;
     }
-    f.window->Tree()->ClearFilter();
+    f.window->Filter()->clear();
     Settle();
     return *f.window;
 }
@@ -72,19 +73,20 @@ void BM_FilterKeystroke(benchmark::State& state)
     const int letters = int(state.range(2));
     OutlineWindow& window = Opened(notes);
     OutlineView* tree = window.Tree();
+    OutlineFilter* filter = window.Filter();
     for (auto _ : state) {
         state.PauseTiming();
-        tree->ClearFilter();
+        filter->clear();
         for (int k = 1; k < letters; ++k)
-            tree->SetFilterText(word.left(k));
+            filter->setText(word.left(k));
         Settle();
         state.ResumeTiming();
 
-        tree->SetFilterText(word.left(letters));
+        filter->setText(word.left(letters));
         Settle();
     }
     state.counters["matches"] = double(tree->GetFilterModel()->MatchCount());
-    tree->ClearFilter();
+    filter->clear();
 }
 
 // Backspace from the whole word: the shorter string is looked for in every note again.
@@ -92,17 +94,17 @@ void BM_FilterBackspace(benchmark::State& state)
 {
     const QString word = kWords[state.range(1)];
     OutlineWindow& window = Opened(state.range(0));
-    OutlineView* tree = window.Tree();
+    OutlineFilter* filter = window.Filter();
     for (auto _ : state) {
         state.PauseTiming();
-        tree->SetFilterText(word);
+        filter->setText(word);
         Settle();
         state.ResumeTiming();
 
-        tree->SetFilterText(word.left(word.size() - 1));
+        filter->setText(word.left(word.size() - 1));
         Settle();
     }
-    tree->ClearFilter();
+    filter->clear();
 }
 
 // Escape: the whole outline back, expanded as before, the note selected in sight.
@@ -110,14 +112,14 @@ void BM_FilterEscape(benchmark::State& state)
 {
     const QString word = kWords[state.range(1)];
     OutlineWindow& window = Opened(state.range(0));
-    OutlineView* tree = window.Tree();
+    OutlineFilter* filter = window.Filter();
     for (auto _ : state) {
         state.PauseTiming();
-        tree->SetFilterText(word);
+        filter->setText(word);
         Settle();
         state.ResumeTiming();
 
-        tree->ClearFilter();
+        filter->clear();
         Settle();
     }
 }

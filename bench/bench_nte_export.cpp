@@ -78,6 +78,7 @@ int main(int argc, char* argv[])
         {"nte export FILE OUT --format clipboard",
          {"export", document, "@", "--format", "clipboard"},
          false},
+        {"nte export FILE OUT --format web", {"export", document, "@", "--format", "web"}, false},
         {"nte export FILE - --format text > OUT",
          {"export", document, "-", "--format", "text"},
          true},

@@ -7,6 +7,8 @@
 #include "GeneratedOutline.h"
 #include "OutlineWindow.h"
 
+#include "app/DocumentController.h"
+#include "app/MainWindow.h"
 #include "app/text/NoteTextView.h"
 #include "core/document/DocumentRecovery.h"
 #include "core/document/NoteDocument.h"
@@ -43,9 +45,8 @@ double ThreadCpuMs()
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-Round Measure(NoteDocument& doc)
+Round Measure(DocumentRecovery& recovery)
 {
-    DocumentRecovery& recovery = *doc.GetRecovery();
     Round round;
     QElapsedTimer clock;
     QTimer beat;
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
     OutlineWindow window(false);
     if (!window.Open(file))
         return 1;
-    window.Doc()->UseRecovery(true);
+    DocumentController* controller = window.Frame()->documentController();
+    controller->useRecovery(true);
     Settle();
     window.Text()->setFocus();
     window.Text()->moveCursor(QTextCursor::End);
@@ -110,7 +112,7 @@ int main(int argc, char** argv)
         // A copy is written only when something changed since the last one.
         QTest::keyClicks(window.Text(), QStringLiteral("!"));
         Settle();
-        results.push_back(Measure(*window.Doc()));
+        results.push_back(Measure(*controller->recovery()));
     }
     const auto column = [&](double Round::*field) {
         std::vector<double> values;
@@ -124,11 +126,11 @@ int main(int argc, char** argv)
     const auto [writeMedian, writeMax] = column(&Round::writeMs);
     const auto [cpuMedian, cpuMax] = column(&Round::tickCpuMs);
     const auto [idleMedian, idleMax] = column(&Round::idleGap);
-    std::printf("%lld notes, file %lld bytes, recovery copy %lld bytes, %d rounds\n",
-                static_cast<long long>(count), static_cast<long long>(size),
-                static_cast<long long>(
-                    QFileInfo(window.Doc()->GetRecovery()->GetEntry()->NotesFile()).size()),
-                rounds);
+    std::printf(
+        "%lld notes, file %lld bytes, recovery copy %lld bytes, %d rounds\n",
+        static_cast<long long>(count), static_cast<long long>(size),
+        static_cast<long long>(QFileInfo(controller->recovery()->GetEntry()->NotesFile()).size()),
+        rounds);
     std::printf("tick (copy on the window's thread): median %.2f ms, max %.2f ms\n", tickMedian,
                 tickMax);
     std::printf("tick's CPU time on the window's thread: median %.2f ms, max %.2f ms\n", cpuMedian,

@@ -29,10 +29,11 @@ bool Application::InitInstance(const QStringList& arguments)
         return false;
 
     m_pDoc = std::make_unique<NoteDocument>();
-    m_pDoc->UseDocumentLocks(true);
-    m_pDoc->WatchForChanges(true);
-    m_pDoc->UseRecovery(true);
     m_pFrame = new MainWindow(m_pDoc.get());
+    DocumentController* controller = m_pFrame->documentController();
+    controller->useDocumentLocks(true);
+    controller->watchForChanges(true);
+    controller->useRecovery(true);
     connect(m_pFrame->action("appAbout"), &QAction::triggered, this, &Application::OnAppAbout);
     connect(m_pFrame->action("appExit"), &QAction::triggered, this, &Application::OnAppExit);
     const auto raise = [this] {
@@ -59,16 +60,7 @@ bool Application::InitInstance(const QStringList& arguments)
                     m_pFrame->documentController()->openChosenFile(path);
             });
 
-    // What a crash left is offered before anything is opened: a recovered document takes the
-    // place of the file named on the command line.
-    bool started = m_pFrame->documentController()->offerRecoveryAtStartUp() ||
-                   (file.isEmpty() ? m_pDoc->OnFileNew() : m_pDoc->OpenDocumentFile(file));
-    // Choosing not to open the file (Cancel in the lock question) is no failure: the window
-    // starts with an empty document instead, not with the last one.
-    if (!started && !file.isEmpty() && m_pDoc->OpenWasCancelled()) {
-        m_pDoc->SetFirstDisplayDone();
-        started = m_pDoc->OnFileNew();
-    }
+    const bool started = m_pFrame->documentController()->openAtStartUp(file);
     if (!started) {
         m_nExitCode = 1;
         return false;
@@ -84,8 +76,8 @@ bool Application::InitInstance(const QStringList& arguments)
 
 void Application::OnAppAbout()
 {
-    AboutDialog dlg(m_pFrame);
-    dlg.DoModal();
+    AboutDialog dialog(m_pFrame);
+    dialog.exec();
 }
 
 void Application::OnAppExit()

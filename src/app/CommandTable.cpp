@@ -102,6 +102,8 @@ const QList<CommandInfo>& CommandTable()
         {"exportOpml", "&OPML...", "Export the notes to an OPML file", "Export to OPML"},
         {"exportMarkdown", "&Markdown...", "Export the notes to a Markdown file",
          "Export to Markdown"},
+        {"exportWebPage", "&Web Page...", "Export the notes as a web page with a table of contents",
+         "Export as a web page"},
         {"datesCalendar", "&Calendar...", "Display calendar", "Display calendar"},
         {"datesSpecify", "&Specify...", "Select a date range", "Select date range"},
         {"toolsOptions", "&Options...", "View/change configuration for this application",
@@ -164,7 +166,7 @@ const QList<MenuLayout>& MainMenus()
           Cmd("editFilter"), Cmd("editGoToNote")}},
         {"&Tools",
          {Sub("&Export", {Cmd("exportNote"), Cmd("exportText"), Cmd("exportClipboard"),
-                          Cmd("exportOpml"), Cmd("exportMarkdown")}),
+                          Cmd("exportOpml"), Cmd("exportMarkdown"), Cmd("exportWebPage")}),
           Sep(), Sub("&Dates", {Cmd("datesCalendar"), Sep(), Cmd("datesSpecify")}), Sep(),
           Cmd("toolsOptions"), Sep(), Cmd("appAbout")}},
     };

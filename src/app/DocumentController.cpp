@@ -4,6 +4,8 @@
 #include "app/SaveFilePrompt.h"
 
 #include "app/Prompter.h"
+#include "core/document/DocumentRecovery.h"
+#include "core/document/FileWatch.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
@@ -22,13 +24,94 @@ DocumentController::DocumentController(NoteDocument* document, QObject* parent)
 {
     m_document->SetQuestions(this);
     // A failure is read before the step that met it goes on.
-    connect(m_document, &Document::failureReported, this,
+    connect(m_document, &NoteDocument::failureReported, this,
             [](const QString& message) { Prompter::Get().showMessage(message); });
+    // Saved, opened or reloaded, the recovery entry goes; changed, the copies start.
+    connect(m_document, &NoteDocument::modifiedChanged, this, [this](bool modified) {
+        if (m_recovery)
+            m_recovery->OnModifiedChanged(modified);
+    });
+    connect(m_document, &NoteDocument::fileToWatchChanged, this, [this](const QString& path) {
+        if (m_watch)
+            m_watch->Watch(path);
+    });
+    connect(m_document, &NoteDocument::lookAtFileSoon, this, [this] {
+        if (m_watch)
+            m_watch->CheckSoon();
+    });
 }
 
 DocumentController::~DocumentController()
 {
+    // A recovery write still running finishes before the document hears no more of it.
+    useRecovery(false);
+    m_watch.reset();
+    m_document->setLock(nullptr);
     m_document->SetQuestions(nullptr);
+}
+
+void DocumentController::useDocumentLocks(bool use)
+{
+    if (use == m_useLocks)
+        return;
+    m_useLocks = use;
+    if (!use)
+        m_lock.release();
+    m_document->setLock(use ? &m_lock : nullptr);
+}
+
+void DocumentController::watchForChanges(bool watch)
+{
+    if (!watch) {
+        m_watch.reset();
+        return;
+    }
+    if (!m_watch) {
+        m_watch = std::make_unique<FileWatch>();
+        m_watch->onSettled = [this] { m_document->CheckFileOnDisk(); };
+    }
+    m_watch->Watch(m_document->fileToWatch());
+}
+
+void DocumentController::useRecovery(bool use)
+{
+    Preferences& options = m_document->GetOptions();
+    if (!use) {
+        m_recovery.reset();
+        options.m_onSaved = nullptr;
+        return;
+    }
+    if (m_recovery)
+        return;
+    NoteDocument* doc = m_document;
+    DocumentRecovery::Source source;
+    source.hasChanges = [doc] { return doc->IsModified(); };
+    source.snapshot = [doc](RecoverySnapshot& snapshot) {
+        if (!doc->IsModified() || !doc->IsDocumentOpen())
+            return false;
+        snapshot.documentPath = doc->GetDocPath() == QLatin1String(NoteDocument::kUntitled)
+                                    ? QString()
+                                    : doc->GetDocPath();
+        snapshot.known = {doc->GetKnownIdentity(), doc->GetKnownDigest()};
+        snapshot.notes = &doc->GetNodeList();
+        auto [pos, text] = doc->PeekPendingText();
+        snapshot.pendingNote = pos;
+        snapshot.pendingText = std::move(text);
+        return true;
+    };
+    source.showStatus = [doc](const QString& text) { doc->ShowStatus(text); };
+    m_recovery = std::make_unique<DocumentRecovery>(std::move(source));
+    options.m_onSaved = [this] { m_recovery->ApplySettings(); };
+    if (m_document->IsModified())
+        m_recovery->OnModifiedChanged(true);
+}
+
+void DocumentController::closeDocument()
+{
+    // Closed on purpose, changes kept or given up: nothing is left to recover.
+    if (m_recovery)
+        m_recovery->Discard();
+    m_document->closeDocument();
 }
 
 DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocument& document)
@@ -83,10 +166,18 @@ DocumentQuestions::UnverifiedFile DocumentController::askReplaceUnverifiedFile(c
     }
 }
 
-bool DocumentController::askSaveAsPath(const QString& folder, const QString& proposedName,
-                                       QString& path)
+SaveOutcome DocumentController::saveElsewhere()
 {
-    return PromptSaveFile(DocumentSaveType(), path, folder, proposedName);
+    // The prompt proposes the document's own name, in its own folder.
+    QString proposed = m_document->ProposedFileName();
+    // The file another copy holds, or one that refuses writing, cannot be the answer: propose a
+    // name beside it.
+    if (m_document->IsReadOnly())
+        proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
+    QString path;
+    if (!PromptSaveFile(DocumentSaveType(), path, m_document->DocumentFolder(), proposed))
+        return {};
+    return m_document->saveAs(path);
 }
 
 void DocumentController::openFile()
@@ -117,7 +208,38 @@ void DocumentController::openChosenFile(const QString& path)
         if (!Prompter::Get().askYesNo(question))
             return;
     }
-    m_document->OpenChosenFile(path);
+    showFailures(m_document->OpenChosenFile(path));
+}
+
+void DocumentController::showFailures(const OpenOutcome& outcome)
+{
+    for (const QString& reason : outcome.reasons)
+        Prompter::Get().showMessage(reason);
+}
+
+bool DocumentController::openAtStartUp(const QString& file)
+{
+    // What a crash left is offered before anything is opened: a recovered document takes the
+    // place of the file named on the command line.
+    if (offerRecoveryAtStartUp())
+        return true;
+    if (file.isEmpty()) {
+        const OpenOutcome outcome = m_document->OnFileNew();
+        showFailures(outcome);
+        return !outcome.cancelled();
+    }
+    const OpenOutcome outcome = m_document->OpenDocumentFile(file);
+    showFailures(outcome);
+    if (outcome.done())
+        return true;
+    if (!outcome.cancelled())
+        return false;
+    // Choosing not to open the file (Cancel in the lock question) is no failure: the window
+    // starts with an empty document instead, not with the last one.
+    m_document->SetFirstDisplayDone();
+    const OpenOutcome empty = m_document->OnFileNew();
+    showFailures(empty);
+    return !empty.cancelled();
 }
 
 bool DocumentController::newDocument()
@@ -133,7 +255,9 @@ bool DocumentController::newDocument()
     const bool fromTemplate =
         request.templatesFound && request.fromTemplate && !request.templateName.isEmpty();
     m_document->ChooseNew(fromTemplate ? dir.filePath(request.templateName) : QString());
-    return m_document->OnFileNew();
+    const OpenOutcome outcome = m_document->OnFileNew();
+    showFailures(outcome);
+    return !outcome.cancelled();
 }
 
 void DocumentController::save()
@@ -150,7 +274,10 @@ void DocumentController::save()
 
 bool DocumentController::saveAs()
 {
-    return m_document->OnFileSaveAs();
+    const SaveOutcome outcome = saveElsewhere();
+    if (!outcome.saved && !outcome.reason.isEmpty())
+        Prompter::Get().showMessage(outcome.reason);
+    return outcome.saved;
 }
 
 void DocumentController::revertToBackup()
@@ -171,7 +298,7 @@ void DocumentController::revertToBackup()
     QString path;
     if (!Prompter::Get().FileDialog(request, path) || path.isEmpty())
         return;
-    m_document->RevertToBackup(path);
+    showFailures(m_document->RevertToBackup(path));
 }
 
 void DocumentController::editPreferences()
@@ -207,12 +334,19 @@ bool DocumentController::offerRecoveryAtStartUp()
         question.time = RecoveryEntry::DescribeTime(entries[i]->WrittenAt(), now);
         question.othersWaiting = static_cast<int>(entries.size() - i - 1);
         switch (Prompter::Get().AskRecovery(question)) {
-        case RecoveryAnswer::Recover:
-            // A file that cannot be read has been reported; it stays where it is, and the
-            // questions go on.
-            if (m_document->OpenRecovered(std::move(entries[i])))
+        case RecoveryAnswer::Recover: {
+            // A file that cannot be read is reported; it stays where it is, and the questions
+            // go on.
+            const OpenOutcome outcome = m_document->OpenRecovered(*entries[i]);
+            showFailures(outcome);
+            if (outcome.done()) {
+                // The entry stays until the document is saved or closed.
+                if (m_recovery)
+                    m_recovery->Adopt(std::move(entries[i]));
                 return true;
+            }
             break;
+        }
         case RecoveryAnswer::Discard:
             entries[i]->Remove();
             break;

@@ -2,10 +2,17 @@
 #pragma once
 
 #include "core/document/DocumentQuestions.h"
+#include "core/document/OpenOutcome.h"
+
+#include "core/document/DocumentLock.h"
 
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class DocumentRecovery;
+class FileWatch;
 class NoteDocument;
 
 // Asks the user what a document needs to know: which file to open, where to save after a failed
@@ -21,11 +28,29 @@ public:
 
     NoteDocument* document() const { return m_document; }
 
+    // What the program keeps for the user's session with the document; a document nobody
+    // switches these on for (tools, tests) has none.
+    // The lock file beside the open document's file, which keeps other copies from writing it.
+    void useDocumentLocks(bool use);
+    // The watch on the document's file: a change another program makes is looked at once it has
+    // settled (reloaded, or asked about).
+    void watchForChanges(bool watch);
+    // The recovery copies of unsaved changes; null while off.
+    void useRecovery(bool use);
+    DocumentRecovery* recovery() const { return m_recovery.get(); }
+    // The window closes: its document goes, with its recovery entry and lock.
+    void closeDocument();
+
     // File Open: asks for a file, starting where the user last opened one, and opens it.
     void openFile();
     // Opens `path`, chosen by the user or the desktop; the document's own file only after
     // asking whether to revert to it.
     void openChosenFile(const QString& path);
+    // The start of the program: the recovery questions, then `file` or else a new document (an
+    // empty one when the user cancels opening `file`). False when there is no document to show.
+    bool openAtStartUp(const QString& file);
+    // Tells the user what went wrong in `outcome`, each message in turn.
+    void showFailures(const OpenOutcome& outcome);
     // File New: asks for an empty document or a template and makes it; false when cancelled or
     // the old document stayed.
     bool newDocument();
@@ -51,8 +76,14 @@ public:
     LockedElsewhere askLockedElsewhere(const QString& holder) override;
     ChangedOnDisk askChangedOnDisk(const ChangedOnDiskQuestion& question) override;
     UnverifiedFile askReplaceUnverifiedFile(const QString& path) override;
-    bool askSaveAsPath(const QString& folder, const QString& proposedName, QString& path) override;
+    // Asks for the name, proposing the document's own (or "<name> copy.nte" beside a file this
+    // copy cannot write), and saves the document there.
+    SaveOutcome saveElsewhere() override;
 
 private:
     NoteDocument* m_document;
+    DocumentLock m_lock;
+    bool m_useLocks = false;
+    std::unique_ptr<FileWatch> m_watch;           // null while not watching
+    std::unique_ptr<DocumentRecovery> m_recovery; // null while off
 };

@@ -7,6 +7,11 @@
 #include "app/EditCommand.h"
 #include "app/Prompter.h"
 #include "app/outline/FilterField.h"
+#include "app/outline/OutlineArranging.h"
+#include "app/outline/OutlineClipboard.h"
+#include "app/outline/OutlineEditing.h"
+#include "app/outline/OutlineFilter.h"
+#include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/FindBar.h"
 #include "app/text/NoteTextView.h"
@@ -75,11 +80,11 @@ MainWindow::MainWindow(NoteDocument* doc)
 
     // The panes and the window hear of the document through its signals.
     m_pDoc->SetWindow(this);
-    connect(m_pDoc, &Document::activateRequested, this, [this] {
+    connect(m_pDoc, &NoteDocument::activateRequested, this, [this] {
         raise();
         activateWindow();
     });
-    connect(m_pDoc, &Document::modifiedChanged, this, [this] { UpdateTitle(); });
+    connect(m_pDoc, &NoteDocument::modifiedChanged, this, [this] { UpdateTitle(); });
     connect(m_pDoc, &NoteDocument::titleChanged, this, [this] {
         UpdateTitle();
         // New, open, revert and save come by here: whether the document has a file may change.
@@ -100,7 +105,8 @@ MainWindow::MainWindow(NoteDocument* doc)
 
     // The Edit commands follow what the panes can do, and the history: a step done, undone or
     // dropped moves its index, which changes whether Undo and Redo can go and what they name.
-    connect(m_pTallyView, &OutlineView::editStateChanged, this, [this] { updateEditActions(); });
+    connect(m_outlineClipboard, &OutlineClipboard::editStateChanged, this,
+            [this] { updateEditActions(); });
     connect(m_pDetailView, &NoteTextView::editStateChanged, this, [this] { updateEditActions(); });
     connect(&m_pDoc->GetHistory(), &QUndoStack::indexChanged, this,
             [this] { updateEditActions(); });
@@ -130,8 +136,17 @@ MainWindow::~MainWindow()
     // The panes outlive this part of the window: their signals must not reach it any more.
     disconnect(m_pTallyView, nullptr, this, nullptr);
     disconnect(m_pDetailView, nullptr, this, nullptr);
-    // The actions go before the panes do.
-    m_pTallyView->forgetActions();
+    // The actions go before the panes do, and the outline's commands with them.
+    delete m_outlineFilter;
+    m_outlineFilter = nullptr;
+    delete m_outlineTransfer;
+    m_outlineTransfer = nullptr;
+    delete m_outlineArranging;
+    m_outlineArranging = nullptr;
+    delete m_outlineEditing;
+    m_outlineEditing = nullptr;
+    delete m_outlineClipboard;
+    m_outlineClipboard = nullptr;
     m_pDetailView->forgetActions();
     for (const QMetaObject::Connection& connection : std::as_const(m_renameBoxConnections))
         disconnect(connection);
@@ -200,7 +215,7 @@ void MainWindow::connectActions()
             if (m_pActiveView == m_pDetailView)
                 m_pDetailView->runEditCommand(command);
             else
-                m_pTallyView->runEditCommand(command);
+                m_outlineClipboard->runEditCommand(command);
             updateEditActions();
         });
     };
@@ -209,7 +224,10 @@ void MainWindow::connectActions()
     edit("editPaste", EditCommand::Paste);
     edit("editUndo", EditCommand::Undo);
     edit("editRedo", EditCommand::Redo);
-    m_pTallyView->connectActions(*m_actions);
+    m_outlineEditing->connectActions(*m_actions);
+    m_outlineArranging->connectActions(*m_actions);
+    m_outlineTransfer->connectActions(*m_actions);
+    m_outlineFilter->connectActions(*m_actions);
     m_pDetailView->connectActions(*m_actions);
     updateDocumentActions();
     updateEditActions();
@@ -323,7 +341,12 @@ void MainWindow::CreateClient()
     outlineLayout->setContentsMargins(0, 0, 0, 0);
     outlineLayout->setSpacing(2);
     m_pTallyView = new OutlineView(outlinePane);
-    m_pFilterField = new FilterField(m_pTallyView, outlinePane);
+    m_outlineFilter = new OutlineFilter(m_pTallyView, this);
+    m_pFilterField = new FilterField(m_pTallyView, m_outlineFilter, outlinePane);
+    m_outlineClipboard = new OutlineClipboard(m_pTallyView, this);
+    m_outlineEditing = new OutlineEditing(m_pTallyView, m_outlineClipboard, this);
+    m_outlineArranging = new OutlineArranging(m_pTallyView, this);
+    m_outlineTransfer = new OutlineTransfer(m_pTallyView, this);
     outlineLayout->addWidget(m_pFilterField);
     outlineLayout->addWidget(m_pTallyView);
     // The note's text with the find bar under it.
@@ -348,6 +371,11 @@ void MainWindow::CreateClient()
         if (info.keys.outlineOnly)
             m_pTallyView->addAction(action(info.id));
     }
+    // Tab from the outline goes on to the note's text, Shift+Tab back round to the filter field
+    // above it; the order the widgets were made in would put the field between outline and text.
+    // The outline stays first, so it has the focus when the window opens.
+    setTabOrder(m_pTallyView, m_pDetailView);
+    setTabOrder(m_pDetailView, m_pFilterField);
     // Tab from a title typed in place goes on in the note's text; Shift+Tab comes back.
     connect(m_pTallyView, &OutlineView::TextWanted, this,
             [this] { m_pDetailView->setFocus(Qt::TabFocusReason); });
@@ -421,7 +449,7 @@ void MainWindow::updateEditActions()
     const auto enable = [&](const char* id, EditCommand command) {
         QAction* action = this->action(id);
         action->setEnabled(text ? m_pDetailView->isEditCommandEnabled(command, action->isEnabled())
-                                : m_pTallyView->isEditCommandEnabled(command));
+                                : m_outlineClipboard->isEditCommandEnabled(command));
     };
     enable("editCut", EditCommand::Cut);
     enable("editCopy", EditCommand::Copy);
@@ -519,7 +547,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     SaveWindowState();
-    m_pDoc->OnCloseDocument();
+    m_controller->closeDocument();
     event->accept();
 }
 

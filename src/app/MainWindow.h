@@ -13,6 +13,11 @@ class FilterField;
 class FindBar;
 class DocumentController;
 class NoteDocument;
+class OutlineArranging;
+class OutlineClipboard;
+class OutlineEditing;
+class OutlineFilter;
+class OutlineTransfer;
 class OutlineView;
 class QAction;
 class QLabel;
@@ -32,6 +37,12 @@ public:
 
     DocumentController* documentController() const { return m_controller; }
     OutlineView* GetTallyView() const { return m_pTallyView; }
+    // The outline's commands, each over the outline pane.
+    OutlineClipboard* outlineClipboard() const { return m_outlineClipboard; }
+    OutlineEditing* outlineEditing() const { return m_outlineEditing; }
+    OutlineArranging* outlineArranging() const { return m_outlineArranging; }
+    OutlineTransfer* outlineTransfer() const { return m_outlineTransfer; }
+    OutlineFilter* outlineFilter() const { return m_outlineFilter; }
     NoteTextView* GetDetailView() const { return m_pDetailView; }
     FindBar* findBar() const { return m_findBar; }
     FilterField* GetFilterField() const { return m_pFilterField; }
@@ -98,6 +109,11 @@ private:
     // Asks the questions about the document this window shows.
     DocumentController* m_controller;
     OutlineView* m_pTallyView = nullptr;
+    OutlineClipboard* m_outlineClipboard = nullptr;
+    OutlineEditing* m_outlineEditing = nullptr;
+    OutlineArranging* m_outlineArranging = nullptr;
+    OutlineTransfer* m_outlineTransfer = nullptr;
+    OutlineFilter* m_outlineFilter = nullptr;
     NoteTextView* m_pDetailView = nullptr;
     FindBar* m_findBar = nullptr; // under the text pane
     FilterField* m_pFilterField = nullptr;

@@ -684,8 +684,8 @@ const std::vector<NteCommand>& NteCommands()
          "Write the outline of FILE to OUT (\"-\" for standard output) in the form --format "
          "names. OUT is replaced only when it is complete. Text, note and HTML are ISO-8859-1 "
          "when every character fits in it, UTF-8 otherwise; the HTML page names its encoding. "
-         "OPML and Markdown are UTF-8; characters OPML cannot carry are left out and counted on "
-         "standard error.",
+         "OPML, Markdown and the web page are UTF-8; control characters OPML or the web page "
+         "cannot carry are left out and counted on standard error.",
          RunExport},
         {"import",
          {"FILE", "OUT_FILE"},

@@ -9,8 +9,8 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
-#include "core/outline/OutlineModel.h"
 #include "core/document/RegistryValues.h"
+#include "core/outline/OutlineModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(Do(command, Tree(), byKeys));
         QCOMPARE(Clipboard(), text);
         // The outline's own Paste is ready too.
-        QVERIFY(Tree()->CanPasteNote());
+        QVERIFY(NoteClipboard()->canPaste());
 
         Select(3);
         Text()->moveCursor(QTextCursor::End);
@@ -223,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetModel()->GetCutNote(), qsizetype(0));
         QVERIFY(!Do("editPaste", Tree(), byKeys));
         QCOMPARE(Doc()->GetNodeList().GetCount(), count);
-        QVERIFY(!Tree()->CanPasteNote());
+        QVERIFY(!NoteClipboard()->canPaste());
         // Back in the text pane the copied text pastes.
         Text()->moveCursor(QTextCursor::End);
         QVERIFY(Do("editPaste", Text(), byKeys));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QVERIFY(Do("editCopy", Tree(), true));
         const QString text = Clipboard();
         QApplication::clipboard()->setText(QString(text));
-        QVERIFY(Tree()->CanPasteNote());
+        QVERIFY(NoteClipboard()->canPaste());
         QVERIFY(Do("editPaste", Tree(), true));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 4);
     }

@@ -90,14 +90,15 @@ QList<TestNote> Version(int v)
 int WriteRecoveryForever()
 {
     NoteDocument doc;
-    doc.UseRecovery(true);
-    doc.OnNewDocument();
+    DocumentController controller(&doc);
+    controller.useRecovery(true);
+    doc.OnFileNew();
     for (int v = 1;; ++v) {
         NoteList& list = doc.GetNodeList();
         list = Make(Version(v));
         doc.SetModifiedFlag(true);
-        doc.GetRecovery()->Tick();
-        doc.GetRecovery()->WaitForWrite();
+        controller.recovery()->Tick();
+        controller.recovery()->WaitForWrite();
         std::printf("%d\n", v);
         std::fflush(stdout);
     }
@@ -230,7 +231,7 @@ class TestRecovery : public QObject
     QString Path(const QString& name) const { return m_dir.filePath(name); }
     NoteDocument* Doc() const { return m_window.Doc(); }
     MainWindow* Frame() const { return m_window.Frame(); }
-    DocumentRecovery* Recovery() const { return Doc()->GetRecovery(); }
+    DocumentRecovery* Recovery() const { return Frame()->documentController()->recovery(); }
 
     void Start(const QStringList& args = {})
     {
@@ -422,7 +423,7 @@ private Q_SLOTS:
             Doc()->SetExitRequested();
             QVERIFY(Frame()->close());
         } else if (how == QLatin1String("new")) {
-            QVERIFY(Doc()->OnFileNew());
+            QVERIFY(Doc()->OnFileNew().done());
         } else if (how == QLatin1String("open")) {
             Frame()->documentController()->openChosenFile(other);
         }

@@ -19,6 +19,7 @@
 #include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
+#include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "core/document/NoteDocument.h"
@@ -169,6 +170,7 @@ class TestShell : public QObject
     NoteDocument* Doc() const { return m_app->GetDocument(); }
     MainWindow* Frame() const { return m_app->GetMainFrame(); }
     OutlineView* Tree() const { return Frame()->GetTallyView(); }
+    OutlineClipboard* NoteClipboard() const { return Frame()->outlineClipboard(); }
     NoteTextView* Text() const { return Frame()->GetDetailView(); }
 
     void Start(const QStringList& args = {})
@@ -829,7 +831,7 @@ private Q_SLOTS:
         if (answer)
             prompter.messageAnswers << *answer;
 
-        QCOMPARE(Doc()->SaveModified(), result);
+        QCOMPARE(Doc()->settleChanges(), result);
         QCOMPARE(prompter.messages,
                  question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
         if (!question.isEmpty())
@@ -852,7 +854,7 @@ private Q_SLOTS:
         const QString target = Path(QStringLiteral("named.nte"));
         prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << target;
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Save Notes as"));
         QCOMPARE(FileBytes(target), Hex("00 00"));
@@ -864,7 +866,7 @@ private Q_SLOTS:
         Doc()->SetModifiedFlag();
         prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << std::nullopt;
-        QVERIFY(!Doc()->SaveModified());
+        QVERIFY(!Doc()->settleChanges());
         QVERIFY(Doc()->IsModified());
     }
 
@@ -908,7 +910,7 @@ private Q_SLOTS:
         Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
         Q_EMIT Doc()->notesReset();
         Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
         QCOMPARE(FileBytes(taken), before);
         QCOMPARE(Doc()->GetDocPath(), expected);
@@ -918,7 +920,7 @@ private Q_SLOTS:
         QVERIFY(Frame()->statusBar()->currentMessage().contains(expected));
 
         Type(QStringLiteral(" more"));
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         QCOMPARE(ReadNotes(expected).value(0).text, QStringLiteral("text more"));
         // The empty file that claimed the name got no backup; the first save did.
         QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 3);
@@ -970,7 +972,7 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one two"));
         // The backup's notes are no state the history can step back to: the notes as they were
         // before the revert are gone from it, and whatever follows stays a change to save.
-        QVERIFY(!Tree()->CanUndoNoteChange());
+        QVERIFY(!NoteClipboard()->canUndo());
     }
 
     // A backups folder that is missing is noted in the status bar; the save itself is made.
@@ -1007,7 +1009,7 @@ private Q_SLOTS:
         {
             WithoutFilePrivileges restricted;
             // Quiet save (replacing the document) and the Save command both fail.
-            QVERIFY(!Doc()->SaveModified());
+            QVERIFY(!Doc()->settleChanges());
             Frame()->triggerAction("fileSave");
         }
         QFile::setPermissions(folder.path(),
@@ -1633,7 +1635,7 @@ private Q_SLOTS:
         QCOMPARE(LockOwner(a), me);
 
         prompter.fileAnswers << b;
-        QVERIFY(Doc()->OnFileSaveAs());
+        QVERIFY(Frame()->documentController()->saveAs());
         QCOMPARE(LockOwner(b), me);
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(a)));
 
@@ -1647,14 +1649,14 @@ private Q_SLOTS:
         Frame()->documentController()->openChosenFile(c);
         QCOMPARE(LockOwner(c), me);
 
-        QVERIFY(Doc()->OnFileNew());
+        QVERIFY(Doc()->OnFileNew().done());
         for (const QString& file : {a, b, c})
             QVERIFY2(!QFileInfo::exists(NoteDocument::LockFilePath(file)), qPrintable(file));
 
         // The untitled document's first save locks the file it was saved to.
         Doc()->InsertNode(QStringLiteral("x\\New"), 0, 1, QString(), 0, 2);
         Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->SaveModified());
+        QVERIFY(Doc()->settleChanges());
         const QString saved = Doc()->GetDocPath();
         QVERIFY(saved != QLatin1String(NoteDocument::kUntitled));
         QCOMPARE(LockOwner(saved), me);
@@ -1662,6 +1664,36 @@ private Q_SLOTS:
         QVERIFY(Frame()->close());
         QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(saved)));
         QFile::remove(saved);
+    }
+
+    // The lock and the recovery copies are the controller's, switched on for the program: a
+    // document alone locks nothing, and once its controller goes they go with it while the
+    // document carries on.
+    void lockIsTheControllers()
+    {
+        const QString file = Path(QStringLiteral("lent.nte"));
+        WriteNotes(file, Shopping());
+        const QString lockFile = NoteDocument::LockFilePath(file);
+        {
+            NoteDocument alone;
+            QVERIFY(alone.OpenDocumentFile(file).done());
+            QVERIFY(!QFileInfo::exists(lockFile));
+        }
+        NoteDocument doc;
+        auto controller = std::make_unique<DocumentController>(&doc);
+        controller->useDocumentLocks(true);
+        controller->useRecovery(true);
+        QVERIFY(doc.OpenDocumentFile(file).done());
+        QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
+        controller.reset();
+        QVERIFY(!QFileInfo::exists(lockFile));
+        QVERIFY(!doc.IsReadOnly());
+        QVERIFY(doc.GetLockNote().isEmpty());
+        // The options stored later reach no recovery keeper that is gone.
+        doc.GetOptions().Save();
+        doc.SetModifiedFlag();
+        QVERIFY(doc.SaveToOwnFile().saved);
+        QVERIFY(!QFileInfo::exists(lockFile));
     }
 
     void openFailures_data()
@@ -2620,8 +2652,9 @@ private Q_SLOTS:
         QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
                  QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",
-                              "  OPML...", "  Markdown...", "-", "Dates>", "  Calendar...", "  -",
-                              "  Specify...", "-", "Options...", "-", "About..."}));
+                              "  OPML...", "  Markdown...", "  Web Page...", "-", "Dates>",
+                              "  Calendar...", "  -", "  Specify...", "-", "Options...", "-",
+                              "About..."}));
 
         QToolBar* bar = Frame()->findChild<QToolBar*>(QStringLiteral("commandBar"));
         QVERIFY(bar);
@@ -2817,7 +2850,7 @@ int OpenInWindow(const QString& file)
     // The quiet save of closing the window, which asks where the changes go instead.
     doc->SetModifiedFlag(true);
     prompter.failedSaveAnswers << FailedSaveAnswer::Cancel;
-    doc->SaveModified();
+    doc->settleChanges();
     const QByteArray lines =
         (doc->IsReadOnly() ? QStringLiteral("read-only") : QStringLiteral("writable")).toUtf8() +
         '\n' + (note && !note->isHidden() ? note->text() : QString()).toUtf8() + '\n' +

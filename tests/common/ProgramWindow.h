@@ -10,6 +10,10 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "app/outline/OutlineClipboard.h"
+#include "app/outline/OutlineEditing.h"
+#include "app/outline/OutlineFilter.h"
+#include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "core/document/NoteDocument.h"
@@ -33,6 +37,10 @@ public:
     MainWindow* Frame() const { return app->GetMainFrame(); }
     OutlineView* Tree() const { return Frame()->GetTallyView(); }
     NoteTextView* Text() const { return Frame()->GetDetailView(); }
+    OutlineClipboard* NoteClipboard() const { return Frame()->outlineClipboard(); }
+    OutlineEditing* Editing() const { return Frame()->outlineEditing(); }
+    OutlineTransfer* Transfer() const { return Frame()->outlineTransfer(); }
+    OutlineFilter* Filter() const { return Frame()->outlineFilter(); }
 
     // Writes `notes` to `file` and starts the program on it.
     void StartOn(const QString& file, const QList<TestNote>& notes)

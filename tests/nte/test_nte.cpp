@@ -1212,6 +1212,134 @@ private Q_SLOTS:
                  QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n"));
     }
 
+    // The web page: every note a heading of its depth linked from the contents, texts as typed.
+    // Each row gives the notes, the contents' entries and the page's main part.
+    void exportWebPage_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<QByteArray>("main");
+        QTest::addColumn<QByteArray>("err");
+
+        const auto note = [](const char* title, const char* text, int level) {
+            return QByteArray("{\"title\":\"") + title + "\",\"text\":\"" + text +
+                   "\",\"level\":" + QByteArray::number(level) + ",\"icon\":0}";
+        };
+        const auto notes = [](const QByteArrayList& list) {
+            return "{\"notes\":[" + list.join(',') + "]}";
+        };
+        QTest::newRow("empty document")
+            << notes({}) << QByteArray() << QByteArray() << QByteArray();
+        // h1 to h6, then h6 set in a step per level; the contents indent every level.
+        QByteArrayList deep;
+        for (int level = 1; level <= 8; ++level)
+            deep << note(("L" + QByteArray::number(level)).constData(), level == 8 ? "x" : "",
+                         level);
+        deep << note("Back", "", 2);
+        QTest::newRow("deeper than six levels")
+            << notes(deep)
+            << QByteArray("<li><a href=\"#n1\">L1</a></li>\n"
+                          "<li class=\"t1\"><a href=\"#n2\">L2</a></li>\n"
+                          "<li class=\"t2\"><a href=\"#n3\">L3</a></li>\n"
+                          "<li class=\"t3\"><a href=\"#n4\">L4</a></li>\n"
+                          "<li class=\"t4\"><a href=\"#n5\">L5</a></li>\n"
+                          "<li class=\"t5\"><a href=\"#n6\">L6</a></li>\n"
+                          "<li class=\"t6\"><a href=\"#n7\">L7</a></li>\n"
+                          "<li class=\"t7\"><a href=\"#n8\">L8</a></li>\n"
+                          "<li class=\"t1\"><a href=\"#n9\">Back</a></li>\n")
+            << QByteArray("<h1 id=\"n1\">L1</h1>\n<h2 id=\"n2\">L2</h2>\n<h3 id=\"n3\">L3</h3>\n"
+                          "<h4 id=\"n4\">L4</h4>\n<h5 id=\"n5\">L5</h5>\n<h6 id=\"n6\">L6</h6>\n"
+                          "<h6 id=\"n7\" class=\"i1\">L7</h6>\n"
+                          "<h6 id=\"n8\" class=\"i2\">L8</h6>\n<div class=\"text i2\">x</div>\n"
+                          "<h2 id=\"n9\">Back</h2>\n")
+            << QByteArray();
+        // A level that skips is shown one deeper than its parent, and so is exported.
+        QTest::newRow("a level that skips")
+            << notes({note("Top", "", 1), note("Far", "", 9)})
+            << QByteArray("<li><a href=\"#n1\">Top</a></li>\n"
+                          "<li class=\"t1\"><a href=\"#n2\">Far</a></li>\n")
+            << QByteArray("<h1 id=\"n1\">Top</h1>\n<h2 id=\"n2\">Far</h2>\n") << QByteArray();
+        QTest::newRow("markup is escaped")
+            << notes({note("<b> & \\\"q\\\" 'a'", "if a<b && c>d then 'x' \\\"y\\\" &amp;", 1)})
+            << QByteArray(
+                   "<li><a href=\"#n1\">&lt;b&gt; &amp; &quot;q&quot; &#39;a&#39;</a></li>\n")
+            << QByteArray("<h1 id=\"n1\">&lt;b&gt; &amp; &quot;q&quot; &#39;a&#39;</h1>\n"
+                          "<div class=\"text\">if a&lt;b &amp;&amp; c&gt;d then &#39;x&#39; "
+                          "&quot;y&quot; &amp;amp;</div>\n")
+            << QByteArray();
+        // Leading spaces, tabs and blank lines stay; CR LF and CR are one line feed each.
+        QTest::newRow("spaces and line breaks")
+            << notes({note("  Indented", "\\n  two\\r\\n\\tthree\\r\\rfive\\n\\n", 1)})
+            << QByteArray("<li><a href=\"#n1\">  Indented</a></li>\n")
+            << QByteArray("<h1 id=\"n1\">  Indented</h1>\n"
+                          "<div class=\"text\">\n  two\n\tthree\n\nfive\n\n</div>\n")
+            << QByteArray();
+        // Beyond ASCII is UTF-8; a lone surrogate is U+FFFD; other control characters go, and
+        // are counted once even in a title that is written twice; no title is still a link.
+        QTest::newRow("characters")
+            << notes({note("\\u20ac\\u0007", "\\ud83d\\ude00 \\ud800 \\u0001\\u0085", 1),
+                      note("", "", 1)})
+            << QByteArray("<li><a href=\"#n1\">\xE2\x82\xAC</a></li>\n"
+                          "<li><a href=\"#n2\">(untitled)</a></li>\n")
+            << QByteArray("<h1 id=\"n1\">\xE2\x82\xAC</h1>\n"
+                          "<div class=\"text\">\xF0\x9F\x98\x80 \xEF\xBF\xBD </div>\n"
+                          "<h1 id=\"n2\"></h1>\n")
+            << QByteArray("nte: 3 characters that Web pages cannot carry (control characters) "
+                          "were left out.\n");
+    }
+    void exportWebPage()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QByteArray, contents);
+        QFETCH(QByteArray, main);
+        QFETCH(QByteArray, err);
+        WriteFile(Path("My <Trip>.json"), json);
+        QCOMPARE(Nte({"build", Path("My <Trip>.json"), Path("My <Trip>.nte")}).exitCode, 0);
+        // The encoding options change nothing: the page is UTF-8.
+        for (const char* encoding : {"--utf8", "--latin1", "--numbered"}) {
+            const Run run =
+                Nte({"export", Path("My <Trip>.nte"), "-", "--format", "web", encoding});
+            QCOMPARE(run.exitCode, 0);
+            QCOMPARE(run.err, err);
+            const QByteArray page = run.out;
+            QVERIFY(page.startsWith("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                                    "<meta name=\"viewport\" content=\"width=device-width, "
+                                    "initial-scale=1\">\n<title>My &lt;Trip&gt;</title>\n"));
+            QVERIFY(page.contains(".text{white-space:pre-wrap;"));
+            QVERIFY(page.contains("<header><p class=\"title\">My &lt;Trip&gt;</p></header>\n"));
+            QVERIFY(page.endsWith("</main>\n</body>\n</html>\n"));
+            const qsizetype mainAt = page.indexOf("<main>\n");
+            QVERIFY(mainAt > 0);
+            QCOMPARE(page.mid(mainAt + 7, page.size() - mainAt - 7 - 24), main);
+            if (contents.isEmpty()) {
+                QVERIFY(!page.contains("<nav"));
+            } else {
+                const QByteArray nav =
+                    "<nav aria-label=\"Contents\">\n<ul>\n" + contents + "</ul>\n</nav>\n<main>\n";
+                QVERIFY2(page.contains(nav), page.constData());
+            }
+            // Every tag is closed in order (no raw markup got through), and every link of the
+            // contents leads to a heading.
+            QList<QByteArray> open;
+            static const QRegularExpression tag(QStringLiteral("<(/?)([a-z0-9]+)[^<>]*>"));
+            const QString text = QString::fromUtf8(page);
+            for (auto it = tag.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QByteArray name = m.captured(2).toLatin1();
+                if (name == "meta")
+                    continue;
+                if (m.captured(1).isEmpty()) {
+                    open << name;
+                } else {
+                    QVERIFY2(!open.isEmpty() && open.takeLast() == name, name.constData());
+                }
+            }
+            QVERIFY(open.isEmpty());
+            QCOMPARE(page.count("<a href=\"#n"), page.count(" id=\"n"));
+            QCOMPARE(text.count(QLatin1Char('<')), text.count(QLatin1Char('>')));
+        }
+    }
+
     void exportFailures_data()
     {
         QTest::addColumn<QString>("document");

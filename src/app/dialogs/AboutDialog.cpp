@@ -2,22 +2,24 @@
 #include "app/dialogs/AboutDialog.h"
 
 #include "JotterwickVersion.h"
+#include "app/ui/DialogButtons.h"
 #include "app/ui/Resources.h"
 #include "core/document/RegistryValues.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QVBoxLayout>
 
-AboutDialog::AboutDialog(QWidget* parent) : Dialog(parent)
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("About Jotterwick"));
 
-    auto* icon = new QLabel(Body());
+    auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
     InitResources();
     QPixmap picture(QStringLiteral(":/jotterwick.png"));
@@ -28,39 +30,37 @@ AboutDialog::AboutDialog(QWidget* parent) : Dialog(parent)
     else
         icon->setPixmap(picture);
 
-    auto* name = new QLabel(QStringLiteral("Jotterwick for Pocket PC"), Body());
-    auto* label = new QLabel(QStringLiteral("Version:"), Body());
-    m_version = new QLineEdit(Body());
-    m_version->setObjectName(QStringLiteral("versionField"));
-    m_version->setReadOnly(true);
-    label->setBuddy(m_version);
+    auto* name = new QLabel(QStringLiteral("Jotterwick for Pocket PC"), this);
+    auto* label = new QLabel(QStringLiteral("Version:"), this);
+    auto* version = new QLineEdit(this);
+    version->setObjectName(QStringLiteral("versionField"));
+    version->setReadOnly(true);
+    QString installed = Registry::Version.Get();
+    // A build run without installing records no version; it still knows its own.
+    if (installed.isEmpty())
+        installed = QStringLiteral(JOTTERWICK_VERSION);
+    version->setText(installed);
+    label->setBuddy(version);
     auto* licence = new QLabel(
         QStringLiteral("Free software under the GNU General Public License, version 3 or later. "
                        "It comes with NO WARRANTY."),
-        Body());
+        this);
     licence->setObjectName(QStringLiteral("licence"));
     licence->setWordWrap(true);
 
-    auto* layout = new QGridLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
-    layout->addWidget(name, 0, 1, 1, 2);
-    layout->addWidget(label, 1, 1);
-    layout->addWidget(m_version, 1, 2);
-    layout->addWidget(licence, 2, 1, 1, 2);
-    layout->setColumnStretch(2, 1);
-    layout->setRowStretch(3, 1);
+    auto* grid = new QGridLayout;
+    grid->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(name, 0, 1, 1, 2);
+    grid->addWidget(label, 1, 1);
+    grid->addWidget(version, 1, 2);
+    grid->addWidget(licence, 2, 1, 1, 2);
+    grid->setColumnStretch(2, 1);
 
-    SetDialogSize(140, 56);
-}
-
-void AboutDialog::OnInitDialog()
-{
-    Dialog::OnInitDialog();
-    m_strVersion = Registry::Version.Get();
-    // A build run without installing records no version; it still knows its own.
-    if (m_strVersion.isEmpty())
-        m_strVersion = QStringLiteral(JOTTERWICK_VERSION);
-    m_version->setText(m_strVersion);
-    OkButton()->setFocus();
+    QDialogButtonBox* buttons = addDialogButtons(this, false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid, 1);
+    layout->addWidget(buttons);
+    // A word-wrapped label alone would make the dialog tall and narrow.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+    okButton(buttons)->setFocus();
 }

@@ -1,23 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
+#include <QDialog>
 
-class QLineEdit;
-
-// "About Jotterwick": the program's icon, name and the installed version.
-class AboutDialog : public Dialog
+// "About Jotterwick": the program's icon, name and the installed version. It only shows; the
+// settings are read, never written.
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
-
-protected:
-    // Reads the installed version into the field; the dialog writes nothing back.
-    void OnInitDialog() override;
-
-private:
-    QString m_strVersion;
-    QLineEdit* m_version;
 };

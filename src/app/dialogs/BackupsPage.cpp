@@ -3,6 +3,7 @@
 
 #include "app/Prompter.h"
 #include "app/dialogs/PreferencesPageLayout.h"
+#include "core/document/Preferences.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -14,11 +15,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-BackupsPage::BackupsPage(QWidget* parent) : PreferencesPage(QStringLiteral("Backups"), parent)
+BackupsPage::BackupsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("backupsPage"));
-    QVBoxLayout* layout = PageLayout(this, 10);
-    m_keepBackups = AddCheckBox(this, layout, QStringLiteral("keepBackupsCheck"),
+    auto* layout = new QVBoxLayout(this);
+    m_keepBackups = addCheckBox(this, layout, QStringLiteral("keepBackupsCheck"),
                                 QStringLiteral("Keep backup copies"));
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -31,11 +32,12 @@ BackupsPage::BackupsPage(QWidget* parent) : PreferencesPage(QStringLiteral("Back
     m_backupFolder = new QLineEdit(this);
     m_backupFolder->setObjectName(QStringLiteral("backupFolderEdit"));
     m_backupFolder->setPlaceholderText(QStringLiteral("Beside the document"));
-    m_backupFolder->setMinimumWidth(DialogUnitsToPixels(this, 90, 0).width());
-    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
-    browse->setObjectName(QStringLiteral("backupFolderBrowse"));
+    // Room for a folder's name, not just a few letters of it.
+    m_backupFolder->setMinimumWidth(fontMetrics().averageCharWidth() * 24);
+    m_browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    m_browse->setObjectName(QStringLiteral("backupFolderBrowse"));
     folderRow->addWidget(m_backupFolder, 1);
-    folderRow->addWidget(browse);
+    folderRow->addWidget(m_browse);
     // A row that is a layout gets no label buddy of its own: the mnemonic needs one.
     auto* folderLabel = new QLabel(QStringLiteral("Backups &folder:"), this);
     folderLabel->setBuddy(m_backupFolder);
@@ -54,15 +56,11 @@ BackupsPage::BackupsPage(QWidget* parent) : PreferencesPage(QStringLiteral("Back
     recoveryRow->addWidget(m_recoveryMinutes);
     recoveryRow->addWidget(new QLabel(QStringLiteral("minutes"), this));
     recoveryRow->addStretch(1);
-    layout->addSpacing(DialogUnitsToPixels(this, 0, 6).height());
     layout->addLayout(recoveryRow);
     layout->addStretch(1);
-    connect(m_keepBackups, &QCheckBox::toggled, this, [this, browse](bool on) {
-        m_numberOfBackups->setEnabled(on);
-        m_backupFolder->setEnabled(on);
-        browse->setEnabled(on);
-    });
-    connect(browse, &QPushButton::clicked, this, [this] {
+
+    connect(m_keepBackups, &QCheckBox::toggled, this, &BackupsPage::enableBackupControls);
+    connect(m_browse, &QPushButton::clicked, this, [this] {
         FileDialogRequest request;
         request.title = QStringLiteral("Backups Folder");
         request.folder = true;
@@ -73,25 +71,26 @@ BackupsPage::BackupsPage(QWidget* parent) : PreferencesPage(QStringLiteral("Back
     });
 }
 
-void BackupsPage::DoDataExchange(bool save)
+void BackupsPage::load(const Preferences& options)
 {
-    ExchangeCheck(save, m_keepBackups, m_bKeepBackups);
-    if (save) {
-        m_nNumberOfBackups = m_numberOfBackups->value();
-        m_strBackupFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
-        m_nRecoveryMinutes = m_recoveryMinutes->value();
-    } else {
-        m_recoveryMinutes->setValue(qBound(0, m_nRecoveryMinutes, 60));
-        m_numberOfBackups->setValue(qBound(1, m_nNumberOfBackups, 9));
-        m_backupFolder->setText(QDir::toNativeSeparators(m_strBackupFolder));
-        const bool on = m_keepBackups->isChecked();
-        m_numberOfBackups->setEnabled(on);
-        m_backupFolder->setEnabled(on);
-        findChild<QPushButton*>(QStringLiteral("backupFolderBrowse"))->setEnabled(on);
-    }
+    showOption(m_keepBackups, options.m_nKeepBackups);
+    m_numberOfBackups->setValue(qBound(1, options.m_nNumberOfBackups, 9));
+    m_backupFolder->setText(QDir::toNativeSeparators(options.m_strBackupFolder));
+    m_recoveryMinutes->setValue(qBound(0, options.m_nRecoveryMinutes, 60));
+    enableBackupControls(m_keepBackups->isChecked());
 }
 
-void BackupsPage::OnOK()
+void BackupsPage::store(Preferences& options) const
 {
-    UpdateData(true);
+    options.m_nKeepBackups = readOption(m_keepBackups);
+    options.m_nNumberOfBackups = m_numberOfBackups->value();
+    options.m_strBackupFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
+    options.m_nRecoveryMinutes = m_recoveryMinutes->value();
+}
+
+void BackupsPage::enableBackupControls(bool on)
+{
+    m_numberOfBackups->setEnabled(on);
+    m_backupFolder->setEnabled(on);
+    m_browse->setEnabled(on);
 }

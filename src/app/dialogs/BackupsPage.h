@@ -1,35 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
+#include <QWidget>
 
-#include <QString>
-
+class Preferences;
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 // "Backups": the copies a save keeps of the file it replaces, and the copy kept for recovery
 // after a crash.
-class BackupsPage : public PreferencesPage
+class BackupsPage : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit BackupsPage(QWidget* parent = nullptr);
 
-    int m_bKeepBackups = 1;
-    int m_nNumberOfBackups = 3;
-    QString m_strBackupFolder;
-    int m_nRecoveryMinutes = 1; // 0: off
-
-protected:
-    void DoDataExchange(bool save) override;
-    void OnOK() override;
+    // Numbers out of range show as the nearest allowed one.
+    void load(const Preferences& options);
+    void store(Preferences& options) const;
 
 private:
+    void enableBackupControls(bool on);
+
     QCheckBox* m_keepBackups;
     QSpinBox* m_numberOfBackups;
     QLineEdit* m_backupFolder;
+    QPushButton* m_browse;
     QSpinBox* m_recoveryMinutes;
 };

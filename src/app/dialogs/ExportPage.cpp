@@ -2,25 +2,26 @@
 #include "app/dialogs/ExportPage.h"
 
 #include "app/dialogs/PreferencesPageLayout.h"
+#include "core/document/Preferences.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-ExportPage::ExportPage(QWidget* parent) : PreferencesPage(QStringLiteral("Export"), parent)
+ExportPage::ExportPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("exportPage"));
-    QVBoxLayout* layout = PageLayout(this, 10);
-    m_numberHeadings = AddCheckBox(this, layout, QStringLiteral("numberHeadingsCheck"),
+    auto* layout = new QVBoxLayout(this);
+    m_numberHeadings = addCheckBox(this, layout, QStringLiteral("numberHeadingsCheck"),
                                    QStringLiteral("Number headings on export"));
     layout->addStretch(1);
 }
 
-void ExportPage::DoDataExchange(bool save)
+void ExportPage::load(const Preferences& options)
 {
-    ExchangeCheck(save, m_numberHeadings, m_bNumberHeadings);
+    showOption(m_numberHeadings, options.m_nNumberAttributesOnExport);
 }
 
-void ExportPage::OnOK()
+void ExportPage::store(Preferences& options) const
 {
-    UpdateData(true);
+    options.m_nNumberAttributesOnExport = readOption(m_numberHeadings);
 }

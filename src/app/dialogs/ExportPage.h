@@ -1,24 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
+#include <QWidget>
 
+class Preferences;
 class QCheckBox;
 
 // "Export": how the outline is written out.
-class ExportPage : public PreferencesPage
+class ExportPage : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit ExportPage(QWidget* parent = nullptr);
 
-    int m_bNumberHeadings = 0;
-
-protected:
-    void DoDataExchange(bool save) override;
-    // Reads its box once more when the sheet's OK applies.
-    void OnOK() override;
+    void load(const Preferences& options);
+    void store(Preferences& options) const;
 
 private:
     QCheckBox* m_numberHeadings;

@@ -2,30 +2,39 @@
 #include "app/dialogs/GeneralPage.h"
 
 #include "app/dialogs/PreferencesPageLayout.h"
+#include "core/document/Preferences.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-GeneralPage::GeneralPage(QWidget* parent) : PreferencesPage(QStringLiteral("General"), parent)
+GeneralPage::GeneralPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("generalPage"));
-    QVBoxLayout* layout = PageLayout(this, 8);
-    m_warningOnDelete = AddCheckBox(this, layout, QStringLiteral("warningOnDeleteCheck"),
+    auto* layout = new QVBoxLayout(this);
+    m_warningOnDelete = addCheckBox(this, layout, QStringLiteral("warningOnDeleteCheck"),
                                     QStringLiteral("Warning on note deletion"));
     m_autoOpenLastDocument =
-        AddCheckBox(this, layout, QStringLiteral("autoOpenLastDocumentCheck"),
+        addCheckBox(this, layout, QStringLiteral("autoOpenLastDocumentCheck"),
                     QStringLiteral("Automatically open last document on start-up"));
-    m_showLines = AddCheckBox(this, layout, QStringLiteral("showLinesInTreeCheck"),
+    m_showLines = addCheckBox(this, layout, QStringLiteral("showLinesInTreeCheck"),
                               QStringLiteral("Show lines in tree"));
-    m_autoExpandOverview = AddCheckBox(this, layout, QStringLiteral("autoExpandOverviewCheck"),
+    m_autoExpandOverview = addCheckBox(this, layout, QStringLiteral("autoExpandOverviewCheck"),
                                        QStringLiteral("Automatically expand overview on start-up"));
     layout->addStretch(1);
 }
 
-void GeneralPage::DoDataExchange(bool save)
+void GeneralPage::load(const Preferences& options)
 {
-    ExchangeCheck(save, m_warningOnDelete, m_bWarningOnDelete);
-    ExchangeCheck(save, m_autoOpenLastDocument, m_bAutoOpenLastDocument);
-    ExchangeCheck(save, m_showLines, m_bShowLines);
-    ExchangeCheck(save, m_autoExpandOverview, m_bAutoExpandOverview);
+    showOption(m_warningOnDelete, options.m_nWarningOnDelete);
+    showOption(m_autoOpenLastDocument, options.m_nAutoOpenLastDocument);
+    showOption(m_showLines, options.m_nShowLinesInTree);
+    showOption(m_autoExpandOverview, options.m_nAutoExpandOverview);
+}
+
+void GeneralPage::store(Preferences& options) const
+{
+    options.m_nWarningOnDelete = readOption(m_warningOnDelete);
+    options.m_nAutoOpenLastDocument = readOption(m_autoOpenLastDocument);
+    options.m_nShowLinesInTree = readOption(m_showLines);
+    options.m_nAutoExpandOverview = readOption(m_autoExpandOverview);
 }

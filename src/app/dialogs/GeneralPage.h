@@ -1,25 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
+#include <QWidget>
 
+class Preferences;
 class QCheckBox;
 
 // "General": the options that change how the program behaves.
-class GeneralPage : public PreferencesPage
+class GeneralPage : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit GeneralPage(QWidget* parent = nullptr);
 
-    int m_bShowLines = 0;
-    int m_bWarningOnDelete = 0;
-    int m_bAutoOpenLastDocument = 0;
-    int m_bAutoExpandOverview = 0;
-
-protected:
-    void DoDataExchange(bool save) override;
+    void load(const Preferences& options);
+    void store(Preferences& options) const;
 
 private:
     QCheckBox* m_warningOnDelete;

@@ -2,9 +2,11 @@
 #include "app/dialogs/ItemCatalogueDialog.h"
 
 #include "app/dialogs/ItemNameDialog.h"
+#include "app/ui/DialogButtons.h"
 #include "app/ui/Resources.h"
 #include "core/document/RegistryValues.h"
 
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -90,11 +92,11 @@ void RemoveStoredName(const QString& name)
 
 } // namespace
 
-ItemCatalogueDialog::ItemCatalogueDialog(QWidget* parent) : Dialog(parent)
+ItemCatalogueDialog::ItemCatalogueDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Insert Note"));
 
-    m_list = new QTreeWidget(Body());
+    m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("itemList"));
     m_list->setColumnCount(2);
     m_list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Type")});
@@ -110,13 +112,13 @@ ItemCatalogueDialog::ItemCatalogueDialog(QWidget* parent) : Dialog(parent)
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setIconSize(QSize(16, 16));
 
-    m_insert = new QPushButton(QStringLiteral("Insert"), Body());
+    m_insert = new QPushButton(QStringLiteral("Insert"), this);
     m_insert->setObjectName(QStringLiteral("insertButton"));
-    m_add = new QPushButton(QStringLiteral("Add"), Body());
+    m_add = new QPushButton(QStringLiteral("Add"), this);
     m_add->setObjectName(QStringLiteral("addButton"));
-    m_delete = new QPushButton(QStringLiteral("Delete"), Body());
+    m_delete = new QPushButton(QStringLiteral("Delete"), this);
     m_delete->setObjectName(QStringLiteral("deleteButton"));
-    m_blank = new QPushButton(QStringLiteral("Blank"), Body());
+    m_blank = new QPushButton(QStringLiteral("Blank"), this);
     m_blank->setObjectName(QStringLiteral("blankButton"));
 
     auto* buttons = new QGridLayout;
@@ -126,14 +128,14 @@ ItemCatalogueDialog::ItemCatalogueDialog(QWidget* parent) : Dialog(parent)
     buttons->addWidget(m_blank, 1, 2);
     buttons->setColumnStretch(1, 1);
 
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_list, 1);
     layout->addLayout(buttons);
+    QDialogButtonBox* dialogButtons = addDialogButtons(this, true);
+    layout->addWidget(dialogButtons);
+    m_cancel = cancelButton(dialogButtons);
 
-    m_cancel = AddCancelButton();
-
-    connect(m_insert, &QPushButton::clicked, this, &ItemCatalogueDialog::OnInsert);
+    connect(m_insert, &QPushButton::clicked, this, &ItemCatalogueDialog::accept);
     connect(m_blank, &QPushButton::clicked, this, &ItemCatalogueDialog::OnBlank);
     connect(m_add, &QPushButton::clicked, this, &ItemCatalogueDialog::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &ItemCatalogueDialog::OnDelete);
@@ -142,21 +144,13 @@ ItemCatalogueDialog::ItemCatalogueDialog(QWidget* parent) : Dialog(parent)
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
             &ItemCatalogueDialog::OnItemDoubleClicked);
 
-    SetDialogSize(163, 162);
-}
-
-void ItemCatalogueDialog::OnInitDialog()
-{
-    setWindowTitle(m_strTitle);
-
     {
         const QSignalBlocker quiet(m_list);
-        m_list->clear();
         int row = 0;
         for (const PredefinedItem& item : kPredefined)
             InsertRow(row++, QLatin1String(item.name), item.image, false);
-        // The settings are read afresh each time: Add and Delete store at once, even when the
-        // dialog is then cancelled.
+        // The settings are read afresh for each catalogue: Add and Delete store at once, even
+        // when the dialog is then cancelled.
         const QStringList names =
             Registry::UserCategories.Get().split(kSeparator, Qt::SkipEmptyParts);
         for (const QString& name : names)
@@ -165,38 +159,35 @@ void ItemCatalogueDialog::OnInitDialog()
     }
     FitColumns();
     UpdateCurrentRow();
-
-    m_insert->setEnabled(m_bInsertEnabled);
-    m_blank->setEnabled(m_bInsertEnabled);
-    m_cancel->setEnabled(m_bInsertEnabled);
     m_list->setFocus();
-
-    Dialog::OnInitDialog();
 }
 
-void ItemCatalogueDialog::OnOK()
+void ItemCatalogueDialog::setInsertEnabled(bool enable)
 {
-    OnInsert();
+    m_bInsertEnabled = enable;
+    m_insert->setEnabled(enable);
+    m_blank->setEnabled(enable);
+    m_cancel->setEnabled(enable);
 }
 
-void ItemCatalogueDialog::OnInsert()
+void ItemCatalogueDialog::accept()
 {
     m_nChosenImage = RowImage(m_nCurrent);
-    Dialog::OnOK();
+    QDialog::accept();
 }
 
 void ItemCatalogueDialog::OnBlank()
 {
     m_strChosenName = QStringLiteral("Blank");
-    OnInsert();
+    accept();
 }
 
 void ItemCatalogueDialog::OnAdd()
 {
-    ItemNameDialog nameDlg(this);
-    const int result = nameDlg.DoModal();
+    ItemNameDialog nameDialog(this);
+    const int result = nameDialog.exec();
     activateWindow();
-    const QString name = nameDlg.GetItemName();
+    const QString name = nameDialog.itemName();
     if (result != QDialog::Accepted || name.isEmpty())
         return;
 
@@ -259,7 +250,7 @@ void ItemCatalogueDialog::OnItemDoubleClicked(QTreeWidgetItem*)
 {
     // The first click of the two has made the row current.
     if (m_bInsertEnabled)
-        OnInsert();
+        accept();
 }
 
 void ItemCatalogueDialog::FitColumns()
@@ -335,11 +326,11 @@ int ItemCatalogueDialog::RowImage(int row) const
 bool RunItemCatalogueDialog(CatalogueRequest& request, QWidget* parent)
 {
     ItemCatalogueDialog dialog(parent);
-    dialog.SetTitle(request.title);
-    dialog.EnableInsert(request.insertEnabled);
-    if (dialog.DoModal() != QDialog::Accepted || !request.insertEnabled)
+    dialog.setWindowTitle(request.title);
+    dialog.setInsertEnabled(request.insertEnabled);
+    if (dialog.exec() != QDialog::Accepted || !request.insertEnabled)
         return false;
-    request.chosenName = dialog.GetChosenName();
-    request.chosenImage = dialog.GetChosenImage();
+    request.chosenName = dialog.chosenName();
+    request.chosenImage = dialog.chosenImage();
     return true;
 }

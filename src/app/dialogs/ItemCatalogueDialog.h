@@ -2,7 +2,8 @@
 #pragma once
 
 #include "app/Prompter.h"
-#include "app/ui/Dialog.h"
+
+#include <QDialog>
 
 class QPushButton;
 class QTreeWidget;
@@ -12,32 +13,28 @@ class QTreeWidgetItem;
 // which Add and Delete store at once. The insert commands take a name from it (or "Blank", for
 // which the caller asks the user instead); browsing it with insert disabled only edits the user's
 // names.
-class ItemCatalogueDialog : public Dialog
+class ItemCatalogueDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit ItemCatalogueDialog(QWidget* parent = nullptr);
 
-    void SetTitle(const QString& title) { m_strTitle = title; }
-    // True for the insert commands; false disables Insert, Blank and Cancel.
-    void EnableInsert(bool bEnable) { m_bInsertEnabled = bEnable; }
+    // True for the insert commands (the default); false disables Insert, Blank and Cancel.
+    void setInsertEnabled(bool enable);
 
-    // Once accepted: the current row's name, or "Blank" when Blank ended the dialog.
-    QString GetChosenName() const { return m_strChosenName; }
-    // Once accepted: the current row's icon index (also after Blank, where callers ignore it).
-    int GetChosenImage() const { return m_nChosenImage; }
+    // After Accepted: the current row's name, or "Blank" when Blank ended the dialog.
+    QString chosenName() const { return m_strChosenName; }
+    // After Accepted: the current row's icon index (also after Blank, where callers ignore it).
+    int chosenImage() const { return m_nChosenImage; }
+
+    // OK, Insert and a double click on a row choose the current row.
+    void accept() override;
 
     // Every user-defined item has the general note icon.
     static constexpr int kUserImage = 2;
 
-protected:
-    void OnInitDialog() override;
-    // OK is the same as Insert.
-    void OnOK() override;
-
 private:
-    void OnInsert();
     void OnBlank();
     void OnAdd();
     void OnDelete();
@@ -59,7 +56,6 @@ private:
 
     int m_nCurrent = 0;
     bool m_bInsertEnabled = true;
-    QString m_strTitle;
     QString m_strChosenName;
     int m_nChosenImage = 0;
 

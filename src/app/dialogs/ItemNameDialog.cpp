@@ -2,45 +2,46 @@
 #include "app/dialogs/ItemNameDialog.h"
 
 #include "app/Prompter.h"
-#include "app/ui/InputPanel.h"
+#include "app/ui/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
-ItemNameDialog::ItemNameDialog(QWidget* parent) : Dialog(parent)
+ItemNameDialog::ItemNameDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Note details"));
 
-    auto* prompt = new QLabel(
-        QStringLiteral("Enter the name of the new item for the catalogue below:"), Body());
+    auto* prompt =
+        new QLabel(QStringLiteral("Enter the name of the new item for the catalogue below:"), this);
     prompt->setWordWrap(true);
-    auto* label = new QLabel(QStringLiteral("Item Name:"), Body());
-    m_edit = new QLineEdit(Body());
+    auto* label = new QLabel(QStringLiteral("Item Name:"), this);
+    m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("itemNameEdit"));
+    // Room for a name of a few words.
+    m_edit->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
     label->setBuddy(m_edit);
 
-    auto* layout = new QGridLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(prompt, 0, 0, 1, 2);
-    layout->addWidget(label, 1, 0);
-    layout->addWidget(m_edit, 1, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(2, 1);
+    auto* grid = new QGridLayout;
+    grid->addWidget(prompt, 0, 0, 1, 2);
+    grid->addWidget(label, 1, 0);
+    grid->addWidget(m_edit, 1, 1);
+    grid->setColumnStretch(1, 1);
 
-    AddCancelButton();
-    // As wide as on the handheld; the height there was mostly room for the input panel.
-    SetDialogSize(156, 44);
-}
-
-void ItemNameDialog::OnInitDialog()
-{
-    Dialog::OnInitDialog();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(addDialogButtons(this, true));
     m_edit->setFocus();
-    SetInputPanel(this, true);
 }
 
-void ItemNameDialog::OnOK()
+QString ItemNameDialog::itemName() const
+{
+    return m_edit->text();
+}
+
+void ItemNameDialog::accept()
 {
     const QString name = m_edit->text();
     if (name.isEmpty()) {
@@ -52,11 +53,5 @@ void ItemNameDialog::OnOK()
             QStringLiteral("A note category cannot contain\nthe characters '$' or ','"));
         return;
     }
-    SetInputPanel(this, false);
-    Dialog::OnOK();
-}
-
-void ItemNameDialog::DoDataExchange(bool save)
-{
-    ExchangeText(save, m_edit, m_strItemName);
+    QDialog::accept();
 }

@@ -1,28 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
+#include <QDialog>
 
 class QLineEdit;
 
 // "Note details": asks for the name of a new user-defined catalogue item. OK is refused while the
 // name is empty or holds '$' or ',' (the catalogue stores its names joined by commas).
-class ItemNameDialog : public Dialog
+class ItemNameDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit ItemNameDialog(QWidget* parent = nullptr);
 
-    // Once accepted: the name as typed, spaces kept.
-    QString GetItemName() const { return m_strItemName; }
+    // After Accepted: the name as typed, spaces kept.
+    QString itemName() const;
 
-protected:
-    void OnInitDialog() override;
-    void OnOK() override;
-    void DoDataExchange(bool save) override;
+    void accept() override;
 
 private:
-    QString m_strItemName;
     QLineEdit* m_edit;
 };

@@ -1,46 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
-
+#include <QDialog>
 #include <QStringList>
 
 class QListWidget;
-class QListWidgetItem;
 class QRadioButton;
 struct NewDocumentRequest;
 
 // "New Jotterwick Document": start empty or from one of the templates the caller found.
-class NewDocumentDialog : public Dialog
+class NewDocumentDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit NewDocumentDialog(QWidget* parent = nullptr);
 
-    // A template's file name (no folder), listed in the order added.
-    void AddTemplate(const QString& fileName);
-    void SetTemplatesFound(bool bFound);
+    // The templates' file names (no folder), listed in this order with the first selected and
+    // "From Template" chosen. Without `found` the list says none were found and only "Empty
+    // document" can be chosen.
+    void setTemplates(const QStringList& fileNames, bool found);
 
-    // Once accepted: whether "From Template" was chosen, and the selected entry's text (empty when
-    // none was selected).
-    bool IsFromTemplate() const { return m_bFromTemplate; }
-    QString GetTemplateName() const { return m_strTemplateName; }
-
-protected:
-    void OnInitDialog() override;
-    void DoDataExchange(bool save) override;
+    // After Accepted: whether "From Template" was chosen, and the selected entry's text (empty
+    // when none was selected).
+    bool isFromTemplate() const { return m_fromTemplateChosen; }
+    QString templateName() const;
 
 private:
-    void OnFromTemplateClicked();
-    void OnEmptyDocumentClicked();
-    void OnTemplateDoubleClicked(QListWidgetItem* item);
+    void chooseFromTemplate(bool fromTemplate);
 
-    QString m_strTemplateName;
-    bool m_bTemplatesFound = false;
-    bool m_bFromTemplate = false;
-    QStringList m_templateNames;
-
+    bool m_fromTemplateChosen = false;
     QRadioButton* m_fromTemplate;
     QRadioButton* m_emptyDocument;
     QListWidget* m_list;

@@ -1,55 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/PreferencesDialog.h"
 
-#include "app/Prompter.h"
 #include "app/dialogs/BackupsPage.h"
 #include "app/dialogs/ExportPage.h"
 #include "app/dialogs/GeneralPage.h"
+#include "app/ui/DialogButtons.h"
 #include "core/document/Preferences.h"
 
-PreferencesDialog::PreferencesDialog(QWidget* parent) : PagedDialog(parent)
+#include <QDialogButtonBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+PreferencesDialog::PreferencesDialog(QWidget* parent)
+    : QDialog(parent), m_tabs(new QTabWidget(this)), m_general(new GeneralPage),
+      m_export(new ExportPage), m_backups(new BackupsPage)
 {
-    m_page1 = new GeneralPage;
-    m_page2 = new ExportPage;
-    m_page3 = new BackupsPage;
-    AddPage(m_page1);
-    AddPage(m_page2);
-    AddPage(m_page3);
+    setWindowTitle(QStringLiteral("Options"));
+    m_tabs->addTab(m_general, QStringLiteral("General"));
+    m_tabs->addTab(m_export, QStringLiteral("Export"));
+    m_tabs->addTab(m_backups, QStringLiteral("Backups"));
+    m_tabs->setCurrentIndex(0);
+    m_opened = QList<bool>(m_tabs->count(), false);
+    m_opened[0] = true;
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index >= 0 && index < m_opened.size())
+            m_opened[index] = true;
+    });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
     // The handheld's sheet had only OK and was cancelled by closing it; a desktop user looks for
     // Cancel beside OK.
-    AddCancelButton();
-    SetDialogSize(186, 160);
+    layout->addWidget(addDialogButtons(this, true));
+}
+
+void PreferencesDialog::load(const Preferences& options)
+{
+    m_general->load(options);
+    m_export->load(options);
+    m_backups->load(options);
+}
+
+void PreferencesDialog::store(Preferences& options) const
+{
+    if (m_opened[m_tabs->indexOf(m_general)])
+        m_general->store(options);
+    if (m_opened[m_tabs->indexOf(m_export)])
+        m_export->store(options);
+    if (m_opened[m_tabs->indexOf(m_backups)])
+        m_backups->store(options);
 }
 
 void RunOptionsSheet(Preferences& options, QWidget* parent)
 {
     PreferencesDialog sheet(parent);
-    sheet.SetTitle(QStringLiteral("Options"));
-    GeneralPage& general = sheet.Page1();
-    general.m_bShowLines = options.m_nShowLinesInTree;
-    general.m_bWarningOnDelete = options.m_nWarningOnDelete;
-    general.m_bAutoOpenLastDocument = options.m_nAutoOpenLastDocument;
-    general.m_bAutoExpandOverview = options.m_nAutoExpandOverview;
-    ExportPage& exportPage = sheet.Page2();
-    exportPage.m_bNumberHeadings = options.m_nNumberAttributesOnExport;
-    BackupsPage& backups = sheet.Page3();
-    backups.m_bKeepBackups = options.m_nKeepBackups;
-    backups.m_nNumberOfBackups = options.m_nNumberOfBackups;
-    backups.m_strBackupFolder = options.m_strBackupFolder;
-    backups.m_nRecoveryMinutes = options.m_nRecoveryMinutes;
-
+    sheet.load(options);
     // Cancel or closing the window keeps the options as they were, even those of a page the user
     // already left.
-    if (sheet.DoModal() != QDialog::Accepted)
+    if (sheet.exec() != QDialog::Accepted)
         return;
-
-    options.m_nShowLinesInTree = general.m_bShowLines;
-    options.m_nWarningOnDelete = general.m_bWarningOnDelete;
-    options.m_nAutoOpenLastDocument = general.m_bAutoOpenLastDocument;
-    options.m_nAutoExpandOverview = general.m_bAutoExpandOverview;
-    options.m_nNumberAttributesOnExport = exportPage.m_bNumberHeadings;
-    options.m_nKeepBackups = backups.m_bKeepBackups;
-    options.m_nNumberOfBackups = backups.m_nNumberOfBackups;
-    options.m_strBackupFolder = backups.m_strBackupFolder;
-    options.m_nRecoveryMinutes = backups.m_nRecoveryMinutes;
+    sheet.store(options);
 }

@@ -1,29 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
+#include <QDialog>
 
 class BackupsPage;
 class ExportPage;
 class GeneralPage;
 class Preferences;
+class QTabWidget;
 
-// The options sheet: "General" first, then "Export" and "Backups".
-class PreferencesDialog : public PagedDialog
+// The options sheet: "General" first, then "Export" and "Backups", under tabs.
+class PreferencesDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit PreferencesDialog(QWidget* parent = nullptr);
 
-    GeneralPage& Page1() { return *m_page1; }
-    ExportPage& Page2() { return *m_page2; }
-    BackupsPage& Page3() { return *m_page3; }
+    // Shows `options` in every page.
+    void load(const Preferences& options);
+    // Takes back the values of the pages the user opened. A page never opened leaves its
+    // options as they were, even values no check box can show (a stored 5).
+    void store(Preferences& options) const;
 
 private:
-    GeneralPage* m_page1;
-    ExportPage* m_page2;
-    BackupsPage* m_page3;
+    QTabWidget* m_tabs;
+    GeneralPage* m_general;
+    ExportPage* m_export;
+    BackupsPage* m_backups;
+    // Which tabs have been current, by index: the first one is when the sheet opens.
+    QList<bool> m_opened;
 };
 
 // Shows the options in the sheet and, when the user closes it with OK, takes the pages' values

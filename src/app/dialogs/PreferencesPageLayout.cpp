@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/PreferencesPageLayout.h"
 
-#include "app/ui/Dialog.h"
-
 #include <QCheckBox>
 #include <QVBoxLayout>
 
-QCheckBox* AddCheckBox(QWidget* page, QVBoxLayout* layout, const QString& name, const QString& text)
+QCheckBox* addCheckBox(QWidget* page, QVBoxLayout* layout, const QString& name, const QString& text)
 {
     auto* box = new QCheckBox(text, page);
     box->setObjectName(name);
@@ -14,11 +12,12 @@ QCheckBox* AddCheckBox(QWidget* page, QVBoxLayout* layout, const QString& name, 
     return box;
 }
 
-QVBoxLayout* PageLayout(QWidget* page, int topDialogUnits)
+void showOption(QCheckBox* box, int value)
 {
-    auto* layout = new QVBoxLayout(page);
-    const QSize top = DialogUnitsToPixels(page, 4, topDialogUnits);
-    layout->setContentsMargins(top.width(), top.height(), top.width(), top.width());
-    layout->setSpacing(DialogUnitsToPixels(page, 0, 7).height());
-    return layout;
+    box->setChecked(value == 1);
+}
+
+int readOption(const QCheckBox* box)
+{
+    return box->isChecked() ? 1 : 0;
 }

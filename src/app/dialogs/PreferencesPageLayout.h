@@ -10,8 +10,9 @@ class QWidget;
 // What the pages of the options sheet are built from.
 
 // A check box named `name` (for the tests) at the end of `layout`.
-QCheckBox* AddCheckBox(QWidget* page, QVBoxLayout* layout, const QString& name,
+QCheckBox* addCheckBox(QWidget* page, QVBoxLayout* layout, const QString& name,
                        const QString& text);
 
-// The boxes sit one under the other with a little air between them, as on the handheld's pages.
-QVBoxLayout* PageLayout(QWidget* page, int topDialogUnits);
+// A stored option shows as checked only when it is 1, and a box reads back as 0 or 1.
+void showOption(QCheckBox* box, int value);
+int readOption(const QCheckBox* box);

@@ -1,55 +1,55 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/dialogs/RenameNoteDialog.h"
 
-#include "app/Prompter.h"
-#include "app/ui/InputPanel.h"
+#include "app/ui/DialogButtons.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVBoxLayout>
 
-RenameNoteDialog::RenameNoteDialog(QWidget* parent) : Dialog(parent)
+RenameNoteDialog::RenameNoteDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Rename Note"));
 
-    auto* prompt = new QLabel(QStringLiteral("Enter the name of the note below:"), Body());
-    auto* label = new QLabel(QStringLiteral("Note name:"), Body());
-    m_edit = new QLineEdit(Body());
+    auto* prompt = new QLabel(QStringLiteral("Enter the name of the note below:"), this);
+    auto* label = new QLabel(QStringLiteral("Note name:"), this);
+    m_edit = new QLineEdit(this);
     m_edit->setObjectName(QStringLiteral("noteNameEdit"));
+    // Room for a title of a few words.
+    m_edit->setMinimumWidth(fontMetrics().averageCharWidth() * 30);
     label->setBuddy(m_edit);
 
-    auto* layout = new QGridLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(prompt, 0, 0, 1, 2);
-    layout->addWidget(label, 1, 0);
-    layout->addWidget(m_edit, 1, 1);
-    layout->setColumnStretch(1, 1);
-    layout->setRowStretch(2, 1);
+    auto* grid = new QGridLayout;
+    grid->addWidget(prompt, 0, 0, 1, 2);
+    grid->addWidget(label, 1, 0);
+    grid->addWidget(m_edit, 1, 1);
+    grid->setColumnStretch(1, 1);
 
-    AddCancelButton();
-    // As wide as on the handheld; the height there was mostly room for the input panel.
-    SetDialogSize(166, 40);
-}
-
-void RenameNoteDialog::OnInitDialog()
-{
-    Dialog::OnInitDialog();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(addDialogButtons(this, true));
     m_edit->setFocus();
-    m_edit->selectAll();
-    SetInputPanel(this, true);
 }
 
-void RenameNoteDialog::DoDataExchange(bool save)
+void RenameNoteDialog::setName(const QString& name)
 {
-    ExchangeText(save, m_edit, m_strName);
+    m_edit->setText(name);
+    m_edit->selectAll();
+}
+
+QString RenameNoteDialog::name() const
+{
+    return m_edit->text();
 }
 
 bool RunRenameNoteDialog(QString& name, QWidget* parent)
 {
-    RenameNoteDialog dlg(parent);
-    dlg.SetName(name);
-    if (dlg.DoModal() != QDialog::Accepted)
+    RenameNoteDialog dialog(parent);
+    dialog.setName(name);
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    name = dlg.GetName();
+    name = dialog.name();
     return true;
 }

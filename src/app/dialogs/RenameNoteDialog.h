@@ -1,28 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
+#include <QDialog>
 
 class QLineEdit;
 
 // "Rename Note": asks for a note's title. The name may be preset to show the current title; after
-// acceptance it holds what the user left in the field, possibly empty.
-class RenameNoteDialog : public Dialog
+// Accepted it holds what the user left in the field, possibly empty.
+class RenameNoteDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit RenameNoteDialog(QWidget* parent = nullptr);
 
-    void SetName(const QString& name) { m_strName = name; }
-    QString GetName() const { return m_strName; }
-
-protected:
-    void OnInitDialog() override;
-    void DoDataExchange(bool save) override;
+    // Shown selected, so typing replaces it.
+    void setName(const QString& name);
+    QString name() const;
 
 private:
-    QString m_strName;
     QLineEdit* m_edit;
 };
 

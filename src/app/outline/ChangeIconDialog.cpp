@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outline/ChangeIconDialog.h"
 
-#include "app/Prompter.h"
+#include "app/ui/DialogButtons.h"
 #include "app/ui/Resources.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -45,32 +46,18 @@ const QList<NoteIcon>& OfferedNoteIcons()
     return offered;
 }
 
-ChangeIconDialog::ChangeIconDialog(int image, QWidget* parent) : Dialog(parent), m_nImage(image)
+ChangeIconDialog::ChangeIconDialog(int image, QWidget* parent) : QDialog(parent), m_image(image)
 {
     setWindowTitle(QStringLiteral("Change Note Icon"));
 
-    auto* prompt = new QLabel(QStringLiteral("Select the new icon from below:"), Body());
-    m_list = new QListWidget(Body());
+    auto* prompt = new QLabel(QStringLiteral("Select the new icon from below:"), this);
+    m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("iconList"));
     m_list->setViewMode(QListView::ListMode);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setIconSize(QSize(16, 16));
     prompt->setBuddy(m_list);
 
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(prompt);
-    layout->addWidget(m_list, 1);
-
-    // A tap only selects; a double click chooses at once, as desktop lists do.
-    connect(m_list, &QListWidget::itemDoubleClicked, this, &ChangeIconDialog::OnIconDoubleClicked);
-
-    AddCancelButton();
-    SetDialogSize(158, 125);
-}
-
-void ChangeIconDialog::OnInitDialog()
-{
     // Table order, unsorted: the row number is the list index.
     for (const NoteIcon& icon : OfferedNoteIcons()) {
         auto* item = new QListWidgetItem(IconStripPicture(icon.image),
@@ -78,36 +65,43 @@ void ChangeIconDialog::OnInitDialog()
         item->setData(Qt::UserRole, icon.image);
         // The note's own picture is the one chosen until the user picks another, so OK without
         // looking changes nothing.
-        if (icon.image == m_nImage)
+        if (icon.image == m_image)
             m_list->setCurrentItem(item);
     }
-    Dialog::OnInitDialog();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(prompt);
+    layout->addWidget(m_list, 1);
+    layout->addWidget(addDialogButtons(this, true));
+
+    // A tap only selects; a double click chooses at once, as desktop lists do.
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &ChangeIconDialog::accept);
+    m_list->setFocus();
+}
+
+void ChangeIconDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
     // Scrolled to once the list has its size.
     QTimer::singleShot(0, m_list, [list = m_list] {
         if (QListWidgetItem* own = list->currentItem())
             list->scrollToItem(own);
     });
-    m_list->setFocus();
 }
 
-void ChangeIconDialog::OnOK()
+void ChangeIconDialog::accept()
 {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (!selected.isEmpty())
-        m_nImage = selected.first()->data(Qt::UserRole).toInt();
-    Dialog::OnOK();
-}
-
-void ChangeIconDialog::OnIconDoubleClicked(QListWidgetItem*)
-{
-    accept();
+        m_image = selected.first()->data(Qt::UserRole).toInt();
+    QDialog::accept();
 }
 
 bool RunChangeIconDialog(int& image, QWidget* parent)
 {
     ChangeIconDialog dialog(image, parent);
-    if (dialog.DoModal() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return false;
-    image = dialog.GetImage();
+    image = dialog.image();
     return true;
 }

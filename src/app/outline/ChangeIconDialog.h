@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
-
+#include <QDialog>
 #include <QList>
 
 class QListWidget;
-class QListWidgetItem;
 
 // One of the note icons the user can choose: its title and its index in the icon strip.
 struct NoteIcon
@@ -24,26 +22,25 @@ const QList<NoteIcon>& NoteIconTable();
 // Every picture a note can be given, as the dialog lists them: the plain note's, then the table.
 const QList<NoteIcon>& OfferedNoteIcons();
 
-// "Change Note Icon": lists the pictures a note can have, the note's own selected; once accepted
-// GetImage() is the chosen picture's strip index. With no row selected (a foreign file's picture
+// "Change Note Icon": lists the pictures a note can have, the note's own selected; after Accepted
+// image() is the chosen picture's strip index. With no row selected (a foreign file's picture
 // the list does not hold) OK keeps the note's own.
-class ChangeIconDialog : public Dialog
+class ChangeIconDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     explicit ChangeIconDialog(int image, QWidget* parent = nullptr);
 
-    int GetImage() const { return m_nImage; }
+    int image() const { return m_image; }
+
+    void accept() override;
 
 protected:
-    void OnInitDialog() override;
-    void OnOK() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void OnIconDoubleClicked(QListWidgetItem* item);
-
-    int m_nImage = 0;
+    int m_image = 0;
     QListWidget* m_list;
 };
 

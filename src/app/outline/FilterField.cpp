@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outline/FilterField.h"
 
+#include "app/outline/OutlineFilter.h"
 #include "app/outline/OutlineView.h"
 
 #include <QAction>
@@ -10,8 +11,8 @@
 #include <QStyle>
 #include <QTimer>
 
-FilterField::FilterField(OutlineView* outline, QWidget* parent)
-    : QLineEdit(parent), m_pOutline(outline), m_pRecentMenu(new QMenu(this)),
+FilterField::FilterField(OutlineView* outline, OutlineFilter* filter, QWidget* parent)
+    : QLineEdit(parent), m_pOutline(outline), m_filter(filter), m_pRecentMenu(new QMenu(this)),
       m_pApply(new QTimer(this))
 {
     m_pApply->setSingleShot(true);
@@ -32,7 +33,7 @@ FilterField::FilterField(OutlineView* outline, QWidget* parent)
             m_pApply->start();
     });
     // The outline leaves the filter by itself too (Escape there, a new document).
-    connect(m_pOutline, &OutlineView::FilterChanged, this, [this](const QString& filter) {
+    connect(m_filter, &OutlineFilter::filterChanged, this, [this](const QString& filter) {
         if (filter != text()) {
             const QScopedValueRollback<bool> following(m_bFollowing, true);
             setText(filter);
@@ -48,7 +49,7 @@ bool FilterField::IsPending() const
 void FilterField::ApplyNow()
 {
     m_pApply->stop();
-    m_pOutline->SetFilterText(text());
+    m_filter->setText(text());
 }
 
 void FilterField::Remember()
@@ -85,13 +86,13 @@ void FilterField::keyPressEvent(QKeyEvent* event)
         (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         ApplyNow();
         Remember();
-        m_pOutline->SelectFirstMatch();
+        m_filter->selectFirstMatch();
         return;
     }
     if (mods == Qt::NoModifier && key == Qt::Key_Escape) {
         m_pApply->stop();
-        if (m_pOutline->IsFiltered()) {
-            m_pOutline->ClearFilter();
+        if (m_filter->isFiltered()) {
+            m_filter->clear();
         } else {
             const QScopedValueRollback<bool> following(m_bFollowing, true);
             clear();

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class OutlineFilter;
 class OutlineView;
 class QMenu;
 
@@ -17,7 +18,7 @@ class FilterField : public QLineEdit
     Q_OBJECT
 
 public:
-    FilterField(OutlineView* outline, QWidget* parent = nullptr);
+    FilterField(OutlineView* outline, OutlineFilter* filter, QWidget* parent = nullptr);
 
     // The recent finds shared with Find and Replace, and how a string joins them.
     std::function<QStringList()> m_recentFinds;
@@ -41,6 +42,7 @@ private:
     void ApplyNow();
 
     OutlineView* m_pOutline;
+    OutlineFilter* m_filter;
     QMenu* m_pRecentMenu;
     class QTimer* m_pApply;
     // Set while the field shows a string the outline set itself: nothing to apply. (Blocking the

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outline/GoToNoteDialog.h"
 
+#include "app/outline/NoteParents.h"
+#include "app/ui/DialogButtons.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/TextMatcher.h"
 
 #include <QAbstractListModel>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 // The titles of the notes found, by outline position, for the list; nothing is copied.
@@ -42,6 +47,8 @@ public:
             return {};
         if (role == Qt::DisplayRole)
             return node->GetTitle();
+        if (role == GoToNoteDialog::ParentsRole)
+            return noteParentsText(*m_pOutline, PositionAt(index.row()));
         if (role == Qt::ToolTipRole) {
             // Where the note is: its ancestors' titles.
             QStringList path;
@@ -60,6 +67,50 @@ private:
 };
 
 namespace {
+
+// Each title with its note's parents after it, muted, so that equal titles can be told apart.
+// The title takes what it needs up to three fifths of the row; the parents the rest.
+class TitleWithParents : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override
+    {
+        const QString parents = index.data(GoToNoteDialog::ParentsRole).toString();
+        if (parents.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString title = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget)
+                               .adjusted(margin, 0, -margin, 0);
+        const QFontMetrics& metrics = item.fontMetrics;
+        const int titleWidth = qMin(metrics.horizontalAdvance(title), area.width() * 3 / 5);
+        const int gap = metrics.horizontalAdvance(QStringLiteral("   "));
+        painter->save();
+        painter->setFont(item.font);
+        painter->setPen(item.palette.color(
+            item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(QRect(area.left(), area.top(), titleWidth, area.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                          metrics.elidedText(title, Qt::ElideRight, titleWidth));
+        painter->restore();
+        drawMutedText(painter, item,
+                      QRect(area.left() + titleWidth + gap, area.top(),
+                            area.width() - titleWidth - gap, area.height()),
+                      parents);
+    }
+};
 
 // The first letters of the title's words, capitalised as the text search does it.
 QString Initials(const QString& title)
@@ -124,11 +175,14 @@ GoToNoteDialog::GoToNoteDialog(const OutlineModel* outline, QWidget* parent)
     m_pField->setPlaceholderText(QStringLiteral("Part of a title, or its words' first letters"));
     m_pList->setObjectName(QStringLiteral("goToNoteList"));
     m_pList->setModel(m_pTitles);
+    m_pList->setItemDelegate(new TitleWithParents(m_pList));
     m_pList->setUniformItemSizes(true);
     m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(label);
     layout->addWidget(m_pField);
     layout->addWidget(m_pList);
+    // OK chooses the highlighted note, as Enter and a double click do.
+    layout->addWidget(addDialogButtons(this, true));
     resize(360, 320);
 
     m_pField->installEventFilter(this);

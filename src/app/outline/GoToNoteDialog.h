@@ -13,13 +13,17 @@ class NoteTitleList;
 // Go to Note: a small list of the notes' titles that narrows as one types, for outlines too long
 // to scroll through. Titles that begin with what is typed come first, then those that hold it,
 // then those whose words begin with its letters in turn ("sl" finds "Shopping list"), each group
-// in outline order. Enter or a double click chooses the note.
+// in outline order. Each title has its note's parents beside it, muted ("Projects › 2026"), so
+// equal titles can be told apart. Enter or a double click chooses the note.
 class GoToNoteDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     GoToNoteDialog(const OutlineModel* outline, QWidget* parent = nullptr);
+
+    // The list's role for a row's parents, as noteParentsText gives them.
+    static constexpr int ParentsRole = Qt::UserRole + 1;
 
     // The outline positions of the notes `typed` finds, in the order the list shows them.
     static std::vector<qsizetype> Matches(const OutlineModel& outline, const QString& typed);

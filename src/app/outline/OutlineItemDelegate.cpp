@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outline/OutlineItemDelegate.h"
 
+#include "app/outline/NoteParents.h"
 #include "app/outline/OutlineFilterModel.h"
 #include "app/outline/OutlineView.h"
 
@@ -21,7 +22,7 @@ void OutlineItemDelegate::initStyleOption(QStyleOptionViewItem* option,
     option->features |= QStyleOptionViewItem::HasDecoration;
     option->decorationSize = m_pView->iconSize();
     // The note a drag would drop onto shows as selected.
-    if (index.isValid() && index == m_pView->m_hDropTarget && index != m_pView->m_hDragItem) {
+    if (index.isValid() && index == m_pView->m_dropRow && index != m_pView->m_dragRow) {
         option->backgroundBrush = m_pView->palette().brush(QPalette::Highlight);
         option->palette.setBrush(QPalette::Text,
                                  m_pView->palette().brush(QPalette::HighlightedText));
@@ -72,6 +73,11 @@ void OutlineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         x += QFontMetrics(font).horizontalAdvance(runs[k]);
     }
     painter->restore();
+    // Then the match's parents, muted: a filtered outline opened only in part, or scrolled, may
+    // not show them, and equal titles are told apart by them.
+    const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("   "));
+    drawMutedText(painter, item, QRect(x + gap, area.top(), area.right() - x - gap, area.height()),
+                  noteParentsText(*m_pView->GetModel(), pos));
 }
 
 void OutlineItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
@@ -84,9 +90,19 @@ void OutlineItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
 bool OutlineItemDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QLineEdit*>(object);
-    if (event->type() != QEvent::KeyPress || !editor || !m_pView->m_hStarted.isValid())
+    if (event->type() != QEvent::KeyPress || !editor)
         return QStyledItemDelegate::eventFilter(object, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (!m_pView->m_hStarted.isValid()) {
+        // Renaming: Tab keeps the title and goes on to the note's text, as for a typed-in
+        // note, where an item view would open the next title.
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier)
+            return QStyledItemDelegate::eventFilter(object, event);
+        Q_EMIT commitData(editor);
+        Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+        Q_EMIT m_pView->TextWanted();
+        return true;
+    }
     const bool shift = key->modifiers() & Qt::ShiftModifier;
     OutlineView::TitleEnd how = OutlineView::TitleEnd::Keep;
     switch (key->key()) {

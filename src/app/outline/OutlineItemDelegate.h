@@ -15,7 +15,8 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model,
                       const QModelIndex& index) const override;
 
-    // While the outline is filtered, the part of each title that holds the string is bold.
+    // While the outline is filtered, the part of each title that holds the string is bold, and
+    // the note's parents follow the title, muted.
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 

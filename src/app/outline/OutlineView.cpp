@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/outline/OutlineView.h"
 
-#include "app/ActionRegistry.h"
 #include "app/outline/OutlineFilterModel.h"
 #include "app/outline/OutlineItemDelegate.h"
+#include "app/ui/CommandFocus.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
+#include "core/formats/OutlineReader.h"
+#include "core/outline/InsertNotesCommand.h"
+#include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScopedValueRollback>
@@ -36,6 +39,9 @@ QString FileNamePart(const QString& path)
         qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
     return path.mid(cut + 1);
 }
+
+// A note started in place has the picture of a note made without the catalogue.
+constexpr quint32 kStartedNoteIcon = kImportedNoteIcon;
 
 } // namespace
 
@@ -70,10 +76,6 @@ OutlineView::OutlineView(QWidget* parent)
 
     ConnectSelection();
     connect(this, &QTreeView::expanded, this, &OutlineView::OnItemExpanded);
-
-    // The outline's Paste has nothing left once something else is copied.
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
-            &OutlineView::OnSystemClipboardChanged);
     // What the commands may do follows the notes there are, as much as the selection.
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
     connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
@@ -82,58 +84,9 @@ OutlineView::OutlineView(QWidget* parent)
     connect(m_pModel, &QAbstractItemModel::layoutChanged, this, [this] { updateActions(); });
 }
 
-void OutlineView::connectActions(const ActionRegistry& actions)
-{
-    RegisterEditingCommands(actions);
-    RegisterExportCommands(actions);
-    RegisterImportCommands(actions);
-    RegisterArrangingCommands(actions);
-    RegisterFilterCommands(actions);
-    m_bHasActions = true;
-    updateActions();
-}
-
-QAction* OutlineView::connectAction(const ActionRegistry& actions, const char* id,
-                                    std::function<void()> run)
-{
-    QAction* action = actions.action(id);
-    connect(action, &QAction::triggered, this, [this, run = std::move(run)] {
-        run();
-        updateActions();
-    });
-    return action;
-}
-
 void OutlineView::updateActions()
 {
-    if (!m_bHasActions)
-        return;
-    const OwnActions& a = m_actions;
-    const bool any = m_hSelected.isValid();
-    // The root has no note to delete, rename or keep an icon in.
-    const bool note = any && m_nCurrentPos != 0;
-    a.insert->setEnabled(any);
-    a.insertSub->setEnabled(any);
-    a.expand->setEnabled(any);
-    a.remove->setEnabled(note);
-    a.rename->setEnabled(note);
-    a.changeIcon->setEnabled(note);
-    const bool notes = GetRootItem().isValid();
-    a.expandAll->setEnabled(notes);
-    a.collapseAll->setEnabled(notes);
-    a.moveUp->setEnabled(CanArrange(ArrangeMove::Up));
-    a.moveDown->setEnabled(CanArrange(ArrangeMove::Down));
-    a.indent->setEnabled(CanArrange(ArrangeMove::Indent));
-    a.outdent->setEnabled(CanArrange(ArrangeMove::Outdent));
-    a.sortChildren->setEnabled(CanSortChildren());
-    // A title being typed is finished first: the keys of these commands then reach the outline.
-    const bool canStart = any && !RenameBoxWithFocus();
-    a.newBelow->setEnabled(canStart);
-    a.newSub->setEnabled(canStart);
-    const NoteDocument* doc = GetDocument();
-    a.insertOutline->setEnabled(doc && doc->IsDocumentOpen());
-    a.goToNote->setEnabled(m_pModel->GetCount() > 0);
-    Q_EMIT editStateChanged();
+    Q_EMIT stateChanged();
 }
 
 OutlineView::~OutlineView()
@@ -169,7 +122,7 @@ void OutlineView::setDocument(NoteDocument* doc)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = doc;
     if (doc)
-        connect(doc, &Document::notesReset, this, &OutlineView::OnInitialUpdate);
+        connect(doc, &NoteDocument::notesReset, this, &OutlineView::OnInitialUpdate);
 }
 
 NoteDocument* OutlineView::GetDocument() const
@@ -260,17 +213,11 @@ void OutlineView::OnInitialUpdate()
         }
 
         doc->SetSwitching(false);
-        m_bDragging = false;
+        m_dragging = false;
         m_nCurrentPos = 0;
-        m_hClipSource = QModelIndex();
-        m_hDeletedParent = QModelIndex();
-        m_hFirstPasted = QModelIndex();
-        m_hDragItem = QModelIndex();
-        m_hDropTarget = QModelIndex();
-        m_hPressed = QModelIndex();
-        m_nClipMode = 0;
-        m_bFreshCopy = false;
-        m_strClipText = QString();
+        m_dragRow = QModelIndex();
+        m_dropRow = QModelIndex();
+        Q_EMIT outlineReset();
         doc->SetShownNote(0);
 
         const QModelIndex root = GetRootItem();
@@ -316,7 +263,7 @@ void OutlineView::OnSelChanged(const QModelIndex& current)
     updateActions();
 }
 
-void OutlineView::SelectAt(const QModelIndex& index)
+void OutlineView::selectRow(const QModelIndex& index)
 {
     if (currentIndex() == index)
         OnSelChanged(index);
@@ -328,7 +275,7 @@ void OutlineView::SelectPosition(qsizetype pos)
 {
     const QModelIndex index = RevealedAt(pos);
     if (index.isValid())
-        SelectAt(index);
+        selectRow(index);
 }
 
 void OutlineView::SaveCurrentNote()
@@ -455,11 +402,6 @@ bool OutlineView::ShowsChildren(const QModelIndex& index) const
     return model()->rowCount(index) > 0 && isExpanded(index);
 }
 
-bool OutlineView::IsInSubtree(const QModelIndex& index, const QModelIndex& top) const
-{
-    return OutlineRules::isInSubtree(*m_pModel, GetItemPosition(index), GetItemPosition(top));
-}
-
 void OutlineView::ExpandSubtree(const QModelIndex& index)
 {
     const qsizetype pos = GetItemPosition(index);
@@ -554,12 +496,157 @@ void OutlineView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && IsFiltered()) {
-        ClearFilter();
-        event->accept();
+    QTreeView::keyPressEvent(event);
+}
+
+bool OutlineView::HasKeyboardFocus() const
+{
+    const QWidget* focus = CommandFocusWidget();
+    return focus && (focus == this || focus == viewport());
+}
+
+QLineEdit* OutlineView::RenameBoxWithFocus() const
+{
+    auto* box = qobject_cast<QLineEdit*>(CommandFocusWidget());
+    return box && isAncestorOf(box) ? box : nullptr;
+}
+
+void OutlineView::Push(QUndoCommand* command)
+{
+    if (NoteDocument* doc = GetDocument())
+        doc->GetHistory().push(command);
+    else
+        delete command;
+}
+
+void OutlineView::setDragRows(const QModelIndex& dragged, const QModelIndex& target)
+{
+    const QModelIndex old = m_dropRow;
+    m_dragRow = dragged;
+    m_dropRow = target;
+    for (const QModelIndex& changed : {old, target}) {
+        if (changed.isValid())
+            viewport()->update(visualRect(changed));
+    }
+}
+
+void OutlineView::mousePressEvent(QMouseEvent* event)
+{
+    // Shift+click on an arrow opens or folds the whole sub-tree.
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) &&
+        !m_dragging) {
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        if (IsOnArrow(index, at) && model()->hasChildren(index)) {
+            if (isExpanded(index)) {
+                CollapseSubtree(index);
+            } else {
+                if (ItemLevel(index) < kMaxExpandLevel)
+                    expand(index);
+                ExpandSubtree(index);
+            }
+            event->accept();
+            return;
+        }
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+// --- renaming in place
+
+void OutlineView::OnEndLabelEdit(const QString& text)
+{
+    // A note started in place takes its title as part of the step that made it.
+    if (m_hStarted.isValid()) {
+        const qsizetype pos = GetItemPosition(m_hStarted);
+        if (!text.isEmpty() && pos > 0)
+            GiveStartedTitle(pos, text);
         return;
     }
-    QTreeView::keyPressEvent(event);
+    RenameSelected(text);
+}
+
+void OutlineView::RenameSelected(const QString& newName)
+{
+    NoteDocument* doc = GetDocument();
+    const QModelIndex item = currentIndex();
+    if (!item.isValid() || !doc)
+        return;
+    // The name is the title as typed, backslashes included.
+    if (newName.isEmpty() || m_nCurrentPos == 0 || GetItemPosition(item) < 1)
+        return;
+    // An edit closed without a change (a click on the selected note, then a menu) changes nothing.
+    if (newName == item.data().toString())
+        return;
+    SaveCurrentNote();
+    Push(new NoteValueCommand(m_pModel, QStringLiteral("Rename Note"), m_nCurrentPos,
+                              NoteValueCommand::Title, newName));
+}
+
+void OutlineView::MarkItem(const QModelIndex& index, bool mark)
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 1)
+        return;
+    if (mark)
+        m_pModel->SetCutNote(pos);
+    else if (m_pModel->GetCutNote() == pos)
+        m_pModel->SetCutNote(0);
+}
+
+// --- folding
+
+void OutlineView::OnExpand()
+{
+    if (m_hSelected.isValid())
+        setExpanded(m_hSelected, !isExpanded(m_hSelected));
+}
+
+void OutlineView::OnExpandAll()
+{
+    const QModelIndex root = GetRootItem();
+    if (!root.isValid())
+        return;
+    expand(root);
+    ExpandSubtree(root);
+}
+
+void OutlineView::OnCollapseAll()
+{
+    const QModelIndex root = GetRootItem();
+    if (!root.isValid())
+        return;
+    collapseAll();
+    expand(root);
+    // The selection stays in sight: its top-level note stands for it.
+    qsizetype top = m_nCurrentPos;
+    while (top > 0 && m_pModel->ParentOf(top) > 0)
+        top = m_pModel->ParentOf(top);
+    if (top != qsizetype(m_nCurrentPos))
+        SelectPosition(top);
+    scrollTo(currentIndex());
+}
+
+void OutlineView::CollapseSubtree(const QModelIndex& index)
+{
+    const qsizetype pos = GetItemPosition(index);
+    if (pos < 0)
+        return;
+    // Top down: once a note is folded, folding the notes below it lays nothing out again.
+    const qsizetype end = m_pModel->SubtreeEnd(pos);
+    for (qsizetype q = pos; q < end; ++q) {
+        if (m_pModel->ChildCount(q) > 0)
+            collapse(IndexAt(q));
+    }
+}
+
+bool OutlineView::IsOnArrow(const QModelIndex& index, const QPoint& at) const
+{
+    if (!index.isValid() || (!rootIsDecorated() && !index.parent().isValid()))
+        return false;
+    const QRect rect = visualRect(index);
+    return at.y() >= rect.top() && at.y() <= rect.bottom() && at.x() < rect.left() &&
+           at.x() >= rect.left() - indentation();
 }
 
 void OutlineView::CollapseRoot()
@@ -567,4 +654,210 @@ void OutlineView::CollapseRoot()
     const QModelIndex root = GetRootItem();
     if (root.isValid())
         collapse(root);
+}
+
+// --- the filter's rows
+
+void OutlineView::showFiltered(bool filtered)
+{
+    InstallModel(filtered ? static_cast<QAbstractItemModel*>(m_pFilter) : m_pModel);
+}
+
+void OutlineView::selectQuietly(const QModelIndex& index)
+{
+    const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+    setCurrentIndex(index);
+    m_hSelected = index;
+}
+
+bool OutlineView::IsFiltered() const
+{
+    return model() == m_pFilter;
+}
+
+QString OutlineView::GetFilterText() const
+{
+    return IsFiltered() ? m_pFilter->FilterText() : QString();
+}
+
+void OutlineView::InstallModel(QAbstractItemModel* newModel)
+{
+    // The rows the pane remembers belong to the model shown: they go over by position.
+    const qsizetype selected = GetItemPosition(m_hSelected);
+    const qsizetype current = GetItemPosition(currentIndex());
+    Q_EMIT modelAboutToBeSwapped();
+    QItemSelectionModel* old = selectionModel();
+    disconnect(old, nullptr, this, nullptr);
+    {
+        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        setModel(newModel);
+    }
+    if (old && old != selectionModel())
+        old->deleteLater();
+    ConnectSelection();
+    Q_EMIT modelSwapped();
+    const auto carried = [this](qsizetype pos) {
+        return pos < 0 ? QPersistentModelIndex() : QPersistentModelIndex(IndexAt(pos));
+    };
+    m_hSelected = carried(selected);
+    m_dragRow = QPersistentModelIndex();
+    m_dropRow = QPersistentModelIndex();
+    {
+        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        if (const QModelIndex row = IndexAt(current); row.isValid())
+            setCurrentIndex(row);
+    }
+    // What the commands may do depends on the rows shown.
+    updateActions();
+}
+
+void OutlineView::DropFilter()
+{
+    if (!IsFiltered())
+        return;
+    InstallModel(m_pModel);
+    m_pFilter->SetFilterText(QString());
+    Q_EMIT FilterChanged(QString());
+}
+
+QModelIndex OutlineView::RevealedAt(qsizetype pos)
+{
+    if (IsFiltered() && pos > 0 && !IndexAt(pos).isValid()) {
+        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        m_pFilter->Reveal(pos);
+    }
+    return IndexAt(pos);
+}
+
+// --- notes typed in place
+
+// Notes typed in place: Enter starts a blank note below the selected one, Shift+Enter a last
+// sub-note of it, and its title is edited at once. Enter in that title goes on to the next note,
+// so a list is typed without the mouse; an abandoned note leaves nothing behind.
+
+void OutlineView::StartNote(bool sub)
+{
+    NoteDocument* doc = GetDocument();
+    if (!doc || !m_hSelected.isValid() || state() == EditingState)
+        return;
+    // What is typed in the shown note is its own step, before the new note's.
+    SaveCurrentNote();
+    const qsizetype selectedPos = m_nCurrentPos;
+    const QModelIndex selected = m_hSelected;
+    const OutlineRules::Place place = OutlineRules::newNotePlace(*m_pModel, selectedPos, sub);
+    const qsizetype newPos = OutlineRules::positionAt(*m_pModel, place);
+    // The stored level follows the selected note's, as for the catalogue's inserts.
+    auto node = std::make_unique<Note>();
+    node->SetIcon(kStartedNoteIcon);
+    node->SetLevel(OutlineRules::newNoteLevel(*m_pModel, selectedPos, sub));
+    std::vector<std::unique_ptr<Note>> run;
+    run.push_back(std::move(node));
+    const qsizetype before = m_pModel->GetCount();
+    // The title typed goes into this note directly: it is part of this step, and leaves and
+    // returns with the note on Undo and Redo.
+    auto* step = new InsertNotesCommand(
+        m_pModel, sub ? QStringLiteral("New Sub-Note") : QStringLiteral("New Note"),
+        place.parentPos, place.row, std::move(run), {1});
+    Push(step);
+    if (m_pModel->GetCount() == before)
+        return;
+    m_pStartedStep = step;
+    m_hStartedFrom = selected;
+    if (place.parentPos == selectedPos)
+        expand(selected);
+    // Selecting it writes the text of the note that was shown back and shows the new, empty one.
+    doc->SetShownNote(m_nCurrentPos);
+    setCurrentIndex(IndexAt(newPos));
+    m_hStarted = currentIndex();
+    scrollTo(m_hStarted);
+    edit(m_hStarted);
+}
+
+void OutlineView::EndStartedTitle(QWidget* editor, const QString& title, TitleEnd how)
+{
+    if (title.isEmpty() && how == TitleEnd::Text)
+        return;
+    const QPersistentModelIndex started = m_hStarted;
+    m_hStarted = QModelIndex();
+    if (editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    const qsizetype pos = GetItemPosition(started);
+    if (pos < 1)
+        return;
+    if (title.isEmpty() || how == TitleEnd::Drop) {
+        DropStartedNote(started);
+        return;
+    }
+    GiveStartedTitle(pos, title);
+    switch (how) {
+    case TitleEnd::Next:
+        StartNote(false);
+        break;
+    case TitleEnd::Child:
+        StartNote(true);
+        break;
+    case TitleEnd::Text:
+        Q_EMIT TextWanted();
+        break;
+    default:
+        break;
+    }
+}
+
+void OutlineView::GiveStartedTitle(qsizetype pos, const QString& title)
+{
+    NoteDocument* doc = GetDocument();
+    const void* step = m_pStartedStep;
+    m_pStartedStep = nullptr;
+    if (!doc)
+        return;
+    // The title joins the step that made the note, unless something came after that step or the
+    // document was saved with the note untitled: then it is a change of its own.
+    const QUndoStack& history = doc->GetHistory();
+    const QUndoCommand* last = history.index() > 0 ? history.command(history.index() - 1) : nullptr;
+    if (step && last == step && !history.isClean())
+        m_pModel->SetTitle(pos, title);
+    else
+        Push(new NoteValueCommand(m_pModel, QStringLiteral("Rename Note"), pos,
+                                  NoteValueCommand::Title, title));
+}
+
+void OutlineView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTreeView::closeEditor(editor, hint);
+    if (!m_hStarted.isValid())
+        return;
+    // Closed some other way (the focus went elsewhere): a title that was typed went in through
+    // OnEndLabelEdit and stays; without one the note goes, once the editor is gone.
+    const QPersistentModelIndex started = m_hStarted;
+    m_hStarted = QModelIndex();
+    if (started.data().toString().isEmpty())
+        QMetaObject::invokeMethod(
+            this, [this, started] { DropStartedNote(started); }, Qt::QueuedConnection);
+    else
+        m_pStartedStep = nullptr;
+}
+
+void OutlineView::DropStartedNote(const QPersistentModelIndex& started)
+{
+    NoteDocument* doc = GetDocument();
+    const void* step = m_pStartedStep;
+    m_pStartedStep = nullptr;
+    if (!doc || !started.isValid() || !step)
+        return;
+    // Only while the note's insert is still the last step: anything done since keeps it.
+    QUndoStack& history = doc->GetHistory();
+    const QUndoCommand* last = history.index() > 0 ? history.command(history.index() - 1) : nullptr;
+    if (last != step)
+        return;
+    static_cast<InsertNotesCommand*>(const_cast<QUndoCommand*>(last))->DropOnUndo();
+    const QPersistentModelIndex from = m_hStartedFrom;
+    m_nCurrentPos = 0;
+    doc->SetShownNote(0);
+    {
+        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        history.undo();
+    }
+    selectRow(from.isValid() ? QModelIndex(from) : GetRootItem());
+    scrollTo(currentIndex());
 }

@@ -1,23 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/EditCommand.h"
-#include "core/formats/OutlineExporter.h"
 #include "core/outline/NoteList.h"
 #include "core/outline/OutlineRules.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTreeView>
 
-#include <functional>
 #include <vector>
 
-class ActionRegistry;
 class NoteDocument;
 class OutlineView;
-class QAction;
-class QLabel;
 class QLineEdit;
 class QMouseEvent;
 
@@ -49,17 +44,10 @@ public:
     // Rebuilds the tree from the document's notes and selects the first note.
     void OnInitialUpdate();
 
-    // --- actions
-    // Carries out the outline's commands when their actions trigger, and keeps those actions
-    // enabled as the outline allows from then on.
-    void connectActions(const ActionRegistry& actions);
-    // The window is going with its actions: the outline leaves them alone from now on.
-    void forgetActions() { m_bHasActions = false; }
-    // Enables the outline's actions for the selection, the notes and the focus as they are now.
+    // --- the outline's commands (OutlineClipboard, OutlineEditing, OutlineArranging,
+    // OutlineTransfer, OutlineFilter) work through what follows and bring their actions up to date
+    // on stateChanged, which this emits.
     void updateActions();
-    // Cut, Copy, Paste, Undo and Redo on the selected note, or on the title being typed.
-    bool isEditCommandEnabled(EditCommand command) const;
-    void runEditCommand(EditCommand command);
     // Re-reads the document's path into the root label and stores the shown note's text.
     void OnDocumentPathChanged();
 
@@ -93,6 +81,8 @@ public:
     void CollapseRoot();
     // Has the text pane store the text typed into the selected note (see noteTextWanted).
     void SaveCurrentNote();
+    // The selected note's text changed under the pane: the text pane shows it afresh.
+    void showCurrentNoteAgain() { Q_EMIT currentNoteChanged(m_nCurrentPos); }
     void RebuildTree();
     // Shows no notes until the next rebuild: the document is about to drop the ones shown.
     void ReleaseNotes();
@@ -100,17 +90,33 @@ public:
     QModelIndex GetRootItem() const;
     QModelIndex GetSelectedItem() const { return m_hSelected; }
     unsigned GetCurrentPos() const { return m_nCurrentPos; }
-    bool IsBusy() const { return m_bBusy; }
     // A note is being dragged: the button is down and the pointer moved off it.
-    bool IsDragging() const { return m_bDragging; }
+    bool IsDragging() const { return m_dragging; }
+    void setDragging(bool dragging) { m_dragging = dragging; }
+    // A title is being edited in place.
+    bool isEditingTitle() const { return state() == EditingState; }
+    // Shows `target` lit as where the note at `dragged` would be dropped (nothing for invalid
+    // rows or the dragged note itself).
+    void setDragRows(const QModelIndex& dragged, const QModelIndex& target);
+    // Selects `index`; when it is selected already, shows it again as a click would.
+    void selectRow(const QModelIndex& index);
+    // Positions are about to shift: nothing is written back into the shown note until the next
+    // selection shows one.
+    void detachCurrentNote() { m_nCurrentPos = 0; }
+    // While the returned guard lives, the pane's own selection changes show no note: the caller
+    // selects the row it means afterwards.
+    [[nodiscard]] QScopedValueRollback<bool> quietSelection()
+    {
+        return QScopedValueRollback<bool>(m_bQuietSelection, true);
+    }
+    // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
+    // A filter may hide all of a note's children.
+    bool ShowsChildren(const QModelIndex& index) const;
+    // Whether `at` (viewport coordinates) lies on the expand arrow of `index`.
+    bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
     bool IsFirstUpdate() const { return m_bFirstUpdate; }
 
-    // --- note editing commands
-    void OnInsertNote() { InsertNote(false); }
-    void OnInsertSubNote() { InsertNote(true); }
-    void OnDeleteNote();
-    // Starts renaming the selected note in place.
-    void OnRenameNote();
+    // --- folding
     void OnExpand();
     void OnExpandAll();
     // Folds every note; the root stays open, and a hidden selection moves to its top-level note.
@@ -137,101 +143,28 @@ public:
     // whatever the key was, except Tab, which keeps waiting for a title.
     void EndStartedTitle(QWidget* editor, const QString& title, TitleEnd how);
 
-    // --- arranging: the selected note with its sub-tree, one history step each
-    // Swaps it with its previous or next sibling.
-    void OnMoveUp() { ArrangeSelected(ArrangeMove::Up); }
-    void OnMoveDown() { ArrangeSelected(ArrangeMove::Down); }
-    // Makes it the last child of its previous sibling.
-    void OnIndent() { ArrangeSelected(ArrangeMove::Indent); }
-    // Makes it the next sibling of its parent, after the parent's whole sub-tree.
-    void OnOutdent() { ArrangeSelected(ArrangeMove::Outdent); }
-    // Sorts the children of the selected note (the top level for the root) by title.
-    void OnSortChildren();
-    using ArrangeMove = OutlineRules::Arrange;
-    bool CanArrange(ArrangeMove move) const;
-    bool CanSortChildren() const;
-    void OnItemCatalogue();
-    void OnChangeIcon();
-    // Deletes the row's note and its whole sub-tree, after the question when `confirm` and the
-    // option ask for it. The notes go to the note clipboard.
-    bool DeleteNote(const QModelIndex& index, bool confirm);
-    // Deletes every note below `index`.
-    void DeleteChildren(const QModelIndex& index);
     // Gives the selected note a new title; an empty name or the root changes nothing.
     void RenameSelected(const QString& newName);
-    // Asks for the title and icon of a blank note: true when both dialogs were confirmed.
-    bool PromptBlankNote(QString& name, int& icon);
     // Shows the grey picture of a cut note (`mark`) or its own picture again. Only the note icons
     // 2 to 20 have grey copies; any other keeps its picture.
     void MarkItem(const QModelIndex& index, bool mark);
-    // After a note titled exactly "Date" was inserted: asks for a date and makes it the text.
-    void InsertDateForTitle(const QString& title);
 
-    // --- export: the whole outline, asking for the file first (not for the clipboard). Shows
-    // "Exported Notes" once it is done, or why it failed. True when it was exported.
-    bool OnExportTextFile();
-    bool OnExportAsNote();
-    bool OnExportToClipboard();
-    bool ExportNotes(OutlineExporter::Kind kind);
-
-    // --- import: another program's outline as a new document, or below the selected note as
-    // one step of the history. A file that cannot be read is reported and changes nothing.
-    // True when the notes were taken in.
-    bool OnFileImport();
-    bool OnInsertOutlineFromFile();
-
-    QModelIndex GetDeletedParent() const { return m_hDeletedParent; }
-
-    // --- moving notes: the outline's own Cut, Copy, Paste, Undo and Redo, and dragging
-    bool CutNote();
-    bool CopyNote();
-    bool PasteNote();
-    // Takes back the document's last change (Undo) or makes the next one again (Redo), after
-    // the text being typed entered the history, and selects the note the change touched.
-    bool UndoNoteChange() { return StepHistory(true); }
-    bool RedoNoteChange() { return StepHistory(false); }
-    bool CanCutCopyNote() const;
-    bool CanPasteNote() const;
-    bool CanUndoNoteChange() const;
-    bool CanRedoNoteChange() const;
-    // Whether `source` with its sub-tree may be moved onto `target` (OutlineRules::canMove).
-    bool IsValidMove(const QModelIndex& source, const QModelIndex& target) const;
-    // Inserts the note clipboard at `target` by the placement rule: first below the root, first
-    // among the children of an expanded note with children (or of the last deleted sub-tree's
-    // parent), otherwise right after the target's sub-tree. Returns the position of the first
-    // inserted note.
-    qsizetype PasteAt(const QModelIndex& target);
-    // Shows a pending cut's note in its own colours again; the cut stays pending.
-    void ClearCutMark();
-    // The drop of a drag: moves `source` with its sub-tree onto `target`, or says why not.
-    void MoveByDrop(const QModelIndex& source, const QModelIndex& target);
-    int GetClipMode() const { return m_nClipMode; }
-    QModelIndex GetClipSource() const { return m_hClipSource; }
-    QModelIndex GetFirstPasted() const { return m_hFirstPasted; }
-    QModelIndex GetDropTarget() const { return m_hDropTarget; }
-    QModelIndex GetDragItem() const { return m_hDragItem; }
     // Selects the note at outline position `pos` (0: the root), as a click on it would; a note
     // the filter hides is brought into sight.
     void SelectPosition(qsizetype pos);
 
-    // --- the filter
-    // Shows only the notes whose title or text holds `text` (without case) with their ancestors,
-    // all expanded; an empty string is ClearFilter. The note shown stays selected when the filter
-    // shows it; otherwise the root is selected.
-    void SetFilterText(const QString& text);
+    // --- the filter's rows (OutlineFilter decides what they show)
     QString GetFilterText() const;
     bool IsFiltered() const;
     OutlineFilterModel* GetFilterModel() const { return m_pFilter; }
-    // Selects the first note that holds the string and gives the pane the focus; false when no
-    // note does.
-    bool SelectFirstMatch();
-    // The whole outline again, as it was expanded before, with the note selected in the filter
-    // (or, when none was, the note selected before it) selected and shown.
-    void ClearFilter();
-    // Selects the note at `pos` and scrolls to it, leaving the filter first when it hides it.
-    void GoToNote(qsizetype pos);
-    // Asks for a note by its title (Go to Note) and goes to it.
-    void OnGoToNote();
+    // Shows the filter's rows or the whole outline's, carrying the rows the pane remembers over.
+    void showFiltered(bool filtered);
+    // Selects `index` as the pane's own change, showing no note for it: the note shown stays.
+    void selectQuietly(const QModelIndex& index);
+    // Lays the rows out once the expansions about to come are recorded.
+    void layOutLater() { scheduleDelayedItemsLayout(); }
+    // Says in the status bar that notes below the deepest level that may be expanded stay folded.
+    void ReportExpandLimit();
 
     // Whether the outline pane itself (not a rename box in it) has the keyboard focus, or had it
     // when the menu now open took it.
@@ -253,8 +186,15 @@ Q_SIGNALS:
     void TextWanted();
     // The filter string changed (empty: the filter is off).
     void FilterChanged(const QString& text);
-    // What the Edit commands could do in the outline may have changed.
-    void editStateChanged();
+    // The selection, the notes shown or the focus changed: what the outline's commands may do
+    // may have changed.
+    void stateChanged();
+    // The document's notes are shown afresh: nothing cut, copied or dragged before is left.
+    void outlineReset();
+    // The pane is about to show the whole outline in place of the filter or the other way round,
+    // and has just done so: rows kept elsewhere go over by position.
+    void modelAboutToBeSwapped();
+    void modelSwapped();
     // The note at `pos` (0: the root) is now the one to show; the text typed into the note shown
     // before is to be stored into it first.
     void currentNoteChanged(qsizetype pos);
@@ -269,8 +209,6 @@ protected:
     bool viewportEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
 
@@ -281,99 +219,32 @@ private:
     // Leaves the filter without restoring anything: the notes shown are about to go.
     void DropFilter();
     void ConnectSelection();
-    bool StepHistory(bool back);
     // Pushes `command` on the document's history, which carries it out.
     void Push(class QUndoCommand* command);
-    // Runs `run` when the action of command `id` triggers, then brings the actions up to date.
-    QAction* connectAction(const ActionRegistry& actions, const char* id,
-                           std::function<void()> run);
-    void RegisterEditingCommands(const ActionRegistry& actions);
-    void RegisterExportCommands(const ActionRegistry& actions);
-    void RegisterImportCommands(const ActionRegistry& actions);
-    // Asks for a file of a readable format and reads it whole into `nodes`; false, after any
-    // message, when there is nothing to take in.
-    bool PromptImportFile(const QString& title, NoteList& nodes, QString& path);
-    void RegisterFilterCommands(const ActionRegistry& actions);
-    // Remembers the parent of the sub-tree at `index`, for the placement rule of a paste.
-    void RememberPlaceOf(const QModelIndex& index);
-    // Removes the note at `pos` with its sub-tree, one step in the history.
-    void RemoveSubtree(qsizetype pos);
-    // Moves the sub-tree at `source` to where a paste onto `target` puts it (with the deleted
-    // parent rule of PasteAt), as the history step `what`; selects it and returns its new
-    // position.
-    qsizetype MoveSubtree(const QModelIndex& source, const QModelIndex& target,
-                          const QString& what);
-    // Selects `index`; when it is selected already, shows it again as a click would.
-    void SelectAt(const QModelIndex& index);
-    bool IsInSubtree(const QModelIndex& index, const QModelIndex& top) const;
-    // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
-    // A filter may hide all of a note's children.
-    bool ShowsChildren(const QModelIndex& index) const;
-    // Whether a paste or drop onto `target` goes in as its first children: it shows them, or the
-    // notes last deleted or moved came from it.
-    bool TakesAsFirstChildren(const QModelIndex& target) const;
-    void BeginDrag(const QPoint& at);
-    void DragTo(const QPoint& at);
-    void Drop();
-    void SetDropTarget(const QModelIndex& index);
-    // Inserts the note clipboard as children of `parentPos` from `row` on, each with the level of
-    // its new place; returns the position of the first.
-    qsizetype InsertClipboard(qsizetype parentPos, int row);
-    // Puts the clipboard export's text of the note at `pos` with its sub-tree on the system
-    // clipboard.
-    void PutTextOnClipboard(qsizetype pos);
-    // The notes a Delete just put on the note clipboard are what the next Paste pastes.
-    void KeepDeletedNotes();
-    // Nothing is left to paste: no pending cut, copy or deleted notes.
-    void ForgetClip();
-    void OnSystemClipboardChanged();
     void OnSelChanged(const QModelIndex& current);
     // Folds a row the user or the view expanded below the deepest level that may be expanded.
     void OnItemExpanded(const QModelIndex& index);
-    void ReportExpandLimit();
-    void InsertNote(bool sub);
     void OnEndLabelEdit(const QString& text);
-    void RegisterArrangingCommands(const ActionRegistry& actions);
     void StartNote(bool sub);
     // Gives the started note at `pos` the title typed for it.
     void GiveStartedTitle(qsizetype pos, const QString& title);
     // Takes the started note at `started` away again, with its step in the history.
     void DropStartedNote(const QPersistentModelIndex& started);
-    void ArrangeSelected(ArrangeMove move);
-    // Whether `at` (viewport coordinates) lies on the expand arrow of `index`.
-    bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
 
     OutlineModel* m_pModel = nullptr;
     // Guarded: a document that goes first leaves the pane without one, as if never given.
     QPointer<NoteDocument> m_document;
     OutlineFilterModel* m_pFilter = nullptr;
-    // Kept while filtered: the note selected before and the notes expanded then.
-    QPersistentModelIndex m_hBeforeFilter;
-    std::vector<const Note*> m_expandedBeforeFilter;
     bool m_bShowLines = true;
     // Set while ExpandSubtree expands, which keeps to the limit by itself.
     bool m_bExpandingSubtree = false;
     // Set while the pane selects a row itself and handles the change on its own.
     bool m_bQuietSelection = false;
     bool m_bFirstUpdate = true;
-    bool m_bBusy = false;
-    bool m_bDragging = false;
-    QPersistentModelIndex m_hDeletedParent;
-    QPersistentModelIndex m_hDragItem;
-    QPersistentModelIndex m_hDropTarget;
-    QPersistentModelIndex m_hPressed;
-    QPoint m_ptPress;
-    QPoint m_ptLastDrag;
-    QLabel* m_pDragPicture = nullptr;
-    QPersistentModelIndex m_hFirstPasted;
-    int m_nClipMode = 0;
-    // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
-    bool m_bFreshCopy = false;
-    QPersistentModelIndex m_hClipSource;
-    // The text the last Cut or Copy put on the system clipboard; null when none did.
-    QString m_strClipText;
-    // Set while the pane itself puts text on the system clipboard.
-    bool m_bSettingClipboard = false;
+    bool m_dragging = false;
+    // The dragged row and the one lit as its drop target.
+    QPersistentModelIndex m_dragRow;
+    QPersistentModelIndex m_dropRow;
     QPersistentModelIndex m_hSelected;
     // A note started in place while its title is typed, the note selected before it and its step
     // in the history (compared, never followed, since the history owns it).
@@ -382,27 +253,4 @@ private:
     const void* m_pStartedStep = nullptr;
     unsigned m_nCurrentPos = 0;
     QString m_strRootPath;
-    // The actions whose enabled state the outline keeps; null until connectActions.
-    struct OwnActions
-    {
-        QAction* insert = nullptr;
-        QAction* insertSub = nullptr;
-        QAction* expand = nullptr;
-        QAction* remove = nullptr;
-        QAction* rename = nullptr;
-        QAction* changeIcon = nullptr;
-        QAction* expandAll = nullptr;
-        QAction* collapseAll = nullptr;
-        QAction* moveUp = nullptr;
-        QAction* moveDown = nullptr;
-        QAction* indent = nullptr;
-        QAction* outdent = nullptr;
-        QAction* sortChildren = nullptr;
-        QAction* newBelow = nullptr;
-        QAction* newSub = nullptr;
-        QAction* insertOutline = nullptr;
-        QAction* goToNote = nullptr;
-    };
-    OwnActions m_actions;
-    bool m_bHasActions = false;
 };

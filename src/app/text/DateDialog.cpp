@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/text/DateDialog.h"
 
-#include "app/Prompter.h"
+#include "app/ui/DialogButtons.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -12,11 +12,11 @@
 
 #include <algorithm>
 
-DateDialog::DateDialog(QWidget* parent) : Dialog(parent)
+DateDialog::DateDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Select Date"));
 
-    m_calendar = new QCalendarWidget(Body());
+    m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("calendar"));
     // No week numbers, as on the handheld; every column of the grid is then a weekday.
     m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
@@ -24,9 +24,9 @@ DateDialog::DateDialog(QWidget* parent) : Dialog(parent)
     m_calendar->setMinimumDate(QDate(1, 1, 1));
     m_view = m_calendar->findChild<QTableView*>();
 
-    auto* layout = new QVBoxLayout(Body());
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_calendar);
+    layout->addWidget(addDialogButtons(this, true));
 
     // The calendar picks single days; runs are kept here. Its mouse handling is replaced so a
     // press and a drag can extend the run, and its keys are watched for shift.
@@ -38,15 +38,8 @@ DateDialog::DateDialog(QWidget* parent) : Dialog(parent)
     // The calendar takes Enter for itself; in a dialog Enter means OK.
     connect(m_calendar, &QCalendarWidget::activated, this, [this] { accept(); });
 
-    AddCancelButton();
-}
-
-void DateDialog::OnInitDialog()
-{
-    const QDate today = QDate::currentDate();
-    StartRun(today);
+    StartRun(QDate::currentDate());
     SyncCalendar();
-    Dialog::OnInitDialog();
     m_calendar->setFocus();
 }
 
@@ -57,7 +50,7 @@ bool DateDialog::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (watched != m_view->viewport())
-        return Dialog::eventFilter(watched, event);
+        return QDialog::eventFilter(watched, event);
 
     switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -211,7 +204,7 @@ QModelIndex DateDialog::CellOfDate(const QDate& day) const
 bool RunSelectDateDialog(QDate& first, QDate& last, QWidget* parent)
 {
     DateDialog dialog(parent);
-    if (dialog.DoModal() != QDialog::Accepted)
+    if (dialog.exec() != QDialog::Accepted)
         return false;
     first = dialog.GetFirstDay();
     last = dialog.GetLastDay();

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/ui/Dialog.h"
-
 #include <QDate>
+#include <QDialog>
 
 class QCalendarWidget;
 class QModelIndex;
@@ -13,7 +12,7 @@ class QTableView;
 // of consecutive days. A click picks one day and makes it the anchor; a shift-click, shift with
 // the arrow keys, or dragging across days extends the run from the anchor. A run never grows
 // past five days: reaching further keeps it at the five days nearest the anchor.
-class DateDialog : public Dialog
+class DateDialog : public QDialog
 {
     Q_OBJECT
 
@@ -27,7 +26,6 @@ public:
     QDate GetLastDay() const { return qMax(m_anchor, m_end); }
 
 protected:
-    void OnInitDialog() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

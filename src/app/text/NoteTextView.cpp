@@ -133,7 +133,7 @@ void NoteTextView::setNoteDocument(NoteDocument* doc)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = doc;
     if (doc)
-        connect(doc, &Document::notesReset, this, &NoteTextView::refresh);
+        connect(doc, &NoteDocument::notesReset, this, &NoteTextView::refresh);
 }
 
 NoteDocument* NoteTextView::noteDocument() const

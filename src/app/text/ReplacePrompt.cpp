@@ -2,25 +2,14 @@
 #include "app/text/ReplacePrompt.h"
 
 #include "app/Prompter.h"
-#include "app/ui/Dialog.h"
 
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// Places a control given in dialog units inside the frame's border.
-void Place(QWidget* control, const QFrame* frame, int x, int y, int cx, int cy)
-{
-    const QSize pos = DialogUnitsToPixels(control, x, y);
-    const QSize size = DialogUnitsToPixels(control, cx, cy);
-    const int border = frame->frameWidth();
-    control->setGeometry(border + pos.width(), border + pos.height(), size.width(), size.height());
-}
-
-} // namespace
+#include <algorithm>
 
 ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
@@ -32,29 +21,31 @@ ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
     frame->setLineWidth(2);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // A frameless box cannot be resized anyway; it keeps the size its contents need.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(frame);
 
-    auto* text = new QLabel(QStringLiteral("Replace the selected text?"), frame);
-    Place(text, frame, 2, 4, 137, 13);
+    auto* inside = new QVBoxLayout(frame);
+    inside->addWidget(new QLabel(QStringLiteral("Replace the selected text?"), frame));
+    auto* row = new QHBoxLayout;
+    inside->addLayout(row);
 
     struct Button
     {
         ReplaceAnswer answer;
         const char16_t* label;
         const char* name;
-        int x;
-        int cx;
     };
     static const Button buttons[] = {
-        {ReplaceAnswer::Replace, u"Yes", "yesButton", 2, 28},
-        {ReplaceAnswer::Skip, u"No", "noButton", 36, 28},
-        {ReplaceAnswer::ReplaceAll, u"All", "allButton", 70, 28},
-        {ReplaceAnswer::Cancel, u"Cancel", "cancelButton", 104, 35},
+        {ReplaceAnswer::Replace, u"Yes", "yesButton"},
+        {ReplaceAnswer::Skip, u"No", "noButton"},
+        {ReplaceAnswer::ReplaceAll, u"All", "allButton"},
+        {ReplaceAnswer::Cancel, u"Cancel", "cancelButton"},
     };
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf16(b.label), frame);
         button->setObjectName(QLatin1String(b.name));
-        Place(button, frame, b.x, 18, b.cx, 14);
+        row->addWidget(button);
         const ReplaceAnswer answer = b.answer;
         connect(button, &QPushButton::clicked, this, [this, answer] {
             m_answer = answer;
@@ -65,10 +56,6 @@ ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
             button->setFocus();
         }
     }
-
-    const QSize client = DialogUnitsToPixels(this, 143, 38);
-    setFixedSize(client.width() + 2 * frame->frameWidth(),
-                 client.height() + 2 * frame->frameWidth());
 }
 
 QPoint ReplacePrompt::PositionOver(const QRect& ownerFrame, const QSize& promptSize)
@@ -76,15 +63,6 @@ QPoint ReplacePrompt::PositionOver(const QRect& ownerFrame, const QSize& promptS
     const int x = (ownerFrame.width() - promptSize.width()) / 2;
     const int y = (ownerFrame.height() - promptSize.height()) / 2 - 20;
     return ownerFrame.topLeft() + QPoint(std::max(x, 0), std::max(y, 0));
-}
-
-ReplaceAnswer ReplacePrompt::DoModal()
-{
-    if (QWidget* owner = parentWidget())
-        move(PositionOver(owner->window()->frameGeometry(), frameGeometry().size()));
-    m_answer = ReplaceAnswer::Cancel;
-    exec();
-    return m_answer;
 }
 
 void ReplacePrompt::reject()
@@ -96,5 +74,11 @@ void ReplacePrompt::reject()
 ReplaceAnswer RunReplacePrompt(QWidget* owner)
 {
     ReplacePrompt prompt(owner);
-    return prompt.DoModal();
+    if (owner) {
+        prompt.adjustSize();
+        prompt.move(ReplacePrompt::PositionOver(owner->window()->frameGeometry(),
+                                                prompt.frameGeometry().size()));
+    }
+    prompt.exec();
+    return prompt.answer();
 }

@@ -15,9 +15,9 @@ class ReplacePrompt : public QDialog
 public:
     explicit ReplacePrompt(QWidget* owner = nullptr);
 
-    // Returns the button that closed it: Yes (Replace), No (Skip), All or Cancel (also for Esc
-    // and closing the window).
-    ReplaceAnswer DoModal();
+    // Once it has closed: the button that closed it, Yes (Replace), No (Skip), All or Cancel
+    // (also for Esc and closing the window).
+    ReplaceAnswer answer() const { return m_answer; }
 
     void reject() override;
 

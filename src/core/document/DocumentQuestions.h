@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/document/ChangedOnDiskQuestion.h"
+#include "core/document/SaveOutcome.h"
 
 #include <QString>
 
@@ -62,8 +63,8 @@ public:
     // records how it was when they were made.
     virtual UnverifiedFile askReplaceUnverifiedFile(const QString& path) = 0;
 
-    // The file to save the document as, proposing `proposedName` in `folder`; false when the
-    // user cancels.
-    virtual bool askSaveAsPath(const QString& folder, const QString& proposedName,
-                               QString& path) = 0;
+    // The user chose, in the middle of a step, to keep the changes under another name: Save As,
+    // which asks for the name and saves the document there (NoteDocument::saveAs). Not saved,
+    // and no reason, when the user gave it up.
+    virtual SaveOutcome saveElsewhere() = 0;
 };

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/DocumentRecovery.h"
 
-#include "core/document/NoteDocument.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
+#include "core/outline/NoteList.h"
 
 #include <QDir>
 #include <QStringList>
@@ -89,7 +89,7 @@ struct DocumentRecovery::Job
     }
 };
 
-DocumentRecovery::DocumentRecovery(NoteDocument& doc) : m_doc(doc)
+DocumentRecovery::DocumentRecovery(Source source) : m_source(std::move(source))
 {
     QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Tick(); });
     ApplySettings();
@@ -112,7 +112,7 @@ void DocumentRecovery::ApplySettings()
         m_nTestIntervalMs > 0 ? m_nTestIntervalMs : qMin(m_nMinutes, 24 * 60) * 60 * 1000;
     if (m_timer.interval() != interval)
         m_timer.setInterval(interval);
-    if (m_doc.IsModified() && !m_timer.isActive())
+    if (m_source.hasChanges && m_source.hasChanges() && !m_timer.isActive())
         m_timer.start();
 }
 
@@ -135,12 +135,13 @@ void DocumentRecovery::OnModifiedChanged(bool modified)
 
 void DocumentRecovery::Tick()
 {
-    if (!m_doc.IsModified() || !m_doc.IsDocumentOpen() || m_pThread)
+    if (m_pThread)
+        return;
+    RecoverySnapshot snapshot;
+    if (!m_source.snapshot || !m_source.snapshot(snapshot) || !snapshot.notes)
         return;
 
-    const QString docPath = m_doc.GetDocPath() == QLatin1String(NoteDocument::kUntitled)
-                                ? QString()
-                                : m_doc.GetDocPath();
+    const QString& docPath = snapshot.documentPath;
     if (m_pEntry && m_pEntry->DocumentPath() != docPath) {
         m_pEntry->Remove();
         m_pEntry.reset();
@@ -158,16 +159,17 @@ void DocumentRecovery::Tick()
 
     auto job = std::make_shared<Job>();
     job->entry = m_pEntry.get();
-    job->known = {m_doc.GetKnownIdentity(), m_doc.GetKnownDigest()};
-    const NoteList& list = m_doc.GetNodeList();
+    job->known = snapshot.known;
+    const NoteList& list = *snapshot.notes;
     job->notes.reserve(static_cast<size_t>(list.GetCount()));
     for (const Note& node : list)
         job->notes.push_back(
             {node.GetTitle(), node.GetText(), node.GetLevel(), node.GetIcon(), node.GetReserved()});
     // The last keystrokes matter most: the text pane's text is taken as it stands, without
     // storing it into its note, which would disturb the pane's undo and selection.
-    if (const auto [pos, text] = m_doc.PeekPendingText();
+    if (const qsizetype pos = snapshot.pendingNote;
         pos >= 1 && pos <= static_cast<qsizetype>(job->notes.size())) {
+        const QString& text = snapshot.pendingText;
         const auto index = static_cast<size_t>(pos - 1);
         // The pane's text is a new string at every tick: what was written already is kept.
         if (index < m_lastWritten.size() && m_lastWritten[index].text == text)
@@ -224,9 +226,11 @@ void DocumentRecovery::ReportFailure(const QString& reason)
     if (m_bFailureShown)
         return;
     m_bFailureShown = true;
-    m_doc.ShowStatus(QStringLiteral("Recovery data could not be written to %1 (%2). The document "
-                                    "and its file are not affected.")
-                         .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), reason));
+    if (m_source.showStatus)
+        m_source.showStatus(
+            QStringLiteral("Recovery data could not be written to %1 (%2). The document "
+                           "and its file are not affected.")
+                .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), reason));
 }
 
 void DocumentRecovery::Discard()

@@ -1,15 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/document/RecoveryStore.h"
+
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-class NoteDocument;
+class NoteList;
 class QThread;
-class RecoveryEntry;
+
+// What a recovery copy is taken from: the notes as they stand, the text being typed, and what
+// the document knows of its file.
+struct RecoverySnapshot
+{
+    QString documentPath; // empty for an untitled document
+    RecoveryEntry::KnownFile known;
+    const NoteList* notes = nullptr; // read while the copy is taken, never kept
+    // The note whose text is being typed (1..N; 0: none) and that text, not yet stored.
+    qsizetype pendingNote = 0;
+    QString pendingText;
+};
 
 // Keeps a recovery copy of the document while it has changes not yet saved: every few minutes
 // (Options) the notes, with the text being typed, are copied and written on a worker thread into
@@ -18,7 +33,16 @@ class RecoveryEntry;
 class DocumentRecovery
 {
 public:
-    explicit DocumentRecovery(NoteDocument& doc);
+    // Where the copies come from: whoever keeps the document open (its controller) says
+    // whether it has changes a crash would lose, gives what to copy (false: nothing, now), and
+    // shows a note in the status bar.
+    struct Source
+    {
+        std::function<bool()> hasChanges;
+        std::function<bool(RecoverySnapshot&)> snapshot;
+        std::function<void(const QString&)> showStatus;
+    };
+    explicit DocumentRecovery(Source source);
     // Waits for a write still running; the entry itself stays, as after a crash.
     ~DocumentRecovery();
     DocumentRecovery(const DocumentRecovery&) = delete;
@@ -52,7 +76,7 @@ private:
     void FinishWrite();
     void ReportFailure(const QString& reason);
 
-    NoteDocument& m_doc;
+    Source m_source;
     QObject m_context;
     QTimer m_timer;
     int m_nMinutes = 0;

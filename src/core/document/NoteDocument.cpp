@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/document/NoteDocument.h"
 
-#include "core/document/DocumentRecovery.h"
+#include "core/document/DocumentLock.h"
 #include "core/document/DocumentWindow.h"
-#include "core/document/FileWatch.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
-#include "core/document/SafeLockFile.h"
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
+#include "core/io/HeapPolicy.h"
 #include "core/io/InstalledFiles.h"
 #include "core/outline/ItemPath.h"
 #include "core/outline/NoteArchive.h"
@@ -71,7 +70,7 @@ public:
     {
         return UnverifiedFile::SaveElsewhere;
     }
-    bool askSaveAsPath(const QString&, const QString&, QString&) override { return false; }
+    SaveOutcome saveElsewhere() override { return {}; }
 };
 
 } // namespace
@@ -89,46 +88,39 @@ bool NoteDocument::CanRevertToBackup() const
 
 // --- recovery after a crash
 
-void NoteDocument::UseRecovery(bool use)
+void NoteDocument::SetModifiedFlag(bool modified)
 {
-    if (!use) {
-        m_pRecovery.reset();
-        m_pOptions->m_onSaved = nullptr;
+    if (m_bModified == modified)
         return;
-    }
-    if (m_pRecovery)
-        return;
-    m_pRecovery = std::make_unique<DocumentRecovery>(*this);
-    m_pOptions->m_onSaved = [this] { m_pRecovery->ApplySettings(); };
-    if (IsModified())
-        m_pRecovery->OnModifiedChanged(true);
-}
-
-void NoteDocument::OnModifiedChanged(bool modified)
-{
+    m_bModified = modified;
     // Saved, opened or reloaded: this state of the history is the one the file holds.
     if (!modified)
         m_history.setClean();
-    if (m_pRecovery)
-        m_pRecovery->OnModifiedChanged(modified);
+    Q_EMIT modifiedChanged(modified);
 }
 
-bool NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
+QString NoteDocument::GetPathName() const
+{
+    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+        return {};
+    return WithoutTrailingSeparator(m_strDocPath);
+}
+
+OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
 {
     // Read in full before anything is replaced.
     NoteList loaded;
-    const FileOutcome outcome = entry->Read(loaded);
+    const FileOutcome outcome = entry.Read(loaded);
     if (!outcome.IsOk()) {
-        const QString file = QDir::toNativeSeparators(entry->NotesFile());
-        Q_EMIT failureReported(QStringLiteral("%1\nThe recovery data in %2 is kept and offered "
-                                              "again at the next start.")
-                                   .arg(outcome.GetMessage(file, true), file));
-        return false;
+        const QString file = QDir::toNativeSeparators(entry.NotesFile());
+        return OpenOutcome::failure(QStringLiteral("%1\nThe recovery data in %2 is kept and "
+                                                   "offered again at the next start.")
+                                        .arg(outcome.GetMessage(file, true), file));
     }
-    const QString path = entry->DocumentPath();
+    const QString path = entry.DocumentPath();
     const QString written =
-        RecoveryEntry::DescribeTime(entry->WrittenAt(), QDateTime::currentDateTime());
-    DeleteContents();
+        RecoveryEntry::DescribeTime(entry.WrittenAt(), QDateTime::currentDateTime());
+    clearContents();
     m_nodeList = std::move(loaded);
     m_bDocumentOpen = true;
     m_bFromTemplate = false;
@@ -137,151 +129,80 @@ bool NoteDocument::OpenRecovered(std::unique_ptr<RecoveryEntry> entry)
         ReleaseLock();
         m_strImportSource.clear();
         SetDocPath(QLatin1String(kUntitled));
-        SetPathName(QString());
     } else {
         // Locked as opening locks it: read-only while another copy has the file open.
         TakeLock(LockFor(path, false), path);
         SetDocPath(path);
-        SetPathName(WithoutTrailingSeparator(path));
         m_strSourcePath = path;
         // The file as the crashed copy knew it: a change made to it since is asked about, now
         // and before any save, like a change made while the document is open.
-        m_knownIdentity = entry->Known().identity;
-        m_knownDigest = entry->Known().digest;
+        m_fileChanges.known = entry.Known().identity;
+        m_fileChanges.knownDigest = entry.Known().digest;
         // An entry without that record (tampered with, or older than the record) cannot tell a
         // file changed since from one left alone: the first save over it asks.
-        m_bFileUnknown = !m_knownIdentity.exists;
-        if (m_pWatch && m_knownIdentity.exists)
-            m_pWatch->CheckSoon();
+        m_fileChanges.unknown = !m_fileChanges.known.exists;
+        if (m_fileChanges.known.exists)
+            Q_EMIT lookAtFileSoon();
     }
     SetModifiedFlag(true);
     m_history.resetClean();
-    if (m_pRecovery)
-        m_pRecovery->Adopt(std::move(entry));
     Q_EMIT notesReset();
     ShowStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
-    return true;
+    return {};
 }
 
 // --- the document lock
 
 QString NoteDocument::LockFilePath(const QString& path)
 {
-    QFileInfo info(WithoutTrailingSeparator(path));
-    // Every name of the file (a link, a relative path) leads to the same lock.
-    const QString canonical = info.canonicalFilePath();
-    if (!canonical.isEmpty())
-        info.setFile(canonical);
-    return info.absoluteDir().filePath(QStringLiteral(".%1.lock").arg(info.fileName()));
+    return DocumentLock::lockFilePath(path);
 }
 
 bool NoteDocument::HoldsLockFor(const QString& path) const
 {
-    return m_pLock && !m_strLockedPath.isEmpty() &&
-           LockFilePath(m_strLockedPath) == LockFilePath(path);
+    return m_pLock && m_pLock->holdsLockFor(path);
 }
 
 NoteDocument::LockAttempt NoteDocument::LockFor(const QString& path, bool ask)
 {
-    LockAttempt attempt;
-    if (!m_bUseLocks || HoldsLockFor(path))
-        return attempt;
-    auto lock = std::make_unique<SafeLockFile>(LockFilePath(path));
-    // Age alone never makes a lock stale: a copy on another computer may keep a document open
-    // for days. A lock is taken over when its process on this computer is gone.
-    for (int tries = 0; tries < 2; ++tries) {
-        if (lock->TryLock()) {
-            attempt.lock = std::move(lock);
-            return attempt;
-        }
-        if (lock->GetError() != SafeLockFile::Error::Held) {
-            attempt.note = QStringLiteral("Opened without a lock: no lock file can be made in its "
-                                          "folder, so another copy of Jotterwick could change "
-                                          "it at the same time.");
-            return attempt;
-        }
-        const SafeLockFile::Holder holder = lock->ReadHolder();
-        // A lock released in between has no holder to name: try again.
-        if (holder.state == SafeLockFile::Holder::None)
-            continue;
-        if (holder.state == SafeLockFile::Holder::Unknown) {
-            // No copy of the program made that (another user may have put a pipe or a link
-            // there): there is nobody to ask about, and nothing to take over.
-            attempt.heldElsewhere = true;
-            attempt.unknownLock = holder.what;
-            attempt.holder = QStringLiteral("someone unknown");
-            attempt.note = QStringLiteral("Opened read-only: its lock file %1 is %2, so someone "
-                                          "unknown may be using the document.")
-                               .arg(QFileInfo(lock->Path()).fileName(), holder.what);
-            return attempt;
-        }
-        attempt.holder =
-            QStringLiteral("process %1 on %2")
-                .arg(holder.pid)
-                .arg(holder.host.isEmpty() ? QStringLiteral("this computer") : holder.host);
-        const bool otherHost = !holder.host.isEmpty() && holder.host != QSysInfo::machineHostName();
-        if (otherHost && ask) {
-            switch (Questions().askLockedElsewhere(attempt.holder)) {
-            case DocumentQuestions::LockedElsewhere::OpenAnyway:
-                if (lock->RemoveStale() && lock->TryLock()) {
-                    attempt.lock = std::move(lock);
-                    attempt.holder.clear();
-                    return attempt;
-                }
-                break;
-            case DocumentQuestions::LockedElsewhere::Cancel:
-                attempt.cancelled = true;
-                return attempt;
-            case DocumentQuestions::LockedElsewhere::ReadOnly:
-                break;
-            }
-        }
-        break;
-    }
-    if (attempt.holder.isEmpty())
-        attempt.holder = QStringLiteral("process unknown");
-    attempt.heldElsewhere = true;
-    attempt.note = QStringLiteral("Opened read-only: another copy of Jotterwick has it open (%1).")
-                       .arg(attempt.holder);
-    return attempt;
+    if (!m_pLock)
+        return {};
+    if (!ask)
+        return m_pLock->lockFor(path, nullptr);
+    return m_pLock->lockFor(
+        path, [this](const QString& holder) { return Questions().askLockedElsewhere(holder); });
 }
 
 void NoteDocument::TakeLock(LockAttempt attempt, const QString& path)
 {
-    if (!m_bUseLocks)
-        return;
-    if (HoldsLockFor(path) && !attempt.lock)
-        return; // the lock already held stays
-    m_pLock = std::move(attempt.lock);
-    m_strLockedPath = path;
-    m_bReadOnly = attempt.heldElsewhere;
-    m_strLockHolder = attempt.holder;
-    m_strUnknownLock = attempt.unknownLock;
-    m_strLockNote = attempt.note;
-    Q_EMIT titleChanged();
+    if (m_pLock && m_pLock->take(std::move(attempt), path))
+        Q_EMIT titleChanged();
 }
 
 void NoteDocument::ReleaseLock()
 {
-    const bool changed = m_pLock || m_bReadOnly || !m_strLockNote.isEmpty();
-    m_pLock.reset();
-    m_strLockedPath.clear();
-    m_bReadOnly = false;
-    m_strLockHolder.clear();
-    m_strUnknownLock.clear();
-    m_strLockNote.clear();
-    if (changed)
+    if (m_pLock && m_pLock->release())
         Q_EMIT titleChanged();
+}
+
+bool NoteDocument::lockedElsewhere() const
+{
+    return m_pLock && m_pLock->heldElsewhere();
+}
+
+void NoteDocument::setLock(DocumentLock* lock)
+{
+    m_pLock = lock;
 }
 
 QString NoteDocument::GetLockNote() const
 {
     // Held by another copy says the most; a file that refuses writing says more than a missing
     // lock.
-    if (m_bWriteRefused && !m_bReadOnly)
+    if (m_bWriteRefused && !lockedElsewhere())
         return QStringLiteral("Opened read-only: you have no permission to change this file. "
                               "Save As keeps your changes under another name.");
-    return m_strLockNote;
+    return m_pLock ? m_pLock->note() : QString();
 }
 
 bool NoteDocument::CheckWriteAccess()
@@ -295,14 +216,15 @@ bool NoteDocument::CheckWriteAccess()
 
 QString NoteDocument::ReadOnlyReason() const
 {
-    if (!m_strUnknownLock.isEmpty())
+    const QString unknownLock = m_pLock ? m_pLock->unknownLock() : QString();
+    if (!unknownLock.isEmpty())
         return QStringLiteral("%1 is open read-only: its lock file %2 is %3, so someone unknown "
                               "may be using it. Save your changes under another name.")
             .arg(QDir::toNativeSeparators(m_strDocPath),
-                 QFileInfo(LockFilePath(m_strLockedPath)).fileName(), m_strUnknownLock);
+                 QFileInfo(LockFilePath(m_pLock->lockedPath())).fileName(), unknownLock);
     return QStringLiteral("%1 is open read-only: another copy of Jotterwick has it open (%2). "
                           "Save your changes under another name.")
-        .arg(QDir::toNativeSeparators(m_strDocPath), m_strLockHolder);
+        .arg(QDir::toNativeSeparators(m_strDocPath), m_pLock ? m_pLock->holder() : QString());
 }
 
 bool NoteDocument::SaveReadOnlyElsewhere()
@@ -314,7 +236,7 @@ bool NoteDocument::AskWhereChangesGo(const QString& reason)
 {
     switch (Questions().askAfterFailedSave(reason)) {
     case DocumentQuestions::FailedSave::SaveElsewhere:
-        return OnFileSaveAs();
+        return SaveElsewhere();
     case DocumentQuestions::FailedSave::Discard:
         return true;
     case DocumentQuestions::FailedSave::Cancel:
@@ -371,14 +293,7 @@ void NoteDocument::SetDocPath(const QString& path)
 {
     if (path != m_strDocPath) {
         // What was known of the old file says nothing about the new one.
-        m_knownIdentity = {};
-        m_knownDigest.clear();
-        m_declinedIdentity = {};
-        m_declinedDigest.clear();
-        m_declinedLink.clear();
-        m_unreadableIdentity = {};
-        m_bDeletionNoted = false;
-        m_bFileUnknown = false;
+        m_fileChanges.forget();
     }
     m_strDocPath = path;
     WatchDocPath();
@@ -391,15 +306,7 @@ QString NoteDocument::WithoutTrailingSeparator(const QString& path)
     return (!path.isEmpty() && IsSeparator(path.back())) ? path.chopped(1) : path;
 }
 
-// --- framework
-
-void NoteDocument::Serialize(Archive& ar)
-{
-    if (ar.IsStoring())
-        NoteArchive::writeNotes(ar, m_nodeList);
-    else
-        NoteArchive::readNotes(ar, m_nodeList);
-}
+// --- new, open, save, close
 
 void NoteDocument::NotesReplacing()
 {
@@ -411,18 +318,24 @@ void NoteDocument::NotesReplacing()
     m_history.clear();
 }
 
-void NoteDocument::DeleteContents()
+void NoteDocument::clearContents()
 {
     NotesReplacing();
     ClearNodeList(m_nodeList);
     ClearNodeList(m_clipList);
 }
 
-bool NoteDocument::OnNewDocument()
+void NoteDocument::resetContents()
+{
+    clearContents();
+    HeapPolicy::ReturnFreeMemory();
+    SetModifiedFlag(false);
+}
+
+void NoteDocument::makeNew()
 {
     m_bDocumentOpen = true;
-    if (!Document::OnNewDocument())
-        return false;
+    resetContents();
     m_strImportSource.clear();
     SetDocPath(QLatin1String(kUntitled));
     // An untitled document has no file to lock until it is first saved.
@@ -432,32 +345,60 @@ bool NoteDocument::OnNewDocument()
     // is used up here, so a later new document (after a failed open, say) starts empty.
     if (m_bLoadSourceOnNew) {
         m_bLoadSourceOnNew = false;
-        OnOpenDocument(m_strSourcePath);
+        openFile(m_strSourcePath);
     }
 
     if (m_bFirstDisplay && m_pOptions->GetAutoOpenLastDocument()) {
         const QString last = Registry::LastDocument.Get();
         if (!last.isEmpty()) {
             m_strSourcePath = last;
-            OnOpenDocument(last);
+            openFile(last);
         }
     }
+}
+
+bool NoteDocument::readFile(const QString& path)
+{
+    m_bContentsLost = false;
+    // A pipe is refused: the window would wait, frozen, for something to write into it.
+    NativeReadOptions options;
+    options.refusePipes = true;
+    const FileOutcome outcome = LoadArchiveFile(
+        path,
+        [this](Archive& ar) {
+            // Only now is the file open and read: from here on the old contents are gone.
+            clearContents();
+            m_bContentsLost = true;
+            SetModifiedFlag(true);
+            NoteArchive::readNotes(ar, m_nodeList);
+        },
+        options);
+    if (!outcome.IsOk()) {
+        if (m_bContentsLost)
+            clearContents();
+        m_openFailures.append(outcome.GetMessage(path, true));
+        return false;
+    }
+    m_bContentsLost = false;
+    m_fileIdentity = outcome.identity;
+    m_fileDigest = outcome.digest;
+    SetModifiedFlag(false);
     return true;
 }
 
-bool NoteDocument::OnOpenDocument(const QString& path)
+bool NoteDocument::openFile(const QString& path)
 {
     // A template is read into an untitled document: nothing of it is locked. A document's own
     // file is locked before it is read, so a Cancel leaves the document as it was.
     LockAttempt lock;
-    m_bOpenCancelled = false;
     if (!m_bFromTemplate) {
         lock = LockFor(path, true);
-        m_bOpenCancelled = lock.cancelled;
-        if (lock.cancelled)
+        if (lock.cancelled) {
+            m_bOpenCancelled = true;
             return false;
+        }
     }
-    if (!Document::OnOpenDocument(WithoutTrailingSeparator(path)))
+    if (!readFile(WithoutTrailingSeparator(path)))
         return false;
     m_bDocumentOpen = true;
     m_strImportSource.clear();
@@ -469,10 +410,29 @@ bool NoteDocument::OnOpenDocument(const QString& path)
     return true;
 }
 
-bool NoteDocument::OnSaveDocument(const QString& path)
+bool NoteDocument::storeFile(const QString& path)
+{
+    const FileOutcome outcome = StoreArchiveFile(
+        path, [this](Archive& ar) { NoteArchive::writeNotes(ar, m_nodeList); }, BackupsForSave(),
+        ExpectedFileForSave(path));
+    if (!outcome.IsOk()) {
+        ReportSaveFailure(outcome.GetMessage(path, false));
+        return false;
+    }
+    // A passing note about a save that worked, such as a backup it could not keep.
+    if (const QString note = outcome.BackupNote(); !note.isEmpty())
+        ShowStatus(note);
+    m_strLastSaveError.clear();
+    m_fileIdentity = outcome.identity;
+    m_fileDigest = outcome.digest;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool NoteDocument::writeFile(const QString& path)
 {
     // The file another copy holds is never written behind its back.
-    if (m_bReadOnly && LockFilePath(path) == LockFilePath(m_strLockedPath)) {
+    if (lockedElsewhere() && LockFilePath(path) == LockFilePath(m_pLock->lockedPath())) {
         ReportSaveFailure(ReadOnlyReason());
         return false;
     }
@@ -486,7 +446,7 @@ bool NoteDocument::OnSaveDocument(const QString& path)
         return true;
     }
     StorePendingText();
-    const bool written = Document::OnSaveDocument(WithoutTrailingSeparator(path));
+    const bool written = storeFile(WithoutTrailingSeparator(path));
     // Written, the file takes this copy's writes after all; refused, it may just have stopped.
     if (IsOwnFile(path) && CheckWriteAccess())
         Q_EMIT titleChanged();
@@ -502,7 +462,7 @@ bool NoteDocument::OnSaveDocument(const QString& path)
 
 NativeFileIdentity NoteDocument::ExpectedFileForSave(const QString& path) const
 {
-    return IsOwnFile(path) ? m_knownIdentity : NativeFileIdentity{};
+    return IsOwnFile(path) ? m_fileChanges.known : NativeFileIdentity{};
 }
 
 NativeBackups NoteDocument::BackupsForSave() const
@@ -517,31 +477,93 @@ NativeBackups NoteDocument::BackupsForSave() const
     return backups;
 }
 
-void NoteDocument::ShowSaveNote(const QString& note)
+void NoteDocument::closeDocument()
 {
-    ShowStatus(note);
-}
-
-void NoteDocument::OnCloseDocument()
-{
-    // Closed on purpose, changes kept or given up: nothing is left to recover.
-    if (m_pRecovery)
-        m_pRecovery->Discard();
     Registry::LastDocument.Set(m_strSourcePath);
     ReleaseLock();
     m_bDocumentOpen = false;
     SetDocPath(QString());
     m_bSwitching = true;
-    Document::OnCloseDocument();
+    clearContents();
+    HeapPolicy::ReturnFreeMemory();
+}
+
+void NoteDocument::ReportSaveFailure(const QString& message)
+{
+    m_strLastSaveError = message;
+    if (!m_bHoldSaveReports)
+        Q_EMIT failureReported(message);
+}
+
+void NoteDocument::BeginOpenStep()
+{
+    m_openFailures.clear();
+    m_bContentsLost = false;
+    m_bOpenCancelled = false;
+}
+
+OpenOutcome NoteDocument::EndOpenStep(bool done)
+{
+    OpenOutcome outcome;
+    outcome.reasons = std::exchange(m_openFailures, {});
+    outcome.contentsLost = m_bContentsLost;
+    if (!done)
+        outcome.result =
+            m_bOpenCancelled ? OpenOutcome::Result::Cancelled : OpenOutcome::Result::Failed;
+    else if (!outcome.reasons.isEmpty())
+        outcome.result = OpenOutcome::Result::Failed;
+    m_bContentsLost = false;
+    m_bOpenCancelled = false;
+    return outcome;
+}
+
+OpenOutcome NoteDocument::OnFileNew()
+{
+    if (!settleChanges())
+        return OpenOutcome::cancel();
+    BeginOpenStep();
+    makeNew();
+    Q_EMIT notesReset();
+    OpenOutcome outcome = EndOpenStep(true);
+    // Whatever was to fill the new document and could not be read, the old contents are gone.
+    if (outcome.failed())
+        outcome.contentsLost = true;
+    return outcome;
+}
+
+OpenOutcome NoteDocument::OpenDocumentFile(const QString& path)
+{
+    const QString own = GetPathName();
+    if (!own.isEmpty() && path == own) {
+        Q_EMIT activateRequested();
+        return {};
+    }
+    if (!settleChanges())
+        return OpenOutcome::cancel();
+    // An open given up before reading (a Cancel) has lost nothing, whatever an earlier one did.
+    BeginOpenStep();
+    if (!openFile(path)) {
+        const bool lost = m_bContentsLost;
+        if (lost) {
+            // What was read is gone and the old contents with it: carry on with a new document.
+            makeNew();
+            Q_EMIT notesReset();
+        }
+        OpenOutcome outcome = EndOpenStep(false);
+        outcome.contentsLost = lost;
+        return outcome;
+    }
+    Q_EMIT notesReset();
+    return EndOpenStep(true);
 }
 
 bool NoteDocument::SaveToPathRecord()
 {
     if (m_strDocPath == QLatin1String(kUntitled))
         return SaveUntitledQuietly();
-    if (m_bReadOnly)
+    if (lockedElsewhere())
         return SaveReadOnlyElsewhere();
-    return OnSaveDocument(m_strDocPath);
+    return writeFile(m_strDocPath);
 }
 
 bool NoteDocument::SaveUntitledQuietly()
@@ -559,7 +581,7 @@ bool NoteDocument::SaveUntitledQuietly()
         return false;
     }
     LockAttempt lock = LockFor(path, false);
-    if (!OnSaveDocument(path)) {
+    if (!writeFile(path)) {
         lock = {};
         QFile::remove(path); // still the empty file that held the name
         return false;
@@ -578,11 +600,10 @@ void NoteDocument::AdoptSavedPath(const QString& path, LockAttempt lock)
     // The next start reopens the file the document was saved to, not the one it came from.
     m_strSourcePath = path;
     m_bFromTemplate = false;
-    SetPathName(WithoutTrailingSeparator(path));
     Q_EMIT docPathChanged();
 }
 
-bool NoteDocument::SaveModified()
+bool NoteDocument::settleChanges()
 {
     // A save that fails is not the end of it: the user may still save elsewhere or give the
     // changes up, and the close or switch asked for goes on.
@@ -619,9 +640,9 @@ bool NoteDocument::SaveOrAskAboutChanges()
 
     switch (Questions().askSaveChanges(*this)) {
     case DocumentQuestions::SaveChanges::Save: {
-        const bool saved = m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly
-                               ? OnFileSaveAs()
-                               : OnSaveDocument(m_strDocPath);
+        const bool saved = m_strDocPath == QLatin1String(kUntitled) || lockedElsewhere()
+                               ? SaveElsewhere()
+                               : writeFile(m_strDocPath);
         if (saved)
             return true;
         // Not written (failed, or no file name given): keep the document as it is.
@@ -641,7 +662,7 @@ bool NoteDocument::SaveOrAskAboutChanges()
 
 // --- commands
 
-void NoteDocument::OpenChosenFile(const QString& path)
+OpenOutcome NoteDocument::OpenChosenFile(const QString& path)
 {
     // A file the user opens is that file from now on, even after a document made from a
     // template: saving it must write it back, not ask for a new name.
@@ -649,23 +670,27 @@ void NoteDocument::OpenChosenFile(const QString& path)
 
     if (path != m_strDocPath) {
         m_strSourcePath = path;
-        OpenDocumentFile(path);
-        return;
+        return OpenDocumentFile(path);
     }
 
     // The document's own file is read again, changes and all given up.
+    BeginOpenStep();
     m_bLoadSourceOnNew = true;
     m_strSourcePath = path;
-    OnNewDocument();
-    // The file is loaded again already: opening it now only brings the window forward.
-    SetPathName(path);
-    OpenDocumentFile(path);
+    makeNew();
+    // The file is loaded again already: the window only comes forward.
+    Q_EMIT activateRequested();
     Q_EMIT notesReset();
+    OpenOutcome outcome = EndOpenStep(true);
+    // The changes were given up before the file was read again.
+    if (outcome.failed())
+        outcome.contentsLost = true;
+    return outcome;
 }
 
 bool NoteDocument::NeedsNameToSave() const
 {
-    return m_strDocPath == QLatin1String(kUntitled) || m_bReadOnly;
+    return m_strDocPath == QLatin1String(kUntitled) || lockedElsewhere();
 }
 
 SaveOutcome NoteDocument::SaveToOwnFile()
@@ -673,7 +698,7 @@ SaveOutcome NoteDocument::SaveToOwnFile()
     // The failure is not shown here: the caller says why and offers to save elsewhere at once.
     ClearLastSaveError();
     HoldSaveReports(true);
-    const bool saved = OnSaveDocument(m_strDocPath);
+    const bool saved = writeFile(m_strDocPath);
     HoldSaveReports(false);
     return {saved, GetLastSaveError()};
 }
@@ -693,7 +718,7 @@ QString NoteDocument::NewestBackupPath() const
         BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1));
 }
 
-bool NoteDocument::RevertToBackup(const QString& path)
+OpenOutcome NoteDocument::RevertToBackup(const QString& path)
 {
     // Read in full before anything is replaced: a damaged backup changes nothing.
     NoteList loaded;
@@ -701,10 +726,8 @@ bool NoteDocument::RevertToBackup(const QString& path)
     options.refusePipes = true;
     const FileOutcome outcome = LoadArchiveFile(
         path, [&](Archive& ar) { NoteArchive::readNotes(ar, loaded); }, options);
-    if (!outcome.IsOk()) {
-        ReportSaveLoadException(outcome, path, true);
-        return false;
-    }
+    if (!outcome.IsOk())
+        return OpenOutcome::failure(outcome.GetMessage(path, true));
     NotesReplacing();
     ClearNodeList(m_nodeList);
     m_nodeList = std::move(loaded);
@@ -714,35 +737,42 @@ bool NoteDocument::RevertToBackup(const QString& path)
     Q_EMIT notesReset();
     ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
                    .arg(QDir::toNativeSeparators(path)));
-    return true;
+    return {};
 }
 
-bool NoteDocument::OnFileSaveAs()
+bool NoteDocument::SaveElsewhere()
 {
-    // The prompt proposes the document's own name, in its own folder.
-    QString path;
-    QString proposed = ProposedFileName();
-    // The file another copy holds, or one that refuses writing, cannot be the answer: propose a
-    // name beside it.
-    if (IsReadOnly())
-        proposed = QStringLiteral("%1 copy.nte").arg(QFileInfo(proposed).completeBaseName());
-    if (!Questions().askSaveAsPath(DocumentFolder(), proposed, path))
-        return false;
-    // The new file is locked before it is written: one another copy holds is not replaced.
-    LockAttempt lock = LockFor(path, false);
-    if (lock.heldElsewhere) {
-        ReportSaveFailure(QStringLiteral("%1 was not replaced: another copy of Jotterwick has it "
-                                         "open (%2). Choose another name.")
-                              .arg(QDir::toNativeSeparators(path), lock.holder));
-        return false;
-    }
-    if (!OnSaveDocument(path))
-        return false;
-    // Asked about a change to the file, the user saved the document elsewhere already.
-    if (std::exchange(m_bSavedElsewhere, false))
+    const SaveOutcome outcome = Questions().saveElsewhere();
+    if (!outcome.saved && !outcome.reason.isEmpty())
+        ReportSaveFailure(outcome.reason);
+    return outcome.saved;
+}
+
+SaveOutcome NoteDocument::saveAs(const QString& path)
+{
+    // The failure is not shown here: whoever asked for the name says why.
+    const bool held = saveReportsHeld();
+    ClearLastSaveError();
+    HoldSaveReports(true);
+    const bool saved = [&] {
+        // The new file is locked before it is written: one another copy holds is not replaced.
+        LockAttempt lock = LockFor(path, false);
+        if (lock.heldElsewhere) {
+            ReportSaveFailure(QStringLiteral("%1 was not replaced: another copy of Jotterwick "
+                                             "has it open (%2). Choose another name.")
+                                  .arg(QDir::toNativeSeparators(path), lock.holder));
+            return false;
+        }
+        if (!writeFile(path))
+            return false;
+        // Asked about a change to the file, the user saved the document elsewhere already.
+        if (std::exchange(m_bSavedElsewhere, false))
+            return true;
+        AdoptSavedPath(path, std::move(lock));
         return true;
-    AdoptSavedPath(path, std::move(lock));
-    return true;
+    }();
+    HoldSaveReports(held);
+    return {saved, saved ? QString() : GetLastSaveError()};
 }
 
 QString NoteDocument::ProposedFileName() const
@@ -764,16 +794,16 @@ QString NoteDocument::DisplayName() const
     return name.isEmpty() ? QLatin1String(kUntitled) : name;
 }
 
-bool NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
+OpenOutcome NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
 {
     // Replacing the document asks about its changes, as New does.
     m_bLoadSourceOnNew = false;
     m_bSwitching = true;
-    if (!SaveModified())
-        return false;
+    if (!settleChanges())
+        return OpenOutcome::cancel();
     m_bDocumentOpen = true;
     m_bFromTemplate = false;
-    Document::OnNewDocument();
+    resetContents();
     // Nothing is locked until the document is first saved.
     ReleaseLock();
     m_strImportSource = sourcePath;
@@ -784,7 +814,7 @@ bool NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
     m_history.resetClean();
     Q_EMIT notesReset();
     Q_EMIT titleChanged();
-    return true;
+    return {};
 }
 
 QString NoteDocument::TemplateFolder()
@@ -810,6 +840,216 @@ void NoteDocument::ChooseNew(const QString& templatePath)
         m_bFromTemplate = false;
     }
     m_bSwitching = true;
+}
+
+// --- changes made to the file by others: noticing them, reloading, asking, and the look every
+// save takes first
+
+QString NoteDocument::fileToWatch() const
+{
+    const bool hasFile =
+        m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+    return hasFile ? QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath()
+                   : QString();
+}
+
+void NoteDocument::WatchDocPath()
+{
+    Q_EMIT fileToWatchChanged(fileToWatch());
+}
+
+bool NoteDocument::IsOwnFile(const QString& path) const
+{
+    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+        return false;
+    return LockFilePath(path) == LockFilePath(m_strDocPath);
+}
+
+void NoteDocument::MarkInSync()
+{
+    m_fileChanges.inSync(GetFileIdentity(), GetFileDigest());
+}
+
+FileOnDisk NoteDocument::LookAtFile()
+{
+    return m_fileChanges.lookAt(WithoutTrailingSeparator(m_strDocPath));
+}
+
+void NoteDocument::CheckFileOnDisk()
+{
+    if (!m_bDocumentOpen || m_bAskingAboutChange || m_bSwitching)
+        return;
+    const QString name = QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    const NativeFileIdentity now =
+        IdentityOfFile(NativePath::FromString(WithoutTrailingSeparator(m_strDocPath)));
+    if (!m_fileChanges.known.exists || now == m_fileChanges.known)
+        return;
+    // Nothing changes under an open dialog or menu, and no question pops up over it.
+    if (m_pWindow && !m_pWindow->MayInterrupt()) {
+        Q_EMIT lookAtFileSoon();
+        return;
+    }
+    FileOnDisk look = LookAtFile();
+    if (look.change != FileOnDisk::Deleted)
+        m_fileChanges.deletionNoted = false;
+    switch (look.change) {
+    case FileOnDisk::Same:
+        // Touched, or written again with the same notes: nothing to reload.
+        if (look.identity.exists)
+            m_fileChanges.known = look.identity;
+        return;
+    case FileOnDisk::Deleted:
+        if (!std::exchange(m_fileChanges.deletionNoted, true))
+            ShowStatus(QStringLiteral("%1 was deleted by another program; Save writes it again.")
+                           .arg(name));
+        return;
+    case FileOnDisk::Unreadable:
+        // Most likely still being written: the next change tries again.
+        if (look.identity == m_fileChanges.unreadable)
+            return;
+        m_fileChanges.unreadable = look.identity;
+        ShowStatus(QStringLiteral("%1 was changed by another program but cannot be read now (%2); "
+                                  "the document is as it was.")
+                       .arg(name, look.failure.GetMessage(name, true).simplified()));
+        return;
+    case FileOnDisk::NowALink:
+        // Never reloaded unasked: the notes there are whoever placed the link's choice.
+        if (look.identity == m_fileChanges.declined &&
+            look.linkTarget == m_fileChanges.declinedLink)
+            return;
+        AskAboutChange(look);
+        Q_EMIT lookAtFileSoon();
+        return;
+    case FileOnDisk::Changed:
+        m_fileChanges.unreadable = {};
+        if (!IsModified()) {
+            ReloadFrom(look);
+            return;
+        }
+        // Asked once: a change the user chose to leave for now is not asked about again, not
+        // even when the same notes are touched or written again.
+        if (look.identity == m_fileChanges.declined ||
+            (!look.digest.isEmpty() && look.digest == m_fileChanges.declinedDigest))
+            return;
+        AskAboutChange(look);
+        // What changed while the question was open is looked at afresh.
+        Q_EMIT lookAtFileSoon();
+        return;
+    }
+}
+
+void NoteDocument::ReloadFrom(FileOnDisk& look)
+{
+    const TitlePath where = titlePathOf(m_nodeList, m_nShownNote);
+    NotesReplacing();
+    ClearNodeList(m_nodeList);
+    m_nodeList = std::move(look.loaded);
+    SetModifiedFlag(false);
+    m_fileChanges.takeAsRead(look, true);
+    // The file put in its place may have other permissions.
+    if (CheckWriteAccess())
+        Q_EMIT titleChanged();
+    Q_EMIT notesReset();
+    if (const qsizetype pos = findTitlePath(m_nodeList, where); pos > 0)
+        ShowNote(pos);
+    ShowStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
+                   .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
+}
+
+ChangedOnDiskQuestion NoteDocument::ChangeQuestion() const
+{
+    ChangedOnDiskQuestion question;
+    question.path = QDir::toNativeSeparators(
+        QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath());
+    // A read-only copy's next save cannot replace the file, so keeping its changes over it means
+    // nothing.
+    question.offerKeepMine = !IsReadOnly();
+    return question;
+}
+
+DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
+{
+    const QString path = WithoutTrailingSeparator(m_strDocPath);
+    // Another program's file may have come with other permissions.
+    if (CheckWriteAccess())
+        Q_EMIT titleChanged();
+    ChangedOnDiskQuestion question = ChangeQuestion();
+    if (look.change == FileOnDisk::NowALink) {
+        question.nowLinkTo = QDir::toNativeSeparators(look.linkTarget);
+        question.offerKeepMine = false;
+    }
+    m_bAskingAboutChange = true;
+    using Answer = DocumentQuestions::ChangedOnDisk;
+    Answer answer = Questions().askChangedOnDisk(question);
+    // Only what was offered is acted on; for a name that has become a link that is Save As or
+    // Cancel.
+    if ((answer == Answer::KeepMine && !question.offerKeepMine) ||
+        (!question.nowLinkTo.isEmpty() && answer != Answer::SaveElsewhere))
+        answer = Answer::Cancel;
+    switch (answer) {
+    case Answer::Reload:
+        if (look.change == FileOnDisk::Changed)
+            ReloadFrom(look);
+        else
+            Q_EMIT failureReported(look.failure.GetMessage(path, true));
+        break;
+    case Answer::KeepMine:
+        m_fileChanges.takeAsRead(look, false);
+        break;
+    case Answer::SaveElsewhere:
+        // A Save As given up is a Cancel.
+        if (!SaveElsewhere())
+            answer = Answer::Cancel;
+        break;
+    case Answer::Cancel:
+        break;
+    }
+    if (answer == Answer::Cancel) {
+        m_fileChanges.decline(look);
+    }
+    m_bAskingAboutChange = false;
+    return answer;
+}
+
+NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
+{
+    if (!IsOwnFile(path))
+        return SaveCheck::Write;
+    if (m_fileChanges.unknown) {
+        const QString file = WithoutTrailingSeparator(m_strDocPath);
+        if (IdentityOfFile(NativePath::FromString(file)).exists) {
+            switch (Questions().askReplaceUnverifiedFile(
+                QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))) {
+            case DocumentQuestions::UnverifiedFile::Replace:
+                break;
+            case DocumentQuestions::UnverifiedFile::SaveElsewhere:
+                return SaveElsewhere() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
+            case DocumentQuestions::UnverifiedFile::Cancel:
+                return SaveCheck::Stop;
+            }
+        }
+    }
+    FileOnDisk look = LookAtFile();
+    switch (look.change) {
+    case FileOnDisk::Same:
+        if (look.identity.exists)
+            m_fileChanges.known = look.identity;
+        return SaveCheck::Write;
+    case FileOnDisk::Deleted:
+        return SaveCheck::WriteAgain;
+    case FileOnDisk::Changed:
+    case FileOnDisk::Unreadable:
+    case FileOnDisk::NowALink:
+        break;
+    }
+    switch (AskAboutChange(look)) {
+    case DocumentQuestions::ChangedOnDisk::KeepMine:
+        return SaveCheck::Write;
+    case DocumentQuestions::ChangedOnDisk::SaveElsewhere:
+        return SaveCheck::SavedElsewhere;
+    default:
+        return SaveCheck::Stop;
+    }
 }
 
 // --- note operations

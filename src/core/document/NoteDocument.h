@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/document/Document.h"
+#include "core/document/DocumentLock.h"
 #include "core/document/DocumentQuestions.h"
+#include "core/document/FileChanges.h"
+#include "core/document/OpenOutcome.h"
 #include "core/document/Preferences.h"
 #include "core/document/SaveOutcome.h"
 #include "core/io/ArchiveFile.h"
 #include "core/outline/NoteList.h"
 
+#include <QObject>
 #include <QString>
 #include <QUndoStack>
 
 #include <memory>
 #include <utility>
 
-class Archive;
-class DocumentRecovery;
 class DocumentWindow;
-class FileWatch;
 class OutlineModel;
 class RecoveryEntry;
-class SafeLockFile;
 
 // The outline document: owns every note, in the outline (the node list) and in the note clipboard
 // that cut, copy, drag and undo fill. Notes are addressed by outline position: 1..N in the node
@@ -32,7 +31,7 @@ class SafeLockFile;
 //
 // The panes meet here: the document holds the note the text pane shows, tells the panes what
 // happens through its signals, and asks the window (DocumentWindow) for what only it knows.
-class NoteDocument : public Document
+class NoteDocument : public QObject
 {
     Q_OBJECT
 
@@ -42,22 +41,37 @@ public:
     NoteDocument();
     ~NoteDocument() override;
 
-    // --- framework
-    void Serialize(Archive& ar) override; // the node list and nothing else
-    void DeleteContents() override;       // the node list, then the note clipboard
-    bool OnNewDocument() override;
-    bool OnOpenDocument(const QString& path) override;
-    // Whether the last open that failed was given up by the user (Cancel in the lock question),
-    // not stopped by the file.
-    bool OpenWasCancelled() const { return m_bOpenCancelled; }
-    bool OnSaveDocument(const QString& path) override;
-    void OnCloseDocument() override;
+    // --- new, open, save, close
+    // Whether the notes differ from the file's (the history away from its clean state).
+    bool IsModified() const { return m_bModified; }
+    void SetModifiedFlag(bool modified = true);
+    // The document's own file, without a separator at its end; empty while untitled or closed.
+    QString GetPathName() const;
+    // File New once the kind is chosen (see ChooseNew): the changes are saved or asked about,
+    // then the document is emptied or filled from the template. Cancelled when the document
+    // stayed; failed when what was to fill the new document (a template, the last document)
+    // could not be read, leaving it empty.
+    OpenOutcome OnFileNew();
+    // Opens the file at `path` after the changes are saved or asked about; the document's own
+    // file only brings the window forward. A file that failed while being read leaves a new
+    // document in place of the old one (contentsLost).
+    OpenOutcome OpenDocumentFile(const QString& path);
+    // The file as the last open or save that worked read or wrote it, and the digest of its
+    // bytes then (see NativeDigest).
+    const NativeFileIdentity& GetFileIdentity() const { return m_fileIdentity; }
+    const QByteArray& GetFileDigest() const { return m_fileDigest; }
+    // The message of the last failed save; empty once a save has worked.
+    const QString& GetLastSaveError() const { return m_strLastSaveError; }
+    // Empties the node list, then the note clipboard.
+    void clearContents();
+    // The window closes: the document lets go of its file and notes.
+    void closeDocument();
     // Replacing or closing the document saves its changes quietly, or asks about them after
     // Exit and before New or Import. When that save fails, asks whether to save elsewhere,
     // discard the changes or keep the document; false keeps it.
-    bool SaveModified() override;
+    bool settleChanges();
     // Closing the window asks as replacing the document does.
-    bool SaveModifiedOnClose() { return SaveModified(); }
+    bool SaveModifiedOnClose() { return settleChanges(); }
     // Set by the Exit command and never cleared: from then on replacing or closing the document
     // asks about changes instead of saving them quietly.
     void SetExitRequested(bool requested = true) { m_bExitRequested = requested; }
@@ -65,11 +79,12 @@ public:
 
     // --- the document lock
     // While a document file is open, a lock file beside it keeps other copies of the program from
-    // writing it too. The program turns this on; tools and tests of the document alone do not.
-    void UseDocumentLocks(bool use) { m_bUseLocks = use; }
+    // writing it too. Whoever keeps the document open for the user (its controller) holds that
+    // lock and lends it here; tools and tests of the document alone have none. Null: none.
+    void setLock(DocumentLock* lock);
     // Another copy holds the file (saving it goes to a new name), or its permissions do not let
     // this copy write it (a save tries, and offers Save As when it fails).
-    bool IsReadOnly() const { return m_bReadOnly || m_bWriteRefused; }
+    bool IsReadOnly() const { return lockedElsewhere() || m_bWriteRefused; }
     // A standing note for the window about the lock and the file: why the document is read-only,
     // or that it could not be locked. Empty when the lock is held, or none is wanted.
     QString GetLockNote() const;
@@ -78,45 +93,43 @@ public:
 
     // --- changes made to the file by others
     // The document remembers its file as it read or last wrote it. A save first looks whether
-    // the file changed since; if it did, the user decides whether it is replaced. With the watch
-    // on (the program turns it on), a change is noticed as it happens: a document without
-    // changes of its own is reloaded, one with changes asks what to do.
-    void WatchForChanges(bool watch);
-    // Looks at the file now, as the watch does once a change has settled.
+    // the file changed since; if it did, the user decides whether it is replaced. Whoever watches
+    // the file for the user (the controller) calls CheckFileOnDisk once a change has settled: a
+    // document without changes of its own is reloaded, one with changes asks what to do.
     void CheckFileOnDisk();
+    // The file a watch is to be on: the document's own, absolute; empty without one.
+    QString fileToWatch() const;
     // The file as the document last read or wrote it (or, after Keep mine, took it as read), and
     // the digest of its bytes then; none without a file.
-    const NativeFileIdentity& GetKnownIdentity() const { return m_knownIdentity; }
-    const QByteArray& GetKnownDigest() const { return m_knownDigest; }
+    const NativeFileIdentity& GetKnownIdentity() const { return m_fileChanges.known; }
+    const QByteArray& GetKnownDigest() const { return m_fileChanges.knownDigest; }
     // --- recovery after a crash
-    // While the document has unsaved changes, a copy of it is kept for recovery after a crash
-    // (see DocumentRecovery). The program turns this on; tools and tests of the document alone
-    // do not. Null while off.
-    void UseRecovery(bool use);
-    DocumentRecovery* GetRecovery() const { return m_pRecovery.get(); }
     // Makes the notes of a recovery entry the document's, modified, under the document's own
     // path (locked as an open locks it) or untitled; the entry stays until the document is saved
-    // or closed. A file that cannot be read is reported, left where it is and changes nothing.
-    bool OpenRecovered(std::unique_ptr<RecoveryEntry> entry);
+    // or closed (its keeper, the controller, adopts it). A file that cannot be read fails, is
+    // left where it is and changes nothing.
+    OpenOutcome OpenRecovered(const RecoveryEntry& entry);
 
     // --- commands
     // File Open once the file is chosen: open it; the document's own file is read again, its
     // changes given up. Also for a document opened from the desktop while the program runs.
-    void OpenChosenFile(const QString& path);
+    OpenOutcome OpenChosenFile(const QString& path);
     // Who settles what the document cannot decide alone; null: nobody, nothing is chosen.
     void SetQuestions(DocumentQuestions* questions) { m_pQuestions = questions; }
     // Whether Save has to ask for a file name first: untitled, or opened read-only.
     bool NeedsNameToSave() const;
     // Writes the document to its own file, without showing a failure: the outcome says why.
     SaveOutcome SaveToOwnFile();
-    // Returns whether the document was written.
-    bool OnFileSaveAs();
+    // Save As once the name is chosen: writes the document to `path`, which becomes its file
+    // (locked, watched), without showing a failure: the outcome says why. A file another copy
+    // holds is not replaced.
+    SaveOutcome saveAs(const QString& path);
     // The newest of the document's backups as a save would name it (it may not exist); empty
     // when the document has no file of its own.
     QString NewestBackupPath() const;
     // Makes the notes of the backup at `path` the document's, unsaved; the document keeps its
-    // own file name. A backup that cannot be read is reported and leaves it as it was.
-    bool RevertToBackup(const QString& path);
+    // own file name. A backup that cannot be read fails and leaves it as it was.
+    OpenOutcome RevertToBackup(const QString& path);
     // Whether the document has a file of its own whose backups it could go back to.
     bool CanRevertToBackup() const;
     // The folder the New Document dialog offers templates from.
@@ -127,8 +140,9 @@ public:
     // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
     // current one is saved or asked about as for New. The document is named after the source:
     // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
-    // "<source name> 2.nte" and so on), never replacing a file. False when the user cancelled.
-    bool OpenImported(NoteList nodes, const QString& sourcePath);
+    // "<source name> 2.nte" and so on), never replacing a file. Cancelled when the document
+    // stayed.
+    OpenOutcome OpenImported(NoteList nodes, const QString& sourcePath);
     // The file an untitled document was imported from; empty for any other document.
     const QString& GetImportSource() const { return m_strImportSource; }
     // What the window and the outline call the document: its file's name, the name of the file
@@ -242,34 +256,62 @@ Q_SIGNALS:
     void notesReplacing();
     // See ShowStatus.
     void statusMessage(const QString& text);
+    // The file to watch has changed (see fileToWatch), or is to be watched afresh after a save.
+    void fileToWatchChanged(const QString& path);
+    // The file could not be looked at now, or changed while a question was open: a watch looks
+    // again after its quiet moment.
+    void lookAtFileSoon();
 
-protected:
-    void OnModifiedChanged(bool modified) override;
-    NativeBackups BackupsForSave() const override;
-    NativeFileIdentity ExpectedFileForSave(const QString& path) const override;
-    void ShowSaveNote(const QString& note) override;
-
-protected:
-    DocumentQuestions& Questions() const;
+Q_SIGNALS:
+    // The notes were replaced wholesale (new, open, revert, reload, recovered): whatever shows
+    // them rebuilds from the document.
+    void notesReset();
+    // The modified flag changed, e.g. for the window title.
+    void modifiedChanged(bool modified);
+    // The document's file was opened again: the window showing it comes forward.
+    void activateRequested();
+    // Something the user asked for failed in the middle of a save or a reload: `message` says
+    // what and why, for the user to read before anything else happens.
+    void failureReported(const QString& message);
 
 private:
+    DocumentQuestions& Questions() const;
+    // The backups a save keeps of the file it replaces, from the options.
+    NativeBackups BackupsForSave() const;
+    // The file a save to `path` is to replace, as last read or written; none for another file.
+    NativeFileIdentity ExpectedFileForSave(const QString& path) const;
+    // The notes go, and with them the history and the note clipboard; unmodified.
+    void resetContents();
+    // Empties the document for a new one, filled from the template or the last document where
+    // that was asked for.
+    void makeNew();
+    // Reads `path` into the document. A file that cannot be opened leaves it as it was; one
+    // that fails while being read leaves it emptied. Failures are kept for the step's outcome.
+    bool readFile(const QString& path);
+    // Locks (unless a template) and reads `path`, which becomes the document's file.
+    bool openFile(const QString& path);
+    // Writes `path` in full, replacing the file only once everything is written.
+    bool storeFile(const QString& path);
+    // Checks with the lock and the file on disk first, then writes `path`.
+    bool writeFile(const QString& path);
+    // While held, a failed save is recorded but not shown: the caller asks the user itself.
+    void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
+    bool saveReportsHeld() const { return m_bHoldSaveReports; }
+    void ClearLastSaveError() { m_strLastSaveError.clear(); }
+    // Records a failed save and reports it, unless reports are held.
+    void ReportSaveFailure(const QString& message);
+    // Starts an open step: no failure met, nothing lost, nothing given up.
+    void BeginOpenStep();
+    // The outcome of the open step begun last; `done` when it did what it was asked.
+    OpenOutcome EndOpenStep(bool done);
+
     // The notes are about to be replaced as a whole: the views let go of them and the history,
     // which refers to them, is dropped.
     void NotesReplacing();
     void SetDocPath(const QString& path);
     bool SaveToPathRecord();
     bool SaveUntitledQuietly();
-    // The outcome of trying to lock a document file.
-    struct LockAttempt
-    {
-        std::unique_ptr<SafeLockFile> lock; // held, or null
-        bool heldElsewhere = false;         // another copy has it: read-only
-        bool cancelled = false;             // the user chose not to open it
-        QString holder;                     // "process 123 on host", when held elsewhere
-        // What the lock file in place is ("a pipe"), when it is no lock the program makes.
-        QString unknownLock;
-        QString note; // for the window, when not locked
-    };
+    using LockAttempt = DocumentLock::Attempt;
     // Locks `path` unless this document holds it already. A lock whose process is gone is taken
     // over; one from another computer is taken over only when `ask` and the user says so.
     LockAttempt LockFor(const QString& path, bool ask);
@@ -277,41 +319,24 @@ private:
     void TakeLock(LockAttempt attempt, const QString& path);
     void ReleaseLock();
     bool HoldsLockFor(const QString& path) const;
+    // Another copy holds the lock: the file is open read-only.
+    bool lockedElsewhere() const;
     QString ReadOnlyReason() const;
     // Saving a read-only document: ask whether to save it under another name or drop the
     // changes. True when the document may go.
     bool SaveReadOnlyElsewhere();
+    // Has the application run Save As (see DocumentQuestions::saveElsewhere); a failure is
+    // reported as any failed save is. True when the document was written.
+    bool SaveElsewhere();
     // Asks where changes that could not be saved for `reason` go: Save As..., discarded, or
     // nowhere (Cancel). True when the document may close.
     bool AskWhereChangesGo(const QString& reason);
     // Takes `path` as the document's file after it was written there, with its lock.
     void AdoptSavedPath(const QString& path, LockAttempt lock);
 
-    // What became of the document's file since the document read or wrote it.
-    struct FileOnDisk
-    {
-        enum Change
-        {
-            Same,       // as read, or touched with the same notes in it
-            Deleted,    // no file there
-            Changed,    // other notes: `loaded` holds them
-            Unreadable, // something there that cannot be read now: `failure` says why
-            // The name that was no link has become one to another file (`linkTarget`): whoever
-            // put it there chose what a save would replace.
-            NowALink,
-        };
-        Change change = Same;
-        NativeFileIdentity identity;
-        QByteArray digest;
-        NoteList loaded;
-        FileOutcome failure;
-        QString linkTarget;
-    };
     FileOnDisk LookAtFile();
     // The file as read or written now is what the document holds.
     void MarkInSync();
-    // The file holds `look`'s notes from now on, though the document keeps its own.
-    void TakeAsRead(const FileOnDisk& look);
     void ReloadFrom(FileOnDisk& look);
     // The question about a change of the file, with the answers this copy can act on: where
     // what is offered is decided.
@@ -333,9 +358,17 @@ private:
     void WatchDocPath();
     // Looks again whether the document's file lets this copy write it; true when that changed.
     bool CheckWriteAccess();
-    // SaveModified without the question after a failed save.
+    // settleChanges without the question after a failed save.
     bool SaveOrAskAboutChanges();
 
+    bool m_bModified = false;
+    bool m_bHoldSaveReports = false;
+    QString m_strLastSaveError;
+    bool m_bContentsLost = false; // the open under way has thrown the old notes away
+    bool m_bOpenCancelled = false;
+    QStringList m_openFailures; // met by the open step under way, in order
+    NativeFileIdentity m_fileIdentity;
+    QByteArray m_fileDigest;
     std::unique_ptr<Preferences> m_pOptions;
     NoteList m_nodeList;
     OutlineModel* m_pModel = nullptr;
@@ -352,29 +385,12 @@ private:
     DocumentWindow* m_pWindow = nullptr;
     bool m_bExitRequested = false;
     bool m_bFirstDisplay = true;
-    bool m_bUseLocks = false;
-    std::unique_ptr<SafeLockFile> m_pLock;
-    QString m_strLockedPath;
-    bool m_bReadOnly = false;
-    QString m_strLockHolder;
-    QString m_strUnknownLock;
-    QString m_strLockNote;
-    bool m_bWriteRefused = false; // the file's permissions refuse this copy's writes
-    bool m_bOpenCancelled = false;
-    std::unique_ptr<FileWatch> m_pWatch;   // null while not watching
-    NativeFileIdentity m_knownIdentity;    // the file as read or written; none for no file
-    QByteArray m_knownDigest;              // of the notes it then held
-    bool m_bFileUnknown = false;           // recovered without a record of the file: ask first
-    NativeFileIdentity m_declinedIdentity; // the change the user last chose to leave for now
-    QByteArray m_declinedDigest;
-    QString m_declinedLink;                  // where the name led then, when it had become a link
-    NativeFileIdentity m_unreadableIdentity; // the last state that could not be reloaded
+    DocumentLock* m_pLock = nullptr; // the controller's; null: no lock
+    bool m_bWriteRefused = false;    // the file's permissions refuse this copy's writes
+    FileChanges m_fileChanges;       // the file as read or written, and the changes seen since
     bool m_bAskingAboutChange = false;
     bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
-    bool m_bDeletionNoted = false;
-    bool m_bStatusShown = false; // a note of ShowStatus may still be in the status bar
+    bool m_bStatusShown = false;    // a note of ShowStatus may still be in the status bar
     // Before the notes' owner goes: the commands may hold notes of their own.
     QUndoStack m_history;
-    // Last, so that it goes first: a write it still runs finishes before the notes go.
-    std::unique_ptr<DocumentRecovery> m_pRecovery;
 };

@@ -3,6 +3,7 @@
 
 #include "core/formats/MarkdownFormat.h"
 #include "core/formats/OpmlFormat.h"
+#include "core/formats/WebPageFormat.h"
 #include "core/io/NativeFile.h"
 #include "core/outline/NoteList.h"
 
@@ -595,11 +596,12 @@ OutlineExporter::Encoding OutlineExporter::FileEncoding() const
 bool OutlineExporter::Export(Kind kind, QIODevice* device, QString* error) const
 {
     m_leftOut = 0;
-    if (kind == OpmlFile || kind == MarkdownFile) {
+    if (kind == OpmlFile || kind == MarkdownFile || kind == WebFile) {
         QString reason;
-        const bool ok = kind == OpmlFile
-                            ? WriteOpml(m_nodeList, m_title, *device, reason, m_leftOut)
-                            : WriteMarkdown(m_nodeList, *device, reason);
+        const bool ok =
+            kind == OpmlFile  ? WriteOpml(m_nodeList, m_title, *device, reason, m_leftOut)
+            : kind == WebFile ? WriteWebPage(m_nodeList, m_title, *device, reason, m_leftOut)
+                              : WriteMarkdown(m_nodeList, *device, reason);
         if (!ok && error)
             *error = reason;
         return ok;
@@ -664,7 +666,8 @@ OutlineExporter::ExportOutcome OutlineExporter::ExportToFile(Kind kind,
                                                              const NativePath& path) const
 {
     ExportOutcome outcome;
-    if (kind != OpmlFile && kind != MarkdownFile && !CheckLevels(&outcome.reason))
+    if (kind != OpmlFile && kind != MarkdownFile && kind != WebFile &&
+        !CheckLevels(&outcome.reason))
         return outcome;
     // A regular file is replaced only once the export is complete. A pipe or a device is written
     // as it is (replacing it would break whatever reads it), and in a folder that refuses new

@@ -12,11 +12,11 @@ class QIODevice;
 
 // Writes the whole outline, every note's heading and text in outline order, as plain text, as a
 // note file (the same bytes as text), as a simple HTML page, as the UTF-16 clipboard text, or as
-// an OPML or Markdown file (always UTF-8; they number nothing). The other files are ISO-8859-1
-// when every character fits in it and UTF-8 otherwise, unless an encoding is set; the HTML page
-// declares its encoding and shows titles and texts as text, never as markup. It holds no window and
-// no file: the window command and the command-line tool both open their own output and hand it
-// over.
+// an OPML, Markdown or web page file (always UTF-8; they number nothing). The other files are
+// ISO-8859-1 when every character fits in it and UTF-8 otherwise, unless an encoding is set; the
+// HTML page declares its encoding and shows titles and texts as text, never as markup. It holds no
+// window and no file: the window command and the command-line tool both open their own output and
+// hand it over.
 class OutlineExporter
 {
 public:
@@ -28,6 +28,7 @@ public:
         HtmlFile = 3,
         OpmlFile = 4,     // OPML 2.0, UTF-8 (see OpmlFormat.h)
         MarkdownFile = 5, // one Markdown file, UTF-8 (see MarkdownFormat.h)
+        WebFile = 6,      // a web page with a table of contents, UTF-8 (see WebPageFormat.h)
     };
 
     // How the file kinds encode their text. The clipboard text is UTF-16 whatever is chosen.
@@ -69,10 +70,10 @@ public:
     // Applies to the file kinds only; the clipboard text is always UTF-16.
     void SetEncoding(Encoding encoding) { m_encoding = encoding; }
     Encoding GetEncoding() const { return m_encoding; }
-    // The outline's name, for the formats that record one (OPML's head title).
+    // The outline's name, for the formats that record one (OPML's head title, the web page's).
     void SetTitle(const QString& title) { m_title = title; }
     // How many characters the last export had to leave out because its format cannot carry them
-    // (control characters in OPML).
+    // (control characters in OPML and the web page).
     qint64 LeftOut() const { return m_leftOut; }
     // What a file export writes: the encoding set, with Automatic decided for this outline
     // (SingleByte or Utf8).

@@ -33,6 +33,8 @@ const std::vector<OutlineFormat>& OutlineFormats()
         {"markdown", "Markdown files", "md markdown", "Export Notes as Markdown",
          "Markdown, each note a heading of its level", "Markdown, each heading a note",
          ReadMarkdown, OutlineExporter::MarkdownFile},
+        {"web", "Web pages", "html htm", "Export Notes as a Web Page",
+         "a web page with a table of contents, UTF-8", nullptr, nullptr, OutlineExporter::WebFile},
         {"trln", "TreeLine files", "trln", "", nullptr, "TreeLine 3, also gzip-compressed",
          ReadTreeLine, OutlineFormat::NoWriter},
         {"ctd", "CherryTree documents", "ctd", "", nullptr, "CherryTree XML document",
@@ -144,7 +146,9 @@ SaveFileType OutlineFormat::SaveType() const
 
 QString OutlineFormat::LeftOutNote(qint64 count) const
 {
-    const QString kind = QLatin1String(label).chopped(6);
+    // "OPML files" says "OPML"; a label that names no files ("Web pages") stands as it is.
+    const QLatin1String whole(label);
+    const QString kind = whole.endsWith(QLatin1String(" files")) ? whole.chopped(6) : whole;
     if (count == 1)
         return QStringLiteral("1 character that %1 cannot carry (a control character) was left "
                               "out.")

@@ -11,9 +11,12 @@
 #include "app/Prompter.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/ItemCatalogueDialog.h"
+#include "app/dialogs/ItemNameDialog.h"
 #include "app/dialogs/NewDocumentDialog.h"
 #include "app/dialogs/PreferencesDialog.h"
 #include "app/dialogs/RenameNoteDialog.h"
+#include "app/outline/ChangeIconDialog.h"
+#include "app/text/DateDialog.h"
 #include "app/ui/Resources.h"
 #include "core/document/Preferences.h"
 #include "core/document/RegistryValues.h"
@@ -683,10 +686,8 @@ private Q_SLOTS:
     void newDocumentEmptyDisablesTheList()
     {
         NewDocumentDialog dialog;
-        dialog.AddTemplate(QStringLiteral("one.nte"));
-        dialog.AddTemplate(QStringLiteral("two.nte"));
-        dialog.SetTemplatesFound(true);
-        const int result = WithModal([&] { return dialog.DoModal(); },
+        dialog.setTemplates({QStringLiteral("one.nte"), QStringLiteral("two.nte")}, true);
+        const int result = WithModal([&] { return dialog.exec(); },
                                      [](QDialog* shown) {
                                          auto* list = Child<QListWidget>(shown, "templateList");
                                          Perform(shown, "row:1");
@@ -702,8 +703,8 @@ private Q_SLOTS:
                                          Perform(shown, "ok");
                                      });
         QCOMPARE(result, int(QDialog::Accepted));
-        QVERIFY(dialog.IsFromTemplate());
-        QCOMPARE(dialog.GetTemplateName(), QStringLiteral("two.nte"));
+        QVERIFY(dialog.isFromTemplate());
+        QCOMPARE(dialog.templateName(), QStringLiteral("two.nte"));
     }
 
     // ---- Rename Note ------------------------------------------------------------------------
@@ -740,10 +741,10 @@ private Q_SLOTS:
         QFETCH(QString, name);
 
         RenameNoteDialog dialog;
-        dialog.SetName(preset);
+        dialog.setName(preset);
         const std::function<void(QDialog*)> run = Steps(steps);
         const int answer =
-            WithModal([&] { return dialog.DoModal(); },
+            WithModal([&] { return dialog.exec(); },
                       [&](QDialog* shown) {
                           QCOMPARE(shown->windowTitle(), QStringLiteral("Rename Note"));
                           auto* edit = Child<QLineEdit>(shown, "noteNameEdit");
@@ -755,7 +756,7 @@ private Q_SLOTS:
                       });
         QCOMPARE(answer, result);
         if (result == QDialog::Accepted)
-            QCOMPARE(dialog.GetName(), name);
+            QCOMPARE(dialog.name(), name);
     }
 
     // ---- Item catalogue ---------------------------------------------------------------------
@@ -1240,7 +1241,7 @@ private Q_SLOTS:
 
         AboutDialog dialog;
         const int result =
-            WithModal([&] { return dialog.DoModal(); },
+            WithModal([&] { return dialog.exec(); },
                       [&](QDialog* about) {
                           QCOMPARE(about->windowTitle(), QStringLiteral("About Jotterwick"));
                           QStringList texts;
@@ -1263,6 +1264,96 @@ private Q_SLOTS:
                       });
         QCOMPARE(result, int(QDialog::Accepted));
         QCOMPARE(Store().allKeys(), keysBefore);
+    }
+
+    // ---- every dialog ---------------------------------------------------------------------
+
+    // Each dialog ends with "OK", the default button, and "Cancel" beside it where it can be
+    // cancelled; Esc and closing the window cancel, even where there is no Cancel button, and a
+    // cancelled dialog answers nothing.
+    void everyDialogEndsWithOkAndCancel_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("cancelButton");
+        for (const char* end : {"esc", "close"}) {
+            QTest::addRow("About, %s", end) << "About" << false;
+            QTest::addRow("Options, %s", end) << "Options" << true;
+            QTest::addRow("New Document, %s", end) << "New Document" << true;
+            QTest::addRow("Rename Note, %s", end) << "Rename Note" << true;
+            QTest::addRow("Note details, %s", end) << "Note details" << true;
+            QTest::addRow("Catalogue, %s", end) << "Catalogue" << true;
+            QTest::addRow("Change Icon, %s", end) << "Change Icon" << true;
+            QTest::addRow("Select Date, %s", end) << "Select Date" << true;
+        }
+    }
+    void everyDialogEndsWithOkAndCancel()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, cancelButton);
+        const bool byEsc = QString::fromLatin1(QTest::currentDataTag()).endsWith("esc");
+
+        const std::function<void(QDialog*)> drive = [&](QDialog* shown) {
+            auto* ok = Child<QPushButton>(shown, "okButton");
+            QVERIFY(ok);
+            QCOMPARE(ok->text(), QStringLiteral("OK"));
+            QVERIFY(ok->isDefault());
+            auto* cancel = shown->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+            QCOMPARE(cancel != nullptr, cancelButton);
+            if (cancel)
+                QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+            // The buttons sit below everything else the dialog shows.
+            const int okTop = ok->mapTo(shown, QPoint(0, 0)).y();
+            for (const QWidget* child : shown->findChildren<QWidget*>()) {
+                if (child->isVisible() && !child->isWindow() &&
+                    !qobject_cast<const QAbstractButton*>(child) &&
+                    child->parentWidget() == shown && !child->inherits("QDialogButtonBox"))
+                    QVERIFY2(child->mapTo(shown, QPoint(0, child->height())).y() <= okTop,
+                             child->metaObject()->className());
+            }
+            if (byEsc)
+                QTest::keyClick(shown, Qt::Key_Escape);
+            else
+                shown->close();
+        };
+
+        QString name = QStringLiteral("Groceries");
+        int image = ItemCatalogueDialog::kUserImage;
+        QDate first;
+        QDate last;
+        NewDocumentRequest templates;
+        templates.templates = {QStringLiteral("one.nte")};
+        templates.templatesFound = true;
+        CatalogueRequest catalogue;
+        Preferences options;
+        options.m_nWarningOnDelete = 5;
+
+        bool answered = true;
+        if (dialog == "About") {
+            AboutDialog about;
+            answered = WithModal([&] { return about.exec(); }, drive) == QDialog::Accepted;
+        } else if (dialog == "Options") {
+            WithModal([&] { return RunOptionsSheet(options, nullptr), 0; }, drive);
+            answered = options.m_nWarningOnDelete != 5;
+        } else if (dialog == "New Document") {
+            answered = WithModal([&] { return RunNewDocumentDialog(templates, nullptr); }, drive);
+        } else if (dialog == "Rename Note") {
+            answered = WithModal([&] { return RunRenameNoteDialog(name, nullptr); }, drive);
+            QCOMPARE(name, QStringLiteral("Groceries"));
+        } else if (dialog == "Note details") {
+            ItemNameDialog names;
+            answered = WithModal([&] { return names.exec(); }, drive) == QDialog::Accepted;
+        } else if (dialog == "Catalogue") {
+            answered = WithModal([&] { return RunItemCatalogueDialog(catalogue, nullptr); }, drive);
+        } else if (dialog == "Change Icon") {
+            answered = WithModal([&] { return RunChangeIconDialog(image, nullptr); }, drive);
+            QCOMPARE(image, int(ItemCatalogueDialog::kUserImage));
+        } else if (dialog == "Select Date") {
+            answered = WithModal([&] { return RunSelectDateDialog(first, last, nullptr); }, drive);
+            QVERIFY(!first.isValid() && !last.isValid());
+        } else {
+            QFAIL("no such dialog");
+        }
+        QVERIFY(!answered);
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include "app/CommandTable.h"
 #include "app/MainWindow.h"
+#include "app/outline/FilterField.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
 #include "core/document/NoteDocument.h"
@@ -433,6 +434,46 @@ private Q_SLOTS:
         QTRY_VERIFY(!TitleEditor());
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) Bee C(C1)"));
         QCOMPARE(Doc()->GetHistory().count(), 1);
+    }
+
+    // Tab goes from the outline to the note's text, and from a title being renamed there too,
+    // keeping the title; Shift+Tab from the outline and Ctrl+Shift+F reach the filter field, and
+    // Tab there comes back to the outline.
+    void tabOrder()
+    {
+        ScriptedPrompter prompter;
+        Start();
+        Select(5);
+        QWidget* field = Frame()->GetFilterField();
+        // The outline has the focus as the window opens.
+        QTRY_VERIFY(Tree()->hasFocus());
+        QTest::keyClick(Tree(), Qt::Key_Tab);
+        QTRY_VERIFY(Text()->hasFocus());
+        QTest::keyClick(Text(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(Tree()->hasFocus());
+        QTest::keyClick(Tree(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_VERIFY(Tree()->hasFocus());
+        QTest::keyClick(Tree(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(field->hasFocus());
+        QVERIFY(FocusTree());
+        QCOMPARE(Selected(), QStringLiteral("B"));
+        QCOMPARE(Doc()->GetHistory().count(), 0);
+
+        QTest::keyClick(Tree(), Qt::Key_F2);
+        QLineEdit* editor = TitleEditor();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QStringLiteral("Bee"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QTRY_VERIFY(Text()->hasFocus());
+        QVERIFY(!TitleEditor());
+        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) Bee C(C1)"));
+        QCOMPARE(Selected(), QStringLiteral("Bee"));
+        QCOMPARE(Doc()->GetHistory().count(), 1);
+        // No other title was opened for renaming on the way.
+        QTRY_VERIFY(Tree()->findChildren<QLineEdit*>().isEmpty());
     }
 
     // --- folding and the context menu

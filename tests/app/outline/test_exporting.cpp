@@ -9,6 +9,7 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +69,7 @@ class TestExporting : public QObject, ProgramWindow
     }
 
     QString Out(const QString& name) const { return m_dir.filePath(name); }
+    QString Status() const { return Frame()->statusBar()->currentMessage(); }
 
 private Q_SLOTS:
     void cleanup()
@@ -131,7 +134,8 @@ private Q_SLOTS:
         QCOMPARE(request.initialFolder, m_dir.path());
         QVERIFY(request.confirmOverwrite);
         QCOMPARE(FileBytes(out), expected);
-        QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
         QVERIFY2(!Doc()->IsModified(), "an export does not change the document");
     }
 
@@ -153,7 +157,7 @@ private Q_SLOTS:
 
         ScriptedPrompter prompter;
         prompter.fileAnswers = {out};
-        QVERIFY(Tree()->OnExportTextFile());
+        QVERIFY(Transfer()->exportTextFile());
         QVERIFY(FileBytes(out).startsWith("Shopping\r\n\nMilk and eggs\r\n\r\n\n\nFruit"));
         QCOMPARE(FileBytes(out).size(), kPlain.size() + 9);
     }
@@ -164,10 +168,11 @@ private Q_SLOTS:
         Start();
         ScriptedPrompter prompter;
         prompter.fileAnswers = {std::nullopt};
-        QVERIFY(!Tree()->OnExportAsNote());
+        QVERIFY(!Transfer()->exportAsNote());
         QCOMPARE(prompter.fileRequests.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"outline.nte"});
+        QVERIFY(Status().isEmpty());
     }
 
     // A file that cannot be created is reported with its reason, never as exported.
@@ -181,11 +186,11 @@ private Q_SLOTS:
         prompter.fileAnswers = {out, Out(QStringLiteral("missing/out.txt"))};
         {
             WithoutFilePrivileges restricted;
-            QVERIFY(!Tree()->OnExportTextFile());
+            QVERIFY(!Transfer()->exportTextFile());
         }
         QFile::setPermissions(locked.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!Tree()->OnExportTextFile());
+        QVERIFY(!Transfer()->exportTextFile());
 
         QCOMPARE(prompter.messages,
                  (QStringList{FileException::MessageFor(FileException::accessDenied, out),
@@ -193,6 +198,7 @@ private Q_SLOTS:
                                                         Out(QStringLiteral("missing/out.txt")))}));
         QCOMPARE(prompter.messageStyles[0].icon, MessageIcon::Warning);
         QVERIFY(QDir(locked.path()).isEmpty());
+        QVERIFY(Status().isEmpty());
     }
 
     // The clipboard takes the UTF-16 text with CR LF line ends, without asking for a file.
@@ -219,7 +225,8 @@ private Q_SLOTS:
         QVERIFY(Frame()->triggerAction("exportClipboard"));
         QVERIFY(prompter.fileRequests.isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
-        QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Status(), QStringLiteral("Exported Notes to the clipboard"));
     }
 
     // A note from a foreign file too deep to number: the export says why instead of "Exported".
@@ -232,8 +239,8 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         ScriptedPrompter prompter;
         prompter.fileAnswers = {Out(QStringLiteral("deep.txt"))};
-        QVERIFY(!Tree()->OnExportToClipboard());
-        QVERIFY(!Tree()->OnExportTextFile());
+        QVERIFY(!Transfer()->exportToClipboard());
+        QVERIFY(!Transfer()->exportTextFile());
         QCOMPARE(prompter.messages.size(), 2);
         QVERIFY(prompter.messages[0].contains(QLatin1String("5000")));
         QCOMPARE(prompter.messages[1], prompter.messages[0]);
@@ -252,12 +259,13 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString out = Out(QStringLiteral("wide.txt"));
         prompter.fileAnswers = {out};
-        QVERIFY(Tree()->OnExportTextFile());
+        QVERIFY(Transfer()->exportTextFile());
         QCOMPARE(FileBytes(out).toHex(' '),
                  QByteArray("Caf\xC3\xA9\r\n\n\r\n\r\n\n\n"
                             "Trip\r\n\n\xE6\x97\xA5\xE6\x9C\xAC 5 \xE2\x82\xAC\r\n\r\n\n\n")
                      .toHex(' '));
-        QCOMPARE(prompter.messages, QStringList{QStringLiteral("Exported Notes")});
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
     }
 
     // Save As goes through the same prompt: the document's kind, name and folder.
@@ -267,7 +275,7 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString copy = Out(QStringLiteral("copy.nte"));
         prompter.fileAnswers = {copy};
-        QVERIFY(Doc()->OnFileSaveAs());
+        QVERIFY(Frame()->documentController()->saveAs());
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
         QCOMPARE(request.title, QStringLiteral("Save Notes as"));
@@ -289,9 +297,49 @@ private Q_SLOTS:
         QVERIFY(Frame()->triggerAction("exportOpml"));
         QVERIFY(
             FileBytes(out).contains("<outline text=\"Ring\" _note=\"ab\" jotterwickIcon=\"2\"/>"));
+        // What was lost needs an answer; that the export is done only goes by in the status bar.
         QCOMPARE(prompter.messages,
-                 QStringList{QStringLiteral("Exported Notes\n2 characters that OPML cannot carry "
+                 QStringList{QStringLiteral("2 characters that OPML cannot carry "
                                             "(control characters) were left out.")});
+        QCOMPARE(prompter.messageStyles[0].icon, MessageIcon::Warning);
+        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
+    }
+
+    // Tools > Export > Web Page... asks for an .html file and writes the page of the outline as
+    // shown, the text being typed included, named after the document.
+    void exportWebPage()
+    {
+        Start(true);
+        Tree()->setCurrentIndex(Tree()->FindNextItem(Tree()->GetRootItem()));
+        Text()->setFocus();
+        Text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(Text(), QStringLiteral(" & <eggs>"));
+        QAction* command = Frame()->action("exportWebPage");
+        QCOMPARE(command->text(), QStringLiteral("&Web Page..."));
+        QVERIFY(command->shortcuts().isEmpty());
+        ScriptedPrompter prompter;
+        const QString out = Out(QStringLiteral("outline.html"));
+        prompter.fileAnswers = {out};
+        QVERIFY(Frame()->triggerAction("exportWebPage"));
+
+        QCOMPARE(prompter.fileRequests.size(), 1);
+        const FileDialogRequest& request = prompter.fileRequests[0];
+        QCOMPARE(request.title, QStringLiteral("Export Notes as a Web Page"));
+        QCOMPARE(request.filter, QStringLiteral("Web pages (*.html *.htm)|*.html *.htm||"));
+        QCOMPARE(request.fileName, QStringLiteral("outline.html"));
+        QCOMPARE(request.defaultExtension, QStringLiteral("html"));
+        QVERIFY(request.confirmOverwrite);
+        const QByteArray page = FileBytes(out);
+        QVERIFY(page.contains("<title>outline</title>"));
+        QVERIFY(page.contains("<li class=\"t1\"><a href=\"#n2\">Fruit</a></li>\n"));
+        // Heading numbers are the flat forms' business: the page's headings carry the levels.
+        QVERIFY2(page.contains("<main>\n<h1 id=\"n1\">Shopping</h1>\n"
+                               "<div class=\"text\">Milk &amp; &lt;eggs&gt;</div>\n"
+                               "<h2 id=\"n2\">Fruit</h2>\n<h1 id=\"n3\">Caf\xC3\xA9</h1>\n"
+                               "<div class=\"text\">Call\nBob</div>\n</main>\n"),
+                 page.constData());
+        QVERIFY(prompter.messages.isEmpty());
+        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
     }
 };
 

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,7 +110,7 @@ private Q_SLOTS:
         QFETCH(QString, shape);
         QFETCH(QList<int>, matches);
         Start();
-        Tree()->SetFilterText(filter);
+        Filter()->setText(filter);
         QVERIFY(Tree()->IsFiltered());
         QCOMPARE(Outline(), shape);
         // The root row stands for the document, filtered or not.
@@ -154,7 +155,7 @@ private Q_SLOTS:
             notes.append({QStringLiteral("Tag %1").arg(k), QStringLiteral("on a box"), 2});
         }
         Start(notes);
-        Tree()->SetFilterText(filter);
+        Filter()->setText(filter);
         QVERIFY(Tree()->IsFiltered());
         int inSight = 0;
         for (QModelIndex row = Tree()->GetRootItem(); row.isValid(); row = Tree()->indexBelow(row))
@@ -182,7 +183,7 @@ private Q_SLOTS:
     void boldPartOfTitle()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("CIP"));
+        Filter()->setText(QStringLiteral("CIP"));
         const auto match = Tree()->GetFilterModel()->MatchIn(QStringLiteral("Recipes"));
         QVERIFY(match.has_value());
         QCOMPARE(*match, std::make_pair(qsizetype(2), qsizetype(3)));
@@ -320,7 +321,7 @@ private Q_SLOTS:
         rooms[1].level = 1; // Seeds at the top level, so levels and depths are told apart
         rooms[1].text = QStringLiteral("soup greens");
         Start(rooms);
-        Tree()->SetFilterText(QStringLiteral("soup"));
+        Filter()->setText(QStringLiteral("soup"));
         QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
         Tree()->SelectPosition(5); // Recipes
         QVERIFY(Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
@@ -331,18 +332,18 @@ private Q_SLOTS:
         QCOMPARE(Selected(), QStringLiteral("New"));
         QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetCurrentPos())->GetTitle(),
                  QStringLiteral("New"));
-        Tree()->SetFilterText(QStringLiteral("sou"));
+        Filter()->setText(QStringLiteral("sou"));
         QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
-        Tree()->ClearFilter();
+        Filter()->clear();
         QCOMPARE(Titles(Doc()->GetNodeList()), document);
     }
 
     void deleteWhileFiltered()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("t"));
+        Filter()->setText(QStringLiteral("t"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
-        QVERIFY(Tree()->DeleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
+        QVERIFY(Editing()->deleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Travel/1"}));
         QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen Travel"));
@@ -350,7 +351,7 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetItemPosition(Tree()->IndexAt(5)), 5);
         QCOMPARE(Tree()->IndexAt(5).data().toString(), QStringLiteral("Travel"));
         // Undo brings the notes back where they were, in sight.
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
@@ -362,12 +363,12 @@ private Q_SLOTS:
     void moveWhileFiltered()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("tomato"));
+        Filter()->setText(QStringLiteral("tomato"));
         QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
         Tree()->SelectPosition(5); // Recipes
-        QVERIFY(Tree()->CutNote());
+        QVERIFY(NoteClipboard()->cut());
         Tree()->SelectPosition(1); // Garden
-        QVERIFY(Tree()->PasteNote());
+        QVERIFY(NoteClipboard()->paste());
         const QStringList moved{"Garden/1", "Seeds/2",   "Tools/2", "Recipes/1",
                                 "Soup/2",   "Kitchen/1", "Travel/1"};
         QCOMPARE(Titles(Doc()->GetNodeList()), moved);
@@ -376,12 +377,12 @@ private Q_SLOTS:
         QCOMPARE(Tree()->GetCurrentPos(), 4u);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("tomato soup"));
 
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
         QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
-        Tree()->ClearFilter();
+        Filter()->clear();
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
     }
 
@@ -390,11 +391,11 @@ private Q_SLOTS:
     {
         Start();
         Tree()->SelectPosition(7); // Travel
-        QVERIFY(Tree()->CutNote());
-        Tree()->SetFilterText(QStringLiteral("early"));
+        QVERIFY(NoteClipboard()->cut());
+        Filter()->setText(QStringLiteral("early"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
         Tree()->SelectPosition(2);
-        QVERIFY(Tree()->PasteNote());
+        QVERIFY(NoteClipboard()->paste());
         QCOMPARE(Titles(Doc()->GetNodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Travel/2", "Tools/2", "Kitchen/1",
                               "Recipes/2", "Soup/3"}));
@@ -404,7 +405,7 @@ private Q_SLOTS:
     void hiddenNoteShownWhenGoneTo()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("early"));
+        Filter()->setText(QStringLiteral("early"));
         Tree()->SelectPosition(7); // as Find does with a match in Travel
         QVERIFY(Tree()->IsFiltered());
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
@@ -414,9 +415,9 @@ private Q_SLOTS:
         // Soup renamed, then the filter changes so that it is hidden: Undo goes to it.
         Tree()->SelectPosition(6);
         Tree()->RenameSelected(QStringLiteral("Broth"));
-        Tree()->SetFilterText(QStringLiteral("ear"));
+        Filter()->setText(QStringLiteral("ear"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds)"));
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetTitle(), QStringLiteral("Soup"));
         QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Kitchen(Recipes(Soup))"));
         QCOMPARE(Selected(), QStringLiteral("Soup"));
@@ -426,8 +427,8 @@ private Q_SLOTS:
     void newDocumentLeavesTheFilter()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("soup"));
-        QVERIFY(Doc()->OnFileNew());
+        Filter()->setText(QStringLiteral("soup"));
+        QVERIFY(Doc()->OnFileNew().done());
         QVERIFY(!Tree()->IsFiltered());
         QVERIFY(Field()->text().isEmpty());
         QCOMPARE(Outline(), QString());
@@ -467,12 +468,69 @@ private Q_SLOTS:
         QCOMPARE(found, titles);
     }
 
+    // Equal titles are told apart by their parents, named beside each title and drawn muted; a
+    // deep note names its nearest parents only.
+    void goToNoteShowsParents()
+    {
+        QList<TestNote> notes = {{"Projects", "", 1}, {"2026", "", 2}, {"Team", "", 3},
+                                 {"Clubs", "", 1},    {"Team", "", 2}, {"Team", "", 1}};
+        for (int level = 1; level <= 30; ++level)
+            notes.append({QStringLiteral("L%1").arg(level), "", quint32(level)});
+        notes.append({"Team", "", 31});
+        NoteList list = Make(notes);
+        OutlineModel model;
+        model.SetNodeList(&list);
+        GoToNoteDialog dialog(&model);
+        QTest::keyClicks(dialog.Field(), QStringLiteral("team"));
+        QListView* view = dialog.List();
+        QCOMPARE(view->model()->rowCount(), 4);
+        QStringList parents;
+        for (int row = 0; row < 4; ++row) {
+            const QModelIndex index = view->model()->index(row, 0);
+            QCOMPARE(index.data().toString(), QStringLiteral("Team"));
+            parents << index.data(GoToNoteDialog::ParentsRole).toString();
+        }
+        QString deep = QStringLiteral(u"…");
+        for (int level = 7; level <= 30; ++level)
+            deep += QStringLiteral(u" › L%1").arg(level);
+        QCOMPARE(parents, (QStringList{QStringLiteral(u"Projects › 2026"), QStringLiteral("Clubs"),
+                                       QString(), deep}));
+
+        // Drawn, not only known: rows with the same title look different by their parents.
+        dialog.show();
+        view->selectionModel()->clear();
+        view->setCurrentIndex(QModelIndex());
+        const auto row = [view](int r) {
+            return view->viewport()->grab(view->visualRect(view->model()->index(r, 0))).toImage();
+        };
+        QVERIFY(row(0) != row(1));
+        QVERIFY(row(0) != row(2));
+        QVERIFY(row(1) != row(2));
+    }
+
+    // The filter's matches name their parents too, after the title.
+    void filterShowsParents()
+    {
+        Start({{"Projects", "", 1}, {"Team", "", 2}, {"Clubs", "", 1}, {"Team", "", 2}});
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
+        Filter()->setText(QStringLiteral("team"));
+        QCOMPARE(Outline(), QStringLiteral("Projects(Team) Clubs(Team)"));
+        Tree()->setCurrentIndex(Tree()->IndexAt(1));
+        Tree()->clearSelection();
+        const auto row = [this](qsizetype pos) {
+            return Tree()->viewport()->grab(Tree()->visualRect(Tree()->IndexAt(pos))).toImage();
+        };
+        QCOMPARE(row(2).size(), row(4).size());
+        QVERIFY(row(2) != row(4));
+    }
+
     // The dialog itself: typing narrows, Down moves, Enter goes there, leaving a filter that
     // hides the note.
     void goToNoteInTheWindow()
     {
         Start();
-        Tree()->SetFilterText(QStringLiteral("early"));
+        Filter()->setText(QStringLiteral("early"));
         Frame()->show();
         QVERIFY(QTest::qWaitForWindowActive(Frame()));
         WithModal([&] { return Frame()->triggerAction("editGoToNote"); },
@@ -498,6 +556,43 @@ private Q_SLOTS:
         QCOMPARE(Selected(), QStringLiteral("Soup"));
         QCOMPARE(Tree()->GetCurrentPos(), 6u);
         QCOMPARE(Text()->toPlainText(), QStringLiteral("leek"));
+    }
+
+    // OK goes to the highlighted note as Enter does; Cancel, Esc and closing go nowhere.
+    void goToNoteButtons_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("OK") << "okButton" << true;
+        QTest::newRow("Cancel") << "cancelButton" << false;
+        QTest::newRow("Esc") << "esc" << false;
+        QTest::newRow("close") << "close" << false;
+    }
+    void goToNoteButtons()
+    {
+        QFETCH(QString, end);
+        QFETCH(bool, goes);
+        Start();
+        Frame()->show();
+        QVERIFY(QTest::qWaitForWindowActive(Frame()));
+        const QString before = Selected();
+        QVERIFY(before != QStringLiteral("Soup"));
+        WithModal([&] { return Frame()->triggerAction("editGoToNote"); },
+                  [&](QDialog* dialog) {
+                      auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("goToNoteField"));
+                      QVERIFY(field);
+                      QTest::keyClicks(field, QStringLiteral("sou"));
+                      auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+                      QVERIFY(ok && ok->isDefault());
+                      QCOMPARE(ok->text(), QStringLiteral("OK"));
+                      if (end == QLatin1String("esc"))
+                          QTest::keyClick(field, Qt::Key_Escape);
+                      else if (end == QLatin1String("close"))
+                          dialog->close();
+                      else
+                          dialog->findChild<QPushButton*>(end)->click();
+                  });
+        QCOMPARE(Selected(), goes ? QStringLiteral("Soup") : before);
     }
 };
 

@@ -166,7 +166,7 @@ private Q_SLOTS:
             const bool firstChild =
                 target == 0 ||
                 (Tree()->GetModel()->ChildCount(target) > 0 && Tree()->isExpanded(item)) ||
-                item == Tree()->GetDeletedParent();
+                item == NoteClipboard()->deletedParent();
             if (target == 0)
                 return std::pair<size_t, quint32>(0, 1);
             const size_t i = size_t(target - 1);
@@ -204,7 +204,7 @@ private Q_SLOTS:
                 next.erase(next.begin() + qsizetype(i),
                            next.begin() + qsizetype(SubtreeEnd(ref, i)));
                 Select(pos);
-                Tree()->OnDeleteNote();
+                Editing()->deleteSelected();
                 changed(std::move(next));
                 break;
             }
@@ -214,7 +214,7 @@ private Q_SLOTS:
                 what = QStringLiteral("%1 x%2").arg(back ? "undo" : "redo").arg(run);
                 for (int i = 0; i < run; ++i) {
                     const bool can = back ? now > 0 : now + 1 < states.size();
-                    QCOMPARE(back ? Tree()->UndoNoteChange() : Tree()->RedoNoteChange(), can);
+                    QCOMPARE(back ? NoteClipboard()->undo() : NoteClipboard()->redo(), can);
                     if (can)
                         now = back ? now - 1 : now + 1;
                     VerifyAgree(states[now]);
@@ -242,9 +242,9 @@ private Q_SLOTS:
                 Select(sel);
                 prompter.catalogue = Choose(title, int(icon));
                 if (sub)
-                    Tree()->OnInsertSubNote();
+                    Editing()->insertSubNote();
                 else
-                    Tree()->OnInsertNote();
+                    Editing()->insertNote();
                 changed(std::move(next));
                 break;
             }
@@ -269,7 +269,7 @@ private Q_SLOTS:
                 what = QStringLiteral("icon %1").arg(pos);
                 Select(pos);
                 prompter.iconAnswers << int(icon);
-                Tree()->OnChangeIcon();
+                Editing()->changeIcon();
                 if (ref[size_t(pos - 1)].icon != icon) {
                     RefOutline next = ref;
                     next[size_t(pos - 1)].icon = icon;
@@ -289,18 +289,18 @@ private Q_SLOTS:
                            .arg(source)
                            .arg(target);
                 Select(source);
-                QVERIFY(copy ? Tree()->CopyNote() : Tree()->CutNote());
-                const bool valid = copy || Tree()->IsValidMove(At(source), At(target));
+                QVERIFY(copy ? NoteClipboard()->copy() : NoteClipboard()->cut());
+                const bool valid = copy || NoteClipboard()->isValidMove(At(source), At(target));
                 const auto [to, depth] = placeFor(ref, target);
                 Select(target);
                 prompter.messages.clear();
-                Tree()->PasteNote();
+                NoteClipboard()->paste();
                 if (valid) {
                     changed(moved(ref, size_t(source - 1), to, depth, copy));
                     QVERIFY(prompter.messages.isEmpty());
                 } else {
                     QCOMPARE(prompter.messages.size(), 1);
-                    Tree()->ClearCutMark();
+                    NoteClipboard()->clearCutMark();
                 }
                 break;
             }
@@ -310,10 +310,10 @@ private Q_SLOTS:
                 const qsizetype source = pick(false);
                 const qsizetype target = pick(true);
                 what = QStringLiteral("drop %1 onto %2").arg(source).arg(target);
-                const bool valid = Tree()->IsValidMove(At(source), At(target));
+                const bool valid = NoteClipboard()->isValidMove(At(source), At(target));
                 const auto [to, depth] = placeFor(ref, target);
                 prompter.messages.clear();
-                Tree()->MoveByDrop(At(source), At(target));
+                NoteClipboard()->moveByDrop(At(source), At(target));
                 if (valid)
                     changed(moved(ref, size_t(source - 1), to, depth, false));
                 else
@@ -487,7 +487,7 @@ private Q_SLOTS:
         }
 
         // Back to the start: the file the document was opened from, byte for byte.
-        while (Tree()->UndoNoteChange()) {
+        while (NoteClipboard()->undo()) {
         }
         VerifyAgree(states[0]);
         QVERIFY(Frame()->triggerAction("fileSave"));
@@ -597,7 +597,7 @@ private Q_SLOTS:
             } else if (verb == QLatin1String("save")) {
                 QVERIFY(Frame()->triggerAction("fileSave"));
             } else if (verb == QLatin1String("drop")) {
-                Tree()->MoveByDrop(At(arg.toInt()), At(words.value(2).toInt()));
+                NoteClipboard()->moveByDrop(At(arg.toInt()), At(words.value(2).toInt()));
             } else if (verb == QLatin1String("replace")) {
                 FindBar* bar =
                     FillFindBar(Frame(), true, arg, QStringLiteral("case"), words.value(2));
@@ -622,7 +622,7 @@ private Q_SLOTS:
         QCOMPARE(Outline(), outline);
         QCOMPARE(Text()->GetText(), shown);
         QCOMPARE(Doc()->IsModified(), modified);
-        QCOMPARE(Tree()->CanRedoNoteChange(), canRedo);
+        QCOMPARE(NoteClipboard()->canRedo(), canRedo);
         QVERIFY(prompter.messages.isEmpty());
         if (!modified) {
             QVERIFY(Frame()->triggerAction("fileSave"));
@@ -664,7 +664,7 @@ private Q_SLOTS:
         QVERIFY(Frame()->triggerAction("fileRevertToBackup"));
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         QVERIFY(Doc()->IsModified());
-        QVERIFY(!Tree()->CanUndoNoteChange());
+        QVERIFY(!NoteClipboard()->canUndo());
         Select(6);
         Tree()->RenameSelected(QStringLiteral("Y"));
         QVERIFY(Edit("editUndo"));
@@ -678,7 +678,7 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         Start({{"A", "a", 1, 5}, {"Deep", "d", 3, 6}, {"B", "b", 1, 9}});
-        Tree()->MoveByDrop(At(2), At(3));
+        NoteClipboard()->moveByDrop(At(2), At(3));
         QCOMPARE(Outline(), QStringLiteral("A B Deep"));
         QCOMPARE(Doc()->GetNodeList().GetAt(3)->GetLevel(), 1u);
         QVERIFY(Edit("editUndo"));

@@ -8,6 +8,7 @@
 #include "ProgramWindow.h"
 #include "ScriptedPrompter.h"
 
+#include "app/DocumentController.h"
 #include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
 #include "core/document/NoteDocument.h"
@@ -105,7 +106,7 @@ private Q_SLOTS:
 
         // Save As proposes "<source name>.nte" beside the source.
         prompter.fileAnswers = {std::nullopt};
-        QVERIFY(!Doc()->OnFileSaveAs());
+        QVERIFY(!Frame()->documentController()->saveAs());
         QCOMPARE(prompter.fileRequests.last().fileName, QStringLiteral("trip.nte"));
         QCOMPARE(prompter.fileRequests.last().initialFolder, m_dir.path());
         QCOMPARE(FileBytes(source), kTripOpml);
@@ -119,7 +120,7 @@ private Q_SLOTS:
         const QString taken = Write(QStringLiteral("trip.nte"), "not mine");
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
-        QVERIFY(Tree()->OnFileImport());
+        QVERIFY(Transfer()->importFile());
         QVERIFY(Frame()->close());
         QCOMPARE(ReadNotes(Path(QStringLiteral("trip 2.nte"))), Trip());
         QCOMPARE(FileBytes(taken), QByteArray("not mine"));
@@ -136,14 +137,14 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source, source};
         prompter.messageAnswers = {MessageAnswer::Cancel, MessageAnswer::No};
-        QVERIFY(!Tree()->OnFileImport());
+        QVERIFY(!Transfer()->importFile());
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].startsWith(QStringLiteral("Save changes to")),
                  qPrintable(prompter.messages[0]));
         QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
         QCOMPARE(Doc()->GetDocPath(), m_file);
 
-        QVERIFY(Tree()->OnFileImport());
+        QVERIFY(Transfer()->importFile());
         QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
         QCOMPARE(ReadNotes(m_file), Fixture());
 
@@ -183,8 +184,8 @@ private Q_SLOTS:
         const QString path = Write(name, bytes);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {path, path};
-        QVERIFY(!Tree()->OnFileImport());
-        QVERIFY(!Tree()->OnInsertOutlineFromFile());
+        QVERIFY(!Transfer()->importFile());
+        QVERIFY(!Transfer()->insertOutlineFromFile());
         QCOMPARE(prompter.messages.size(), 2);
         for (const QString& shown : prompter.messages)
             QVERIFY2(shown.contains(message), qPrintable(shown));

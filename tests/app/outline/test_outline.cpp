@@ -344,7 +344,7 @@ private Q_SLOTS:
                  Tree()->GetItemPosition(Tree()->currentIndex()));
         const unsigned shownPos = Tree()->GetCurrentPos();
         QCOMPARE(Text()->GetText(), shownPos ? Doc()->GetNodeText(shownPos) : QString());
-        QCOMPARE(Tree()->GetDeletedParent(), QModelIndex(parent));
+        QCOMPARE(NoteClipboard()->deletedParent(), QModelIndex(parent));
         QVERIFY(Doc()->IsModified());
         // Undo puts the notes back where they stood, the typed text with them, and shows it.
         QVERIFY(Edit("editUndo"));
@@ -398,7 +398,7 @@ private Q_SLOTS:
         // Declined: nothing changed, not even the note clipboard or the history.
         if (left == 7) {
             QVERIFY(Doc()->GetClipList().IsEmpty());
-            QVERIFY(!Tree()->CanUndoNoteChange());
+            QVERIFY(!NoteClipboard()->canUndo());
             QVERIFY(!Doc()->IsModified());
         }
     }
@@ -409,7 +409,7 @@ private Q_SLOTS:
         Start();
         Select(0);
         QVERIFY(!Frame()->isActionEnabled("noteDelete"));
-        Tree()->OnDeleteNote();
+        Editing()->deleteSelected();
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("You cannot the root item!")});
         QCOMPARE(prompter.messageStyles[0],
                  (MessageStyle{MessageButtons::Ok, MessageIcon::Warning}));
@@ -421,7 +421,7 @@ private Q_SLOTS:
         Start();
         Select(3); // inside what goes: the selection moves to the parent
         Text()->setPlainText(QStringLiteral("typed"));
-        Tree()->DeleteChildren(ItemAt(1));
+        Editing()->deleteChildren(ItemAt(1));
         QCOMPARE(Outline(), QStringLiteral("A B C(C1)"));
         VerifyAgree();
         QCOMPARE(Tree()->currentIndex(), ItemAt(1));
@@ -564,7 +564,7 @@ private Q_SLOTS:
         QCOMPARE(state(), QStringLiteral("1100"));
 
         // The note itself was neither cut nor moved, and no paste of notes waits.
-        QVERIFY(!Tree()->GetClipSource().isValid());
+        QVERIFY(!NoteClipboard()->clipSource().isValid());
         QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
     }
 
@@ -791,13 +791,13 @@ private Q_SLOTS:
 
         // A deep run pasted first among the children of an expanded note, and dropped on the root.
         Select(limit - 10);
-        QVERIFY(Tree()->CopyNote());
+        QVERIFY(NoteClipboard()->copy());
         Select(limit - 1);
-        QVERIFY(Tree()->PasteNote());
+        QVERIFY(NoteClipboard()->paste());
         QCoreApplication::processEvents();
         QCOMPARE(Tree()->GetCurrentPos(), unsigned(limit));
         QCOMPARE(DeepestExpandedLevel(), limit - 1);
-        Tree()->MoveByDrop(ItemAt(limit), Tree()->GetRootItem());
+        NoteClipboard()->moveByDrop(ItemAt(limit), Tree()->GetRootItem());
         QCoreApplication::processEvents();
         QCOMPARE(Tree()->IndexAt(1).data().toString(), QStringLiteral("d%1").arg(limit - 10));
         QCOMPARE(Doc()->GetNodeList().GetCount(), 2 * kDepth - limit + 11);
@@ -886,7 +886,7 @@ private Q_SLOTS:
     {
         Start();
         QVERIFY(Tree()->GetModel()->GetCount() > 0);
-        Doc()->DeleteContents();
+        Doc()->clearContents();
         QCOMPARE(Tree()->GetModel()->GetCount(), 0);
         QVERIFY(!Tree()->GetRootItem().isValid());
         QCOMPARE(Tree()->GetCurrentPos(), 0u);
@@ -927,7 +927,7 @@ private Q_SLOTS:
         QCOMPARE(asked, QList<qsizetype>{2});
         positionsAreWalked();
         // A move, a delete and its undo.
-        tree->MoveByDrop(ItemAt(2), ItemAt(7));
+        NoteClipboard()->moveByDrop(ItemAt(2), ItemAt(7));
         positionsAreWalked();
         Select(3);
         QVERIFY(Frame()->triggerAction("noteDelete"));
@@ -973,7 +973,7 @@ private Q_SLOTS:
         Select(source);
         QVERIFY(Edit("editCut"));
         QVERIFY(!Doc()->IsModified()); // nothing moves yet
-        QVERIFY(!Tree()->CanUndoNoteChange());
+        QVERIFY(!NoteClipboard()->canUndo());
         Tree()->setExpanded(ItemAt(target), targetExpanded);
         Select(target);
         QVERIFY(Edit("editPaste"));
@@ -988,7 +988,7 @@ private Q_SLOTS:
         QCOMPARE(Text()->GetText(), text);
         QVERIFY(Doc()->IsModified());
         // The cut note is gone: there is nothing left to paste.
-        QVERIFY(!Tree()->CanPasteNote());
+        QVERIFY(!NoteClipboard()->canPaste());
 
         // Saved and opened again, the outline has the same shape.
         Frame()->triggerAction("fileSave");
@@ -1020,7 +1020,7 @@ private Q_SLOTS:
         QVERIFY(Edit("editPaste"));
         QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
         QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QVERIFY(Tree()->CanPasteNote()); // the cut stays pending
+        QVERIFY(NoteClipboard()->canPaste()); // the cut stays pending
         QVERIFY(!Doc()->IsModified());
     }
 
@@ -1089,12 +1089,12 @@ private Q_SLOTS:
             QCOMPARE(Outline(), before);
             VerifyAgree();
             QVERIFY(!Doc()->IsModified());
-            QVERIFY(!Tree()->CanUndoNoteChange());
+            QVERIFY(!NoteClipboard()->canUndo());
             QVERIFY(Edit("editRedo"));
             QCOMPARE(Outline(), after);
             VerifyAgree();
             QVERIFY(Doc()->IsModified());
-            QVERIFY(!Tree()->CanRedoNoteChange());
+            QVERIFY(!NoteClipboard()->canRedo());
         }
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -1144,7 +1144,7 @@ private Q_SLOTS:
         Select(undo ? 5 : 1); // B
         Tree()->setFocus();
         QTRY_VERIFY(Tree()->hasFocus());
-        QVERIFY(Tree()->CanPasteNote());
+        QVERIFY(NoteClipboard()->canPaste());
         QVERIFY(Frame()->isActionEnabled("editPaste"));
         QVERIFY(Edit("editPaste"));
         QCOMPARE(Outline(), shape);
@@ -1157,7 +1157,7 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeList().GetCount(), count + 4);
         VerifyAgree();
         // A drag in between moves notes but leaves the deleted ones to paste.
-        Tree()->MoveByDrop(ItemAt(1), ItemAt(Doc()->GetNodeList().GetCount()));
+        NoteClipboard()->moveByDrop(ItemAt(1), ItemAt(Doc()->GetNodeList().GetCount()));
         Select(1);
         QVERIFY(Edit("editPaste"));
         QCOMPARE(Doc()->GetNodeList().GetCount(), count + 8);
@@ -1271,7 +1271,7 @@ private Q_SLOTS:
         QCOMPARE(Outline(), shape);
         VerifyAgree();
         QVERIFY(!DragPictureShown());
-        QVERIFY(!Tree()->GetDropTarget().isValid());
+        QVERIFY(!NoteClipboard()->dropTarget().isValid());
         if (message.isEmpty()) {
             QVERIFY(Doc()->IsModified());
             // Undo moves it back where it was.

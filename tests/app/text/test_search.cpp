@@ -432,7 +432,7 @@ private Q_SLOTS:
         QCOMPARE(ReadNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
 
         // One Undo takes it all back, and the count goes from the status bar with it.
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Frame()->statusBar()->currentMessage(), QString());
         Tree()->SelectPosition(1);
         QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
@@ -513,7 +513,7 @@ private Q_SLOTS:
         QCOMPARE(gotTexts, texts);
         QVERIFY(Doc()->IsModified());
 
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         Tree()->SelectPosition(1);
         for (int i = 0; i < notes.size(); ++i) {
             QCOMPARE(Doc()->GetNodeList().GetAt(i + 1)->GetTitle(), notes[i].title);
@@ -536,7 +536,7 @@ private Q_SLOTS:
         QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Omega"));
         QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
         QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC")); // case matters
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Delta"));
         QVERIFY(!Doc()->IsModified());
     }

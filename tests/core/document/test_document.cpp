@@ -2,6 +2,8 @@
 // The outline document's note operations: inserting, removing, renaming, the note clipboard; the
 // text a chosen date becomes; the lock files that keep two copies from one document.
 
+#include "NoteFiles.h"
+
 #include "core/document/NoteDocument.h"
 #include "core/document/SafeLockFile.h"
 #include "core/outline/DateText.h"
@@ -15,6 +17,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -263,7 +266,7 @@ private Q_SLOTS:
         NoteDocument doc;
         Fill(doc);
         doc.CopyRunToClipboard(1, 2);
-        doc.DeleteContents();
+        doc.clearContents();
         QVERIFY(doc.GetNodeList().IsEmpty());
         QVERIFY(doc.GetClipList().IsEmpty());
     }
@@ -551,6 +554,73 @@ private Q_SLOTS:
         QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).IsValid());
         QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).ErrorString().isEmpty());
         QVERIFY(!SearchPattern(QString(), o).IsValid());
+    }
+
+    // --- opening
+
+    // Opening says what became of it: a file that cannot be opened leaves the old notes and says
+    // why; one that fails part-way through has cost the old notes, which the outcome says too.
+    void openingSaysWhatBecameOfIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // null: no file there
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("contentsLost");
+        QTest::addColumn<QString>("shape");
+        const QByteArray good = DocumentBytes({{QStringLiteral("N"), QStringLiteral("n"), 1},
+                                               {QStringLiteral("M"), QStringLiteral("m"), 2}});
+        QTest::newRow("a good file") << good << true << false << QStringLiteral("N:1 M:2");
+        QTest::newRow("no file") << QByteArray() << false << false
+                                 << QStringLiteral("A:1 B:2 C:2 D:1");
+        QTest::newRow("cut short") << good.left(good.size() - 3) << false << true << QString();
+    }
+    void openingSaysWhatBecameOfIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, done);
+        QFETCH(bool, contentsLost);
+        QFETCH(QString, shape);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        if (!bytes.isNull()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        NoteDocument doc;
+        Fill(doc);
+        QSignalSpy reported(&doc, &NoteDocument::failureReported);
+        const OpenOutcome outcome = doc.OpenDocumentFile(path);
+        QCOMPARE(outcome.done(), done);
+        QCOMPARE(outcome.failed(), !done);
+        QCOMPARE(outcome.contentsLost, contentsLost);
+        QCOMPARE(outcome.reasons.size(), done ? 0 : 1);
+        if (!done)
+            QVERIFY(!outcome.reasons[0].isEmpty());
+        // The outcome carries the failure: nothing else reports it as well.
+        QCOMPARE(reported.size(), 0);
+        QCOMPARE(Shape(doc.GetNodeList()), shape);
+        QCOMPARE(doc.GetPathName(), done ? path : QString());
+    }
+
+    // Save As once the name is chosen says how it went instead of showing it: written, the file
+    // is the document's; refused, the document keeps its name.
+    void saveAsSaysHowItWent()
+    {
+        QTemporaryDir dir;
+        NoteDocument doc;
+        Fill(doc);
+        QSignalSpy reported(&doc, &NoteDocument::failureReported);
+        const SaveOutcome refused = doc.saveAs(dir.filePath(QStringLiteral("gone/notes.nte")));
+        QVERIFY(!refused.saved);
+        QVERIFY(!refused.reason.isEmpty());
+        QCOMPARE(doc.GetDocPath(), QLatin1String(NoteDocument::kUntitled));
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        const SaveOutcome written = doc.saveAs(path);
+        QVERIFY(written.saved);
+        QVERIFY(written.reason.isEmpty());
+        QCOMPARE(doc.GetDocPath(), path);
+        QCOMPARE(ReadNotes(path).size(), 4);
+        QCOMPARE(reported.size(), 0);
     }
 
     // --- lock files

@@ -1272,12 +1272,12 @@ private Q_SLOTS:
         doc.InsertNode(QStringLiteral("Shopping"), 0, 1, QStringLiteral("Milk"), 0, 3);
         doc.InsertNode(QStringLiteral("x\\Fruit"), 1, 2, {}, -1, 0);
         doc.CopyRunToClipboard(1, 2); // never saved
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        Archive ar(&buffer);
-        doc.Serialize(ar);
-        ar.Flush();
-        QCOMPARE(buffer.data(), WorkedExample());
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("doc.nte"));
+        QVERIFY(doc.saveAs(path).saved);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), WorkedExample());
     }
     // Saves keep the replaced file as backups `~`, `~2~`, ... newest first, the oldest dropped
     // past the number kept; beside the document or in a backups folder. A save by rename keeps

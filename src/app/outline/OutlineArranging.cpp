@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/outline/OutlineArranging.h"
+
+#include "app/ActionRegistry.h"
+#include "app/outline/OutlineView.h"
+#include "app/ui/WaitCursor.h"
+#include "core/document/NoteDocument.h"
+#include "core/outline/MoveNotesCommand.h"
+#include "core/outline/OutlineModel.h"
+#include "core/outline/ReorderChildrenCommand.h"
+
+#include <QAction>
+#include <QUndoStack>
+
+OutlineArranging::OutlineArranging(OutlineView* view, QObject* parent)
+    : QObject(parent), m_view(view)
+{
+    connect(view, &OutlineView::stateChanged, this, &OutlineArranging::updateActions);
+}
+
+NoteDocument* OutlineArranging::document() const
+{
+    return m_view->GetDocument();
+}
+
+void OutlineArranging::connectActions(const ActionRegistry& actions)
+{
+    const auto on = [&](const char* id, auto run) {
+        QAction* action = actions.action(id);
+        connect(action, &QAction::triggered, this, [this, run] {
+            run();
+            m_view->updateActions();
+        });
+        return action;
+    };
+    OwnActions& a = m_actions;
+    const auto arranging = [&](const char* id, Move move) {
+        return on(id, [this, move] { arrange(move); });
+    };
+    a.moveUp = arranging("noteMoveUp", Move::Up);
+    a.moveDown = arranging("noteMoveDown", Move::Down);
+    a.indent = arranging("noteIndent", Move::Indent);
+    a.outdent = arranging("noteOutdent", Move::Outdent);
+    a.sortChildren = on("noteSortChildren", [this] { sortChildren(); });
+    a.collapseAll = on("noteCollapseAll", [this] { m_view->OnCollapseAll(); });
+    a.newBelow = on("noteNewBelow", [this] { m_view->OnNewNoteBelow(); });
+    a.newSub = on("noteNewSub", [this] { m_view->OnNewSubNote(); });
+    m_hasActions = true;
+    updateActions();
+}
+
+void OutlineArranging::updateActions()
+{
+    if (!m_hasActions)
+        return;
+    const OwnActions& a = m_actions;
+    a.collapseAll->setEnabled(m_view->GetRootItem().isValid());
+    a.moveUp->setEnabled(canArrange(Move::Up));
+    a.moveDown->setEnabled(canArrange(Move::Down));
+    a.indent->setEnabled(canArrange(Move::Indent));
+    a.outdent->setEnabled(canArrange(Move::Outdent));
+    a.sortChildren->setEnabled(canSortChildren());
+    // A title being typed is finished first: the keys of these commands then reach the outline.
+    const bool canStart = m_view->GetSelectedItem().isValid() && !m_view->RenameBoxWithFocus();
+    a.newBelow->setEnabled(canStart);
+    a.newSub->setEnabled(canStart);
+}
+
+bool OutlineArranging::canArrange(Move move) const
+{
+    return m_view->GetSelectedItem().isValid() && !m_view->RenameBoxWithFocus() &&
+           OutlineRules::canArrange(*m_view->GetModel(), move, m_view->GetCurrentPos());
+}
+
+bool OutlineArranging::canSortChildren() const
+{
+    return m_view->GetSelectedItem().isValid() && !m_view->RenameBoxWithFocus() &&
+           OutlineRules::canSortChildren(*m_view->GetModel(), m_view->GetCurrentPos());
+}
+
+void OutlineArranging::arrange(Move move)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->GetModel();
+    if (!doc || !m_view->GetSelectedItem().isValid() ||
+        !OutlineRules::canArrange(*model, move, m_view->GetCurrentPos()))
+        return;
+    static const char* const kNames[] = {"Move Up", "Move Down", "Indent", "Outdent"};
+    // What is typed in the shown note is its own step, before the move.
+    m_view->SaveCurrentNote();
+    const WaitCursor wait;
+    const QPersistentModelIndex moved = m_view->GetSelectedItem();
+    const qsizetype pos = m_view->GetItemPosition(moved);
+    OutlineRules::Place place;
+    if (!OutlineRules::arrangePlace(*model, move, pos, place))
+        return;
+    // A pending cut stays with its note, wherever that goes.
+    doc->GetHistory().push(new MoveNotesCommand(model, QLatin1String(kNames[int(move)]), pos,
+                                                place.parentPos, place.row));
+    // Positions shifted: nothing is written back until the moved note is shown again.
+    m_view->detachCurrentNote();
+    doc->SetShownNote(0);
+    m_view->selectRow(moved);
+    m_view->scrollTo(moved);
+}
+
+void OutlineArranging::sortChildren()
+{
+    NoteDocument* doc = document();
+    if (!doc || !canSortChildren())
+        return;
+    m_view->SaveCurrentNote();
+    const WaitCursor wait;
+    const qsizetype pos = m_view->GetCurrentPos();
+    std::vector<int> order = OutlineRules::sortOrder(*m_view->GetModel(), pos);
+    // Already in order: nothing to undo later.
+    if (order.empty())
+        return;
+    doc->GetHistory().push(new ReorderChildrenCommand(
+        m_view->GetModel(), QStringLiteral("Sort Sub-Notes"), pos, std::move(order)));
+    // The selected note keeps its position; the shown text stays what it was.
+    m_view->scrollTo(m_view->GetSelectedItem());
+}

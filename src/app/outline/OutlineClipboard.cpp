@@ -1,0 +1,572 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/outline/OutlineClipboard.h"
+
+#include "app/Prompter.h"
+#include "app/outline/OutlineView.h"
+#include "app/ui/WaitCursor.h"
+#include "core/document/NoteDocument.h"
+#include "core/formats/OutlineExporter.h"
+#include "core/outline/InsertNotesCommand.h"
+#include "core/outline/MoveNotesCommand.h"
+#include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QUndoStack>
+
+namespace {
+
+// The clip modes.
+constexpr int kClipCopy = 1;
+constexpr int kClipCut = 2;
+// The notes a Delete took out, on the document's note clipboard.
+constexpr int kClipDeleted = 3;
+
+// Pushes `command` on the document's history, which carries it out.
+void Push(NoteDocument* doc, QUndoCommand* command)
+{
+    if (doc)
+        doc->GetHistory().push(command);
+    else
+        delete command;
+}
+
+} // namespace
+
+OutlineClipboard::OutlineClipboard(OutlineView* view, QObject* parent)
+    : QObject(parent), m_view(view)
+{
+    // The outline's Paste has nothing left once something else is copied.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &OutlineClipboard::onSystemClipboardChanged);
+    connect(view, &OutlineView::stateChanged, this, &OutlineClipboard::editStateChanged);
+    connect(view, &OutlineView::outlineReset, this, &OutlineClipboard::onOutlineReset);
+    // The rows kept here belong to the model shown: they go over by position.
+    connect(view, &OutlineView::modelAboutToBeSwapped, this, [this] {
+        m_carriedClip = m_view->GetItemPosition(m_clipSource);
+        m_carriedDeletedParent = m_view->GetItemPosition(m_deletedParent);
+        m_carriedFirstPasted = m_view->GetItemPosition(m_firstPasted);
+    });
+    connect(view, &OutlineView::modelSwapped, this, [this] {
+        // A pending cut stays in sight: it is what the next paste moves.
+        if (m_view->IsFiltered() && m_carriedClip > 0 && m_clipMode != 0)
+            m_view->RevealedAt(m_carriedClip);
+        const auto carried = [this](qsizetype pos) {
+            return pos < 0 ? QPersistentModelIndex() : QPersistentModelIndex(m_view->IndexAt(pos));
+        };
+        m_clipSource = carried(m_carriedClip);
+        m_deletedParent = carried(m_carriedDeletedParent);
+        m_firstPasted = carried(m_carriedFirstPasted);
+        m_dragItem = QPersistentModelIndex();
+        m_dropTarget = QPersistentModelIndex();
+        m_pressed = QPersistentModelIndex();
+    });
+    view->viewport()->installEventFilter(this);
+}
+
+NoteDocument* OutlineClipboard::document() const
+{
+    return m_view->GetDocument();
+}
+
+// The Edit commands act on the outline while it has the keyboard focus; the text pane takes them
+// while it has. While a title is being typed they work on the title's text, as their keys do
+// there, and never on the note itself.
+bool OutlineClipboard::isEditCommandEnabled(EditCommand command) const
+{
+    if (const QLineEdit* box = m_view->RenameBoxWithFocus()) {
+        switch (command) {
+        case EditCommand::Cut:
+            return box->hasSelectedText() && !box->isReadOnly();
+        case EditCommand::Copy:
+            return box->hasSelectedText();
+        case EditCommand::Paste:
+            return !box->isReadOnly() && !QGuiApplication::clipboard()->text().isEmpty();
+        case EditCommand::Undo:
+            return box->isUndoAvailable();
+        case EditCommand::Redo:
+            return box->isRedoAvailable();
+        }
+        return false;
+    }
+    if (!m_view->HasKeyboardFocus())
+        return false;
+    switch (command) {
+    case EditCommand::Cut:
+    case EditCommand::Copy:
+        return canCutCopy();
+    case EditCommand::Paste:
+        return canPaste();
+    case EditCommand::Undo:
+        return canUndo();
+    case EditCommand::Redo:
+        return canRedo();
+    }
+    return false;
+}
+
+void OutlineClipboard::runEditCommand(EditCommand command)
+{
+    if (QLineEdit* box = m_view->RenameBoxWithFocus()) {
+        switch (command) {
+        case EditCommand::Cut:
+            box->cut();
+            break;
+        case EditCommand::Copy:
+            box->copy();
+            break;
+        case EditCommand::Paste:
+            box->paste();
+            break;
+        case EditCommand::Undo:
+            box->undo();
+            break;
+        case EditCommand::Redo:
+            box->redo();
+            break;
+        }
+        return;
+    }
+    switch (command) {
+    case EditCommand::Cut:
+        cut();
+        break;
+    case EditCommand::Copy:
+        copy();
+        break;
+    case EditCommand::Paste:
+        paste();
+        break;
+    case EditCommand::Undo:
+        undo();
+        break;
+    case EditCommand::Redo:
+        redo();
+        break;
+    }
+    m_view->updateActions();
+}
+
+bool OutlineClipboard::canCutCopy() const
+{
+    return m_view->GetSelectedItem().isValid() && m_view->GetCurrentPos() != 0;
+}
+
+bool OutlineClipboard::canPaste() const
+{
+    if (m_clipMode == kClipDeleted) {
+        const NoteDocument* doc = document();
+        return doc && !doc->GetClipList().IsEmpty();
+    }
+    // The source is forgotten when its note is deleted: Paste never reaches a deleted note.
+    return m_clipSource.isValid() && m_clipMode != 0;
+}
+
+bool OutlineClipboard::canUndo() const
+{
+    const NoteDocument* doc = document();
+    return doc && doc->GetHistory().canUndo();
+}
+
+bool OutlineClipboard::canRedo() const
+{
+    const NoteDocument* doc = document();
+    return doc && doc->GetHistory().canRedo();
+}
+
+// --- cut, copy, paste
+
+bool OutlineClipboard::copy()
+{
+    if (!m_view->GetSelectedItem().isValid())
+        return false;
+    clearCutMark();
+    m_clipMode = kClipCopy;
+    m_freshCopy = true;
+    m_clipSource = m_view->GetSelectedItem();
+    putTextOnClipboard(m_view->GetItemPosition(m_clipSource));
+    return true;
+}
+
+bool OutlineClipboard::cut()
+{
+    if (!m_view->GetSelectedItem().isValid())
+        return false;
+    clearCutMark();
+    m_clipMode = kClipCut;
+    m_freshCopy = false;
+    m_clipSource = m_view->GetSelectedItem();
+    m_view->MarkItem(m_clipSource, true);
+    putTextOnClipboard(m_view->GetItemPosition(m_clipSource));
+    return true;
+}
+
+void OutlineClipboard::keepDeletedNotes()
+{
+    clearCutMark();
+    m_clipMode = kClipDeleted;
+    m_freshCopy = false;
+    m_clipSource = QModelIndex();
+    // The system clipboard keeps what the user copied: a Delete is no copy.
+    m_clipText = QString();
+}
+
+void OutlineClipboard::forgetClip()
+{
+    clearCutMark();
+    m_clipMode = 0;
+    m_freshCopy = false;
+    m_clipSource = QModelIndex();
+    m_clipText = QString();
+}
+
+void OutlineClipboard::onOutlineReset()
+{
+    m_clipSource = QModelIndex();
+    m_deletedParent = QModelIndex();
+    m_firstPasted = QModelIndex();
+    m_dragItem = QModelIndex();
+    m_dropTarget = QModelIndex();
+    m_pressed = QModelIndex();
+    m_clipMode = 0;
+    m_freshCopy = false;
+    m_clipText = QString();
+}
+
+void OutlineClipboard::putTextOnClipboard(qsizetype pos)
+{
+    m_clipText = QString();
+    NoteDocument* doc = document();
+    if (!doc || pos < 1)
+        return;
+    // The text includes what is being typed in the shown note.
+    m_view->SaveCurrentNote();
+    OutlineExporter exporter(doc->GetNodeList());
+    exporter.SetNumberHeadings(doc->GetOptions().GetNumberAttributesOnExport());
+    QString text;
+    QString error;
+    if (!exporter.BuildClipboardText(pos, m_view->GetModel()->DescendantCount(pos) + 1, &text,
+                                     &error)) {
+        doc->ShowStatus(error);
+        return;
+    }
+    m_clipText = text;
+    const QScopedValueRollback<bool> setting(m_settingClipboard, true);
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void OutlineClipboard::onSystemClipboardChanged()
+{
+    if (m_settingClipboard || m_clipMode == 0)
+        return;
+    // A clipboard keeper may take the text over from this program: the same text is still the
+    // notes. Anything else was copied after them, and Paste pastes what was copied last.
+    if (!m_clipText.isNull() && QGuiApplication::clipboard()->text() == m_clipText)
+        return;
+    forgetClip();
+    m_view->updateActions();
+}
+
+void OutlineClipboard::clearCutMark()
+{
+    if (m_clipMode == kClipCut && m_clipSource.isValid())
+        m_view->MarkItem(m_clipSource, false);
+}
+
+bool OutlineClipboard::isValidMove(const QModelIndex& source, const QModelIndex& target) const
+{
+    return OutlineRules::canMove(*m_view->GetModel(), m_view->GetItemPosition(source),
+                                 m_view->GetItemPosition(target), m_view->ShowsChildren(target));
+}
+
+bool OutlineClipboard::takesAsFirstChildren(const QModelIndex& target) const
+{
+    return m_view->ShowsChildren(target) || target == m_deletedParent;
+}
+
+void OutlineClipboard::rememberPlaceOf(const QModelIndex& index)
+{
+    const qsizetype pos = m_view->GetItemPosition(index);
+    if (pos < 1)
+        return;
+    m_deletedParent = m_view->IndexAt(m_view->GetModel()->ParentOf(pos));
+}
+
+qsizetype OutlineClipboard::insertClipboard(qsizetype parentPos, int row)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->GetModel();
+    const qsizetype pos = OutlineRules::positionAt(*model, {parentPos, row});
+    m_firstPasted = QModelIndex();
+    if (!doc || doc->GetClipList().IsEmpty())
+        return pos;
+    // Each copy takes the level of its new place; the copied levels only give the shape.
+    const NoteList& clip = doc->GetClipList();
+    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(clip, true);
+    const quint32 base = model->Depth(parentPos);
+    std::vector<std::unique_ptr<Note>> run;
+    run.reserve(depths.size());
+    qsizetype i = 0;
+    for (const Note& node : clip) {
+        auto copy = std::make_unique<Note>();
+        copy->CopyFrom(node);
+        copy->SetLevel(base + depths[size_t(i++)]);
+        run.push_back(std::move(copy));
+    }
+    const qsizetype before = model->GetCount();
+    Push(doc, new InsertNotesCommand(model, QStringLiteral("Paste"), parentPos, row, std::move(run),
+                                     depths));
+    if (model->GetCount() != before)
+        m_firstPasted = m_view->IndexAt(pos);
+    return pos;
+}
+
+qsizetype OutlineClipboard::pasteAt(const QModelIndex& target)
+{
+    const qsizetype pos = m_view->GetItemPosition(target);
+    if (pos < 0)
+        return 0;
+    const WaitCursor wait;
+    const OutlineRules::Place place =
+        OutlineRules::pastePlace(*m_view->GetModel(), pos, takesAsFirstChildren(target));
+    return insertClipboard(place.parentPos, place.row);
+}
+
+qsizetype OutlineClipboard::moveSubtree(const QModelIndex& source, const QModelIndex& target,
+                                        const QString& what)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->GetModel();
+    const QPersistentModelIndex moved(source);
+    const qsizetype sourcePos = m_view->GetItemPosition(source);
+    const qsizetype targetPos = m_view->GetItemPosition(target);
+    if (sourcePos < 1 || targetPos < 0)
+        return 0;
+    const WaitCursor wait;
+    // Where a paste onto the target puts notes; the deleted parent is the one before this move.
+    const OutlineRules::Place place =
+        OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target));
+    const qsizetype count = model->DescendantCount(sourcePos) + 1;
+    // The moved notes arrive in their own colours.
+    const qsizetype cut = model->GetCutNote();
+    if (cut >= sourcePos && cut < sourcePos + count)
+        model->SetCutNote(0);
+    rememberPlaceOf(source);
+    Push(doc, new MoveNotesCommand(model, what, sourcePos, place.parentPos, place.row));
+    const qsizetype movedPos = m_view->GetItemPosition(moved);
+    m_firstPasted = moved;
+    m_view->detachCurrentNote();
+    if (doc)
+        doc->SetShownNote(0);
+    m_view->selectRow(moved);
+    return movedPos;
+}
+
+bool OutlineClipboard::paste()
+{
+    NoteDocument* doc = document();
+    const QPersistentModelIndex target = m_view->GetSelectedItem();
+    if (!target.isValid() || !doc || !canPaste())
+        return false;
+    if (m_clipMode == kClipDeleted) {
+        // Each paste is a copy of the deleted notes.
+        m_view->SaveCurrentNote();
+        m_view->detachCurrentNote();
+        pasteAt(target);
+        if (m_firstPasted.isValid())
+            m_view->selectRow(m_firstPasted);
+        return true;
+    }
+    if (!m_freshCopy && !isValidMove(m_clipSource, target)) {
+        Prompter::Get().showMessage(QStringLiteral("Cannot cut and paste within one's self!"));
+        return false;
+    }
+    // The copy carries the text on screen; from here on positions shift, so nothing more is
+    // written back until the pasted note is shown.
+    m_view->SaveCurrentNote();
+    m_view->detachCurrentNote();
+    const QPersistentModelIndex source = m_clipSource;
+    if (m_clipMode == kClipCut) {
+        moveSubtree(source, target, QStringLiteral("Paste"));
+        // The cut is used up: the notes have left the place they were cut from.
+        m_clipSource = QModelIndex();
+    } else {
+        const qsizetype sourcePos = m_view->GetItemPosition(source);
+        doc->CopyRunToClipboard(sourcePos, m_view->GetModel()->DescendantCount(sourcePos) + 1);
+        pasteAt(target);
+        if (m_firstPasted.isValid())
+            m_view->selectRow(m_firstPasted);
+    }
+    m_freshCopy = false;
+    return true;
+}
+
+// --- undo and redo
+
+bool OutlineClipboard::stepHistory(bool back)
+{
+    NoteDocument* doc = document();
+    if (!doc)
+        return false;
+    // What is being typed enters the history first: Undo then takes it back before anything else.
+    m_view->SaveCurrentNote();
+    QUndoStack& history = doc->GetHistory();
+    if (back ? !history.canUndo() : !history.canRedo())
+        return false;
+    const WaitCursor wait;
+    // Positions shift: nothing is written back until the touched note is shown.
+    m_view->detachCurrentNote();
+    doc->SetShownNote(0);
+    {
+        const auto quiet = m_view->quietSelection();
+        if (back)
+            history.undo();
+        else
+            history.redo();
+    }
+    // A group of steps (Replace All) shows the note its first step touched.
+    const QUndoCommand* command = history.command(history.index() - (back ? 0 : 1));
+    while (command && !dynamic_cast<const OutlineCommand*>(command) && command->childCount() > 0)
+        command = command->child(0);
+    const auto* step = dynamic_cast<const OutlineCommand*>(command);
+    const QModelIndex touched = m_view->RevealedAt(step ? step->Touched() : 0);
+    m_view->selectRow(touched.isValid() ? touched : m_view->GetRootItem());
+    if (m_view->currentIndex().isValid())
+        m_view->scrollTo(m_view->currentIndex());
+    return true;
+}
+
+// --- dragging
+
+bool OutlineClipboard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_view->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_pressed = QModelIndex();
+        if (mouse->button() != Qt::LeftButton || m_view->IsDragging())
+            return false;
+        const QPoint at = mouse->position().toPoint();
+        const QModelIndex index = m_view->indexAt(at);
+        // Shift+click on an arrow opens or folds the whole sub-tree: the pane's, and no drag.
+        if ((mouse->modifiers() & Qt::ShiftModifier) && m_view->IsOnArrow(index, at) &&
+            m_view->model()->hasChildren(index))
+            return false;
+        m_pressed = index;
+        m_pressAt = at;
+        return false;
+    }
+    case QEvent::MouseMove: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint at = mouse->position().toPoint();
+        if (m_view->IsDragging()) {
+            dragTo(at);
+            return true;
+        }
+        if ((mouse->buttons() & Qt::LeftButton) && m_pressed.isValid() &&
+            !m_view->isEditingTitle()) {
+            // A click that wobbles stays a click; only a move past the drag distance drags.
+            if ((at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+                beginDrag(m_pressAt);
+                dragTo(at);
+            }
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_pressed = QModelIndex();
+        if (m_view->IsDragging() && mouse->button() == Qt::LeftButton) {
+            drop();
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+void OutlineClipboard::beginDrag(const QPoint& at)
+{
+    const QModelIndex index = m_view->indexAt(at);
+    if (!index.isValid())
+        return;
+    clearCutMark();
+    m_dragItem = index;
+    m_dropTarget = index;
+    m_view->setDragRows(m_dragItem, m_dropTarget);
+    // The dragged note's picture follows the pointer.
+    QWidget* viewport = m_view->viewport();
+    if (!m_dragPicture) {
+        m_dragPicture = new QLabel(viewport);
+        m_dragPicture->setObjectName(QStringLiteral("dragPicture"));
+        m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    m_dragPicture->setPixmap(m_view->PictureOf(index).pixmap(m_view->iconSize()));
+    m_dragPicture->resize(m_view->iconSize());
+    m_dragPicture->move(at);
+    m_dragPicture->show();
+    m_view->setDragging(true);
+}
+
+void OutlineClipboard::dragTo(const QPoint& at)
+{
+    if (m_dragPicture)
+        m_dragPicture->move(at);
+    // One line per move while the pointer is above or below the pane.
+    QScrollBar* bar = m_view->verticalScrollBar();
+    if (at.y() < 0)
+        bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (at.y() > m_view->viewport()->height())
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    // Over empty space the last highlighted note stays the target.
+    const QModelIndex hit = m_view->indexAt(at);
+    if (hit.isValid() && hit != m_dropTarget)
+        setDropTarget(hit);
+}
+
+void OutlineClipboard::setDropTarget(const QModelIndex& index)
+{
+    m_dropTarget = index;
+    m_view->setDragRows(m_dragItem, m_dropTarget);
+}
+
+void OutlineClipboard::drop()
+{
+    m_view->setDragging(false);
+    if (m_dragPicture)
+        m_dragPicture->hide();
+    const QPersistentModelIndex source = m_dragItem;
+    const QPersistentModelIndex target = m_dropTarget;
+    setDropTarget(QModelIndex());
+    moveByDrop(source, target);
+    m_dragItem = QModelIndex();
+    m_view->setDragRows(QModelIndex(), QModelIndex());
+}
+
+void OutlineClipboard::moveByDrop(const QModelIndex& source, const QModelIndex& target)
+{
+    NoteDocument* doc = document();
+    if (!doc || !source.isValid() || !target.isValid())
+        return;
+    if (!isValidMove(source, target)) {
+        Prompter::Get().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
+        return;
+    }
+    m_view->SaveCurrentNote();
+    // A move copies nothing: the note clipboard keeps what a Delete left there.
+    const QPersistentModelIndex moved(source);
+    m_view->detachCurrentNote();
+    moveSubtree(moved, target, QStringLiteral("Move Note"));
+    m_freshCopy = false;
+}

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/EditCommand.h"
+
+#include <QObject>
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QString>
+
+class NoteDocument;
+class OutlineView;
+class QLabel;
+
+// Moving notes in the outline: its own Cut, Copy, Paste, Undo and Redo, and dragging a note onto
+// another. Copied notes pass through the document's note clipboard, filled at the moment of the
+// paste; notes a Delete took out wait there for the next paste. Cut and Copy also put the notes'
+// text on the system clipboard, as the clipboard export writes it, for the text pane and other
+// programs. Once something else is copied there, the outline's Paste has nothing left to paste.
+class OutlineClipboard : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OutlineClipboard(OutlineView* view, QObject* parent = nullptr);
+
+    // Cut, Copy, Paste, Undo and Redo on the selected note, or on the title being typed.
+    bool isEditCommandEnabled(EditCommand command) const;
+    void runEditCommand(EditCommand command);
+
+    bool cut();
+    bool copy();
+    bool paste();
+    // Takes back the document's last change (Undo) or makes the next one again (Redo), after
+    // the text being typed entered the history, and selects the note the change touched.
+    bool undo() { return stepHistory(true); }
+    bool redo() { return stepHistory(false); }
+    bool canCutCopy() const;
+    bool canPaste() const;
+    bool canUndo() const;
+    bool canRedo() const;
+
+    // Whether `source` with its sub-tree may be moved onto `target` (OutlineRules::canMove).
+    bool isValidMove(const QModelIndex& source, const QModelIndex& target) const;
+    // Inserts the note clipboard at `target` by the placement rule: first below the root, first
+    // among the children of an expanded note with children (or of the last deleted sub-tree's
+    // parent), otherwise right after the target's sub-tree. Returns the position of the first
+    // inserted note.
+    qsizetype pasteAt(const QModelIndex& target);
+    // Shows a pending cut's note in its own colours again; the cut stays pending.
+    void clearCutMark();
+    // The drop of a drag: moves `source` with its sub-tree onto `target`, or says why not.
+    void moveByDrop(const QModelIndex& source, const QModelIndex& target);
+
+    // The notes a Delete just put on the note clipboard are what the next Paste pastes.
+    void keepDeletedNotes();
+    // Remembers the parent of the sub-tree at `index`, for the placement rule of a paste.
+    void rememberPlaceOf(const QModelIndex& index);
+
+    int clipMode() const { return m_clipMode; }
+    QModelIndex clipSource() const { return m_clipSource; }
+    QModelIndex firstPasted() const { return m_firstPasted; }
+    QModelIndex deletedParent() const { return m_deletedParent; }
+    QModelIndex dropTarget() const { return m_dropTarget; }
+    QModelIndex dragItem() const { return m_dragItem; }
+
+Q_SIGNALS:
+    // What the Edit commands could do in the outline may have changed.
+    void editStateChanged();
+
+protected:
+    // The pane's mouse: a press on a note and a move past the drag distance drag it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    NoteDocument* document() const;
+    bool stepHistory(bool back);
+    // Whether a paste or drop onto `target` goes in as its first children: it shows them, or the
+    // notes last deleted or moved came from it.
+    bool takesAsFirstChildren(const QModelIndex& target) const;
+    // Inserts the note clipboard as children of `parentPos` from `row` on, each with the level of
+    // its new place; returns the position of the first.
+    qsizetype insertClipboard(qsizetype parentPos, int row);
+    // Moves the sub-tree at `source` to where a paste onto `target` puts it (with the deleted
+    // parent rule of pasteAt), as the history step `what`; selects it and returns its new
+    // position.
+    qsizetype moveSubtree(const QModelIndex& source, const QModelIndex& target,
+                          const QString& what);
+    // Puts the clipboard export's text of the note at `pos` with its sub-tree on the system
+    // clipboard.
+    void putTextOnClipboard(qsizetype pos);
+    // Nothing is left to paste: no pending cut, copy or deleted notes.
+    void forgetClip();
+    void onSystemClipboardChanged();
+    // The pane shows its document's notes afresh: nothing cut, copied or dragged is left.
+    void onOutlineReset();
+    void beginDrag(const QPoint& at);
+    void dragTo(const QPoint& at);
+    void drop();
+    void setDropTarget(const QModelIndex& index);
+
+    OutlineView* m_view;
+    int m_clipMode = 0;
+    // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
+    bool m_freshCopy = false;
+    QPersistentModelIndex m_clipSource;
+    QPersistentModelIndex m_deletedParent;
+    QPersistentModelIndex m_firstPasted;
+    // The text the last Cut or Copy put on the system clipboard; null when none did.
+    QString m_clipText;
+    // Set while the pane itself puts text on the system clipboard.
+    bool m_settingClipboard = false;
+    // The rows carried over while the pane changes between the whole outline and the filter.
+    qsizetype m_carriedClip = -1;
+    qsizetype m_carriedDeletedParent = -1;
+    qsizetype m_carriedFirstPasted = -1;
+    // The drag.
+    QPersistentModelIndex m_dragItem;
+    QPersistentModelIndex m_dropTarget;
+    QPersistentModelIndex m_pressed;
+    QPoint m_pressAt;
+    QLabel* m_dragPicture = nullptr;
+};

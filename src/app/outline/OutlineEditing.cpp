@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/outline/OutlineEditing.h"
+
+#include "app/ActionRegistry.h"
+#include "app/Prompter.h"
+#include "app/outline/ChangeIconDialog.h"
+#include "app/outline/OutlineClipboard.h"
+#include "app/outline/OutlineView.h"
+#include "core/document/NoteDocument.h"
+#include "core/outline/DateText.h"
+#include "core/outline/InsertNotesCommand.h"
+#include "core/outline/NoteValueCommand.h"
+#include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
+#include "core/outline/RemoveNotesCommand.h"
+
+#include <QAction>
+#include <QUndoStack>
+
+namespace {
+
+const QString kBlank = QStringLiteral("Blank");
+const QString kNoTitle = QStringLiteral("<No Title>");
+
+void Push(NoteDocument* doc, QUndoCommand* command)
+{
+    if (doc)
+        doc->GetHistory().push(command);
+    else
+        delete command;
+}
+
+} // namespace
+
+OutlineEditing::OutlineEditing(OutlineView* view, OutlineClipboard* clipboard, QObject* parent)
+    : QObject(parent), m_view(view), m_clipboard(clipboard)
+{
+    connect(view, &OutlineView::stateChanged, this, &OutlineEditing::updateActions);
+}
+
+NoteDocument* OutlineEditing::document() const
+{
+    return m_view->GetDocument();
+}
+
+void OutlineEditing::connectActions(const ActionRegistry& actions)
+{
+    const auto on = [&](const char* id, auto run) {
+        QAction* action = actions.action(id);
+        connect(action, &QAction::triggered, this, [this, run] {
+            run();
+            m_view->updateActions();
+        });
+        return action;
+    };
+    OwnActions& a = m_actions;
+    a.insert = on("noteInsert", [this] { insertNote(); });
+    a.insertSub = on("noteInsertSub", [this] { insertSubNote(); });
+    a.remove = on("noteDelete", [this] { deleteSelected(); });
+    a.rename = on("noteRename", [this] { rename(); });
+    a.expand = on("noteExpand", [this] { m_view->OnExpand(); });
+    a.expandAll = on("noteExpandAll", [this] { m_view->OnExpandAll(); });
+    on("noteCatalogue", [this] { showCatalogue(); });
+    a.changeIcon = on("noteChangeIcon", [this] { changeIcon(); });
+    m_hasActions = true;
+    updateActions();
+}
+
+void OutlineEditing::updateActions()
+{
+    if (!m_hasActions)
+        return;
+    const OwnActions& a = m_actions;
+    const bool any = m_view->GetSelectedItem().isValid();
+    // The root has no note to delete, rename or keep an icon in.
+    const bool note = any && m_view->GetCurrentPos() != 0;
+    a.insert->setEnabled(any);
+    a.insertSub->setEnabled(any);
+    a.expand->setEnabled(any);
+    a.remove->setEnabled(note);
+    a.rename->setEnabled(note);
+    a.changeIcon->setEnabled(note);
+    a.expandAll->setEnabled(m_view->GetRootItem().isValid());
+}
+
+// --- inserting
+
+void OutlineEditing::insert(bool sub)
+{
+    NoteDocument* doc = document();
+    if (!m_view->GetSelectedItem().isValid() || !doc)
+        return;
+
+    CatalogueRequest request;
+    request.title = sub ? QStringLiteral("Insert Sub-Item") : QStringLiteral("Insert Note");
+    request.insertEnabled = true;
+    if (!Prompter::Get().ItemCatalogue(request))
+        return;
+    QString name = request.chosenName;
+    int icon = request.chosenImage;
+    if (name == kBlank && !promptBlankNote(name, icon))
+        return;
+
+    // The new note follows the selected one and its whole sub-tree, or becomes its first child.
+    OutlineModel* model = m_view->GetModel();
+    const qsizetype selectedPos = m_view->GetCurrentPos();
+    const QModelIndex selected = m_view->GetSelectedItem();
+    const OutlineRules::Place place = OutlineRules::insertPlace(*model, selectedPos, sub);
+    const qsizetype newPos = OutlineRules::positionAt(*model, place);
+    auto node = std::make_unique<Note>();
+    node->SetTitle(name);
+    node->SetIcon(static_cast<quint32>(icon));
+    node->SetLevel(OutlineRules::newNoteLevel(*model, selectedPos, sub));
+    std::vector<std::unique_ptr<Note>> run;
+    run.push_back(std::move(node));
+    const qsizetype before = model->GetCount();
+    Push(doc, new InsertNotesCommand(
+                  model, sub ? QStringLiteral("Insert Sub-Note") : QStringLiteral("Insert Note"),
+                  place.parentPos, place.row, std::move(run), {1}));
+    if (model->GetCount() == before)
+        return;
+    // Selecting it writes the text of the note that was shown back and shows the new, empty one.
+    if (sub || selectedPos == 0)
+        m_view->expand(selected);
+    doc->SetShownNote(m_view->GetCurrentPos());
+    m_view->setCurrentIndex(m_view->IndexAt(newPos));
+    insertDateForTitle(name);
+}
+
+bool OutlineEditing::promptBlankNote(QString& name, int& icon)
+{
+    QString typed;
+    if (!Prompter::Get().RenameNote(typed)) {
+        name = kNoTitle;
+        return false;
+    }
+    name = typed.isEmpty() ? kNoTitle : typed;
+    // A blank note starts plain, whatever row the catalogue had highlighted.
+    int chosen = kPlainNoteImage;
+    if (!Prompter::Get().ChangeNoteIcon(chosen))
+        return false;
+    icon = chosen;
+    return true;
+}
+
+void OutlineEditing::insertDateForTitle(const QString& title)
+{
+    NoteDocument* doc = document();
+    const qsizetype pos = m_view->GetCurrentPos();
+    if (title != QLatin1String("Date") || !doc || pos == 0)
+        return;
+    QDate first;
+    QDate last;
+    if (!Prompter::Get().SelectDate(first, last))
+        return;
+    // The new note is shown and empty: its text becomes the date, and the pane shows it.
+    doc->SetShownNote(0);
+    Push(doc, new NoteValueCommand(m_view->GetModel(), QStringLiteral("Insert Date"), pos,
+                                   NoteValueCommand::Text, FormatDateRange(first, last)));
+    m_view->showCurrentNoteAgain();
+}
+
+// --- deleting
+
+void OutlineEditing::deleteSelected()
+{
+    const QModelIndex selected = m_view->GetSelectedItem();
+    if (!selected.isValid())
+        return;
+    m_view->setCurrentIndex(selected);
+    if (m_view->GetCurrentPos() == 0) {
+        Prompter::Get().showMessage(QStringLiteral("You cannot the root item!"));
+        return;
+    }
+    // The deleted notes are on the note clipboard: the next Paste pastes them, never a cut or
+    // copied note that may have gone with them.
+    if (deleteNote(m_view->GetSelectedItem(), true))
+        m_clipboard->keepDeletedNotes();
+}
+
+bool OutlineEditing::deleteNote(const QModelIndex& index, bool confirm)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->GetModel();
+    const QPersistentModelIndex item(index);
+    if (!doc || m_view->GetItemPosition(item) < 1)
+        return false;
+    if (confirm && doc->GetOptions().GetWarningOnDelete()) {
+        const QString title = item.data().toString();
+        const QString question =
+            model->ChildCount(m_view->GetItemPosition(item)) > 0
+                ? QStringLiteral("Delete note '%1' ?\n(including subordinates)").arg(title)
+                : QStringLiteral("Delete note '%1' ?").arg(title);
+        if (!Prompter::Get().askYesNo(question))
+            return false;
+    }
+
+    // The copy on the note clipboard includes what is being typed in the shown note.
+    m_view->SaveCurrentNote();
+    const qsizetype pos = m_view->GetItemPosition(item);
+    if (pos < 1)
+        return false;
+    doc->CopyRunToClipboard(pos, model->DescendantCount(pos) + 1);
+
+    // When the selection is in what goes, the note before it (or its parent) is shown next; its
+    // position does not change.
+    if (OutlineRules::isInSubtree(*model, m_view->GetItemPosition(m_view->currentIndex()), pos)) {
+        m_view->detachCurrentNote();
+        m_view->selectRow(m_view->IndexAt(OutlineCommand::PlaceBefore(*model, pos)));
+    }
+    removeSubtree(pos);
+    return true;
+}
+
+void OutlineEditing::removeSubtree(qsizetype pos)
+{
+    NoteDocument* doc = document();
+    if (!doc || pos < 1)
+        return;
+    m_clipboard->rememberPlaceOf(m_view->IndexAt(pos));
+    // The note and its sub-tree are one run in the node list: both leave in one step.
+    Push(doc, new RemoveNotesCommand(m_view->GetModel(), QStringLiteral("Delete Note"), pos));
+}
+
+void OutlineEditing::deleteChildren(const QModelIndex& index)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->GetModel();
+    const qsizetype pos = m_view->GetItemPosition(index);
+    if (!doc || pos < 0 || model->ChildCount(pos) == 0)
+        return;
+    // The selection moves off the notes that go, to the note they belong to.
+    const QModelIndex current = m_view->currentIndex();
+    if (current != index &&
+        OutlineRules::isInSubtree(*model, m_view->GetItemPosition(current), pos)) {
+        m_view->SaveCurrentNote();
+        m_view->detachCurrentNote();
+        m_view->selectRow(index);
+    }
+    // One step for all of them, a sub-tree at a time.
+    QUndoStack& history = doc->GetHistory();
+    history.beginMacro(QStringLiteral("Delete Notes"));
+    while (model->ChildCount(pos) > 0)
+        history.push(new RemoveNotesCommand(model, QStringLiteral("Delete Note"), pos + 1));
+    history.endMacro();
+}
+
+// --- renaming and icons
+
+void OutlineEditing::rename()
+{
+    const QModelIndex selected = m_view->GetSelectedItem();
+    if (selected.isValid() && m_view->GetCurrentPos() != 0) {
+        m_view->scrollTo(selected);
+        m_view->edit(selected);
+    }
+}
+
+void OutlineEditing::changeIcon()
+{
+    NoteDocument* doc = document();
+    const qsizetype pos = m_view->GetCurrentPos();
+    if (!doc || !m_view->GetSelectedItem().isValid() || pos == 0)
+        return;
+    // The dialog opens on the note's own picture; a foreign file's number outside the strip comes
+    // back as it went.
+    const quint32 own = m_view->GetModel()->NodeAt(pos)->GetIcon();
+    int icon = static_cast<int>(own);
+    if (!Prompter::Get().ChangeNoteIcon(icon))
+        return;
+    if (own == static_cast<quint32>(icon))
+        return;
+    Push(doc, new NoteValueCommand(m_view->GetModel(), QStringLiteral("Change Icon"), pos,
+                                   static_cast<quint32>(icon)));
+}
+
+void OutlineEditing::showCatalogue()
+{
+    CatalogueRequest request;
+    request.title = QStringLiteral("Note Item Catalogue");
+    request.insertEnabled = false;
+    Prompter::Get().ItemCatalogue(request);
+}

@@ -1,0 +1,184 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/outline/OutlineFilter.h"
+
+#include "app/ActionRegistry.h"
+#include "app/outline/GoToNoteDialog.h"
+#include "app/outline/OutlineFilterModel.h"
+#include "app/outline/OutlineView.h"
+#include "core/outline/OutlineModel.h"
+
+#include <QAction>
+#include <QKeyEvent>
+
+OutlineFilter::OutlineFilter(OutlineView* view, QObject* parent) : QObject(parent), m_view(view)
+{
+    connect(view, &OutlineView::stateChanged, this, &OutlineFilter::updateActions);
+    // The pane drops the filter by itself when its notes go: nothing is given back then.
+    connect(view, &OutlineView::FilterChanged, this, [this](const QString& text) {
+        if (text.isEmpty()) {
+            m_expandedBeforeFilter.clear();
+            m_beforeFilter = QPersistentModelIndex();
+        }
+        Q_EMIT filterChanged(text);
+    });
+    view->installEventFilter(this);
+}
+
+void OutlineFilter::connectActions(const ActionRegistry& actions)
+{
+    m_goToNote = actions.action("editGoToNote");
+    connect(m_goToNote, &QAction::triggered, this, [this] {
+        showGoToNote();
+        m_view->updateActions();
+    });
+    updateActions();
+}
+
+void OutlineFilter::updateActions()
+{
+    if (m_goToNote)
+        m_goToNote->setEnabled(m_view->GetModel()->GetCount() > 0);
+}
+
+bool OutlineFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && isFiltered()) {
+            clear();
+            event->accept();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool OutlineFilter::isFiltered() const
+{
+    return m_view->IsFiltered();
+}
+
+QString OutlineFilter::text() const
+{
+    return m_view->GetFilterText();
+}
+
+void OutlineFilter::setText(const QString& text)
+{
+    if (text.isEmpty()) {
+        clear();
+        return;
+    }
+    OutlineModel* model = m_view->GetModel();
+    OutlineFilterModel* filter = m_view->GetFilterModel();
+    if (!model->GetNodeList() || text == this->text())
+        return;
+    if (!isFiltered()) {
+        // What the whole outline looks like now, to be given back when the filter goes: the
+        // expanded notes are looked for only where they can be seen.
+        m_beforeFilter = model->IndexAt(m_view->GetCurrentPos());
+        m_expandedBeforeFilter.clear();
+        for (qsizetype pos = 0, count = model->GetCount(); pos <= count;) {
+            const bool open = model->ChildCount(pos) > 0 && m_view->isExpanded(model->IndexAt(pos));
+            if (open)
+                m_expandedBeforeFilter.push_back(model->NodeAt(pos));
+            pos = open ? pos + 1 : model->SubtreeEnd(pos);
+        }
+        filter->SetFilterText(text);
+        m_view->showFiltered(true);
+    } else {
+        const auto quiet = m_view->quietSelection();
+        // Every row is expanded again below: dropping the old ones first spares the filter
+        // carrying each expanded row over to the new rows.
+        m_view->collapseAll();
+        filter->SetFilterText(text);
+    }
+    // Laying out a row costs the same whether it is in sight or not, so a string that almost
+    // every note holds would take seconds to show fully opened: the top of the outline is opened
+    // up to a number of rows, the rest stays folded for the user to open.
+    const QModelIndex root = m_view->GetRootItem();
+    // With a layout pending the view only records each expansion and lays out once after them;
+    // otherwise each would shift every row after it.
+    m_view->layOutLater();
+    bool deepFolded = false;
+    for (const qsizetype pos :
+         filter->RowsToExpand(OutlineView::kMaxFilterRowsExpanded,
+                              quint32(OutlineView::kMaxExpandLevel), &deepFolded))
+        m_view->expand(m_view->IndexAt(pos));
+    if (deepFolded)
+        m_view->ReportExpandLimit();
+
+    // The note shown stays selected where the filter shows it; otherwise the root is.
+    const QModelIndex shown = m_view->IndexAt(m_view->GetCurrentPos());
+    if (shown.isValid())
+        m_view->selectQuietly(shown);
+    else
+        m_view->selectRow(root);
+    m_view->scrollTo(m_view->currentIndex());
+    Q_EMIT filterChanged(text);
+}
+
+bool OutlineFilter::selectFirstMatch()
+{
+    if (!isFiltered())
+        return false;
+    const QModelIndex first = m_view->IndexAt(m_view->GetFilterModel()->FirstMatch());
+    if (!first.isValid())
+        return false;
+    m_view->selectRow(first);
+    m_view->scrollTo(first);
+    m_view->setFocus(Qt::ShortcutFocusReason);
+    return true;
+}
+
+void OutlineFilter::clear()
+{
+    if (!isFiltered())
+        return;
+    OutlineModel* model = m_view->GetModel();
+    // The note selected in the filter, or the one selected before it when none was.
+    const qsizetype current = m_view->GetCurrentPos();
+    qsizetype keep = current;
+    if (keep == 0)
+        keep = qMax<qsizetype>(0, model->PositionOf(m_beforeFilter));
+    m_view->showFiltered(false);
+    m_view->GetFilterModel()->SetFilterText(QString());
+    for (const Note* node : std::as_const(m_expandedBeforeFilter)) {
+        const qsizetype pos = node ? model->PositionOfNode(node) : 0;
+        if (pos >= 0 && m_view->ItemLevel(m_view->IndexAt(pos)) < OutlineView::kMaxExpandLevel)
+            m_view->expand(m_view->IndexAt(pos));
+    }
+    m_expandedBeforeFilter.clear();
+    m_beforeFilter = QPersistentModelIndex();
+    const QModelIndex row = m_view->IndexAt(keep);
+    if (row.isValid()) {
+        if (qsizetype(m_view->GetCurrentPos()) == keep)
+            m_view->selectQuietly(row);
+        else
+            m_view->selectRow(row);
+        m_view->scrollTo(row, QAbstractItemView::PositionAtCenter);
+    }
+    Q_EMIT filterChanged(QString());
+}
+
+void OutlineFilter::goToNote(qsizetype pos)
+{
+    if (isFiltered() && !m_view->IndexAt(pos).isValid())
+        clear();
+    const QModelIndex row = m_view->IndexAt(pos);
+    if (!row.isValid())
+        return;
+    m_view->selectRow(row);
+    m_view->scrollTo(row, QAbstractItemView::PositionAtCenter);
+    m_view->setFocus(Qt::ShortcutFocusReason);
+}
+
+void OutlineFilter::showGoToNote()
+{
+    OutlineModel* model = m_view->GetModel();
+    if (model->GetCount() == 0)
+        return;
+    GoToNoteDialog dialog(model, m_view);
+    if (dialog.exec() == QDialog::Accepted)
+        goToNote(dialog.ChosenPosition());
+}
