@@ -232,7 +232,7 @@ void FindBar::watchDocument()
     // A step done, undone or redone anywhere in the notes (Replace All, a rename, a move) and
     // notes replaced as a whole change what there is to count.
     connect(&doc->GetHistory(), &QUndoStack::indexChanged, this, [this] { scheduleUpdate(true); });
-    connect(doc, &Document::notesReset, this, [this] { scheduleUpdate(true); });
+    connect(doc, &NoteDocument::notesReset, this, [this] { scheduleUpdate(true); });
 }
 
 void FindBar::close()

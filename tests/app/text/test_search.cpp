@@ -969,7 +969,7 @@ private Q_SLOTS:
         QCOMPARE(Text()->GetText(), QStringLiteral("delta X X"));
         QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("abc abcd"));
         QCOMPARE(Doc()->GetHistory().count(), steps + 1);
-        QVERIFY(Tree()->UndoNoteChange());
+        QVERIFY(NoteClipboard()->undo());
         QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC"));
 
         // Found nowhere in the note, though elsewhere: said so, nothing moves.
