@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/dialogs/AboutDialog.h"
 #include "core/document/NoteDocument.h"
+#include "core/document/Preferences.h"
 #include "core/document/RegistryValues.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@ bool Application::InitInstance(const QStringList& arguments)
     if (!m_pInstance->Claim(file))
         return false;
 
+    Preferences::applyFirstStartDefaults();
     m_pDoc = std::make_unique<NoteDocument>();
     m_pFrame = new MainWindow(m_pDoc.get());
     DocumentController* controller = m_pFrame->documentController();

@@ -36,6 +36,10 @@ const QList<CommandInfo>& CommandTable()
         {"fileNew", "&New", "Create a new document", "New", Keys("Ctrl+N", QKeySequence::New)},
         {"fileOpen", "&Open...", "Open an existing document", "Open",
          Keys("Ctrl+O", QKeySequence::Open)},
+        {"fileOpenRecent", "Open &Recent", "Open one of the documents opened or saved last",
+         "Open Recent"},
+        {"fileClearRecent", "&Clear List", "Empty the list of documents opened or saved last",
+         "Clear List"},
         {"fileImport", "&Import...", "Open the outline of another program's file as a new document",
          "Import"},
         {"fileSave", "&Save", "Save the active document", "Save",
@@ -157,8 +161,8 @@ const QList<MenuLayout>& MainMenus()
 {
     static const QList<MenuLayout> menus = {
         {"&File",
-         {Cmd("fileNew"), Cmd("fileOpen"), Cmd("fileImport"), Cmd("fileSave"), Cmd("fileSaveAs"),
-          Cmd("fileRevertToBackup"), Sep(), Cmd("appExit")}},
+         {Cmd("fileNew"), Cmd("fileOpen"), Cmd("fileOpenRecent"), Cmd("fileImport"),
+          Cmd("fileSave"), Cmd("fileSaveAs"), Cmd("fileRevertToBackup"), Sep(), Cmd("appExit")}},
         {"&Edit",
          {Cmd("editUndo"), Cmd("editRedo"), Sep(), Cmd("editCut"), Cmd("editCopy"),
           Cmd("editPaste"), Sep(), Sub(NoteMenu().title, NoteMenu().entries), Sep(),

@@ -6,6 +6,7 @@
 #include "app/DocumentController.h"
 #include "app/EditCommand.h"
 #include "app/Prompter.h"
+#include "app/RecentFilesMenu.h"
 #include "app/outline/FilterField.h"
 #include "app/outline/OutlineArranging.h"
 #include "app/outline/OutlineClipboard.h"
@@ -17,6 +18,7 @@
 #include "app/text/NoteTextView.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
+#include "core/document/RecentFiles.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/InstalledFiles.h"
 
@@ -202,6 +204,14 @@ void MainWindow::connectActions()
         m_pTallyView->updateActions();
     });
     on("fileOpen", [this] { m_controller->openFile(); });
+    connect(m_recentMenu, &RecentFilesMenu::openRequested, this, [this](const QString& path) {
+        // Opened as File Open opens it; the document's own file under another spelling too.
+        const QString own = m_pDoc->GetDocPath();
+        const bool isOwn = QFileInfo(own).isAbsolute() && QFileInfo(own) == QFileInfo(path);
+        m_controller->openChosenFile(isOwn ? own : path);
+        if (!QFileInfo::exists(path))
+            RecentFiles::remove(path);
+    });
     on("fileSave", [this] { m_controller->save(); });
     on("fileSaveAs", [this] { m_controller->saveAs(); });
     on("fileRevertToBackup", [this] { m_controller->revertToBackup(); });
@@ -301,6 +311,8 @@ QMenu* MainWindow::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
 
 void MainWindow::CreateMenus()
 {
+    m_recentMenu = new RecentFilesMenu(action("fileClearRecent"), this);
+    action("fileOpenRecent")->setMenu(m_recentMenu);
     for (const MenuLayout& layout : MainMenus()) {
         menuBar()->addMenu(BuildMenu(layout, this, false));
     }

@@ -22,6 +22,7 @@ class OutlineView;
 class QAction;
 class QLabel;
 class QSplitter;
+class RecentFilesMenu;
 struct MenuLayout;
 
 // The main window: the File, Edit and Tools menus, the picture buttons, and the outline pane above
@@ -75,6 +76,8 @@ public:
     void ShowNoteContextMenu(const QPoint& at);
     // The outline's context menu once it was shown, or null.
     QMenu* NoteContextMenu() const { return m_pNoteContextMenu; }
+    // File > Open Recent.
+    RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }
 
     void OnHelp();
     void UpdateTitle();
@@ -124,6 +127,7 @@ private:
     ActionRegistry* m_actions = nullptr;
     QMenu* m_pLastButtonMenu = nullptr;
     QMenu* m_pNoteContextMenu = nullptr;
+    RecentFilesMenu* m_recentMenu = nullptr;
     QMetaObject::Connection m_focusConnection;
     // While a title is typed in the outline, its box's changes re-enable the Edit commands.
     QList<QMetaObject::Connection> m_renameBoxConnections;

@@ -875,6 +875,8 @@ private Q_SLOTS:
     void untitledDocumentsClosedInARowBothSurvive()
     {
         ClearDocumentsFolder();
+        // Each start is a new untitled document, not the one the start before saved.
+        Registry::AutoOpenLastDocument.Set(0);
         const QDir documents(DocumentsFolder());
         QStringList saved;
         for (const char* title : {"First", "Second", "Third"}) {
@@ -2609,8 +2611,8 @@ private Q_SLOTS:
         };
         QCOMPARE(Shown(menus[0]->text()), QStringLiteral("File"));
         QCOMPARE(describe(menus[0]->menu()),
-                 QStringList({"New", "Open...", "Import...", "Save", "Save As...",
-                              "Revert to Backup...", "-", "Exit"}));
+                 QStringList({"New", "Open...", "Open Recent>", "  -", "  Clear List", "Import...",
+                              "Save", "Save As...", "Revert to Backup...", "-", "Exit"}));
         QCOMPARE(Shown(menus[1]->text()), QStringLiteral("Edit"));
         QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
                                                           "Redo",

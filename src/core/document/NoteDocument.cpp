@@ -3,6 +3,7 @@
 
 #include "core/document/DocumentLock.h"
 #include "core/document/DocumentWindow.h"
+#include "core/document/RecentFiles.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/Archive.h"
@@ -406,6 +407,9 @@ bool NoteDocument::openFile(const QString& path)
         TakeLock(std::move(lock), path);
         SetDocPath(path);
         MarkInSync();
+        // Named on the command line or by the desktop too, it is the one the next start reopens.
+        m_strSourcePath = path;
+        RecentFiles::add(WithoutTrailingSeparator(path));
     }
     return true;
 }
@@ -600,6 +604,7 @@ void NoteDocument::AdoptSavedPath(const QString& path, LockAttempt lock)
     // The next start reopens the file the document was saved to, not the one it came from.
     m_strSourcePath = path;
     m_bFromTemplate = false;
+    RecentFiles::add(WithoutTrailingSeparator(path));
     Q_EMIT docPathChanged();
 }
 

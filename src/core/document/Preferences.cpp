@@ -31,3 +31,11 @@ void Preferences::Save() const
     if (m_onSaved)
         m_onSaved();
 }
+
+void Preferences::applyFirstStartDefaults()
+{
+    // Written rather than defaulted: the store is not empty after this first run, and a user
+    // who had run the program before kept the old default (off) without storing it.
+    if (Settings::isEmpty())
+        Registry::AutoOpenLastDocument.Set(1);
+}

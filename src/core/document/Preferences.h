@@ -13,6 +13,9 @@ public:
     bool Load();
     // Writes the values as they stand (0 or 1 once the sheet has set them).
     void Save() const;
+    // At the program's start: a user with no settings yet gets the defaults new users get
+    // (the last document reopened at start); stored settings stay as they are.
+    static void applyFirstStartDefaults();
 
     // Any non-zero stored value counts as set.
     bool GetWarningOnDelete() const { return m_nWarningOnDelete != 0; }

@@ -11,6 +11,13 @@ inline constexpr ProfileInt InstanceWindow{"InstanceInfo", "hWnd", 0};
 inline constexpr ProfileString Version{"Version", "Version"};
 inline constexpr ProfileString InstallDir{"InstallInfo", "InstallDir"};
 inline constexpr ProfileString LastDocument{"LastDocument", "FilePath"};
+// The documents last opened or saved, newest first (File > Open Recent).
+inline constexpr ProfileString RecentFiles[10] = {
+    {"RecentFileList", "File1"},  {"RecentFileList", "File2"}, {"RecentFileList", "File3"},
+    {"RecentFileList", "File4"},  {"RecentFileList", "File5"}, {"RecentFileList", "File6"},
+    {"RecentFileList", "File7"},  {"RecentFileList", "File8"}, {"RecentFileList", "File9"},
+    {"RecentFileList", "File10"},
+};
 
 inline constexpr ProfileInt WarningOnDelete{"Options", "WarningOnDelete", 0};
 inline constexpr ProfileInt AutoOpenLastDocument{"Options", "AutoOpenLastDocument", 0};

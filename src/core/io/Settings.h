@@ -2,6 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <span>
+
+struct ProfileString;
 
 // The program's settings store: one key per program under the organisation's key, sections and
 // values inside it. Values are written at once when they change.
@@ -13,6 +18,12 @@ public:
     static QString GetString(const char* section, const char* entry,
                              const QString& defaultValue = {});
     static void WriteString(const char* section, const char* entry, const QString& value);
+    // Several string values read, or written, through one opening of the store: one string per
+    // key, missing reading as empty; an empty (or absent) value removes its key.
+    static QStringList strings(std::span<const ProfileString> keys);
+    static void writeStrings(std::span<const ProfileString> keys, const QStringList& values);
+    // Whether the store holds nothing yet: the program has never run for this user.
+    static bool isEmpty();
 
     static constexpr const char* kOrganization = "CorvanneSoftware";
 };

@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// File > Open Recent: which documents it lists, in what order and how, what choosing one does,
+// and the start-up option that reopens the last document.
+
+#include "GuiTestMain.h"
+#include "NoteFiles.h"
+#include "ProgramWindow.h"
+#include "ScriptedPrompter.h"
+#include "SettingsStore.h"
+
+#include "app/Application.h"
+#include "app/DocumentController.h"
+#include "app/MainWindow.h"
+#include "app/RecentFilesMenu.h"
+#include "app/text/NoteTextView.h"
+#include "core/document/NoteDocument.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+
+namespace {
+
+struct ShownEntry
+{
+    QString text;
+    QString tip;
+    bool enabled;
+};
+
+QString Real(const QString& path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+QStringList StoredList()
+{
+    QSettings store = Store();
+    QStringList list;
+    for (int i = 1; i <= 10; ++i) {
+        const QString path = store.value(QStringLiteral("RecentFileList/File%1").arg(i)).toString();
+        if (!path.isEmpty())
+            list << path;
+    }
+    return list;
+}
+
+} // namespace
+
+class TestRecentFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Application> m_app;
+
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    NoteDocument* Doc() const { return m_app->GetDocument(); }
+    MainWindow* Frame() const { return m_app->GetMainFrame(); }
+
+    QString Write(const QString& name)
+    {
+        const QString path = Path(name);
+        WriteNotes(path, {{name, QStringLiteral("text of ") + name, 1}});
+        return path;
+    }
+
+    void Start(const QStringList& args = {})
+    {
+        m_app = std::make_unique<Application>();
+        QVERIFY(m_app->InitInstance(args));
+    }
+
+    void Open(const QString& path) { Frame()->documentController()->openChosenFile(path); }
+
+    // Opens File > Open Recent as the user does and reads what it shows.
+    QList<ShownEntry> ShowMenu()
+    {
+        RecentFilesMenu* menu = Frame()->recentFilesMenu();
+        menu->popup(QPoint(10, 10));
+        QList<ShownEntry> shown;
+        for (QAction* item : menu->fileActions())
+            shown.push_back({item->text(), item->toolTip(), item->isEnabled()});
+        menu->hide();
+        return shown;
+    }
+
+    QStringList Tips(const QList<ShownEntry>& shown)
+    {
+        QStringList tips;
+        for (const ShownEntry& entry : shown)
+            tips << entry.tip;
+        return tips;
+    }
+
+    // Chooses entry `index` of the menu as last built.
+    void Choose(int index)
+    {
+        RecentFilesMenu* menu = Frame()->recentFilesMenu();
+        menu->popup(QPoint(10, 10));
+        QAction* item = menu->fileActions().value(index);
+        QVERIFY(item);
+        menu->hide();
+        item->trigger();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init() { ClearSettings(); }
+    void cleanup() { m_app.reset(); }
+
+    // The submenu sits under Open in the File menu, its entries above a separator and Clear List.
+    void menuPlace()
+    {
+        Start({Write(QStringLiteral("place.nte"))});
+        QMenu* file = Frame()->menuBar()->actions().value(0)->menu();
+        QVERIFY(file);
+        const QList<QAction*> items = file->actions();
+        QCOMPARE(items.value(1), Frame()->action("fileOpen"));
+        QCOMPARE(items.value(2), Frame()->action("fileOpenRecent"));
+        QCOMPARE(items.value(2)->text(), QStringLiteral("Open &Recent"));
+        QCOMPARE(items.value(2)->menu(), Frame()->recentFilesMenu());
+        ShowMenu();
+        const QList<QAction*> recent = Frame()->recentFilesMenu()->actions();
+        QCOMPARE(recent.size(), 3);
+        QVERIFY(recent[1]->isSeparator());
+        QCOMPARE(recent[2], Frame()->action("fileClearRecent"));
+        QCOMPARE(recent[2]->text(), QStringLiteral("&Clear List"));
+    }
+
+    // Opening, File Open and Save As put the document first; one opened again moves up.
+    void openedAndSavedDocumentsNewestFirst()
+    {
+        ScriptedPrompter prompter;
+        const QString a = Write(QStringLiteral("a.nte"));
+        const QString b = Write(QStringLiteral("b.nte"));
+        Start({a});
+        QCOMPARE(StoredList(), QStringList{Real(a)});
+        Open(b);
+        QCOMPARE(StoredList(), (QStringList{Real(b), Real(a)}));
+
+        const QString c = Path(QStringLiteral("c.nte"));
+        prompter.fileAnswers = {c};
+        QVERIFY(Frame()->documentController()->saveAs());
+        QVERIFY(QFileInfo::exists(c));
+        QCOMPARE(StoredList(), (QStringList{Real(c), Real(b), Real(a)}));
+
+        Open(a);
+        QCOMPARE(Doc()->GetDocPath(), a);
+        const QList<ShownEntry> shown = ShowMenu();
+        QCOMPARE(Tips(shown), (QStringList{Real(a), Real(c), Real(b)}));
+        QCOMPARE(shown[0].text, QStringLiteral("&1 a.nte"));
+        QCOMPARE(shown[1].text, QStringLiteral("&2 c.nte"));
+        QCOMPARE(shown[2].text, QStringLiteral("&3 b.nte"));
+        QVERIFY(shown[0].enabled && shown[1].enabled && shown[2].enabled);
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // Ten at most, numbered &1 to &9 and &0; the eleventh and twelfth push the oldest out.
+    void tenAtMost()
+    {
+        QStringList files;
+        for (int i = 1; i <= 12; ++i)
+            files << Write(QStringLiteral("n%1.nte").arg(i));
+        Start({files[0]});
+        for (int i = 1; i < 12; ++i)
+            Open(files[i]);
+        const QList<ShownEntry> shown = ShowMenu();
+        QCOMPARE(shown.size(), 10);
+        for (int i = 0; i < 10; ++i) {
+            QCOMPARE(shown[i].text, QStringLiteral("&%1 n%2.nte").arg((i + 1) % 10).arg(12 - i));
+            QCOMPARE(shown[i].tip, Real(files[11 - i]));
+        }
+        QCOMPARE(StoredList().size(), 10);
+        QVERIFY(!StoredList().contains(Real(files[1])));
+    }
+
+    // The same file reached under another spelling or through a link is one entry, under its
+    // real path.
+    void oneEntryPerFile_data()
+    {
+        QTest::addColumn<QString>("spelling");
+        QTest::newRow("dot folder") << QStringLiteral("./same.nte");
+        QTest::newRow("up and down") << QStringLiteral("sub/../same.nte");
+        QTest::newRow("linked file") << QStringLiteral("link.nte");
+        QTest::newRow("linked folder") << QStringLiteral("folderlink/same.nte");
+    }
+    void oneEntryPerFile()
+    {
+        QFETCH(QString, spelling);
+        const QString same = Write(QStringLiteral("same.nte"));
+        const QString other = Write(QStringLiteral("other.nte"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("sub"));
+        QFile::link(same, Path(QStringLiteral("link.nte")));
+        QFile::link(m_dir.path(), Path(QStringLiteral("folderlink")));
+        Start({same});
+        Open(other);
+        Open(m_dir.path() + QLatin1Char('/') + spelling);
+        QCOMPARE(Real(Doc()->GetDocPath()), Real(same));
+        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(same), Real(other)}));
+        // Spellings another copy or an older version stored count once too.
+        Store().setValue(QStringLiteral("RecentFileList/File3"),
+                         m_dir.path() + QLatin1Char('/') + spelling);
+        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(same), Real(other)}));
+        QCOMPARE(StoredList(), (QStringList{Real(same), Real(other)}));
+    }
+
+    // A document that is gone shows greyed the next time the menu opens and is gone from the
+    // list after; one that goes between the menu's opening and the choice is dropped when chosen.
+    void goneDocuments()
+    {
+        ScriptedPrompter prompter;
+        const QString a = Write(QStringLiteral("gone-a.nte"));
+        const QString b = Write(QStringLiteral("gone-b.nte"));
+        const QString c = Write(QStringLiteral("gone-c.nte"));
+        Start({a});
+        Open(b);
+        Open(c);
+        const QString realA = Real(a);
+        const QString realB = Real(b);
+        QVERIFY(QFile::remove(a));
+        QList<ShownEntry> shown = ShowMenu();
+        QCOMPARE(Tips(shown), (QStringList{Real(c), realB, realA}));
+        QVERIFY(shown[0].enabled && shown[1].enabled);
+        QVERIFY(!shown[2].enabled);
+        QCOMPARE(StoredList(), (QStringList{Real(c), realB}));
+        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(c), realB}));
+
+        // Chosen after it went: the open fails as File Open's does, and the entry goes.
+        RecentFilesMenu* menu = Frame()->recentFilesMenu();
+        menu->popup(QPoint(10, 10));
+        QAction* entryB = menu->fileActions().value(1);
+        QVERIFY(entryB && entryB->isEnabled());
+        menu->hide();
+        QVERIFY(QFile::remove(b));
+        entryB->trigger();
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains(QFileInfo(b).fileName()),
+                 qPrintable(prompter.messages[0]));
+        QCOMPARE(Doc()->GetDocPath(), c);
+        QCOMPARE(StoredList(), QStringList{Real(c)});
+    }
+
+    // Choosing an entry goes the way File Open goes: another document saves the changes of the
+    // one open first; the document's own file asks whether to revert to it.
+    void choosingOpensAsFileOpen()
+    {
+        ScriptedPrompter prompter;
+        const QString a = Write(QStringLiteral("choose-a.nte"));
+        const QString b = Write(QStringLiteral("choose-b.nte"));
+        Start({a});
+        Open(b);
+        QCOMPARE(Doc()->GetDocPath(), b);
+        NoteTextView* text = Frame()->GetDetailView();
+        text->setFocus();
+        text->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text, QStringLiteral(" typed"));
+
+        // The document's own file (the first entry): asked, and No keeps the changes.
+        Choose(0);
+        QCOMPARE(prompter.messages.size(), 1);
+        QVERIFY2(prompter.messages[0].contains(QStringLiteral("revert")),
+                 qPrintable(prompter.messages[0]));
+        QVERIFY(text->toPlainText().endsWith(QStringLiteral(" typed")));
+
+        Choose(1);
+        QCOMPARE(Doc()->GetDocPath(), a);
+        QCOMPARE(ReadNotes(b).value(0).text, QStringLiteral("text of choose-b.nte typed"));
+        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(a), Real(b)}));
+    }
+
+    // The list lives in the settings: what another running copy stored shows at the next
+    // opening of the menu, and Clear List empties it for every copy.
+    void sharedAndCleared()
+    {
+        const QString a = Write(QStringLiteral("shared-a.nte"));
+        const QString b = Write(QStringLiteral("shared-b.nte"));
+        Start({a});
+        QCOMPARE(Tips(ShowMenu()), QStringList{Real(a)});
+        QVERIFY(Frame()->action("fileClearRecent")->isEnabled());
+        Store().setValue(QStringLiteral("RecentFileList/File1"), Real(b));
+        Store().setValue(QStringLiteral("RecentFileList/File2"), Real(a));
+        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(b), Real(a)}));
+
+        Frame()->action("fileClearRecent")->trigger();
+        QVERIFY(StoredList().isEmpty());
+        QVERIFY(ShowMenu().isEmpty());
+        QVERIFY(!Frame()->action("fileClearRecent")->isEnabled());
+        // The document stays open; the next one opened starts the list again.
+        QCOMPARE(Doc()->GetDocPath(), a);
+        Open(b);
+        QCOMPARE(Tips(ShowMenu()), QStringList{Real(b)});
+    }
+
+    // A name with an ampersand shows as it is spelled; two files of one name show their folders.
+    void namesAsShown()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("one"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("two"));
+        const QString first = Write(QStringLiteral("one/Tom & Jerry.nte"));
+        const QString second = Write(QStringLiteral("two/Tom & Jerry.nte"));
+        const QString plain = Write(QStringLiteral("plain.nte"));
+        Start({first});
+        Open(second);
+        Open(plain);
+        const QList<ShownEntry> shown = ShowMenu();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0].text, QStringLiteral("&1 plain.nte"));
+        QCOMPARE(
+            shown[1].text,
+            QStringLiteral("&2 Tom && Jerry.nte (%1)").arg(QFileInfo(Real(second)).absolutePath()));
+        QCOMPARE(
+            shown[2].text,
+            QStringLiteral("&3 Tom && Jerry.nte (%1)").arg(QFileInfo(Real(first)).absolutePath()));
+    }
+
+    // "Automatically open last document on start-up": on for a user with no settings yet, as
+    // stored for one whose settings exist (left unstored, it was off).
+    void reopenLastDocumentByDefault_data()
+    {
+        QTest::addColumn<QString>("storedKey");
+        QTest::addColumn<QVariant>("storedValue");
+        QTest::addColumn<bool>("reopens");
+        QTest::newRow("no settings yet") << QString() << QVariant() << true;
+        QTest::newRow("settings without the option")
+            << QStringLiteral("Window/OpenFolder") << QVariant(m_dir.path()) << false;
+        QTest::newRow("option stored off")
+            << QStringLiteral("Options/AutoOpenLastDocument") << QVariant(0) << false;
+        QTest::newRow("option stored on")
+            << QStringLiteral("Options/AutoOpenLastDocument") << QVariant(1) << true;
+    }
+    void reopenLastDocumentByDefault()
+    {
+        QFETCH(QString, storedKey);
+        QFETCH(QVariant, storedValue);
+        QFETCH(bool, reopens);
+        if (!storedKey.isEmpty())
+            Store().setValue(storedKey, storedValue);
+        const QString last = Write(QStringLiteral("last.nte"));
+        Start({last});
+        QCOMPARE(Store().value(QStringLiteral("Options/AutoOpenLastDocument")).toInt(),
+                 reopens ? 1 : 0);
+        QVERIFY(Frame()->close());
+        m_app.reset();
+        // The second start, with no file named, reopens the one the first closed, or not.
+        Start();
+        QCOMPARE(Doc()->GetDocPath(), reopens ? last : QStringLiteral("Untitled"));
+    }
+};
+
+JOTTERWICK_GUI_TEST_MAIN(TestRecentFiles)
+#include "test_recentfiles.moc"
