@@ -31,14 +31,14 @@ struct ProcessSample
     long long minorFaults = 0;
 };
 
-inline double Milliseconds(const timeval& t)
+inline double milliseconds(const timeval& t)
 {
     return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3;
 }
 
 // CLOCK_MONOTONIC in nanoseconds: the same clock in every process, so the times a child prints
 // can be set against the moment its parent spawned it.
-inline long long MonotonicNs()
+inline long long monotonicNs()
 {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -48,8 +48,8 @@ inline long long MonotonicNs()
 // Runs `argv` with standard output sent to `outPath` (made or emptied) and returns its times,
 // peak memory and minor faults; exits this program when the child cannot be started or fails.
 // `env` is the child's environment, this process's own when null. When `spawnNs` is given, it
-// receives MonotonicNs() taken just before the spawn.
-inline ProcessSample RunProcess(const std::vector<std::string>& argv, const std::string& outPath,
+// receives monotonicNs() taken just before the spawn.
+inline ProcessSample runProcess(const std::vector<std::string>& argv, const std::string& outPath,
                                 char* const* env = nullptr, long long* spawnNs = nullptr)
 {
     std::vector<char*> args;
@@ -62,7 +62,7 @@ inline ProcessSample RunProcess(const std::vector<std::string>& argv, const std:
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
-    const long long startNs = MonotonicNs();
+    const long long startNs = monotonicNs();
     if (spawnNs)
         *spawnNs = startNs;
     const auto start = std::chrono::steady_clock::now();
@@ -89,13 +89,13 @@ inline ProcessSample RunProcess(const std::vector<std::string>& argv, const std:
     }
     ProcessSample s;
     s.wallMs = std::chrono::duration<double, std::milli>(end - start).count();
-    s.cpuMs = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+    s.cpuMs = milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
     s.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;
     s.minorFaults = usage.ru_minflt;
     return s;
 }
 
-inline double Median(std::vector<double> values)
+inline double median(std::vector<double> values)
 {
     if (values.empty())
         return 0;

@@ -31,18 +31,18 @@ class Generator
 public:
     explicit Generator(quint32 seed) : m_rng(seed) {}
 
-    QString Words(qsizetype length, bool lineBreaks)
+    QString words(qsizetype length, bool lineBreaks)
     {
         QString s;
         s.reserve(length + 16);
         while (s.size() < length) {
             if (!s.isEmpty()) {
-                if (lineBreaks && Chance(0.04))
+                if (lineBreaks && chance(0.04))
                     s += u"\r\n";
                 else
                     s += u' ';
             }
-            s += Chance(0.08) ? Pick(kOtherWords) : Pick(kAsciiWords);
+            s += chance(0.08) ? pick(kOtherWords) : pick(kAsciiWords);
         }
         s.truncate(length);
         // Truncation may split a surrogate pair; a file can hold that, but real notes do not.
@@ -51,27 +51,27 @@ public:
         return s;
     }
 
-    std::unique_ptr<Note> Node(quint32 previousLevel)
+    std::unique_ptr<Note> node(quint32 previousLevel)
     {
         auto node = std::make_unique<Note>();
-        node->SetTitle(Words(Uniform(3, 24), false));
+        node->setTitle(words(uniform(3, 24), false));
         std::exponential_distribution<double> textLength(1.0 / kMeanTextLength);
-        node->SetText(Words(std::min<qsizetype>(qsizetype(textLength(m_rng)), 8000), true));
+        node->setText(words(std::min<qsizetype>(qsizetype(textLength(m_rng)), 8000), true));
         const quint32 deepest = std::min(previousLevel + 1, kMaxDepth);
-        node->SetLevel(quint32(Uniform(1, deepest)));
-        node->SetIcon(quint32(Uniform(0, 11)));
+        node->setLevel(quint32(uniform(1, deepest)));
+        node->setIcon(quint32(uniform(0, 11)));
         return node;
     }
 
 private:
-    qsizetype Uniform(qsizetype low, qsizetype high)
+    qsizetype uniform(qsizetype low, qsizetype high)
     {
         return std::uniform_int_distribution<qsizetype>(low, high)(m_rng);
     }
-    bool Chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
-    template <size_t N> const char16_t* Pick(const char16_t* const (&words)[N])
+    bool chance(double p) { return std::bernoulli_distribution(p)(m_rng); }
+    template <size_t N> const char16_t* pick(const char16_t* const (&words)[N])
     {
-        return words[Uniform(0, N - 1)];
+        return words[uniform(0, N - 1)];
     }
 
     std::mt19937 m_rng;
@@ -79,26 +79,26 @@ private:
 
 } // namespace
 
-NoteList MakeOutline(qsizetype count, quint32 seed)
+NoteList makeOutline(qsizetype count, quint32 seed)
 {
     Generator gen(seed);
     NoteList list;
-    list.Reserve(count);
+    list.reserve(count);
     quint32 level = 0; // the first note can only be at level 1
     for (qsizetype i = 0; i < count; ++i) {
-        auto node = gen.Node(level);
-        level = node->GetLevel();
-        list.AddTail(std::move(node));
+        auto node = gen.node(level);
+        level = node->level();
+        list.addTail(std::move(node));
     }
     return list;
 }
 
-qint64 WriteOutlineFile(const QString& path, qsizetype count)
+qint64 writeOutlineFile(const QString& path, qsizetype count)
 {
-    NoteList list = MakeOutline(count);
+    NoteList list = makeOutline(count);
     const FileOutcome outcome =
-        StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
-    if (!outcome.IsOk())
-        throw std::runtime_error(outcome.GetMessage(path, false).toStdString());
+        storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
+    if (!outcome.isOk())
+        throw std::runtime_error(outcome.message(path, false).toStdString());
     return QFileInfo(path).size();
 }

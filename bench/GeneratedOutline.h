@@ -9,8 +9,8 @@
 // A reproducible outline of `count` notes shaped like real ones: short titles, texts of about 300
 // characters on average with some non-ASCII and line breaks, depths 1 to 6 where each note is at
 // most one level deeper than the one before it.
-NoteList MakeOutline(qsizetype count, quint32 seed = 20261216);
+NoteList makeOutline(qsizetype count, quint32 seed = 20261216);
 
-// Writes MakeOutline(count) to `path` and returns the file's size; throws std::runtime_error when
+// Writes makeOutline(count) to `path` and returns the file's size; throws std::runtime_error when
 // the file cannot be written.
-qint64 WriteOutlineFile(const QString& path, qsizetype count);
+qint64 writeOutlineFile(const QString& path, qsizetype count);

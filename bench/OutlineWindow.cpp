@@ -26,19 +26,19 @@ TemporaryHome::TemporaryHome()
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
-void UseProgramSettings()
+void useProgramSettings()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
 }
 
 OutlineWindow::OutlineWindow(bool autoExpandOverview)
 {
-    Registry::AutoExpandOverview.Set(autoExpandOverview ? 1 : 0);
+    Registry::AutoExpandOverview.setValue(autoExpandOverview ? 1 : 0);
     m_doc = std::make_unique<NoteDocument>();
     m_frame = std::make_unique<MainWindow>(m_doc.get());
-    New();
+    newDocument();
     m_frame->show();
-    Settle();
+    settle();
 }
 
 // The frame goes first: its panes unregister from the document as they are destroyed.
@@ -48,58 +48,58 @@ OutlineWindow::~OutlineWindow()
     m_doc.reset();
 }
 
-OutlineView* OutlineWindow::Tree() const
+OutlineView* OutlineWindow::tree() const
 {
-    return m_frame->GetTallyView();
+    return m_frame->tallyView();
 }
 
-OutlineClipboard* OutlineWindow::NoteClipboard() const
+OutlineClipboard* OutlineWindow::noteClipboard() const
 {
     return m_frame->outlineClipboard();
 }
 
-OutlineEditing* OutlineWindow::Editing() const
+OutlineEditing* OutlineWindow::editing() const
 {
     return m_frame->outlineEditing();
 }
 
-OutlineFilter* OutlineWindow::Filter() const
+OutlineFilter* OutlineWindow::filter() const
 {
     return m_frame->outlineFilter();
 }
 
-NoteTextView* OutlineWindow::Text() const
+NoteTextView* OutlineWindow::text() const
 {
-    return m_frame->GetDetailView();
+    return m_frame->detailView();
 }
 
-void OutlineWindow::New()
+void OutlineWindow::newDocument()
 {
-    m_doc->OnFileNew();
+    m_doc->onFileNew();
 }
 
-bool OutlineWindow::Open(const QString& path)
+bool OutlineWindow::open(const QString& path)
 {
-    return m_doc->OpenDocumentFile(path).done();
+    return m_doc->openDocumentFile(path).done();
 }
 
-bool OutlineWindow::Reopen(const QString& path)
+bool OutlineWindow::reopen(const QString& path)
 {
-    m_doc->SetModifiedFlag(false);
-    New();
-    const bool opened = Open(path);
-    Settle();
+    m_doc->setModifiedFlag(false);
+    newDocument();
+    const bool opened = open(path);
+    settle();
     return opened;
 }
 
-void Settle()
+void settle()
 {
     // A layout pass posts the repaint it needs, so one pass is not always enough.
     for (int pass = 0; pass < 3; ++pass)
         QCoreApplication::processEvents();
 }
 
-QModelIndex LastItem(const OutlineView* tree)
+QModelIndex lastItem(const OutlineView* tree)
 {
-    return tree->IndexAt(tree->GetModel()->GetCount());
+    return tree->indexAtPosition(tree->outlineModel()->count());
 }

@@ -30,7 +30,7 @@ private:
 };
 
 // Call once the QApplication exists: the settings are kept under the program's name.
-void UseProgramSettings();
+void useProgramSettings();
 
 class OutlineWindow
 {
@@ -39,21 +39,21 @@ public:
     explicit OutlineWindow(bool autoExpandOverview);
     ~OutlineWindow();
 
-    NoteDocument* Doc() const { return m_doc.get(); }
-    MainWindow* Frame() const { return m_frame.get(); }
-    OutlineView* Tree() const;
-    OutlineClipboard* NoteClipboard() const;
-    OutlineEditing* Editing() const;
-    OutlineFilter* Filter() const;
-    NoteTextView* Text() const;
+    NoteDocument* doc() const { return m_doc.get(); }
+    MainWindow* frame() const { return m_frame.get(); }
+    OutlineView* tree() const;
+    OutlineClipboard* noteClipboard() const;
+    OutlineEditing* editing() const;
+    OutlineFilter* filter() const;
+    NoteTextView* text() const;
 
     // An empty untitled document, as the program starts with.
-    void New();
+    void newDocument();
     // File Open's step after the dialog: load, rebuild both panes, select the first note.
-    bool Open(const QString& path);
+    bool open(const QString& path);
     // Opens `path` afresh, dropping what the last round changed instead of saving it over the
     // file, and waits until the window shows it.
-    bool Reopen(const QString& path);
+    bool reopen(const QString& path);
 
 private:
     std::unique_ptr<NoteDocument> m_doc;
@@ -62,7 +62,7 @@ private:
 
 // Handles what the event loop has waiting (layout, repaints) so that a step is measured until
 // the window shows its outcome.
-void Settle();
+void settle();
 
 // The last row of the outline in outline order, or the root when there are no notes.
-QModelIndex LastItem(const OutlineView* tree);
+QModelIndex lastItem(const OutlineView* tree);

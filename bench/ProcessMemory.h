@@ -18,11 +18,11 @@
 struct Memory
 {
     qint64 rss = -1;  // resident now
-    qint64 peak = -1; // the most resident since start or the last ResetPeak()
+    qint64 peak = -1; // the most resident since start or the last resetPeak()
 };
 
 // VmRSS and VmHWM, read in one pass over /proc/self/status.
-inline Memory ReadMemory()
+inline Memory readMemory()
 {
     Memory m;
     std::ifstream status("/proc/self/status");
@@ -36,7 +36,7 @@ inline Memory ReadMemory()
 }
 
 // Makes the peak start again from what is resident now, so a later peak belongs to what follows.
-inline bool ResetPeak()
+inline bool resetPeak()
 {
     {
         std::ofstream clear("/proc/self/clear_refs");
@@ -44,13 +44,13 @@ inline bool ResetPeak()
         if (!clear.flush())
             return false;
     }
-    const Memory m = ReadMemory();
+    const Memory m = readMemory();
     return m.peak == m.rss;
 }
 
 // Runs this program again with `args` and returns the numbers it prints on one line; each
 // measurement runs in a fresh process so earlier ones cannot leave memory behind.
-inline QList<qint64> RunChild(const QStringList& args)
+inline QList<qint64> runChild(const QStringList& args)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -63,7 +63,7 @@ inline QList<qint64> RunChild(const QStringList& args)
     return values;
 }
 
-inline double Megabytes(qint64 bytes)
+inline double megabytes(qint64 bytes)
 {
     return double(bytes) / 1e6;
 }

@@ -14,12 +14,12 @@
 // Makes a temporary home, the application and the program's settings, then runs the benchmarks
 // the command line names. `closeWindows` drops the windows the benchmarks kept, which cannot
 // outlive the application.
-inline int RunWindowBenchmarks(int argc, char** argv,
+inline int runWindowBenchmarks(int argc, char** argv,
                                const std::function<void()>& closeWindows = {})
 {
     TemporaryHome home;
     QApplication app(argc, argv);
-    UseProgramSettings();
+    useProgramSettings();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

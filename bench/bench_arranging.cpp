@@ -21,15 +21,15 @@ using Move = OutlineRules::Arrange;
 
 // A note at the top, then the note moved (at level `level`) with a sub-tree of `subtree` notes,
 // then the rest of the outline, from the top level on.
-NoteList MakeArrangedOutline(qsizetype count, qsizetype subtree, quint32 level)
+NoteList makeArrangedOutline(qsizetype count, qsizetype subtree, quint32 level)
 {
-    NoteList list = MakeOutline(count);
-    list.GetAt(1)->SetLevel(1);
-    list.GetAt(2)->SetLevel(level);
-    for (qsizetype pos = 3; pos <= subtree + 2 && pos <= list.GetCount(); ++pos)
-        list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + level);
-    if (subtree + 3 <= list.GetCount())
-        list.GetAt(subtree + 3)->SetLevel(1);
+    NoteList list = makeOutline(count);
+    list.at(1)->setLevel(1);
+    list.at(2)->setLevel(level);
+    for (qsizetype pos = 3; pos <= subtree + 2 && pos <= list.count(); ++pos)
+        list.at(pos)->setLevel(list.at(pos)->level() + level);
+    if (subtree + 3 <= list.count())
+        list.at(subtree + 3)->setLevel(1);
     return list;
 }
 
@@ -37,23 +37,23 @@ void BM_Arrange(benchmark::State& state)
 {
     const auto move = Move(state.range(2));
     NoteList list =
-        MakeArrangedOutline(state.range(0), state.range(1), move == Move::Outdent ? 2 : 1);
+        makeArrangedOutline(state.range(0), state.range(1), move == Move::Outdent ? 2 : 1);
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     OutlineRules::Place place;
     if (!OutlineRules::arrangePlace(model, move, 2, place)) {
         state.SkipWithError("the note cannot go there");
         return;
     }
     QUndoStack history;
-    state.counters["notes"] = double(model.DescendantCount(2) + 1);
+    state.counters["notes"] = double(model.descendantCount(2) + 1);
     for (auto _ : state) {
         history.push(
             new MoveNotesCommand(&model, QStringLiteral("Move"), 2, place.parentPos, place.row));
-        benchmark::DoNotOptimize(model.ChildCount(0));
+        benchmark::DoNotOptimize(model.childCount(0));
         state.PauseTiming();
         history.undo();
-        model.ChildCount(0);
+        model.childCount(0);
         state.ResumeTiming();
     }
 }
@@ -61,19 +61,19 @@ void BM_Arrange(benchmark::State& state)
 // The top level sorted by title: the order found, the notes rearranged, the shape derived.
 void BM_SortTopLevel(benchmark::State& state)
 {
-    NoteList list = MakeOutline(state.range(0));
-    for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
-        list.GetAt(pos)->SetLevel(1);
+    NoteList list = makeOutline(state.range(0));
+    for (qsizetype pos = 1; pos <= list.count(); ++pos)
+        list.at(pos)->setLevel(1);
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     QUndoStack history;
     for (auto _ : state) {
         history.push(new ReorderChildrenCommand(&model, QStringLiteral("Sort"), 0,
-                                                ReorderChildrenCommand::TitleOrder(model, 0)));
-        benchmark::DoNotOptimize(model.ChildCount(0));
+                                                ReorderChildrenCommand::titleOrder(model, 0)));
+        benchmark::DoNotOptimize(model.childCount(0));
         state.PauseTiming();
         history.undo();
-        model.ChildCount(0);
+        model.childCount(0);
         state.ResumeTiming();
     }
 }

@@ -92,7 +92,7 @@ struct Result
     long long outputBytes = 0;
 };
 
-long long FileSize(const std::string& path)
+long long fileSize(const std::string& path)
 {
     struct stat st
     {
@@ -100,7 +100,7 @@ long long FileSize(const std::string& path)
     return stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
 }
 
-std::string ReadText(const std::string& path)
+std::string readText(const std::string& path)
 {
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
@@ -108,9 +108,9 @@ std::string ReadText(const std::string& path)
     return file.readAll().toStdString();
 }
 
-std::string LoadAverage()
+std::string loadAverage()
 {
-    std::string text = ReadText("/proc/loadavg");
+    std::string text = readText("/proc/loadavg");
     // "1.00 0.90 0.80 2/300 1234": the three averages.
     size_t end = 0;
     for (int field = 0; field < 3 && end != std::string::npos; ++field)
@@ -119,12 +119,12 @@ std::string LoadAverage()
 }
 
 // The share of the file's pages in the page cache.
-double CachedShare(const std::string& path)
+double cachedShare(const std::string& path)
 {
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         return 0;
-    const long long size = FileSize(path);
+    const long long size = fileSize(path);
     double share = 0;
     if (size > 0) {
         void* map = mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
@@ -145,18 +145,18 @@ double CachedShare(const std::string& path)
     return share;
 }
 
-long long Field(const std::string& line, const char* name)
+long long field(const std::string& line, const char* name)
 {
     const std::string key = std::string(name) + "=";
     const size_t at = line.find(key);
     return at == std::string::npos ? 0 : std::atoll(line.c_str() + at + key.size());
 }
 
-Phases ReadPhases(const std::string& path, long long spawnNs)
+Phases readPhases(const std::string& path, long long spawnNs)
 {
-    const std::string line = ReadText(path);
+    const std::string line = readText(path);
     const auto since = [&](const char* name) {
-        const long long ns = Field(line, name);
+        const long long ns = field(line, name);
         return ns ? double(ns - spawnNs) / 1e6 : 0.0;
     };
     Phases p;
@@ -164,7 +164,7 @@ Phases ReadPhases(const std::string& path, long long spawnNs)
     p.app = since("app_ns");
     p.opened = since("opened_ns");
     p.painted = since("painted_ns");
-    p.textChars = Field(line, "text_chars");
+    p.textChars = field(line, "text_chars");
     if (p.painted <= 0) {
         std::fprintf(stderr, "cold_open printed no paint: %s\n", line.c_str());
         std::exit(1);
@@ -173,7 +173,7 @@ Phases ReadPhases(const std::string& path, long long spawnNs)
 }
 
 // Runs every command once untimed, then `rounds` times, the commands taking turns.
-std::vector<Result> Measure(const std::vector<Command>& commands, int rounds,
+std::vector<Result> measure(const std::vector<Command>& commands, int rounds,
                             const std::string& runtimeDir)
 {
     std::vector<Result> results(commands.size());
@@ -187,39 +187,39 @@ std::vector<Result> Measure(const std::vector<Command>& commands, int rounds,
             if (command.open)
                 QDir(QString::fromStdString(runtimeDir)).removeRecursively();
             long long spawnNs = 0;
-            const ProcessSample s = RunProcess(command.argv, command.stdoutPath, nullptr, &spawnNs);
+            const ProcessSample s = runProcess(command.argv, command.stdoutPath, nullptr, &spawnNs);
             if (round < 0)
                 continue;
             results[c].samples.push_back(s);
             if (command.open)
-                results[c].phases.push_back(ReadPhases(command.stdoutPath, spawnNs));
+                results[c].phases.push_back(readPhases(command.stdoutPath, spawnNs));
         }
     }
     for (size_t c = 0; c < commands.size(); ++c) {
-        results[c].inputBytes = commands[c].input.empty() ? 0 : FileSize(commands[c].input);
+        results[c].inputBytes = commands[c].input.empty() ? 0 : fileSize(commands[c].input);
         results[c].outputBytes =
-            FileSize(commands[c].output.empty() ? commands[c].stdoutPath : commands[c].output);
+            fileSize(commands[c].output.empty() ? commands[c].stdoutPath : commands[c].output);
     }
     return results;
 }
 
-template <typename Get> double MedianOf(const Result& r, Get get)
+template <typename Get> double medianOf(const Result& r, Get get)
 {
     std::vector<double> values;
     for (const ProcessSample& s : r.samples)
         values.push_back(double(get(s)));
-    return Median(values);
+    return median(values);
 }
 
-template <typename Get> double MedianPhase(const Result& r, Get get)
+template <typename Get> double medianPhase(const Result& r, Get get)
 {
     std::vector<double> values;
     for (const Phases& p : r.phases)
         values.push_back(get(p));
-    return Median(values);
+    return median(values);
 }
 
-void PrintTable(const std::vector<Command>& commands, const std::vector<Result>& results)
+void printTable(const std::vector<Command>& commands, const std::vector<Result>& results)
 {
     std::printf("%-16s %9s %9s %9s %9s %11s %8s %9s\n", "command", "wall ms", "(least)", "CPU ms",
                 "peak MB", "minor flt", "in MB", "out MB");
@@ -228,12 +228,12 @@ void PrintTable(const std::vector<Command>& commands, const std::vector<Result>&
         double least = r.samples.front().wallMs;
         for (const ProcessSample& s : r.samples)
             least = std::min(least, s.wallMs);
-        const double peak = MedianOf(r, [](const ProcessSample& s) { return s.peakBytes; });
+        const double peak = medianOf(r, [](const ProcessSample& s) { return s.peakBytes; });
         const long long larger = std::max(r.inputBytes, r.outputBytes);
         std::printf("%-16s %9.1f %9.1f %9.1f %9.1f %11.0f %8.1f %9.1f", commands[c].name.c_str(),
-                    MedianOf(r, [](const ProcessSample& s) { return s.wallMs; }), least,
-                    MedianOf(r, [](const ProcessSample& s) { return s.cpuMs; }), peak / 1e6,
-                    MedianOf(r, [](const ProcessSample& s) { return s.minorFaults; }),
+                    medianOf(r, [](const ProcessSample& s) { return s.wallMs; }), least,
+                    medianOf(r, [](const ProcessSample& s) { return s.cpuMs; }), peak / 1e6,
+                    medianOf(r, [](const ProcessSample& s) { return s.minorFaults; }),
                     double(r.inputBytes) / 1e6, commands[c].open ? 0.0 : r.outputBytes / 1e6);
         if (r.inputBytes > 0)
             std::printf("   peak %.2f x larger file", peak / double(larger));
@@ -246,21 +246,21 @@ void PrintTable(const std::vector<Command>& commands, const std::vector<Result>&
         std::printf(
             "%-16s since the spawn, ms: main %.1f, QApplication %.1f, opened and shown "
             "%.1f, painted %.1f (text pane: %lld characters)\n",
-            commands[c].name.c_str(), MedianPhase(r, [](const Phases& p) { return p.main; }),
-            MedianPhase(r, [](const Phases& p) { return p.app; }),
-            MedianPhase(r, [](const Phases& p) { return p.opened; }),
-            MedianPhase(r, [](const Phases& p) { return p.painted; }), r.phases.front().textChars);
+            commands[c].name.c_str(), medianPhase(r, [](const Phases& p) { return p.main; }),
+            medianPhase(r, [](const Phases& p) { return p.app; }),
+            medianPhase(r, [](const Phases& p) { return p.opened; }),
+            medianPhase(r, [](const Phases& p) { return p.painted; }), r.phases.front().textChars);
     }
 }
 
-int Usage()
+int usage()
 {
     std::fprintf(stderr, "usage: bench_cold [--rounds N] [--counts N,N,...] [--no-million] "
                          "[--dir DIR] [--display] [--close]\n");
     return 2;
 }
 
-bool ParseCounts(const char* text, std::vector<long long>& counts)
+bool parseCounts(const char* text, std::vector<long long>& counts)
 {
     counts.clear();
     for (const QByteArray& part : QByteArray(text).split(',')) {
@@ -279,7 +279,7 @@ int main(int argc, char* argv[])
 {
     // Child: write the document and print its size.
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) {
-        const qint64 size = WriteOutlineFile(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
+        const qint64 size = writeOutlineFile(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
         std::printf("%lld\n", static_cast<long long>(size));
         return 0;
     }
@@ -290,10 +290,10 @@ int main(int argc, char* argv[])
         if (std::strcmp(argv[i], "--rounds") == 0 && hasValue) {
             options.rounds = std::atoi(argv[++i]);
             if (options.rounds <= 0)
-                return Usage();
+                return usage();
         } else if (std::strcmp(argv[i], "--counts") == 0 && hasValue) {
-            if (!ParseCounts(argv[++i], options.counts))
-                return Usage();
+            if (!parseCounts(argv[++i], options.counts))
+                return usage();
         } else if (std::strcmp(argv[i], "--no-million") == 0) {
             std::erase(options.counts, kMillion);
         } else if (std::strcmp(argv[i], "--dir") == 0 && hasValue) {
@@ -303,7 +303,7 @@ int main(int argc, char* argv[])
         } else if (std::strcmp(argv[i], "--close") == 0) {
             options.close = true;
         } else {
-            return Usage();
+            return usage();
         }
     }
 
@@ -323,7 +323,7 @@ int main(int argc, char* argv[])
     const std::string coldOpen = COLD_OPEN_PATH;
     const std::string nte = NTE_PATH;
 
-    const std::string loadBefore = LoadAverage();
+    const std::string loadBefore = loadAverage();
     std::printf("bench_cold: %d rounds after one untimed round, medians; documents in %s\n",
                 options.rounds, dir.path().toLocal8Bit().constData());
     std::printf("The documents and programs are in the page cache when timed (the untimed round "
@@ -345,7 +345,7 @@ int main(int argc, char* argv[])
         commands.push_back({"open, no file", openArgs, path("open.txt"), {}, {}, true});
         commands.push_back({"nte --help", {nte, "--help"}, path("help.txt"), {}, {}, false});
         std::printf("== the process alone\n");
-        PrintTable(commands, Measure(commands, options.rounds, runtime));
+        printTable(commands, measure(commands, options.rounds, runtime));
         std::printf("\n");
     }
 
@@ -373,8 +373,8 @@ int main(int argc, char* argv[])
             }
         }
 
-        RunProcess({"/proc/self/exe", "write", document, std::to_string(count)}, path("size.txt"));
-        RunProcess({nte, "dump", document}, json);
+        runProcess({"/proc/self/exe", "write", document, std::to_string(count)}, path("size.txt"));
+        runProcess({nte, "dump", document}, json);
 
         std::vector<Command> commands;
         std::vector<std::string> open = openArgs;
@@ -397,13 +397,13 @@ int main(int argc, char* argv[])
                             exported,
                             false});
 
-        const std::vector<Result> results = Measure(commands, options.rounds, runtime);
+        const std::vector<Result> results = measure(commands, options.rounds, runtime);
         std::printf("== %lld notes: document %lld bytes (%.1f MB), JSON %lld bytes; in the page "
                     "cache: document %.0f %%, JSON %.0f %%\n",
-                    count, FileSize(document), double(FileSize(document)) / 1e6, FileSize(json),
-                    100 * CachedShare(document), 100 * CachedShare(json));
-        PrintTable(commands, results);
-        std::printf("load average now: %s\n\n", LoadAverage().c_str());
+                    count, fileSize(document), double(fileSize(document)) / 1e6, fileSize(json),
+                    100 * cachedShare(document), 100 * cachedShare(json));
+        printTable(commands, results);
+        std::printf("load average now: %s\n\n", loadAverage().c_str());
         std::fflush(stdout);
 
         QFile::remove(QString::fromStdString(document));

@@ -48,27 +48,27 @@ public:
         g_lastMessage = text;
         return MessageAnswer::Yes;
     }
-    bool FileDialog(const FileDialogRequest&, QString& path) override
+    bool fileDialog(const FileDialogRequest&, QString& path) override
     {
         path = g_saveAnswer;
         return !path.isEmpty();
     }
-    bool NewDocument(NewDocumentRequest&) override { return false; }
-    void EditOptions(Preferences&) override {}
-    ReplaceAnswer AskReplace() override { return ReplaceAnswer::Skip; }
-    FailedSaveAnswer AskAfterFailedSave(const QString&) override
+    bool askNewDocument(NewDocumentRequest&) override { return false; }
+    void runOptionsDialog(Preferences&) override {}
+    ReplaceAnswer askReplace() override { return ReplaceAnswer::Skip; }
+    FailedSaveAnswer askAfterFailedSave(const QString&) override
     {
         return FailedSaveAnswer::Cancel;
     }
-    bool ItemCatalogue(CatalogueRequest& request) override
+    bool itemCatalogue(CatalogueRequest& request) override
     {
         request.chosenName = QStringLiteral("Inserted by the benchmark");
         request.chosenImage = 7;
         return true;
     }
-    bool RenameNote(QString&) override { return false; }
-    bool ChangeNoteIcon(int&) override { return false; }
-    bool SelectDate(QDate&, QDate&) override { return false; }
+    bool renameNote(QString&) override { return false; }
+    bool changeNoteIcon(int&) override { return false; }
+    bool selectDate(QDate&, QDate&) override { return false; }
 };
 
 // JOTTERWICK_BENCH_NOTES sets another size, such as a million, for one run.
@@ -90,43 +90,43 @@ struct Fixture
 constexpr qsizetype kSubtreeSize = 10000;
 qsizetype g_subtreeAt = 0;
 
-void WriteFixture(const QString& path)
+void writeFixture(const QString& path)
 {
-    NoteList list = MakeOutline(kNotes);
+    NoteList list = makeOutline(kNotes);
     g_subtreeAt = kNotes * 2 / 5;
-    while (list.GetAt(g_subtreeAt + 1)->GetLevel() != 1)
+    while (list.at(g_subtreeAt + 1)->level() != 1)
         ++g_subtreeAt;
-    list.GetAt(g_subtreeAt)->SetLevel(1);
+    list.at(g_subtreeAt)->setLevel(1);
     for (qsizetype pos = g_subtreeAt + 1; pos < g_subtreeAt + kSubtreeSize; ++pos)
-        list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + 1);
-    list.GetAt(g_subtreeAt + kSubtreeSize)->SetLevel(1);
-    if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk())
+        list.at(pos)->setLevel(list.at(pos)->level() + 1);
+    list.at(g_subtreeAt + kSubtreeSize)->setLevel(1);
+    if (!storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk())
         qFatal("cannot write the outline");
 }
 
-Fixture& Shared()
+Fixture& shared()
 {
     static Fixture fixture;
     return fixture;
 }
 
 // The window with the generated outline freshly opened.
-OutlineWindow& Reopened()
+OutlineWindow& reopened()
 {
-    Fixture& f = Shared();
+    Fixture& f = shared();
     if (f.path.isEmpty()) {
         f.path = f.dir.filePath(QStringLiteral("outline.nte"));
-        WriteFixture(f.path);
+        writeFixture(f.path);
     }
     if (!f.window)
         f.window = std::make_unique<OutlineWindow>(false);
-    f.window->Reopen(f.path);
+    f.window->reopen(f.path);
     return *f.window;
 }
 
-QPersistentModelIndex ItemAt(const OutlineView* tree, qsizetype pos)
+QPersistentModelIndex itemAt(const OutlineView* tree, qsizetype pos)
 {
-    return tree->IndexAt(pos);
+    return tree->indexAtPosition(pos);
 }
 
 enum Where
@@ -136,57 +136,57 @@ enum Where
     Last
 };
 
-qsizetype PositionOf(Where where)
+qsizetype positionOf(Where where)
 {
     return where == First ? 1 : where == Middle ? kNotes / 2 : kNotes;
 }
 
-void Insert(benchmark::State& state, bool sub)
+void insert(benchmark::State& state, bool sub)
 {
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
-    const QPersistentModelIndex target = ItemAt(tree, PositionOf(Where(state.range(0))));
-    const qsizetype before = window.Doc()->GetNodeList().GetCount();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
+    const QPersistentModelIndex target = itemAt(tree, positionOf(Where(state.range(0))));
+    const qsizetype before = window.doc()->nodeList().count();
     for (auto _ : state) {
         state.PauseTiming();
         tree->setCurrentIndex(target);
-        Settle();
+        settle();
         state.ResumeTiming();
 
-        window.Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert");
-        Settle();
+        window.frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert");
+        settle();
 
         state.PauseTiming();
         const QModelIndex inserted = tree->currentIndex();
-        if (inserted == target || window.Doc()->GetNodeList().GetCount() != before + 1) {
+        if (inserted == target || window.doc()->nodeList().count() != before + 1) {
             state.SkipWithError("no note was inserted");
             break;
         }
-        window.Editing()->deleteNote(inserted, false);
-        Settle();
+        window.editing()->deleteNote(inserted, false);
+        settle();
         state.ResumeTiming();
     }
 }
 
 void BM_InsertNote(benchmark::State& state)
 {
-    Insert(state, false);
+    insert(state, false);
 }
 
 void BM_InsertSubNote(benchmark::State& state)
 {
-    Insert(state, true);
+    insert(state, true);
 }
 
 // One note in the middle; a note is inserted in its place again between rounds.
 void BM_DeleteNote(benchmark::State& state)
 {
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
     const qsizetype pos = kNotes / 2;
     // A note without children, so that one note goes.
     const QAbstractItemModel* model = tree->model();
-    QPersistentModelIndex leaf = ItemAt(tree, pos);
+    QPersistentModelIndex leaf = itemAt(tree, pos);
     while (model->rowCount(leaf) > 0)
         leaf = model->index(0, 0, leaf);
     // Its sibling before it, or its parent when it is the first: the place to insert it again.
@@ -196,23 +196,23 @@ void BM_DeleteNote(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         tree->setCurrentIndex(leaf);
-        Settle();
-        const qsizetype count = window.Doc()->GetNodeList().GetCount();
+        settle();
+        const qsizetype count = window.doc()->nodeList().count();
         state.ResumeTiming();
 
-        window.Frame()->triggerAction("noteDelete");
-        Settle();
+        window.frame()->triggerAction("noteDelete");
+        settle();
 
         state.PauseTiming();
-        if (window.Doc()->GetNodeList().GetCount() != count - 1) {
+        if (window.doc()->nodeList().count() != count - 1) {
             state.SkipWithError("the note was not deleted");
             break;
         }
         // Put a note back where it was, to delete next time.
         tree->setCurrentIndex(before);
-        window.Frame()->triggerAction(before == parent ? "noteInsertSub" : "noteInsert");
+        window.frame()->triggerAction(before == parent ? "noteInsertSub" : "noteInsert");
         leaf = tree->currentIndex();
-        Settle();
+        settle();
         state.ResumeTiming();
     }
 }
@@ -223,18 +223,18 @@ void BM_DeleteSubtree(benchmark::State& state)
     qsizetype removed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        OutlineWindow& window = Reopened();
-        OutlineView* tree = window.Tree();
-        tree->setCurrentIndex(ItemAt(tree, g_subtreeAt));
-        Settle();
-        const qsizetype count = window.Doc()->GetNodeList().GetCount();
+        OutlineWindow& window = reopened();
+        OutlineView* tree = window.tree();
+        tree->setCurrentIndex(itemAt(tree, g_subtreeAt));
+        settle();
+        const qsizetype count = window.doc()->nodeList().count();
         state.ResumeTiming();
 
-        window.Frame()->triggerAction("noteDelete");
-        Settle();
+        window.frame()->triggerAction("noteDelete");
+        settle();
 
         state.PauseTiming();
-        removed = count - window.Doc()->GetNodeList().GetCount();
+        removed = count - window.doc()->nodeList().count();
         if (removed != kSubtreeSize) {
             state.SkipWithError(
                 ("the sub-tree was not deleted whole: " + std::to_string(removed)).c_str());
@@ -247,18 +247,18 @@ void BM_DeleteSubtree(benchmark::State& state)
 
 void BM_ExpandAll(benchmark::State& state)
 {
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
     for (auto _ : state) {
         state.PauseTiming();
         tree->collapseAll();
-        Settle();
+        settle();
         state.ResumeTiming();
 
-        window.Frame()->triggerAction("noteExpandAll");
-        Settle();
+        window.frame()->triggerAction("noteExpandAll");
+        settle();
     }
-    if (!tree->isExpanded(ItemAt(tree, kNotes).parent()))
+    if (!tree->isExpanded(itemAt(tree, kNotes).parent()))
         state.SkipWithError("not everything was expanded");
 }
 
@@ -279,45 +279,45 @@ struct MoveCase
     QPersistentModelIndex target;
 };
 
-MoveCase PickMove(OutlineView* tree, bool large)
+MoveCase pickMove(OutlineView* tree, bool large)
 {
     MoveCase c;
     if (large) {
-        c.source = ItemAt(tree, g_subtreeAt);
+        c.source = itemAt(tree, g_subtreeAt);
     } else {
-        c.source = ItemAt(tree, kNotes / 2);
+        c.source = itemAt(tree, kNotes / 2);
         while (tree->model()->rowCount(c.source) > 0)
             c.source = tree->model()->index(0, 0, c.source);
     }
-    c.target = ItemAt(tree, kNotes - kNotes / 10);
+    c.target = itemAt(tree, kNotes - kNotes / 10);
     tree->collapse(c.target);
     return c;
 }
 
 // Cut or Copy with the source selected, then the target selected: the clicks before a Paste.
-void PrepareMove(OutlineWindow& window, Move move, const MoveCase& c)
+void prepareMove(OutlineWindow& window, Move move, const MoveCase& c)
 {
-    OutlineView* tree = window.Tree();
+    OutlineView* tree = window.tree();
     if (move == DragDrop)
         return;
     tree->setCurrentIndex(c.source);
-    move == CutPaste ? window.NoteClipboard()->cut() : window.NoteClipboard()->copy();
+    move == CutPaste ? window.noteClipboard()->cut() : window.noteClipboard()->copy();
     tree->setCurrentIndex(c.target);
 }
 
 // The Paste command, or the drop that ends a drag.
-void FinishMove(OutlineWindow& window, Move move, const MoveCase& c)
+void finishMove(OutlineWindow& window, Move move, const MoveCase& c)
 {
     if (move == DragDrop)
-        window.NoteClipboard()->moveByDrop(c.source, c.target);
+        window.noteClipboard()->moveByDrop(c.source, c.target);
     else
-        window.NoteClipboard()->paste();
+        window.noteClipboard()->paste();
 }
 
-void DoMove(OutlineWindow& window, Move move, const MoveCase& c)
+void doMove(OutlineWindow& window, Move move, const MoveCase& c)
 {
-    PrepareMove(window, move, c);
-    FinishMove(window, move, c);
+    prepareMove(window, move, c);
+    finishMove(window, move, c);
 }
 
 // The Paste or the drop (timed), then Undo (not timed) to put the outline back.
@@ -325,27 +325,27 @@ void BM_Move(benchmark::State& state)
 {
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
-    const qsizetype count = window.Doc()->GetNodeList().GetCount();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
+    const qsizetype count = window.doc()->nodeList().count();
     for (auto _ : state) {
         state.PauseTiming();
-        const MoveCase c = PickMove(tree, large);
-        PrepareMove(window, move, c);
-        Settle();
+        const MoveCase c = pickMove(tree, large);
+        prepareMove(window, move, c);
+        settle();
         state.ResumeTiming();
 
-        FinishMove(window, move, c);
-        Settle();
+        finishMove(window, move, c);
+        settle();
 
         state.PauseTiming();
         const qsizetype expected = count + (move == CopyPaste ? (large ? kSubtreeSize : 1) : 0);
-        if (window.Doc()->GetNodeList().GetCount() != expected) {
+        if (window.doc()->nodeList().count() != expected) {
             state.SkipWithError("the move did not give the expected outline");
             break;
         }
-        window.NoteClipboard()->undo();
-        Settle();
+        window.noteClipboard()->undo();
+        settle();
         state.ResumeTiming();
     }
 }
@@ -356,17 +356,17 @@ void BM_CutCopy(benchmark::State& state)
 {
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
     for (auto _ : state) {
         state.PauseTiming();
-        const MoveCase c = PickMove(tree, large);
+        const MoveCase c = pickMove(tree, large);
         tree->setCurrentIndex(c.source);
-        Settle();
+        settle();
         state.ResumeTiming();
 
-        move == CutPaste ? window.NoteClipboard()->cut() : window.NoteClipboard()->copy();
-        Settle();
+        move == CutPaste ? window.noteClipboard()->cut() : window.noteClipboard()->copy();
+        settle();
     }
 }
 
@@ -375,20 +375,20 @@ void BM_UndoMove(benchmark::State& state)
 {
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
-    const qsizetype count = window.Doc()->GetNodeList().GetCount();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
+    const qsizetype count = window.doc()->nodeList().count();
     for (auto _ : state) {
         state.PauseTiming();
-        DoMove(window, move, PickMove(tree, large));
-        Settle();
+        doMove(window, move, pickMove(tree, large));
+        settle();
         state.ResumeTiming();
 
-        window.NoteClipboard()->undo();
-        Settle();
+        window.noteClipboard()->undo();
+        settle();
 
         state.PauseTiming();
-        if (window.Doc()->GetNodeList().GetCount() != count) {
+        if (window.doc()->nodeList().count() != count) {
             state.SkipWithError("Undo did not give the outline back");
             break;
         }
@@ -401,28 +401,28 @@ void BM_RedoMove(benchmark::State& state)
 {
     const Move move = Move(state.range(0));
     const bool large = state.range(1) != 0;
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
     for (auto _ : state) {
         state.PauseTiming();
-        DoMove(window, move, PickMove(tree, large));
-        window.NoteClipboard()->undo();
-        Settle();
-        const qsizetype count = window.Doc()->GetNodeList().GetCount();
+        doMove(window, move, pickMove(tree, large));
+        window.noteClipboard()->undo();
+        settle();
+        const qsizetype count = window.doc()->nodeList().count();
         state.ResumeTiming();
 
-        window.NoteClipboard()->redo();
-        Settle();
+        window.noteClipboard()->redo();
+        settle();
 
         state.PauseTiming();
         const qsizetype expected = count + (move == CopyPaste ? (large ? kSubtreeSize : 1) : 0);
-        if (window.Doc()->GetNodeList().GetCount() != expected) {
+        if (window.doc()->nodeList().count() != expected) {
             state.SkipWithError("Redo did not do the move again");
             break;
         }
         // Back to the outline as it was for the next round.
-        window.NoteClipboard()->undo();
-        Settle();
+        window.noteClipboard()->undo();
+        settle();
         state.ResumeTiming();
     }
 }
@@ -431,17 +431,17 @@ void BM_RedoMove(benchmark::State& state)
 // back with Undo, against after the first round.
 void BM_PasteUndoMemory(benchmark::State& state)
 {
-    OutlineWindow& window = Reopened();
-    OutlineView* tree = window.Tree();
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
     double first = 0;
     double last = 0;
     for (auto _ : state) {
         for (int round = 1; round <= 20; ++round) {
-            DoMove(window, CopyPaste, PickMove(tree, true));
-            Settle();
-            window.NoteClipboard()->undo();
-            Settle();
-            const double rss = double(ReadMemory().rss);
+            doMove(window, CopyPaste, pickMove(tree, true));
+            settle();
+            window.noteClipboard()->undo();
+            settle();
+            const double rss = double(readMemory().rss);
             if (round == 1)
                 first = rss;
             last = rss;
@@ -456,16 +456,16 @@ void BM_PasteUndoMemory(benchmark::State& state)
 // numbers: from the command to the "Exported Notes" message (the save prompt answers at once).
 void BM_Export(benchmark::State& state)
 {
-    OutlineWindow& window = Reopened();
+    OutlineWindow& window = reopened();
     const bool toClipboard = state.range(0) != 0;
-    window.Doc()->GetOptions().m_nNumberAttributesOnExport = int(state.range(1));
-    const QString out = Shared().dir.filePath(QStringLiteral("export.txt"));
+    window.doc()->options().m_numberAttributesOnExport = int(state.range(1));
+    const QString out = shared().dir.filePath(QStringLiteral("export.txt"));
     g_saveAnswer = out;
     const char* command = toClipboard ? "exportClipboard" : "exportText";
     for (auto _ : state) {
         g_lastMessage.clear();
-        window.Frame()->triggerAction(command);
-        Settle();
+        window.frame()->triggerAction(command);
+        settle();
         if (g_lastMessage != QLatin1String("Exported Notes"))
             state.SkipWithError(qPrintable(QStringLiteral("export failed: ") + g_lastMessage));
     }
@@ -475,7 +475,7 @@ void BM_Export(benchmark::State& state)
     QFile::remove(out);
 }
 
-void Exports(benchmark::internal::Benchmark* b)
+void exports(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"clipboard", "numbered"});
     for (const int clipboard : {0, 1})
@@ -483,7 +483,7 @@ void Exports(benchmark::internal::Benchmark* b)
             b->Args({clipboard, numbered});
 }
 
-void Moves(benchmark::internal::Benchmark* b)
+void moves(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"move", "subtree"});
     for (const int move : {CutPaste, CopyPaste, DragDrop})
@@ -491,7 +491,7 @@ void Moves(benchmark::internal::Benchmark* b)
             b->Args({move, large});
 }
 
-void CutsAndCopies(benchmark::internal::Benchmark* b)
+void cutsAndCopies(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"move", "subtree"});
     for (const int move : {CutPaste, CopyPaste})
@@ -499,39 +499,39 @@ void CutsAndCopies(benchmark::internal::Benchmark* b)
             b->Args({move, large});
 }
 
-void Places(benchmark::internal::Benchmark* b)
+void places(benchmark::internal::Benchmark* b)
 {
     b->ArgName("at")->Arg(First)->Arg(Middle)->Arg(Last);
 }
 
 } // namespace
 
-BENCHMARK(BM_InsertNote)->Apply(Places)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InsertSubNote)->Apply(Places)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertNote)->Apply(places)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertSubNote)->Apply(places)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Move)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CutCopy)->Apply(CutsAndCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_UndoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RedoMove)->Apply(Moves)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Export)->Apply(Exports)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Move)->Apply(moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CutCopy)->Apply(cutsAndCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UndoMove)->Apply(moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RedoMove)->Apply(moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Export)->Apply(exports)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PasteUndoMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {
     TemporaryHome home;
     QApplication app(argc, argv);
-    UseProgramSettings();
+    useProgramSettings();
     BenchPrompter prompter;
-    Prompter::Install(&prompter);
+    Prompter::install(&prompter);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The window cannot outlive the application.
-    Shared().window.reset();
-    Prompter::Install(nullptr);
+    shared().window.reset();
+    Prompter::install(nullptr);
     return 0;
 }

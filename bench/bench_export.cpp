@@ -17,7 +17,7 @@ namespace {
 class CountingSink : public QIODevice
 {
 public:
-    qint64 Count() const { return m_count; }
+    qint64 count() const { return m_count; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -32,9 +32,9 @@ private:
     qint64 m_count = 0;
 };
 
-const NoteList& Outline()
+const NoteList& outline()
 {
-    static const NoteList outline = MakeOutline(100000);
+    static const NoteList outline = makeOutline(100000);
     return outline;
 }
 
@@ -52,14 +52,14 @@ enum Variant
 
 void BM_Export(benchmark::State& state, Variant variant)
 {
-    OutlineExporter exporter(Outline());
-    exporter.SetNumberHeadings(variant == TextNumbered);
+    OutlineExporter exporter(outline());
+    exporter.setNumberHeadings(variant == TextNumbered);
     if (variant == TextUtf8)
-        exporter.SetEncoding(OutlineExporter::Encoding::Utf8);
+        exporter.setEncoding(OutlineExporter::Encoding::Utf8);
     else if (variant == TextAutomatic || variant == HtmlAutomatic)
-        exporter.SetEncoding(OutlineExporter::Encoding::Automatic);
+        exporter.setEncoding(OutlineExporter::Encoding::Automatic);
     else
-        exporter.SetEncoding(OutlineExporter::Encoding::SingleByte);
+        exporter.setEncoding(OutlineExporter::Encoding::SingleByte);
     OutlineExporter::Kind kind = OutlineExporter::TextFile;
     if (variant == Html || variant == HtmlAutomatic)
         kind = OutlineExporter::HtmlFile;
@@ -71,11 +71,11 @@ void BM_Export(benchmark::State& state, Variant variant)
     for (auto _ : state) {
         CountingSink sink;
         sink.open(QIODevice::WriteOnly);
-        if (!exporter.Export(kind, &sink)) {
+        if (!exporter.write(kind, &sink)) {
             state.SkipWithError("export failed");
             return;
         }
-        bytes = sink.Count();
+        bytes = sink.count();
     }
     state.SetBytesProcessed(state.iterations() * bytes);
     state.counters["output_MB"] = double(bytes) / 1e6;

@@ -34,32 +34,32 @@ struct Fixture
     qsizetype shown = 0;
 };
 
-Fixture& Shared()
+Fixture& shared()
 {
     static Fixture fixture;
     return fixture;
 }
 
-OutlineWindow& Opened(qsizetype notes)
+OutlineWindow& opened(qsizetype notes)
 {
-    Fixture& f = Shared();
+    Fixture& f = shared();
     QString& path = f.paths[notes];
     if (path.isEmpty()) {
         path = f.dir.filePath(QStringLiteral("filter-%1.nte").arg(notes));
-        NoteList list = MakeOutline(notes);
-        for (qsizetype pos = 1; pos <= list.GetCount(); pos += 1000)
-            list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" quokka"));
-        if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk())
+        NoteList list = makeOutline(notes);
+        for (qsizetype pos = 1; pos <= list.count(); pos += 1000)
+            list.at(pos)->setText(list.at(pos)->text() + QStringLiteral(" quokka"));
+        if (!storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk())
             qFatal("cannot write the outline");
     }
     if (!f.window)
         f.window = std::make_unique<OutlineWindow>(false);
     if (f.shown != notes) {
-        f.window->Reopen(path);
+        f.window->reopen(path);
         f.shown = notes;
     }
-    f.window->Filter()->clear();
-    Settle();
+    f.window->filter()->clear();
+    settle();
     return *f.window;
 }
 
@@ -71,21 +71,21 @@ void BM_FilterKeystroke(benchmark::State& state)
     const qsizetype notes = state.range(0);
     const QString word = kWords[state.range(1)];
     const int letters = int(state.range(2));
-    OutlineWindow& window = Opened(notes);
-    OutlineView* tree = window.Tree();
-    OutlineFilter* filter = window.Filter();
+    OutlineWindow& window = opened(notes);
+    OutlineView* tree = window.tree();
+    OutlineFilter* filter = window.filter();
     for (auto _ : state) {
         state.PauseTiming();
         filter->clear();
         for (int k = 1; k < letters; ++k)
             filter->setText(word.left(k));
-        Settle();
+        settle();
         state.ResumeTiming();
 
         filter->setText(word.left(letters));
-        Settle();
+        settle();
     }
-    state.counters["matches"] = double(tree->GetFilterModel()->MatchCount());
+    state.counters["matches"] = double(tree->filterModel()->matchCount());
     filter->clear();
 }
 
@@ -93,16 +93,16 @@ void BM_FilterKeystroke(benchmark::State& state)
 void BM_FilterBackspace(benchmark::State& state)
 {
     const QString word = kWords[state.range(1)];
-    OutlineWindow& window = Opened(state.range(0));
-    OutlineFilter* filter = window.Filter();
+    OutlineWindow& window = opened(state.range(0));
+    OutlineFilter* filter = window.filter();
     for (auto _ : state) {
         state.PauseTiming();
         filter->setText(word);
-        Settle();
+        settle();
         state.ResumeTiming();
 
         filter->setText(word.left(word.size() - 1));
-        Settle();
+        settle();
     }
     filter->clear();
 }
@@ -111,20 +111,20 @@ void BM_FilterBackspace(benchmark::State& state)
 void BM_FilterEscape(benchmark::State& state)
 {
     const QString word = kWords[state.range(1)];
-    OutlineWindow& window = Opened(state.range(0));
-    OutlineFilter* filter = window.Filter();
+    OutlineWindow& window = opened(state.range(0));
+    OutlineFilter* filter = window.filter();
     for (auto _ : state) {
         state.PauseTiming();
         filter->setText(word);
-        Settle();
+        settle();
         state.ResumeTiming();
 
         filter->clear();
-        Settle();
+        settle();
     }
 }
 
-void KeystrokeArgs(benchmark::internal::Benchmark* b)
+void keystrokeArgs(benchmark::internal::Benchmark* b)
 {
     for (const qsizetype notes : {100000, 1000000})
         for (int word = 0; word < 2; ++word)
@@ -132,7 +132,7 @@ void KeystrokeArgs(benchmark::internal::Benchmark* b)
                 b->Args({notes, word, letters});
 }
 
-void WordArgs(benchmark::internal::Benchmark* b)
+void wordArgs(benchmark::internal::Benchmark* b)
 {
     for (const qsizetype notes : {100000, 1000000})
         for (int word = 0; word < 2; ++word)
@@ -141,11 +141,11 @@ void WordArgs(benchmark::internal::Benchmark* b)
 
 } // namespace
 
-BENCHMARK(BM_FilterKeystroke)->Apply(KeystrokeArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FilterBackspace)->Apply(WordArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FilterEscape)->Apply(WordArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterKeystroke)->Apply(keystrokeArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterBackspace)->Apply(wordArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FilterEscape)->Apply(wordArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    return RunWindowBenchmarks(argc, argv, [] { Shared().window.reset(); });
+    return runWindowBenchmarks(argc, argv, [] { shared().window.reset(); });
 }

@@ -38,36 +38,36 @@ struct Fixture
     std::unique_ptr<OutlineWindow> window;
 };
 
-Fixture& Shared()
+Fixture& shared()
 {
     static Fixture fixture;
     return fixture;
 }
 
-OutlineWindow& Reopened()
+OutlineWindow& reopened()
 {
-    Fixture& f = Shared();
+    Fixture& f = shared();
     if (f.path.isEmpty()) {
         f.path = f.dir.filePath(QStringLiteral("find.nte"));
-        NoteList list = MakeOutline(kNotes);
-        for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
-            list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" findme"));
+        NoteList list = makeOutline(kNotes);
+        for (qsizetype pos = 1; pos <= list.count(); ++pos) {
+            list.at(pos)->setText(list.at(pos)->text() + QStringLiteral(" findme"));
             if (pos % 10 == 0)
-                list.GetAt(pos)->SetText(list.GetAt(pos)->GetText() + QStringLiteral(" tenth"));
+                list.at(pos)->setText(list.at(pos)->text() + QStringLiteral(" tenth"));
         }
-        list.GetAt(kNotes)->SetText(list.GetAt(kNotes)->GetText() + QStringLiteral(" onlyhere"));
-        if (!StoreArchiveFile(f.path, [&](Archive& ar) {
+        list.at(kNotes)->setText(list.at(kNotes)->text() + QStringLiteral(" onlyhere"));
+        if (!storeArchiveFile(f.path, [&](Archive& ar) {
                  NoteArchive::writeNotes(ar, list);
-             }).IsOk())
+             }).isOk())
             qFatal("cannot write the outline");
     }
     if (!f.window)
         f.window = std::make_unique<OutlineWindow>(false);
-    f.window->Reopen(f.path);
+    f.window->reopen(f.path);
     return *f.window;
 }
 
-SearchOptions Options(bool regex)
+SearchOptions options(bool regex)
 {
     SearchOptions options;
     options.regex = regex;
@@ -78,21 +78,21 @@ SearchOptions Options(bool regex)
 // expression (state.range(0) = 1) that finds the same.
 void BM_FindInLastNote(benchmark::State& state)
 {
-    OutlineWindow& window = Reopened();
+    OutlineWindow& window = reopened();
     const bool regex = state.range(0) != 0;
     const SearchPattern pattern(regex ? QStringLiteral("ONLY[H]ERE") : QStringLiteral("ONLYHERE"),
-                                Options(regex));
+                                options(regex));
     for (auto _ : state) {
         state.PauseTiming();
-        window.Tree()->SelectPosition(1);
-        window.Text()->ResetSearch();
-        Settle();
+        window.tree()->selectPosition(1);
+        window.text()->resetSearch();
+        settle();
         state.ResumeTiming();
 
-        const bool found = window.Text()->FindInNotes(pattern, false);
-        Settle();
+        const bool found = window.text()->findInNotes(pattern, false);
+        settle();
 
-        if (!found || window.Tree()->GetCurrentPos() != unsigned(kNotes)) {
+        if (!found || window.tree()->currentPos() != unsigned(kNotes)) {
             state.SkipWithError("the match in the last note was not found");
             break;
         }
@@ -103,33 +103,33 @@ void BM_FindInLastNote(benchmark::State& state)
 // its highlights and the place in the count redone; state.range(0) = 1) or closed (0).
 void BM_FindNextInWindow(benchmark::State& state)
 {
-    OutlineWindow& window = Reopened();
+    OutlineWindow& window = reopened();
     const bool bar = state.range(0) != 0;
-    FindBar* findBar = window.Frame()->findBar();
-    window.Tree()->SelectPosition(1);
+    FindBar* findBar = window.frame()->findBar();
+    window.tree()->selectPosition(1);
     findBar->open(false);
     findBar->findChild<QComboBox*>(QStringLiteral("findField"))
         ->setEditText(QStringLiteral("ONLYHERE"));
     // The count of the matches in the background is done before the timing starts.
     do
-        Settle();
+        settle();
     while (findBar->isCounting());
     if (!bar)
         findBar->close();
     for (auto _ : state) {
         state.PauseTiming();
-        window.Tree()->SelectPosition(1);
-        window.Text()->ResetSearch();
-        Settle();
+        window.tree()->selectPosition(1);
+        window.text()->resetSearch();
+        settle();
         state.ResumeTiming();
 
         if (bar)
             findBar->findNext();
         else
-            window.Frame()->triggerAction("findNext");
-        Settle();
+            window.frame()->triggerAction("findNext");
+        settle();
 
-        if (window.Tree()->GetCurrentPos() != unsigned(kNotes)) {
+        if (window.tree()->currentPos() != unsigned(kNotes)) {
             state.SkipWithError("the match in the last note was not found");
             break;
         }
@@ -142,14 +142,14 @@ void BM_FindNextInWindow(benchmark::State& state)
 // The part of it that selects the last note and shows it.
 void BM_SelectLastByPosition(benchmark::State& state)
 {
-    OutlineWindow& window = Reopened();
+    OutlineWindow& window = reopened();
     for (auto _ : state) {
         state.PauseTiming();
-        window.Tree()->SelectPosition(1);
-        Settle();
+        window.tree()->selectPosition(1);
+        settle();
         state.ResumeTiming();
-        window.Tree()->SelectPosition(kNotes);
-        Settle();
+        window.tree()->selectPosition(kNotes);
+        settle();
     }
 }
 
@@ -162,22 +162,22 @@ void BM_ReplaceAll(benchmark::State& state)
     const bool regex = state.range(1) != 0;
     const QString plain = tenth ? QStringLiteral("tenth") : QStringLiteral("findme");
     const SearchPattern pattern(regex ? QStringLiteral("\\b%1\\b").arg(plain) : plain,
-                                Options(regex));
+                                options(regex));
     const qsizetype expected = tenth ? kNotes / 10 : kNotes;
     qsizetype replaced = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        OutlineWindow& window = Reopened();
-        window.Tree()->SelectPosition(1);
-        window.Text()->ResetSearch();
-        Settle();
-        NoteTextView* text = window.Text();
-        text->FindInNotes(pattern, false);
-        Settle();
+        OutlineWindow& window = reopened();
+        window.tree()->selectPosition(1);
+        window.text()->resetSearch();
+        settle();
+        NoteTextView* text = window.text();
+        text->findInNotes(pattern, false);
+        settle();
         state.ResumeTiming();
 
-        replaced = text->ReplaceAllInNotes(pattern, false, QStringLiteral("found")).replacements;
-        Settle();
+        replaced = text->replaceAllInNotes(pattern, false, QStringLiteral("found")).replacements;
+        settle();
 
         if (replaced != expected)
             state.SkipWithError("not every match was replaced");
@@ -211,5 +211,5 @@ BENCHMARK(BM_ReplaceAll)
 
 int main(int argc, char** argv)
 {
-    return RunWindowBenchmarks(argc, argv, [] { Shared().window.reset(); });
+    return runWindowBenchmarks(argc, argv, [] { shared().window.reset(); });
 }

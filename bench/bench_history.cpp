@@ -18,22 +18,22 @@ namespace {
 // One note inserted at the top, then taken back and made again.
 void BM_HistoryUndoRedoOneNote(benchmark::State& state)
 {
-    NoteList list = MakeOutline(state.range(0));
+    NoteList list = makeOutline(state.range(0));
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     QUndoStack history;
     auto node = std::make_unique<Note>();
-    node->SetLevel(1);
+    node->setLevel(1);
     std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::move(node));
     history.push(
         new InsertNotesCommand(&model, QStringLiteral("Insert Note"), 0, 0, std::move(run), {1}));
-    model.ChildCount(0);
+    model.childCount(0);
     for (auto _ : state) {
         history.undo();
-        benchmark::DoNotOptimize(model.ChildCount(0));
+        benchmark::DoNotOptimize(model.childCount(0));
         history.redo();
-        benchmark::DoNotOptimize(model.ChildCount(0));
+        benchmark::DoNotOptimize(model.childCount(0));
     }
     // Each iteration is two steps.
     state.SetItemsProcessed(state.iterations() * 2);
@@ -43,22 +43,22 @@ void BM_HistoryUndoRedoOneNote(benchmark::State& state)
 // the Undo that puts it back is timed.
 void BM_HistoryUndoDeleteSubtree(benchmark::State& state)
 {
-    NoteList list = MakeOutline(state.range(0));
+    NoteList list = makeOutline(state.range(0));
     const qsizetype wanted = state.range(1);
-    for (qsizetype pos = 2; pos <= wanted + 1 && pos <= list.GetCount(); ++pos)
-        list.GetAt(pos)->SetLevel(list.GetAt(pos)->GetLevel() + 1);
+    for (qsizetype pos = 2; pos <= wanted + 1 && pos <= list.count(); ++pos)
+        list.at(pos)->setLevel(list.at(pos)->level() + 1);
     OutlineModel model;
-    model.SetNodeList(&list);
-    const qsizetype count = model.DescendantCount(1) + 1;
+    model.setNodeList(&list);
+    const qsizetype count = model.descendantCount(1) + 1;
     QUndoStack history;
     history.push(new RemoveNotesCommand(&model, QStringLiteral("Delete Note"), 1));
-    model.ChildCount(0);
+    model.childCount(0);
     for (auto _ : state) {
         history.undo();
-        benchmark::DoNotOptimize(model.ChildCount(0));
+        benchmark::DoNotOptimize(model.childCount(0));
         state.PauseTiming();
         history.redo();
-        model.ChildCount(0);
+        model.childCount(0);
         state.ResumeTiming();
     }
     state.counters["notes"] = double(count);

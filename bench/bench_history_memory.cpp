@@ -16,13 +16,13 @@
 
 namespace {
 
-qint64 OwnSize(const NoteList& list)
+qint64 ownSize(const NoteList& list)
 {
     qint64 bytes = 0;
     for (const Note& node : list) {
         bytes += qint64(sizeof(Note));
-        bytes += node.GetTitle().capacity() * qint64(sizeof(QChar));
-        bytes += node.GetText().capacity() * qint64(sizeof(QChar));
+        bytes += node.title().capacity() * qint64(sizeof(QChar));
+        bytes += node.text().capacity() * qint64(sizeof(QChar));
     }
     return bytes;
 }
@@ -32,33 +32,33 @@ qint64 OwnSize(const NoteList& list)
 int main(int argc, char* argv[])
 {
     const qsizetype count = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
-    NoteList list = MakeOutline(count);
+    NoteList list = makeOutline(count);
     OutlineModel model;
-    model.SetNodeList(&list);
-    model.ChildCount(0);
-    const qint64 own = OwnSize(list);
-    const bool reset = ResetPeak();
-    const qint64 before = ReadMemory().rss;
+    model.setNodeList(&list);
+    model.childCount(0);
+    const qint64 own = ownSize(list);
+    const bool reset = resetPeak();
+    const qint64 before = readMemory().rss;
 
     QUndoStack history;
     int steps = 0;
-    while (model.GetCount() > 0) {
+    while (model.count() > 0) {
         history.push(new RemoveNotesCommand(&model, QStringLiteral("Delete Note"), 1));
         ++steps;
     }
-    model.ChildCount(0);
-    const Memory deleted = ReadMemory();
+    model.childCount(0);
+    const Memory deleted = readMemory();
     while (history.canUndo())
         history.undo();
-    model.ChildCount(0);
-    const Memory undone = ReadMemory();
+    model.childCount(0);
+    const Memory undone = readMemory();
 
     std::printf("notes %lld in %d steps, their own size %.1f MB\n", static_cast<long long>(count),
-                steps, Megabytes(own));
+                steps, megabytes(own));
     std::printf("all deleted: peak +%.1f MB; all undone: peak +%.1f MB (%.2f x their size)\n",
-                Megabytes(deleted.peak - before), Megabytes(undone.peak - before),
+                megabytes(deleted.peak - before), megabytes(undone.peak - before),
                 double(undone.peak - before) / double(own));
     if (!reset)
         std::printf("warning: could not reset the peak; the figures include earlier peaks\n");
-    return model.GetCount() == count ? 0 : 1;
+    return model.count() == count ? 0 : 1;
 }

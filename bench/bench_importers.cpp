@@ -43,19 +43,19 @@
 
 namespace {
 
-void Die(const char* what)
+void die(const char* what)
 {
     std::fprintf(stderr, "bench_importers: %s\n", what);
     std::exit(1);
 }
 
 // For each note, the position of its parent (0 for the top level), from the levels.
-std::vector<qsizetype> Parents(const NoteList& nodes)
+std::vector<qsizetype> parents(const NoteList& nodes)
 {
-    std::vector<qsizetype> parents(static_cast<size_t>(nodes.GetCount()) + 1, 0);
+    std::vector<qsizetype> parents(static_cast<size_t>(nodes.count()) + 1, 0);
     std::vector<qsizetype> open; // open[level - 1]: the last note seen at that level
-    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-        const auto level = static_cast<size_t>(nodes.GetAt(pos)->GetLevel());
+    for (qsizetype pos = 1; pos <= nodes.count(); ++pos) {
+        const auto level = static_cast<size_t>(nodes.at(pos)->level());
         open.resize(level);
         open[level - 1] = pos;
         parents[static_cast<size_t>(pos)] = level > 1 ? open[level - 2] : 0;
@@ -63,22 +63,22 @@ std::vector<qsizetype> Parents(const NoteList& nodes)
     return parents;
 }
 
-std::string Utf8(const QString& s)
+std::string utf8(const QString& s)
 {
     return s.toStdString();
 }
 
 // TreeLine keeps text fields HTML-escaped, with <br /> for line breaks.
-std::string TreeLineText(const QString& text)
+std::string treeLineText(const QString& text)
 {
     QString escaped = text.toHtmlEscaped();
     escaped.replace(QLatin1String("\r\n"), QLatin1String("<br />"));
-    return Utf8(escaped);
+    return utf8(escaped);
 }
 
-QByteArray TreeLineJson(const NoteList& nodes)
+QByteArray treeLineJson(const NoteList& nodes)
 {
-    const std::vector<qsizetype> parents = Parents(nodes);
+    const std::vector<qsizetype> parents = ::parents(nodes);
     auto uid = [](qsizetype pos) {
         return QStringLiteral("%1").arg(pos, 32, 16, QLatin1Char('0')).toStdString();
     };
@@ -90,18 +90,18 @@ QByteArray TreeLineJson(const NoteList& nodes)
                                 {"fields",
                                  {{{"fieldname", "Name"}, {"fieldtype", "Text"}},
                                   {{"fieldname", "Text"}, {"fieldtype", "Text"}, {"lines", 7}}}}}});
-    std::vector<nlohmann::json> children(static_cast<size_t>(nodes.GetCount()) + 1,
+    std::vector<nlohmann::json> children(static_cast<size_t>(nodes.count()) + 1,
                                          nlohmann::json::array());
-    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos)
+    for (qsizetype pos = 1; pos <= nodes.count(); ++pos)
         children[static_cast<size_t>(parents[static_cast<size_t>(pos)])].push_back(uid(pos));
     nlohmann::json list = nlohmann::json::array();
-    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-        const Note* node = nodes.GetAt(pos);
+    for (qsizetype pos = 1; pos <= nodes.count(); ++pos) {
+        const Note* node = nodes.at(pos);
         list.push_back(
             {{"uid", uid(pos)},
              {"format", "NOTE"},
              {"data",
-              {{"Name", TreeLineText(node->GetTitle())}, {"Text", TreeLineText(node->GetText())}}},
+              {{"Name", treeLineText(node->title())}, {"Text", treeLineText(node->text())}}},
              {"children", std::move(children[static_cast<size_t>(pos)])}});
     }
     doc["nodes"] = std::move(list);
@@ -110,13 +110,13 @@ QByteArray TreeLineJson(const NoteList& nodes)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString CherryText(const QString& text)
+QString cherryText(const QString& text)
 {
     QString plain = text;
     return plain.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
-QByteArray CherryTreeXml(const NoteList& nodes)
+QByteArray cherryTreeXml(const NoteList& nodes)
 {
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
@@ -124,15 +124,15 @@ QByteArray CherryTreeXml(const NoteList& nodes)
     xml.writeStartDocument();
     xml.writeStartElement(QStringLiteral("cherrytree"));
     quint32 depth = 0;
-    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-        const Note* node = nodes.GetAt(pos);
-        for (; depth >= node->GetLevel(); --depth)
+    for (qsizetype pos = 1; pos <= nodes.count(); ++pos) {
+        const Note* node = nodes.at(pos);
+        for (; depth >= node->level(); --depth)
             xml.writeEndElement();
         xml.writeStartElement(QStringLiteral("node"));
-        xml.writeAttribute(QStringLiteral("name"), node->GetTitle());
+        xml.writeAttribute(QStringLiteral("name"), node->title());
         xml.writeAttribute(QStringLiteral("unique_id"), QString::number(pos));
         xml.writeAttribute(QStringLiteral("prog_lang"), QStringLiteral("custom-colors"));
-        xml.writeTextElement(QStringLiteral("rich_text"), CherryText(node->GetText()));
+        xml.writeTextElement(QStringLiteral("rich_text"), cherryText(node->text()));
         ++depth;
     }
     for (; depth > 0; --depth)
@@ -141,14 +141,14 @@ QByteArray CherryTreeXml(const NoteList& nodes)
     return bytes;
 }
 
-void WriteCherryTreeDb(const NoteList& nodes, const QString& path)
+void writeCherryTreeDb(const NoteList& nodes, const QString& path)
 {
-    const std::vector<qsizetype> parents = Parents(nodes);
+    const std::vector<qsizetype> parents = ::parents(nodes);
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("w"));
         db.setDatabaseName(path);
         if (!db.open())
-            Die("cannot write the .ctb");
+            die("cannot write the .ctb");
         QSqlQuery q(db);
         q.exec(QStringLiteral("CREATE TABLE node (node_id INTEGER UNIQUE,name TEXT,txt TEXT,"
                               "syntax TEXT,tags TEXT,is_ro INTEGER,is_richtxt INTEGER,"
@@ -170,18 +170,18 @@ void WriteCherryTreeDb(const NoteList& nodes, const QString& path)
                                     "VALUES (?, ?, ?, 'custom-colors', 1)"));
         QSqlQuery child(db);
         child.prepare(QStringLiteral("INSERT INTO children VALUES (?, ?, ?)"));
-        for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-            const Note* note = nodes.GetAt(pos);
+        for (qsizetype pos = 1; pos <= nodes.count(); ++pos) {
+            const Note* note = nodes.at(pos);
             node.bindValue(0, pos);
-            node.bindValue(1, note->GetTitle());
+            node.bindValue(1, note->title());
             node.bindValue(2, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<node>"
                                              "<rich_text>%1</rich_text></node>")
-                                  .arg(CherryText(note->GetText()).toHtmlEscaped()));
+                                  .arg(cherryText(note->text()).toHtmlEscaped()));
             child.bindValue(0, pos);
             child.bindValue(1, parents[static_cast<size_t>(pos)]);
             child.bindValue(2, pos);
             if (!node.exec() || !child.exec())
-                Die("cannot write the .ctb");
+                die("cannot write the .ctb");
         }
         db.commit();
         db.close();
@@ -189,16 +189,16 @@ void WriteCherryTreeDb(const NoteList& nodes, const QString& path)
     QSqlDatabase::removeDatabase(QStringLiteral("w"));
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        Die("cannot write a file");
+        die("cannot write a file");
 }
 
 // User and system time of this process so far: on a busy machine a steadier measure than the
 // wall clock.
-qint64 CpuNanoseconds()
+qint64 cpuNanoseconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -207,36 +207,36 @@ qint64 CpuNanoseconds()
 }
 
 // Child: reads one file and prints the time, the peak memory the read added, and the notes.
-int Measure(const QString& kind, const QString& path)
+int measure(const QString& kind, const QString& path)
 {
-    const bool reset = ResetPeak();
-    const qint64 before = ReadMemory().rss;
-    const qint64 cpuBefore = CpuNanoseconds();
+    const bool reset = resetPeak();
+    const qint64 before = readMemory().rss;
+    const qint64 cpuBefore = cpuNanoseconds();
     QElapsedTimer timer;
     timer.start();
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        Die("cannot open a file");
+        die("cannot open a file");
     NoteList nodes;
     bool ok = false;
     if (kind == QLatin1String("json")) {
         JsonError error;
-        ok = NodeListFromJson(in, nodes, error);
+        ok = nodeListFromJson(in, nodes, error);
     } else {
         OutlineReadError error;
-        OutlineReaderFn reader = kind == QLatin1String("ctd")   ? ReadCherryTreeXml
-                                 : kind == QLatin1String("ctb") ? ReadCherryTreeDb
-                                                                : ReadTreeLine;
+        OutlineReaderFn reader = kind == QLatin1String("ctd")   ? readCherryTreeXml
+                                 : kind == QLatin1String("ctb") ? readCherryTreeDb
+                                                                : readTreeLine;
         ok = reader(in, path, nodes, error);
         if (!ok)
             std::fprintf(stderr, "%s\n", qPrintable(error.message));
     }
     const qint64 ns = timer.nsecsElapsed();
-    const qint64 cpu = CpuNanoseconds() - cpuBefore;
+    const qint64 cpu = cpuNanoseconds() - cpuBefore;
     if (!ok)
         return 1;
-    std::printf("%d %lld %lld %lld %lld\n", int(reset), ns, ReadMemory().peak - before,
-                static_cast<long long>(nodes.GetCount()), cpu);
+    std::printf("%d %lld %lld %lld %lld\n", int(reset), ns, readMemory().peak - before,
+                static_cast<long long>(nodes.count()), cpu);
     return 0;
 }
 
@@ -247,16 +247,16 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 3 && args[0] == QLatin1String("read"))
-        return Measure(args[1], args[2]);
+        return measure(args[1], args[2]);
 
     if (args.size() >= 2 && args[0] == QLatin1String("write")) {
         // Only the files, kept, to read by hand or under a profiler.
-        const NoteList outline = MakeOutline(args.size() > 2 ? args[2].toLongLong() : 100000);
+        const NoteList outline = makeOutline(args.size() > 2 ? args[2].toLongLong() : 100000);
         const QDir out(args[1]);
-        WriteFile(out.filePath(QStringLiteral("outline.json")), NodeListToJson(outline));
-        WriteFile(out.filePath(QStringLiteral("outline.trln")), TreeLineJson(outline));
-        WriteFile(out.filePath(QStringLiteral("outline.ctd")), CherryTreeXml(outline));
-        WriteCherryTreeDb(outline, out.filePath(QStringLiteral("outline.ctb")));
+        writeFile(out.filePath(QStringLiteral("outline.json")), nodeListToJson(outline));
+        writeFile(out.filePath(QStringLiteral("outline.trln")), treeLineJson(outline));
+        writeFile(out.filePath(QStringLiteral("outline.ctd")), cherryTreeXml(outline));
+        writeCherryTreeDb(outline, out.filePath(QStringLiteral("outline.ctb")));
         return 0;
     }
     const int rounds = args.size() > 0 ? args[0].toInt() : 5;
@@ -266,7 +266,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir dir;
-    const NoteList outline = MakeOutline(count);
+    const NoteList outline = makeOutline(count);
     struct Format
     {
         const char* kind;
@@ -282,19 +282,19 @@ int main(int argc, char* argv[])
         {"ctd", dir.filePath(QStringLiteral("outline.ctd")), {}, {}, 0},
         {"ctb", dir.filePath(QStringLiteral("outline.ctb")), {}, {}, 0},
     };
-    WriteFile(formats[0].path, NodeListToJson(outline));
-    const QByteArray trln = TreeLineJson(outline);
-    WriteFile(formats[1].path, trln);
-    WriteFile(formats[2].path, Gzip(trln));
-    WriteFile(formats[3].path, CherryTreeXml(outline));
-    WriteCherryTreeDb(outline, formats[4].path);
+    writeFile(formats[0].path, nodeListToJson(outline));
+    const QByteArray trln = treeLineJson(outline);
+    writeFile(formats[1].path, trln);
+    writeFile(formats[2].path, gzip(trln));
+    writeFile(formats[3].path, cherryTreeXml(outline));
+    writeCherryTreeDb(outline, formats[4].path);
 
     for (int round = 0; round < rounds; ++round) {
         for (Format& format : formats) {
             const QString kind = QString::fromLatin1(format.kind).section(u'.', 0, 0);
-            const QList<qint64> values = RunChild({QStringLiteral("read"), kind, format.path});
+            const QList<qint64> values = runChild({QStringLiteral("read"), kind, format.path});
             if (values.size() != 5 || values[0] != 1 || values[3] != count)
-                Die("a read went wrong");
+                die("a read went wrong");
             format.times.push_back(values[1]);
             format.cpuTimes.push_back(values[4]);
             format.peak = std::max(format.peak, values[2]);
@@ -318,8 +318,8 @@ int main(int argc, char* argv[])
         }
         const qint64 size = QFileInfo(format.path).size();
         std::printf("%-8s %8.1f %9.1f %7.2f %9.1f %7.2f %8.1f %9.2f\n", format.kind,
-                    Megabytes(size), wall, wall / jsonWall, cpu, cpu / jsonCpu,
-                    Megabytes(format.peak),
+                    megabytes(size), wall, wall / jsonWall, cpu, cpu / jsonCpu,
+                    megabytes(format.peak),
                     static_cast<double>(format.peak) / static_cast<double>(size));
     }
     return 0;

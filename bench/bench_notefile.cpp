@@ -23,38 +23,38 @@ struct OutlineFiles
     QTemporaryDir dir;
     std::map<qsizetype, qint64> sizes;
 
-    QString PathFor(qsizetype count) const
+    QString pathFor(qsizetype count) const
     {
         return dir.filePath(QStringLiteral("outline-%1.nte").arg(count));
     }
-    QString SavePath() const { return dir.filePath(QStringLiteral("saved.nte")); }
+    QString savePath() const { return dir.filePath(QStringLiteral("saved.nte")); }
 
     // The file for `count` notes, written on first use; its size goes to `size`.
-    QString Get(qsizetype count, qint64* size)
+    QString fileFor(qsizetype count, qint64* size)
     {
         auto it = sizes.find(count);
         if (it == sizes.end())
-            it = sizes.emplace(count, WriteOutlineFile(PathFor(count), count)).first;
+            it = sizes.emplace(count, writeOutlineFile(pathFor(count), count)).first;
         *size = it->second;
-        return PathFor(count);
+        return pathFor(count);
     }
 };
 
-OutlineFiles& Files()
+OutlineFiles& files()
 {
     static OutlineFiles files;
     return files;
 }
 
-void Load(const QString& path, NoteList& list)
+void load(const QString& path, NoteList& list)
 {
     const FileOutcome outcome =
-        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
-    if (!outcome.IsOk())
+        loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
+    if (!outcome.isOk())
         std::abort();
 }
 
-void Report(benchmark::State& state, qint64 fileSize)
+void report(benchmark::State& state, qint64 fileSize)
 {
     state.SetBytesProcessed(state.iterations() * fileSize);
     state.counters["file_MB"] = double(fileSize) / 1e6;
@@ -63,33 +63,33 @@ void Report(benchmark::State& state, qint64 fileSize)
 void BM_Load(benchmark::State& state)
 {
     qint64 size = 0;
-    const QString path = Files().Get(state.range(0), &size);
+    const QString path = files().fileFor(state.range(0), &size);
     for (auto _ : state) {
         NoteList list;
-        Load(path, list);
-        benchmark::DoNotOptimize(list.GetAt(1));
+        load(path, list);
+        benchmark::DoNotOptimize(list.at(1));
         // Freeing the outline belongs to closing a document, not to loading one.
         state.PauseTiming();
-        list.RemoveAll();
+        list.removeAll();
         state.ResumeTiming();
     }
-    Report(state, size);
+    report(state, size);
 }
 
 void BM_Save(benchmark::State& state)
 {
     qint64 size = 0;
-    const QString path = Files().Get(state.range(0), &size);
+    const QString path = files().fileFor(state.range(0), &size);
     NoteList list;
-    Load(path, list);
-    const QString target = Files().SavePath();
+    load(path, list);
+    const QString target = files().savePath();
     for (auto _ : state) {
         const FileOutcome outcome =
-            StoreArchiveFile(target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
-        if (!outcome.IsOk())
+            storeArchiveFile(target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
+        if (!outcome.isOk())
             state.SkipWithError("save failed");
     }
-    Report(state, size);
+    report(state, size);
 }
 
 // Save as the window does with backups kept (three, beside the file): the old file is linked as
@@ -97,26 +97,26 @@ void BM_Save(benchmark::State& state)
 void BM_SaveWithBackups(benchmark::State& state)
 {
     qint64 size = 0;
-    const QString path = Files().Get(state.range(0), &size);
+    const QString path = files().fileFor(state.range(0), &size);
     NoteList list;
-    Load(path, list);
-    const QString target = Files().SavePath();
+    load(path, list);
+    const QString target = files().savePath();
     NativeBackups backups;
     backups.count = 3;
     for (auto _ : state) {
-        const FileOutcome outcome = StoreArchiveFile(
+        const FileOutcome outcome = storeArchiveFile(
             target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
-        if (!outcome.IsOk() || !outcome.BackupNote().isEmpty())
+        if (!outcome.isOk() || !outcome.backupNote().isEmpty())
             state.SkipWithError("save failed");
     }
-    Report(state, size);
+    report(state, size);
 }
 
 // The floor for Load: the same file read into memory and nothing else.
 void BM_ReadFile(benchmark::State& state)
 {
     qint64 size = 0;
-    const QString path = Files().Get(state.range(0), &size);
+    const QString path = files().fileFor(state.range(0), &size);
     for (auto _ : state) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -124,7 +124,7 @@ void BM_ReadFile(benchmark::State& state)
         const QByteArray bytes = file.readAll();
         benchmark::DoNotOptimize(bytes.constData());
     }
-    Report(state, size);
+    report(state, size);
 }
 
 // The floor for Save: the same bytes written through the same replace-when-complete file, which
@@ -132,18 +132,18 @@ void BM_ReadFile(benchmark::State& state)
 void BM_WriteFile(benchmark::State& state)
 {
     qint64 size = 0;
-    const QString path = Files().Get(state.range(0), &size);
+    const QString path = files().fileFor(state.range(0), &size);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         state.SkipWithError("cannot open");
     const QByteArray bytes = file.readAll();
-    const QString target = Files().SavePath();
+    const QString target = files().savePath();
     for (auto _ : state) {
         QSaveFile out(target);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
             state.SkipWithError("cannot write");
     }
-    Report(state, size);
+    report(state, size);
 }
 
 } // namespace

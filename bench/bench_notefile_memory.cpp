@@ -24,39 +24,39 @@
 
 namespace {
 
-void LoadOrDie(const QString& path, NoteList& list)
+void loadOrDie(const QString& path, NoteList& list)
 {
-    if (!LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }).IsOk()) {
+    if (!loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }).isOk()) {
         std::fprintf(stderr, "cannot load %s\n", qPrintable(path));
         std::exit(1);
     }
 }
 
 // Child: the peak over the process as it was just before the load, and what stays resident.
-int MeasureLoad(const QString& path)
+int measureLoad(const QString& path)
 {
-    const bool reset = ResetPeak();
-    const qint64 before = ReadMemory().rss;
+    const bool reset = resetPeak();
+    const qint64 before = readMemory().rss;
     NoteList list;
-    LoadOrDie(path, list);
-    const Memory after = ReadMemory();
+    loadOrDie(path, list);
+    const Memory after = readMemory();
     std::printf("%d %lld %lld\n", int(reset), after.peak - before, after.rss - before);
     return 0;
 }
 
 // Child: the peak of the save on top of the loaded outline, and counted from before the load.
-int MeasureSave(const QString& path, const QString& target)
+int measureSave(const QString& path, const QString& target)
 {
-    const qint64 before = ReadMemory().rss;
+    const qint64 before = readMemory().rss;
     NoteList list;
-    LoadOrDie(path, list);
-    const bool reset = ResetPeak();
-    const qint64 loaded = ReadMemory().rss;
-    if (!StoreArchiveFile(target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk()) {
+    loadOrDie(path, list);
+    const bool reset = resetPeak();
+    const qint64 loaded = readMemory().rss;
+    if (!storeArchiveFile(target, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk()) {
         std::fprintf(stderr, "cannot save %s\n", qPrintable(target));
         return 1;
     }
-    const qint64 peak = ReadMemory().peak;
+    const qint64 peak = readMemory().peak;
     std::printf("%d %lld %lld\n", int(reset), peak - loaded, peak - before);
     return 0;
 }
@@ -68,9 +68,9 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == QLatin1String("load"))
-        return MeasureLoad(args[1]);
+        return measureLoad(args[1]);
     if (args.size() == 3 && args[0] == QLatin1String("save"))
-        return MeasureSave(args[1], args[2]);
+        return measureSave(args[1], args[2]);
 
     const qsizetype count = args.isEmpty() ? 100000 : args[0].toLongLong();
     if (count <= 0) {
@@ -79,19 +79,19 @@ int main(int argc, char* argv[])
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("outline.nte"));
-    const qint64 size = WriteOutlineFile(path, count);
+    const qint64 size = writeOutlineFile(path, count);
 
-    const QList<qint64> load = RunChild({QStringLiteral("load"), path});
+    const QList<qint64> load = runChild({QStringLiteral("load"), path});
     const QList<qint64> save =
-        RunChild({QStringLiteral("save"), path, dir.filePath(QStringLiteral("saved.nte"))});
+        runChild({QStringLiteral("save"), path, dir.filePath(QStringLiteral("saved.nte"))});
     if (load.size() != 3 || save.size() != 3)
         return 1;
 
-    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), Megabytes(size));
+    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), megabytes(size));
     std::printf("load: peak %.1f MB = %.2f x file (%.1f MB stays resident as the outline)\n",
-                Megabytes(load[1]), double(load[1]) / double(size), Megabytes(load[2]));
+                megabytes(load[1]), double(load[1]) / double(size), megabytes(load[2]));
     std::printf("save: peak %.1f MB = %.2f x file, outline included (%.1f MB over the outline)\n",
-                Megabytes(save[2]), double(save[2]) / double(size), Megabytes(save[1]));
+                megabytes(save[2]), double(save[2]) / double(size), megabytes(save[1]));
     if (!load[0] || !save[0])
         std::printf("warning: could not reset the peak; the figures include earlier peaks\n");
     return 0;

@@ -42,7 +42,7 @@ int main(int argc, char* argv[])
 {
     // Child: write the document and print its size.
     if (argc == 4 && std::string(argv[1]) == "write") {
-        const qint64 size = WriteOutlineFile(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
+        const qint64 size = writeOutlineFile(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
         std::printf("%lld\n", static_cast<long long>(size));
         return 0;
     }
@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
     };
     const std::string document = path("outline.nte");
     const std::string sizeFile = path("size.txt");
-    RunProcess({"/proc/self/exe", "write", document, std::to_string(count)}, sizeFile);
+    runProcess({"/proc/self/exe", "write", document, std::to_string(count)}, sizeFile);
     QFile sizeText(QString::fromStdString(sizeFile));
     if (!sizeText.open(QIODevice::ReadOnly))
         return 1;
@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
             std::vector<std::string> argv{nte};
             for (const std::string& a : commands[c].args)
                 argv.push_back(a == "@" ? out : a);
-            const ProcessSample s = RunProcess(argv, commands[c].toStdout ? out : null);
+            const ProcessSample s = runProcess(argv, commands[c].toStdout ? out : null);
             if (round >= 0)
                 samples[c].push_back(s);
         }
@@ -119,12 +119,12 @@ int main(int argc, char* argv[])
             cpu.push_back(s.cpuMs);
             peak.push_back(double(s.peakBytes));
         }
-        const double w = Median(wall);
+        const double w = median(wall);
         if (c == 1)
             dumpWall = w;
         const double p = *std::max_element(peak.begin(), peak.end());
         std::printf("%-44s %9.1f %9.1f %9.1f %8s %10.1f %7.2f\n", commands[c].name, w,
-                    *std::min_element(wall.begin(), wall.end()), Median(cpu),
+                    *std::min_element(wall.begin(), wall.end()), median(cpu),
                     c >= 1 ? QByteArray::number(w / dumpWall, 'f', 2).constData() : "", p / 1e6,
                     p / double(fileSize));
     }

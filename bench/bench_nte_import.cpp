@@ -44,7 +44,7 @@ int main(int argc, char* argv[])
 {
     // Child: write the document.
     if (argc == 4 && std::string(argv[1]) == "write") {
-        WriteOutlineFile(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
+        writeOutlineFile(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]));
         return 0;
     }
 
@@ -67,10 +67,10 @@ int main(int argc, char* argv[])
     const std::string json = path("outline.json");
     const std::string opml = path("outline.opml");
     const std::string markdown = path("outline.md");
-    RunProcess({"/proc/self/exe", "write", document, std::to_string(count)}, null);
-    RunProcess({nte, "dump", document}, json);
-    RunProcess({nte, "export", document, opml, "--format", "opml"}, null);
-    RunProcess({nte, "export", document, markdown, "--format", "markdown"}, null);
+    runProcess({"/proc/self/exe", "write", document, std::to_string(count)}, null);
+    runProcess({nte, "dump", document}, json);
+    runProcess({nte, "export", document, opml, "--format", "opml"}, null);
+    runProcess({nte, "export", document, markdown, "--format", "markdown"}, null);
 
     const std::vector<Command> commands = {
         {"nte build JSON OUT", {"build", json, "@"}, -1, json},
@@ -99,7 +99,7 @@ int main(int argc, char* argv[])
             std::vector<std::string> argv{nte};
             for (const std::string& a : commands[c].args)
                 argv.push_back(a == "@" ? out : a);
-            const ProcessSample s = RunProcess(argv, null);
+            const ProcessSample s = runProcess(argv, null);
             if (round >= 0)
                 samples[c].push_back(s);
         }
@@ -123,11 +123,11 @@ int main(int argc, char* argv[])
             cpu.push_back(s.cpuMs);
             peak = std::max(peak, s.peakBytes);
         }
-        medians[c] = Median(wall);
+        medians[c] = median(wall);
         const int against = commands[c].against;
         std::printf(
             "%-40s %9.1f %9.1f %9.1f %8s %10.1f %7.2f\n", commands[c].name, medians[c],
-            *std::min_element(wall.begin(), wall.end()), Median(cpu),
+            *std::min_element(wall.begin(), wall.end()), median(cpu),
             against >= 0
                 ? QByteArray::number(medians[c] / medians[size_t(against)], 'f', 2).constData()
                 : "",

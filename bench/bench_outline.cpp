@@ -35,12 +35,12 @@ enum class Shape
     Flat,   // the same notes all at level 1: a long list without headings
 };
 
-qint64 WriteFlatOutlineFile(const QString& path, qsizetype count)
+qint64 writeFlatOutlineFile(const QString& path, qsizetype count)
 {
-    NoteList list = MakeOutline(count);
-    for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
-        list.GetAt(pos)->SetLevel(1);
-    if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk())
+    NoteList list = makeOutline(count);
+    for (qsizetype pos = 1; pos <= list.count(); ++pos)
+        list.at(pos)->setLevel(1);
+    if (!storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk())
         throw std::runtime_error("cannot write " + path.toStdString());
     return QFileInfo(path).size();
 }
@@ -50,7 +50,7 @@ struct OutlineFiles
     QTemporaryDir dir;
     std::map<std::pair<qsizetype, Shape>, qint64> sizes;
 
-    QString PathFor(qsizetype count, Shape shape) const
+    QString pathFor(qsizetype count, Shape shape) const
     {
         return dir.filePath(
             QStringLiteral("%1-%2.nte")
@@ -59,13 +59,13 @@ struct OutlineFiles
     }
 
     // The file for `count` notes, written on first use; its size goes to `size`.
-    QString Get(qsizetype count, qint64* size, Shape shape = Shape::Nested)
+    QString fileFor(qsizetype count, qint64* size, Shape shape = Shape::Nested)
     {
-        const QString path = PathFor(count, shape);
+        const QString path = pathFor(count, shape);
         auto it = sizes.find({count, shape});
         if (it == sizes.end()) {
-            const qint64 written = shape == Shape::Flat ? WriteFlatOutlineFile(path, count)
-                                                        : WriteOutlineFile(path, count);
+            const qint64 written = shape == Shape::Flat ? writeFlatOutlineFile(path, count)
+                                                        : writeOutlineFile(path, count);
             it = sizes.emplace(std::make_pair(count, shape), written).first;
         }
         *size = it->second;
@@ -73,7 +73,7 @@ struct OutlineFiles
     }
 };
 
-OutlineFiles& Files()
+OutlineFiles& files()
 {
     static OutlineFiles files;
     return files;
@@ -81,33 +81,33 @@ OutlineFiles& Files()
 
 // One window per overview setting, kept between benchmarks: making one and opening a large
 // outline in it is not what most of them measure.
-std::map<bool, std::unique_ptr<OutlineWindow>>& Windows()
+std::map<bool, std::unique_ptr<OutlineWindow>>& windows()
 {
     static std::map<bool, std::unique_ptr<OutlineWindow>> windows;
     return windows;
 }
 
-OutlineWindow& WindowFor(bool autoExpand)
+OutlineWindow& windowFor(bool autoExpand)
 {
-    std::unique_ptr<OutlineWindow>& window = Windows()[autoExpand];
+    std::unique_ptr<OutlineWindow>& window = windows()[autoExpand];
     if (!window)
         window = std::make_unique<OutlineWindow>(autoExpand);
     return *window;
 }
 
 // The window with the `count`-note file open in it, or null after reporting why not.
-OutlineWindow* WindowWith(benchmark::State& state, qsizetype count, bool autoExpand)
+OutlineWindow* windowWith(benchmark::State& state, qsizetype count, bool autoExpand)
 {
     qint64 size = 0;
-    const QString path = Files().Get(count, &size);
-    OutlineWindow& window = WindowFor(autoExpand);
-    if (window.Doc()->GetPathName() != path) {
-        window.New();
-        if (!window.Open(path)) {
+    const QString path = files().fileFor(count, &size);
+    OutlineWindow& window = windowFor(autoExpand);
+    if (window.doc()->pathName() != path) {
+        window.newDocument();
+        if (!window.open(path)) {
             state.SkipWithError("cannot open the outline");
             return nullptr;
         }
-        Settle();
+        settle();
     }
     state.counters["file_MB"] = double(size) / 1e6;
     return &window;
@@ -115,119 +115,118 @@ OutlineWindow* WindowWith(benchmark::State& state, qsizetype count, bool autoExp
 
 // File Open's step after the dialog, in a window that shows an empty document as after the start:
 // load, rebuild the outline pane, select and show the first note, and draw the window.
-void Open(benchmark::State& state, Shape shape)
+void open(benchmark::State& state, Shape shape)
 {
     const qsizetype count = state.range(0);
     const bool autoExpand = state.range(1) != 0;
     qint64 size = 0;
-    const QString path = Files().Get(count, &size, shape);
-    OutlineWindow& window = WindowFor(autoExpand);
+    const QString path = files().fileFor(count, &size, shape);
+    OutlineWindow& window = windowFor(autoExpand);
     for (auto _ : state) {
         // Throwing the previous outline away belongs to closing it.
         state.PauseTiming();
-        window.New();
-        Settle();
+        window.newDocument();
+        settle();
         state.ResumeTiming();
 
-        if (!window.Open(path)) {
+        if (!window.open(path)) {
             state.SkipWithError("cannot open the outline");
             break;
         }
-        Settle();
+        settle();
     }
-    const OutlineView* tree = window.Tree();
-    if (tree->CountDescendants(tree->GetRootItem()) != unsigned(count) ||
-        tree->GetCurrentPos() != 1)
+    const OutlineView* tree = window.tree();
+    if (tree->countDescendants(tree->rootItem()) != unsigned(count) || tree->currentPos() != 1)
         state.SkipWithError("the outline pane does not show every note, the first selected");
     state.counters["file_MB"] = double(size) / 1e6;
 }
 
 void BM_Open(benchmark::State& state)
 {
-    Open(state, Shape::Nested);
+    open(state, Shape::Nested);
 }
 
 // Every note is a sibling of the one before it: the shape that makes the pane's work per note
 // depend most on how many siblings came before.
 void BM_OpenFlat(benchmark::State& state)
 {
-    Open(state, Shape::Flat);
+    open(state, Shape::Flat);
 }
 
 // A click on one note after another: the pane finds the note's position, the text pane stores the
 // text it showed and shows the new note's text, and the window is drawn. `to` is timed, `from` is
 // where each click starts and is not.
-void SelectBetween(benchmark::State& state, OutlineWindow& window, const QModelIndex& from,
+void selectBetween(benchmark::State& state, OutlineWindow& window, const QModelIndex& from,
                    const QModelIndex& to)
 {
-    OutlineView* tree = window.Tree();
+    OutlineView* tree = window.tree();
     // The first click on the last note also expands its collapsed parents; later clicks find them
     // open, as a user who could see the note would.
     tree->setCurrentIndex(to);
     tree->setCurrentIndex(from);
-    Settle();
+    settle();
     for (auto _ : state) {
         tree->setCurrentIndex(to);
-        Settle();
+        settle();
 
         state.PauseTiming();
         tree->setCurrentIndex(from);
-        Settle();
+        settle();
         state.ResumeTiming();
     }
-    const qsizetype pos = tree->GetItemPosition(from);
-    if (tree->GetSelectedItem() != from || qsizetype(tree->GetCurrentPos()) != pos ||
-        window.Text()->GetText() != window.Doc()->GetNodeText(pos))
+    const qsizetype pos = tree->itemPosition(from);
+    if (tree->selectedItem() != from || qsizetype(tree->currentPos()) != pos ||
+        window.text()->text() != window.doc()->nodeText(pos))
         state.SkipWithError("the selection or the text shown did not follow");
 }
 
 void BM_SelectLast(benchmark::State& state)
 {
-    OutlineWindow* window = WindowWith(state, state.range(0), state.range(1) != 0);
+    OutlineWindow* window = windowWith(state, state.range(0), state.range(1) != 0);
     if (!window)
         return;
-    const QModelIndex first = window->Tree()->IndexAt(1);
-    SelectBetween(state, *window, first, LastItem(window->Tree()));
+    const QModelIndex first = window->tree()->indexAtPosition(1);
+    selectBetween(state, *window, first, lastItem(window->tree()));
 }
 
 void BM_SelectFirst(benchmark::State& state)
 {
-    OutlineWindow* window = WindowWith(state, state.range(0), state.range(1) != 0);
+    OutlineWindow* window = windowWith(state, state.range(0), state.range(1) != 0);
     if (!window)
         return;
-    const QModelIndex first = window->Tree()->IndexAt(1);
-    SelectBetween(state, *window, LastItem(window->Tree()), first);
+    const QModelIndex first = window->tree()->indexAtPosition(1);
+    selectBetween(state, *window, lastItem(window->tree()), first);
 }
 
 // The first ask for a position after the outline changed, and the first click after it: a note
 // put in at the top and taken out again, with the layout that follows (untimed), is the change;
 // then the last note's position is asked (BM_ItemPosition) or the last note clicked, until its
 // text shows and the window is drawn (BM_ClickAfterEdit).
-void EditAtTheTop(OutlineWindow& window)
+void editAtTheTop(OutlineWindow& window)
 {
-    OutlineModel* model = window.Tree()->GetModel();
+    OutlineModel* model = window.tree()->outlineModel();
     std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::make_unique<Note>());
-    run.back()->SetLevel(1);
-    model->InsertRun(0, 0, std::move(run), {1});
-    model->RemoveRun(1, 1);
-    Settle();
+    run.back()->setLevel(1);
+    model->insertRun(0, 0, std::move(run), {1});
+    model->removeRun(1, 1);
+    settle();
 }
 
 void BM_ItemPosition(benchmark::State& state)
 {
     const qsizetype count = state.range(0);
-    OutlineWindow* window = WindowWith(state, count, false);
+    OutlineWindow* window = windowWith(state, count, false);
     if (!window)
         return;
-    OutlineView* tree = window->Tree();
-    const QModelIndex last = LastItem(tree);
+    OutlineView* tree = window->tree();
+    const QModelIndex last = lastItem(tree);
     qsizetype pos = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        EditAtTheTop(*window);
+        editAtTheTop(*window);
         state.ResumeTiming();
-        pos = tree->GetItemPosition(last);
+        pos = tree->itemPosition(last);
         benchmark::DoNotOptimize(pos);
     }
     if (pos != count)
@@ -237,38 +236,38 @@ void BM_ItemPosition(benchmark::State& state)
 void BM_ClickAfterEdit(benchmark::State& state)
 {
     const qsizetype count = state.range(0);
-    OutlineWindow* window = WindowWith(state, count, false);
+    OutlineWindow* window = windowWith(state, count, false);
     if (!window)
         return;
-    OutlineView* tree = window->Tree();
-    const QModelIndex first = tree->IndexAt(1);
-    const QModelIndex last = LastItem(tree);
+    OutlineView* tree = window->tree();
+    const QModelIndex first = tree->indexAtPosition(1);
+    const QModelIndex last = lastItem(tree);
     // The first click on the last note opens its collapsed parents; that one is not timed.
     tree->setCurrentIndex(last);
     for (auto _ : state) {
         state.PauseTiming();
         tree->setCurrentIndex(first);
-        Settle();
-        EditAtTheTop(*window);
+        settle();
+        editAtTheTop(*window);
         state.ResumeTiming();
         tree->setCurrentIndex(last);
-        Settle();
+        settle();
     }
-    if (qsizetype(tree->GetCurrentPos()) != count ||
-        window->Text()->GetText() != window->Doc()->GetNodeText(count))
+    if (qsizetype(tree->currentPos()) != count ||
+        window->text()->text() != window->doc()->nodeText(count))
         state.SkipWithError("the selection or the text shown did not follow");
 }
 
 void BM_CountDescendants(benchmark::State& state)
 {
     const qsizetype count = state.range(0);
-    OutlineWindow* window = WindowWith(state, count, false);
+    OutlineWindow* window = windowWith(state, count, false);
     if (!window)
         return;
-    const OutlineView* tree = window->Tree();
+    const OutlineView* tree = window->tree();
     unsigned found = 0;
     for (auto _ : state) {
-        found = tree->CountDescendants(tree->GetRootItem());
+        found = tree->countDescendants(tree->rootItem());
         benchmark::DoNotOptimize(found);
     }
     if (found != unsigned(count))
@@ -280,13 +279,13 @@ void BM_CountDescendants(benchmark::State& state)
 void BM_Save(benchmark::State& state)
 {
     const qsizetype count = state.range(0);
-    OutlineWindow* window = WindowWith(state, count, false);
+    OutlineWindow* window = windowWith(state, count, false);
     if (!window)
         return;
-    const QString path = window->Doc()->GetPathName();
+    const QString path = window->doc()->pathName();
     const qint64 size = QFileInfo(path).size();
     for (auto _ : state) {
-        if (!window->Frame()->triggerAction("fileSave")) {
+        if (!window->frame()->triggerAction("fileSave")) {
             state.SkipWithError("the save command was not taken");
             break;
         }
@@ -297,7 +296,7 @@ void BM_Save(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * size);
 }
 
-void CountsAndOverview(benchmark::internal::Benchmark* b)
+void countsAndOverview(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"notes", "expand"});
     for (const int count : {1000, 100000})
@@ -306,7 +305,7 @@ void CountsAndOverview(benchmark::internal::Benchmark* b)
 }
 
 // With a count in between, so that the growth of the time with the count shows.
-void FlatCountsAndOverview(benchmark::internal::Benchmark* b)
+void flatCountsAndOverview(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"notes", "expand"});
     for (const int count : {1000, 10000, 100000})
@@ -314,40 +313,40 @@ void FlatCountsAndOverview(benchmark::internal::Benchmark* b)
             b->Args({count, expand});
 }
 
-void Counts(benchmark::internal::Benchmark* b)
+void counts(benchmark::internal::Benchmark* b)
 {
     b->ArgName("notes")->Arg(1000)->Arg(100000);
 }
 
 } // namespace
 
-BENCHMARK(BM_Open)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenFlat)->Apply(FlatCountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SelectLast)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Open)->Apply(countsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFlat)->Apply(flatCountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectLast)->Apply(countsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The largest outline the program is made for, collapsed as it opens by default.
 BENCHMARK(BM_SelectLast)
     ->ArgNames({"notes", "expand"})
     ->Args({1000000, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_SelectFirst)->Apply(CountsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SelectFirst)->Apply(countsAndOverview)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The untimed edit costs far more than the timed ask: a fixed number of rounds.
 BENCHMARK(BM_ItemPosition)
-    ->Apply(Counts)
+    ->Apply(counts)
     ->Arg(1000000)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ClickAfterEdit)
-    ->Apply(Counts)
+    ->Apply(counts)
     ->Arg(1000000)
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_CountDescendants)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Save)->Apply(Counts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CountDescendants)->Apply(counts)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Save)->Apply(counts)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    return RunWindowBenchmarks(argc, argv, [] { Windows().clear(); });
+    return runWindowBenchmarks(argc, argv, [] { windows().clear(); });
 }

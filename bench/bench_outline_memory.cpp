@@ -24,21 +24,21 @@ namespace {
 
 // Child: the peak over the process with its empty window shown, and what stays resident once the
 // outline is open and drawn.
-int MeasureOpen(int argc, char* argv[])
+int measureOpen(int argc, char* argv[])
 {
     TemporaryHome home;
     QApplication app(argc, argv);
-    UseProgramSettings();
+    useProgramSettings();
     const QString path = QString::fromLocal8Bit(argv[2]);
     OutlineWindow window(std::strcmp(argv[3], "1") == 0);
-    const bool reset = ResetPeak();
-    const qint64 before = ReadMemory().rss;
-    if (!window.Open(path)) {
+    const bool reset = resetPeak();
+    const qint64 before = readMemory().rss;
+    if (!window.open(path)) {
         std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
         return 1;
     }
-    Settle();
-    const Memory after = ReadMemory();
+    settle();
+    const Memory after = readMemory();
     std::printf("%d %lld %lld\n", int(reset), after.peak - before, after.rss - before);
     return 0;
 }
@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     // The child makes a window, and its settings and runtime folder must be in place before the
     // application object is.
     if (argc == 4 && std::strcmp(argv[1], "open") == 0)
-        return MeasureOpen(argc, argv);
+        return measureOpen(argc, argv);
 
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
@@ -61,19 +61,19 @@ int main(int argc, char* argv[])
     }
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("outline.nte"));
-    const qint64 size = WriteOutlineFile(path, count);
+    const qint64 size = writeOutlineFile(path, count);
 
-    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), Megabytes(size));
+    std::printf("notes %lld, file %.1f MB\n", static_cast<long long>(count), megabytes(size));
     bool allReset = true;
     for (const char* expand : {"0", "1"}) {
         const QList<qint64> open =
-            RunChild({QStringLiteral("open"), path, QString::fromLatin1(expand)});
+            runChild({QStringLiteral("open"), path, QString::fromLatin1(expand)});
         if (open.size() != 3)
             return 1;
         allReset = allReset && open[0];
         std::printf("open, overview %s: peak %.1f MB = %.2f x file (%.1f MB stays resident)\n",
-                    *expand == '1' ? "expanded" : "collapsed", Megabytes(open[1]),
-                    double(open[1]) / double(size), Megabytes(open[2]));
+                    *expand == '1' ? "expanded" : "collapsed", megabytes(open[1]),
+                    double(open[1]) / double(size), megabytes(open[2]));
     }
     if (!allReset)
         std::printf("warning: could not reset the peak; the figures include earlier peaks\n");

@@ -13,23 +13,23 @@
 
 namespace {
 
-NoteList& Outline(qsizetype count)
+NoteList& outline(qsizetype count)
 {
     static std::map<qsizetype, NoteList> outlines;
     auto it = outlines.find(count);
     if (it == outlines.end())
-        it = outlines.emplace(count, MakeOutline(count)).first;
+        it = outlines.emplace(count, makeOutline(count)).first;
     return it->second;
 }
 
 // Taking the list and answering the first question: the whole shape is derived.
 void BM_ModelTakeList(benchmark::State& state)
 {
-    NoteList& list = Outline(state.range(0));
+    NoteList& list = outline(state.range(0));
     OutlineModel model;
     for (auto _ : state) {
-        model.SetNodeList(&list);
-        benchmark::DoNotOptimize(model.ChildCount(0));
+        model.setNodeList(&list);
+        benchmark::DoNotOptimize(model.childCount(0));
     }
 }
 
@@ -37,10 +37,10 @@ void BM_ModelTakeList(benchmark::State& state)
 // label; here for every child of the root and of its last child.
 void BM_ModelRowQuestions(benchmark::State& state)
 {
-    NoteList& list = Outline(state.range(0));
+    NoteList& list = outline(state.range(0));
     OutlineModel model;
-    model.SetNodeList(&list);
-    const QModelIndex root = model.IndexAt(0);
+    model.setNodeList(&list);
+    const QModelIndex root = model.indexAt(0);
     const int rows = model.rowCount(root);
     for (auto _ : state) {
         for (int row = 0; row < rows; ++row) {
@@ -56,21 +56,21 @@ void BM_ModelRowQuestions(benchmark::State& state)
 // and came out again: the hints of every note behind it are corrected.
 void BM_ModelPositionAfterEdit(benchmark::State& state)
 {
-    NoteList& list = Outline(state.range(0));
+    NoteList& list = outline(state.range(0));
     OutlineModel model;
-    model.SetNodeList(&list);
-    const QModelIndex last = model.IndexAt(model.GetCount());
+    model.setNodeList(&list);
+    const QModelIndex last = model.indexAt(model.count());
     for (auto _ : state) {
         state.PauseTiming();
         auto node = std::make_unique<Note>();
-        node->SetLevel(1);
+        node->setLevel(1);
         std::vector<std::unique_ptr<Note>> run;
         run.push_back(std::move(node));
-        model.InsertRun(0, 0, std::move(run), {1});
-        model.RemoveRun(1, 1);
-        model.ChildCount(0);
+        model.insertRun(0, 0, std::move(run), {1});
+        model.removeRun(1, 1);
+        model.childCount(0);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(model.PositionOf(last));
+        benchmark::DoNotOptimize(model.positionOf(last));
     }
 }
 
@@ -78,18 +78,18 @@ void BM_ModelPositionAfterEdit(benchmark::State& state)
 // derives the shape.
 void BM_ModelInsertRemoveOne(benchmark::State& state)
 {
-    NoteList& list = Outline(state.range(0));
+    NoteList& list = outline(state.range(0));
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     for (auto _ : state) {
         auto node = std::make_unique<Note>();
-        node->SetLevel(1);
+        node->setLevel(1);
         std::vector<std::unique_ptr<Note>> run;
         run.push_back(std::move(node));
-        model.InsertRun(0, 0, std::move(run), {1});
-        benchmark::DoNotOptimize(model.ChildCount(0));
-        model.RemoveRun(1, 1);
-        benchmark::DoNotOptimize(model.ChildCount(0));
+        model.insertRun(0, 0, std::move(run), {1});
+        benchmark::DoNotOptimize(model.childCount(0));
+        model.removeRun(1, 1);
+        benchmark::DoNotOptimize(model.childCount(0));
     }
 }
 

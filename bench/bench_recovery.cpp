@@ -38,14 +38,14 @@ struct Round
     double idleGap = 0;    // the same, for as long again with nothing written: the machine's noise
 };
 
-double ThreadCpuMs()
+double threadCpuMs()
 {
     timespec now = {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-Round Measure(DocumentRecovery& recovery)
+Round measure(DocumentRecovery& recovery)
 {
     Round round;
     QElapsedTimer clock;
@@ -66,12 +66,12 @@ Round Measure(DocumentRecovery& recovery)
     longest = 0;
     QElapsedTimer tick;
     tick.start();
-    const double cpu = ThreadCpuMs();
+    const double cpu = threadCpuMs();
     const qint64 started = clock.nsecsElapsed();
-    recovery.Tick();
-    round.tickCpuMs = ThreadCpuMs() - cpu;
+    recovery.tick();
+    round.tickCpuMs = threadCpuMs() - cpu;
     round.tickMs = tick.nsecsElapsed() / 1e6;
-    while (recovery.IsWriting())
+    while (recovery.isWriting())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     round.writeMs = (clock.nsecsElapsed() - started) / 1e6;
     QTest::qWait(5);
@@ -89,30 +89,30 @@ int main(int argc, char** argv)
 {
     TemporaryHome home;
     QApplication app(argc, argv);
-    UseProgramSettings();
+    useProgramSettings();
     const qsizetype count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 100000;
     const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 7;
 
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("outline.nte"));
-    const qint64 size = WriteOutlineFile(file, count);
+    const qint64 size = writeOutlineFile(file, count);
     OutlineWindow window(false);
-    if (!window.Open(file))
+    if (!window.open(file))
         return 1;
-    DocumentController* controller = window.Frame()->documentController();
+    DocumentController* controller = window.frame()->documentController();
     controller->useRecovery(true);
-    Settle();
-    window.Text()->setFocus();
-    window.Text()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(window.Text(), QStringLiteral(" typed"));
-    Settle();
+    settle();
+    window.text()->setFocus();
+    window.text()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window.text(), QStringLiteral(" typed"));
+    settle();
 
     std::vector<Round> results;
     for (int i = 0; i < rounds; ++i) {
         // A copy is written only when something changed since the last one.
-        QTest::keyClicks(window.Text(), QStringLiteral("!"));
-        Settle();
-        results.push_back(Measure(*controller->recovery()));
+        QTest::keyClicks(window.text(), QStringLiteral("!"));
+        settle();
+        results.push_back(measure(*controller->recovery()));
     }
     const auto column = [&](double Round::*field) {
         std::vector<double> values;
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     std::printf(
         "%lld notes, file %lld bytes, recovery copy %lld bytes, %d rounds\n",
         static_cast<long long>(count), static_cast<long long>(size),
-        static_cast<long long>(QFileInfo(controller->recovery()->GetEntry()->NotesFile()).size()),
+        static_cast<long long>(QFileInfo(controller->recovery()->entry()->notesFile()).size()),
         rounds);
     std::printf("tick (copy on the window's thread): median %.2f ms, max %.2f ms\n", tickMedian,
                 tickMax);
@@ -140,6 +140,6 @@ int main(int argc, char** argv)
     std::printf("write until done: median %.1f ms, max %.1f ms\n", writeMedian, writeMax);
     std::printf("longest gap as long again without a write: median %.2f ms, max %.2f ms\n",
                 idleMedian, idleMax);
-    window.Doc()->SetModifiedFlag(false); // removes the entry
+    window.doc()->setModifiedFlag(false); // removes the entry
     return 0;
 }

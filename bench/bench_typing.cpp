@@ -31,35 +31,35 @@ void BM_TypeList(benchmark::State& state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("outline.nte"));
-    NoteList list = MakeOutline(kNotes);
-    if (!StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk()) {
+    NoteList list = makeOutline(kNotes);
+    if (!storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk()) {
         state.SkipWithError("cannot write the outline");
         return;
     }
     OutlineWindow window(false);
-    window.Reopen(path);
-    OutlineView* tree = window.Tree();
-    tree->SelectPosition(kNotes / 2);
-    Settle();
-    window.Frame()->triggerAction("noteNewBelow");
-    Settle();
+    window.reopen(path);
+    OutlineView* tree = window.tree();
+    tree->selectPosition(kNotes / 2);
+    settle();
+    window.frame()->triggerAction("noteNewBelow");
+    settle();
     qint64 slowest = 0;
     int typed = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        QWidget* editor = tree->indexWidget(tree->GetStartedNote());
+        QWidget* editor = tree->indexWidget(tree->startedNote());
         if (!editor) {
             state.SkipWithError("no note was started");
             break;
         }
-        tree->EndStartedTitle(editor, QStringLiteral("Typed %1").arg(++typed),
+        tree->endStartedTitle(editor, QStringLiteral("Typed %1").arg(++typed),
                               OutlineView::TitleEnd::Next);
-        Settle();
+        settle();
         slowest = std::max(slowest, clock.nsecsElapsed());
     }
     state.counters["slowest_ms"] = double(slowest) / 1e6;
-    state.counters["notes"] = double(window.Doc()->GetNodeList().GetCount());
+    state.counters["notes"] = double(window.doc()->nodeList().count());
 }
 
 } // namespace
@@ -68,5 +68,5 @@ BENCHMARK(BM_TypeList)->Iterations(50)->Unit(benchmark::kMillisecond)->UseRealTi
 
 int main(int argc, char** argv)
 {
-    return RunWindowBenchmarks(argc, argv);
+    return runWindowBenchmarks(argc, argv);
 }

@@ -50,7 +50,7 @@
 
 namespace {
 
-long long ClockNs(clockid_t clock)
+long long clockNs(clockid_t clock)
 {
     timespec t{};
     clock_gettime(clock, &t);
@@ -59,7 +59,7 @@ long long ClockNs(clockid_t clock)
 
 // The process's start on the monotonic clock. /proc/self/stat gives it in clock ticks since
 // boot, which is CLOCK_BOOTTIME; the two clocks differ by the time the machine was suspended.
-long long ProcessStartNs()
+long long processStartNs()
 {
     QFile stat(QStringLiteral("/proc/self/stat"));
     if (!stat.open(QIODevice::ReadOnly))
@@ -72,7 +72,7 @@ long long ProcessStartNs()
         return 0;
     const long long ticks = fields[19].toLongLong();
     const long long startBootNs = ticks * 1000000000LL / sysconf(_SC_CLK_TCK);
-    return ClockNs(CLOCK_MONOTONIC) - (ClockNs(CLOCK_BOOTTIME) - startBootNs);
+    return clockNs(CLOCK_MONOTONIC) - (clockNs(CLOCK_BOOTTIME) - startBootNs);
 }
 
 struct Times
@@ -98,27 +98,27 @@ public:
             m_seen = true;
             // Queued: runs after this paint and the rest of the window's are done and flushed.
             QMetaObject::invokeMethod(
-                this, [this] { Done(); }, Qt::QueuedConnection);
+                this, [this] { done(); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void Done()
+    void done()
     {
         QCoreApplication::processEvents();
-        m_times.painted = MonotonicNs();
-        MainWindow* frame = m_program.GetMainFrame();
-        if (!frame->GetTallyView()->currentIndex().isValid()) {
+        m_times.painted = monotonicNs();
+        MainWindow* frame = m_program.mainFrame();
+        if (!frame->tallyView()->currentIndex().isValid()) {
             std::fprintf(stderr, "cold_open: no note selected after the paint\n");
             _exit(1);
         }
-        const long long start = ProcessStartNs();
+        const long long start = processStartNs();
         std::printf("start_ns=%lld main_ns=%lld app_ns=%lld opened_ns=%lld painted_ns=%lld "
                     "painted_since_start_ms=%.1f text_chars=%lld\n",
                     start, m_times.main, m_times.app, m_times.opened, m_times.painted,
                     double(m_times.painted - start) / 1e6,
-                    static_cast<long long>(frame->GetDetailView()->toPlainText().size()));
+                    static_cast<long long>(frame->detailView()->toPlainText().size()));
         std::fflush(stdout);
         if (!m_close)
             _exit(0);
@@ -131,7 +131,7 @@ private:
     bool m_seen = false;
 };
 
-int Usage()
+int usage()
 {
     std::fprintf(stderr, "usage: cold_open [--home DIR] [--display] [--close] [FILE]\n");
     return 2;
@@ -142,7 +142,7 @@ int Usage()
 int main(int argc, char* argv[])
 {
     Times times;
-    times.main = MonotonicNs();
+    times.main = monotonicNs();
     // A window that never paints would otherwise keep the benchmark waiting.
     alarm(900);
 
@@ -159,7 +159,7 @@ int main(int argc, char* argv[])
         else if (std::strcmp(argv[i], "--close") == 0)
             close = true;
         else if (argv[i][0] == '-' || programArgs.size() > 1)
-            return Usage();
+            return usage();
         else
             programArgs.push_back(argv[i]);
     }
@@ -185,24 +185,24 @@ int main(int argc, char* argv[])
     QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
     QCoreApplication::setOrganizationName(QStringLiteral("CorvanneSoftware"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvanne.Jotterwick"));
-    times.app = MonotonicNs();
+    times.app = monotonicNs();
 
     AppPrompter prompter;
-    Prompter::Install(&prompter);
+    Prompter::install(&prompter);
 
     Application theApp;
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    if (!theApp.InitInstance(arguments)) {
+    if (!theApp.initInstance(arguments)) {
         std::fprintf(stderr, "cold_open: the program did not start (exit code %d)\n",
-                     theApp.GetExitCode());
+                     theApp.exitCode());
         return 1;
     }
-    times.opened = MonotonicNs();
+    times.opened = monotonicNs();
 
     FirstPaint firstPaint(theApp, times, close);
-    theApp.GetMainFrame()->GetTallyView()->viewport()->installEventFilter(&firstPaint);
+    theApp.mainFrame()->tallyView()->viewport()->installEventFilter(&firstPaint);
     const int code = app.exec();
-    Prompter::Install(nullptr);
+    Prompter::install(nullptr);
     return code;
 }

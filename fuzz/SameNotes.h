@@ -6,16 +6,15 @@
 
 #include "core/outline/NoteList.h"
 
-inline bool SameNotes(const NoteList& a, const NoteList& b)
+inline bool sameNotes(const NoteList& a, const NoteList& b)
 {
-    if (a.GetCount() != b.GetCount())
+    if (a.count() != b.count())
         return false;
-    for (qsizetype pos = 1; pos <= a.GetCount(); ++pos) {
-        const Note& x = *a.GetAt(pos);
-        const Note& y = *b.GetAt(pos);
-        if (x.GetTitle() != y.GetTitle() || x.GetText() != y.GetText() ||
-            x.GetLevel() != y.GetLevel() || x.GetIcon() != y.GetIcon() ||
-            x.GetReserved() != y.GetReserved())
+    for (qsizetype pos = 1; pos <= a.count(); ++pos) {
+        const Note& x = *a.at(pos);
+        const Note& y = *b.at(pos);
+        if (x.title() != y.title() || x.text() != y.text() || x.level() != y.level() ||
+            x.icon() != y.icon() || x.reserved() != y.reserved())
             return false;
     }
     return true;

@@ -25,14 +25,14 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* why, const QString& detail = QString())
+[[noreturn]] void fail(const char* why, const QString& detail = QString())
 {
     std::fprintf(stderr, "fuzz_import (%s): %s %s\n", FUZZ_FORMAT, why,
                  detail.left(300).toLocal8Bit().constData());
     std::abort();
 }
 
-bool OnlyCrLf(const QString& text)
+bool onlyCrLf(const QString& text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r') {
@@ -54,9 +54,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     // The SQL module finds its SQLite driver through the application's plugin paths.
     static QCoreApplication app(*argc, *argv);
-    g_format = FindOutlineFormat(FUZZ_FORMAT);
-    if (!g_format || !g_format->CanRead())
-        Fail("no such reader");
+    g_format = findOutlineFormat(FUZZ_FORMAT);
+    if (!g_format || !g_format->canRead())
+        fail("no such reader");
     return 0;
 }
 
@@ -67,10 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buffer.open(QIODevice::ReadOnly);
     NoteList nodes;
     OutlineReadError error;
-    if (!g_format->read(buffer, QStringLiteral("in.") + g_format->Extensions().value(0), nodes,
+    if (!g_format->read(buffer, QStringLiteral("in.") + g_format->extensionList().value(0), nodes,
                         error)) {
         if (error.message.isEmpty())
-            Fail("a refusal without a message");
+            fail("a refusal without a message");
         return 0;
     }
     // What the outline may grow to: from the input, or for a compressed file from the most it
@@ -81,18 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qint64 most = kImportGrowth * input + kImportAllowance;
     qint64 cost = 0;
     quint32 previous = 0;
-    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
-        const Note& note = *nodes.GetAt(pos);
-        if (note.GetLevel() < 1 || note.GetLevel() > previous + 1)
-            Fail("a note's level is out of step", QString::number(note.GetLevel()));
-        previous = note.GetLevel();
-        if (!OnlyCrLf(note.GetText()))
-            Fail("a text holds a line break that is not CR LF", note.GetText());
-        if (note.GetIcon() != kImportedNoteIcon || note.GetReserved() != 0)
-            Fail("a note's icon or reserved value is not an imported note's");
-        cost += kImportNoteCost + 2 * (note.GetTitle().size() + note.GetText().size());
+    for (qsizetype pos = 1; pos <= nodes.count(); ++pos) {
+        const Note& note = *nodes.at(pos);
+        if (note.level() < 1 || note.level() > previous + 1)
+            fail("a note's level is out of step", QString::number(note.level()));
+        previous = note.level();
+        if (!onlyCrLf(note.text()))
+            fail("a text holds a line break that is not CR LF", note.text());
+        if (note.icon() != kImportedNoteIcon || note.reserved() != 0)
+            fail("a note's icon or reserved value is not an imported note's");
+        cost += kImportNoteCost + 2 * (note.title().size() + note.text().size());
     }
     if (cost > most)
-        Fail("the outline grew past what an import may grow to", QString::number(cost));
+        fail("the outline grew past what an import may grow to", QString::number(cost));
     return 0;
 }

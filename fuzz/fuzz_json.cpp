@@ -36,13 +36,13 @@ PlainJson ReadPlain(QByteArray bytes, NoteList& nodes)
         device.open(QIODevice::ReadOnly);
         NoteList read;
         int readError = 0;
-        const PlainJson result = ReadPlainJson(device, read, readError, blockSize);
-        if (result == PlainJson::ReadFailed || (result != PlainJson::Read && !read.IsEmpty()))
+        const PlainJson result = readPlainJson(device, read, readError, blockSize);
+        if (result == PlainJson::ReadFailed || (result != PlainJson::Read && !read.isEmpty()))
             std::abort();
         if (blockSize == 1) {
             first = result;
             nodes = std::move(read);
-        } else if (result != first || !SameNotes(nodes, read)) {
+        } else if (result != first || !sameNotes(nodes, read)) {
             std::abort();
         }
     }
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     NoteList nodes;
     JsonError error;
-    const bool accepted = NodeListFromJson(input, nodes, error);
-    if (!accepted && (error.what.isEmpty() || !nodes.IsEmpty()))
+    const bool accepted = nodeListFromJson(input, nodes, error);
+    if (!accepted && (error.what.isEmpty() || !nodes.isEmpty()))
         std::abort();
 
     // The smallest block, and one whose boundaries fall elsewhere.
@@ -66,25 +66,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         device.open(QIODevice::ReadOnly);
         NoteList streamed;
         JsonError streamedError;
-        if (NodeListFromJson(device, streamed, streamedError, blockSize) != accepted ||
-            !SameNotes(nodes, streamed) || !SameError(error, streamedError))
+        if (nodeListFromJson(device, streamed, streamedError, blockSize) != accepted ||
+            !sameNotes(nodes, streamed) || !SameError(error, streamedError))
             std::abort();
     }
     // What the fast reader takes, the general parser takes too, as the same notes.
     NoteList plain;
-    if (ReadPlain(input, plain) == PlainJson::Read && (!accepted || !SameNotes(nodes, plain)))
+    if (ReadPlain(input, plain) == PlainJson::Read && (!accepted || !sameNotes(nodes, plain)))
         std::abort();
     if (!accepted)
         return 0;
 
     // Everything dump writes is for the fast reader.
-    const QByteArray json = NodeListToJson(nodes);
-    if (ReadPlain(json, plain) != PlainJson::Read || !SameNotes(nodes, plain))
+    const QByteArray json = nodeListToJson(nodes);
+    if (ReadPlain(json, plain) != PlainJson::Read || !sameNotes(nodes, plain))
         std::abort();
     NoteList again;
     JsonError againError;
-    if (!NodeListFromJson(json, again, againError) || !SameNotes(nodes, again) ||
-        NodeListToJson(again) != json)
+    if (!nodeListFromJson(json, again, againError) || !sameNotes(nodes, again) ||
+        nodeListToJson(again) != json)
         std::abort();
     return 0;
 }

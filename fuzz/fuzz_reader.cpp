@@ -20,24 +20,24 @@
 
 namespace {
 
-QByteArray Store(NoteList& list)
+QByteArray store(NoteList& list)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     Archive ar(&buffer);
     NoteArchive::writeNotes(ar, list);
-    ar.Flush();
+    ar.flush();
     return buffer.data();
 }
 
-[[noreturn]] void Fail(const char* why)
+[[noreturn]] void fail(const char* why)
 {
     std::fprintf(stderr, "fuzz_reader: %s\n", why);
     std::abort();
 }
 
 // Reads `data` as a stream in blocks of `blockSize`; false when it is refused.
-bool ReadStreamed(const QByteArray& data, qsizetype blockSize, bool sizeKnown, NoteList& list)
+bool readStreamed(const QByteArray& data, qsizetype blockSize, bool sizeKnown, NoteList& list)
 {
     QBuffer buffer;
     buffer.setData(data);
@@ -47,13 +47,13 @@ bool ReadStreamed(const QByteArray& data, qsizetype blockSize, bool sizeKnown, N
         NoteArchive::readNotes(ar, list);
         return true;
     } catch (const ArchiveException&) {
-        if (!list.IsEmpty())
-            Fail("a refused stream left notes behind");
+        if (!list.isEmpty())
+            fail("a refused stream left notes behind");
         return false;
     }
 }
 
-void CheckStreamed(const std::uint8_t* data, std::size_t size, const NoteList* accepted)
+void checkStreamed(const std::uint8_t* data, std::size_t size, const NoteList* accepted)
 {
     const QByteArray bytes =
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
@@ -61,11 +61,11 @@ void CheckStreamed(const std::uint8_t* data, std::size_t size, const NoteList* a
     const qsizetype blockSize = Archive::kMinBlockSize + (size ? data[size - 1] % 200 : 0);
     for (const bool sizeKnown : {true, false}) {
         NoteList streamed;
-        const bool ok = ReadStreamed(bytes, blockSize, sizeKnown, streamed);
+        const bool ok = readStreamed(bytes, blockSize, sizeKnown, streamed);
         if (ok != (accepted != nullptr))
-            Fail("the streaming reader decided otherwise than the block reader");
-        if (ok && !SameNotes(*accepted, streamed))
-            Fail("the streaming reader read other notes than the block reader");
+            fail("the streaming reader decided otherwise than the block reader");
+        if (ok && !sameNotes(*accepted, streamed))
+            fail("the streaming reader read other notes than the block reader");
     }
 }
 
@@ -78,25 +78,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Archive ar(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
         NoteArchive::readNotes(ar, first);
     } catch (const ArchiveException&) {
-        if (!first.IsEmpty())
-            Fail("a refused file left notes behind");
-        CheckStreamed(data, size, nullptr);
+        if (!first.isEmpty())
+            fail("a refused file left notes behind");
+        checkStreamed(data, size, nullptr);
         return 0;
     }
-    CheckStreamed(data, size, &first);
+    checkStreamed(data, size, &first);
 
-    const QByteArray stored = Store(first);
+    const QByteArray stored = store(first);
     NoteList second;
     try {
         Archive ar(stored.constData(), stored.size());
         NoteArchive::readNotes(ar, second);
     } catch (const ArchiveException&) {
-        Fail("the reader refused what the writer wrote");
+        fail("the reader refused what the writer wrote");
     }
-    if (!SameNotes(first, second))
-        Fail("notes changed on the way through the writer");
+    if (!sameNotes(first, second))
+        fail("notes changed on the way through the writer");
     // The writer has exactly one form, so writing what it wrote changes no byte.
-    if (Store(second) != stored)
-        Fail("writing the same notes twice gave different bytes");
+    if (store(second) != stored)
+        fail("writing the same notes twice gave different bytes");
     return 0;
 }

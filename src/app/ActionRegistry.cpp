@@ -16,14 +16,14 @@ QString text(const char* text)
 
 ActionRegistry::ActionRegistry(QObject* parent) : QObject(parent)
 {
-    for (const CommandInfo& info : CommandTable()) {
+    for (const CommandInfo& info : commandTable()) {
         const QString id = QString::fromLatin1(info.id);
         auto* action = new QAction(text(info.menuText), this);
         action->setObjectName(id + QStringLiteral("Action"));
         action->setData(id);
         action->setStatusTip(text(info.statusText));
         action->setToolTip(text(info.toolTip));
-        action->setShortcuts(ShortcutsOf(info));
+        action->setShortcuts(shortcutsOf(info));
         // Keys of the outline alone work only while the outline has the focus.
         if (info.keys.outlineOnly)
             action->setShortcutContext(Qt::WidgetShortcut);

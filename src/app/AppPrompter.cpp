@@ -18,7 +18,7 @@
 
 namespace {
 
-QWidget* Owner()
+QWidget* owner()
 {
     return QApplication::activeWindow();
 }
@@ -26,7 +26,7 @@ QWidget* Owner()
 // A short message makes a box so narrow that the window manager shortens its caption to "J…k".
 // The box keeps room for the caption in a bold title font, the window's icon and three title-bar
 // buttons. Called last: QMessageBox builds its layout anew whenever its text or icon change.
-void KeepCaptionRoom(QMessageBox& box)
+void keepCaptionRoom(QMessageBox& box)
 {
     QFont bold = box.font();
     bold.setBold(true);
@@ -42,7 +42,7 @@ void KeepCaptionRoom(QMessageBox& box)
 MessageAnswer AppPrompter::messageBox(const QString& text, const QString& caption,
                                       MessageButtons buttons, MessageIcon icon)
 {
-    QMessageBox box(Owner());
+    QMessageBox box(owner());
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral("Jotterwick") : caption);
     box.setText(text);
     switch (icon) {
@@ -75,7 +75,7 @@ MessageAnswer AppPrompter::messageBox(const QString& text, const QString& captio
         box.setStandardButtons(QMessageBox::Ok);
         break;
     }
-    KeepCaptionRoom(box);
+    keepCaptionRoom(box);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
@@ -93,7 +93,7 @@ MessageAnswer AppPrompter::messageBox(const QString& text, const QString& captio
     }
 }
 
-QString AppPrompter::QtFilter(const QString& filter)
+QString AppPrompter::qtFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     QStringList filters;
@@ -107,10 +107,10 @@ QString AppPrompter::QtFilter(const QString& filter)
     return filters.join(QStringLiteral(";;"));
 }
 
-bool AppPrompter::FileDialog(const FileDialogRequest& request, QString& path)
+bool AppPrompter::fileDialog(const FileDialogRequest& request, QString& path)
 {
-    QFileDialog dialog(Owner(), request.title);
-    dialog.setNameFilter(QtFilter(request.filter));
+    QFileDialog dialog(owner(), request.title);
+    dialog.setNameFilter(qtFilter(request.filter));
     dialog.setDefaultSuffix(request.defaultExtension);
     dialog.setDirectory(request.initialFolder.isEmpty()
                             ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
@@ -137,26 +137,26 @@ bool AppPrompter::FileDialog(const FileDialogRequest& request, QString& path)
     return true;
 }
 
-bool AppPrompter::NewDocument(NewDocumentRequest& request)
+bool AppPrompter::askNewDocument(NewDocumentRequest& request)
 {
-    return RunNewDocumentDialog(request, Owner());
+    return runNewDocumentDialog(request, owner());
 }
 
-void AppPrompter::EditOptions(Preferences& options)
+void AppPrompter::runOptionsDialog(Preferences& options)
 {
-    RunOptionsSheet(options, Owner());
+    runOptionsSheet(options, owner());
 }
 
-ReplaceAnswer AppPrompter::AskReplace()
+ReplaceAnswer AppPrompter::askReplace()
 {
-    return RunReplacePrompt(Owner());
+    return runReplacePrompt(owner());
 }
 
 namespace {
 
 // "The document could not be saved." with the reason: Save As... (the default), Discard changes
 // where `offerDiscard`, and Cancel.
-FailedSaveAnswer AskAboutFailedSave(QWidget* owner, const QString& reason, bool offerDiscard)
+FailedSaveAnswer askAboutFailedSave(QWidget* owner, const QString& reason, bool offerDiscard)
 {
     QMessageBox box(owner);
     box.setWindowTitle(QStringLiteral("Jotterwick"));
@@ -170,7 +170,7 @@ FailedSaveAnswer AskAboutFailedSave(QWidget* owner, const QString& reason, bool 
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(saveAs);
     box.setEscapeButton(cancel);
-    KeepCaptionRoom(box);
+    keepCaptionRoom(box);
     box.exec();
     if (box.clickedButton() == saveAs)
         return FailedSaveAnswer::SaveElsewhere;
@@ -181,19 +181,19 @@ FailedSaveAnswer AskAboutFailedSave(QWidget* owner, const QString& reason, bool 
 
 } // namespace
 
-FailedSaveAnswer AppPrompter::AskAfterFailedSave(const QString& reason)
+FailedSaveAnswer AppPrompter::askAfterFailedSave(const QString& reason)
 {
-    return AskAboutFailedSave(Owner(), reason, true);
+    return askAboutFailedSave(owner(), reason, true);
 }
 
-FailedSaveAnswer AppPrompter::AskSaveElsewhere(const QString& reason)
+FailedSaveAnswer AppPrompter::askSaveElsewhere(const QString& reason)
 {
-    return AskAboutFailedSave(Owner(), reason, false);
+    return askAboutFailedSave(owner(), reason, false);
 }
 
-LockedElsewhereAnswer AppPrompter::AskLockedElsewhere(const QString& holder)
+LockedElsewhereAnswer AppPrompter::askLockedElsewhere(const QString& holder)
 {
-    QMessageBox box(Owner());
+    QMessageBox box(owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
     box.setIcon(QMessageBox::Warning);
     box.setText(QStringLiteral("Another copy of Jotterwick has this document open."));
@@ -209,7 +209,7 @@ LockedElsewhereAnswer AppPrompter::AskLockedElsewhere(const QString& holder)
     QPushButton* cancel = box.addButton(QMessageBox::Cancel);
     box.setDefaultButton(readOnly);
     box.setEscapeButton(cancel);
-    KeepCaptionRoom(box);
+    keepCaptionRoom(box);
     box.exec();
     if (box.clickedButton() == anyway)
         return LockedElsewhereAnswer::OpenAnyway;
@@ -218,9 +218,9 @@ LockedElsewhereAnswer AppPrompter::AskLockedElsewhere(const QString& holder)
     return LockedElsewhereAnswer::Cancel;
 }
 
-ChangedOnDiskAnswer AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& question)
+ChangedOnDiskAnswer AppPrompter::askChangedOnDisk(const ChangedOnDiskQuestion& question)
 {
-    QMessageBox box(Owner());
+    QMessageBox box(owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
     box.setIcon(QMessageBox::Warning);
     if (!question.nowLinkTo.isEmpty()) {
@@ -235,7 +235,7 @@ ChangedOnDiskAnswer AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& q
         QPushButton* cancel = box.addButton(QMessageBox::Cancel);
         box.setDefaultButton(saveAs);
         box.setEscapeButton(cancel);
-        KeepCaptionRoom(box);
+        keepCaptionRoom(box);
         box.exec();
         return box.clickedButton() == saveAs ? ChangedOnDiskAnswer::SaveElsewhere
                                              : ChangedOnDiskAnswer::Cancel;
@@ -259,7 +259,7 @@ ChangedOnDiskAnswer AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& q
     // Enter loses nobody's work.
     box.setDefaultButton(saveAs);
     box.setEscapeButton(cancel);
-    KeepCaptionRoom(box);
+    keepCaptionRoom(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (clicked == reload)
@@ -271,9 +271,9 @@ ChangedOnDiskAnswer AppPrompter::AskChangedOnDisk(const ChangedOnDiskQuestion& q
     return ChangedOnDiskAnswer::Cancel;
 }
 
-RecoveryAnswer AppPrompter::AskRecovery(const RecoveryQuestion& question)
+RecoveryAnswer AppPrompter::askRecovery(const RecoveryQuestion& question)
 {
-    QMessageBox box(Owner());
+    QMessageBox box(owner());
     box.setWindowTitle(QStringLiteral("Jotterwick"));
     box.setIcon(QMessageBox::Question);
     box.setText(QStringLiteral("Jotterwick did not close properly last time. Changes that were not "
@@ -295,7 +295,7 @@ RecoveryAnswer AppPrompter::AskRecovery(const RecoveryQuestion& question)
     QPushButton* later = box.addButton(QStringLiteral("&Later"), QMessageBox::RejectRole);
     box.setDefaultButton(recover);
     box.setEscapeButton(later);
-    KeepCaptionRoom(box);
+    keepCaptionRoom(box);
     box.exec();
     if (box.clickedButton() == recover)
         return RecoveryAnswer::Recover;
@@ -304,22 +304,22 @@ RecoveryAnswer AppPrompter::AskRecovery(const RecoveryQuestion& question)
     return RecoveryAnswer::Later;
 }
 
-bool AppPrompter::ItemCatalogue(CatalogueRequest& request)
+bool AppPrompter::itemCatalogue(CatalogueRequest& request)
 {
-    return RunItemCatalogueDialog(request, Owner());
+    return runItemCatalogueDialog(request, owner());
 }
 
-bool AppPrompter::RenameNote(QString& name)
+bool AppPrompter::renameNote(QString& name)
 {
-    return RunRenameNoteDialog(name, Owner());
+    return runRenameNoteDialog(name, owner());
 }
 
-bool AppPrompter::ChangeNoteIcon(int& image)
+bool AppPrompter::changeNoteIcon(int& image)
 {
-    return RunChangeIconDialog(image, Owner());
+    return runChangeIconDialog(image, owner());
 }
 
-bool AppPrompter::SelectDate(QDate& first, QDate& last)
+bool AppPrompter::selectDate(QDate& first, QDate& last)
 {
-    return RunSelectDateDialog(first, last, Owner());
+    return runSelectDateDialog(first, last, owner());
 }

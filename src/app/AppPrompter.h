@@ -9,20 +9,20 @@ class AppPrompter : public Prompter
 public:
     MessageAnswer messageBox(const QString& text, const QString& caption, MessageButtons buttons,
                              MessageIcon icon) override;
-    bool FileDialog(const FileDialogRequest& request, QString& path) override;
-    bool NewDocument(NewDocumentRequest& request) override;
-    void EditOptions(Preferences& options) override;
-    ReplaceAnswer AskReplace() override;
-    FailedSaveAnswer AskAfterFailedSave(const QString& reason) override;
-    FailedSaveAnswer AskSaveElsewhere(const QString& reason) override;
-    LockedElsewhereAnswer AskLockedElsewhere(const QString& holder) override;
-    ChangedOnDiskAnswer AskChangedOnDisk(const ChangedOnDiskQuestion& question) override;
-    RecoveryAnswer AskRecovery(const RecoveryQuestion& question) override;
-    bool ItemCatalogue(CatalogueRequest& request) override;
-    bool RenameNote(QString& name) override;
-    bool ChangeNoteIcon(int& image) override;
-    bool SelectDate(QDate& first, QDate& last) override;
+    bool fileDialog(const FileDialogRequest& request, QString& path) override;
+    bool askNewDocument(NewDocumentRequest& request) override;
+    void runOptionsDialog(Preferences& options) override;
+    ReplaceAnswer askReplace() override;
+    FailedSaveAnswer askAfterFailedSave(const QString& reason) override;
+    FailedSaveAnswer askSaveElsewhere(const QString& reason) override;
+    LockedElsewhereAnswer askLockedElsewhere(const QString& holder) override;
+    ChangedOnDiskAnswer askChangedOnDisk(const ChangedOnDiskQuestion& question) override;
+    RecoveryAnswer askRecovery(const RecoveryQuestion& question) override;
+    bool itemCatalogue(CatalogueRequest& request) override;
+    bool renameNote(QString& name) override;
+    bool changeNoteIcon(int& image) override;
+    bool selectDate(QDate& first, QDate& last) override;
 
     // "Name (*.ext)|*.ext|Other (*.x)|*.x||" as Qt writes filters: "Name (*.ext);;Other (*.x)".
-    static QString QtFilter(const QString& filter);
+    static QString qtFilter(const QString& filter);
 };

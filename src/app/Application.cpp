@@ -18,74 +18,74 @@ Application::Application() = default;
 
 Application::~Application()
 {
-    delete m_pFrame;
+    delete m_frame;
 }
 
-bool Application::InitInstance(const QStringList& arguments)
+bool Application::initInstance(const QStringList& arguments)
 {
     // "--" ends the options: the argument after it is the file, even one that begins with '-'.
     const QString file = arguments.value(arguments.value(0) == QLatin1String("--") ? 1 : 0);
-    m_pInstance = std::make_unique<SingleInstance>(QCoreApplication::applicationName());
-    if (!m_pInstance->Claim(file))
+    m_instance = std::make_unique<SingleInstance>(QCoreApplication::applicationName());
+    if (!m_instance->claim(file))
         return false;
 
     Preferences::applyFirstStartDefaults();
-    m_pDoc = std::make_unique<NoteDocument>();
-    m_pFrame = new MainWindow(m_pDoc.get());
-    DocumentController* controller = m_pFrame->documentController();
+    m_doc = std::make_unique<NoteDocument>();
+    m_frame = new MainWindow(m_doc.get());
+    DocumentController* controller = m_frame->documentController();
     controller->useDocumentLocks(true);
     controller->watchForChanges(true);
     controller->useRecovery(true);
-    connect(m_pFrame->action("appAbout"), &QAction::triggered, this, &Application::OnAppAbout);
-    connect(m_pFrame->action("appExit"), &QAction::triggered, this, &Application::OnAppExit);
+    connect(m_frame->action("appAbout"), &QAction::triggered, this, &Application::onAppAbout);
+    connect(m_frame->action("appExit"), &QAction::triggered, this, &Application::onAppExit);
     const auto raise = [this] {
-        ++m_nRaiseRequests;
+        ++m_raiseRequests;
         // Until the start is done the window has nothing to show: the question the start asks
         // (recovery, a lock) is what comes forward.
-        if (!m_bStarted) {
+        if (!m_started) {
             if (QWidget* question = QApplication::activeModalWidget()) {
                 question->raise();
                 question->activateWindow();
             }
             return;
         }
-        m_pFrame->showNormal();
-        m_pFrame->raise();
-        m_pFrame->activateWindow();
+        m_frame->showNormal();
+        m_frame->raise();
+        m_frame->activateWindow();
     };
-    connect(m_pInstance.get(), &SingleInstance::raiseRequested, this, raise);
-    connect(m_pInstance.get(), &SingleInstance::openRequested, this,
+    connect(m_instance.get(), &SingleInstance::raiseRequested, this, raise);
+    connect(m_instance.get(), &SingleInstance::openRequested, this,
             [this, raise](const QString& path) {
                 raise();
                 // The document already in the window only comes forward.
-                if (QFileInfo(path) != QFileInfo(m_pDoc->GetDocPath()))
-                    m_pFrame->documentController()->openChosenFile(path);
+                if (QFileInfo(path) != QFileInfo(m_doc->docPath()))
+                    m_frame->documentController()->openChosenFile(path);
             });
 
-    const bool started = m_pFrame->documentController()->openAtStartUp(file);
+    const bool started = m_frame->documentController()->openAtStartUp(file);
     if (!started) {
-        m_nExitCode = 1;
+        m_exitCode = 1;
         return false;
     }
-    m_bStarted = true;
+    m_started = true;
 
-    m_pFrame->show();
-    m_pFrame->UpdateTitle();
-    m_pFrame->updateActions();
-    Registry::InstanceWindow.Set(static_cast<int>(m_pFrame->winId()));
+    m_frame->show();
+    m_frame->updateTitle();
+    m_frame->updateActions();
+    Registry::InstanceWindow.setValue(static_cast<int>(m_frame->winId()));
     return true;
 }
 
-void Application::OnAppAbout()
+void Application::onAppAbout()
 {
-    AboutDialog dialog(m_pFrame);
+    AboutDialog dialog(m_frame);
     dialog.exec();
 }
 
-void Application::OnAppExit()
+void Application::onAppExit()
 {
-    if (m_pDoc)
-        m_pDoc->SetExitRequested();
-    if (m_pFrame)
-        m_pFrame->close();
+    if (m_doc)
+        m_doc->setExitRequested();
+    if (m_frame)
+        m_frame->close();
 }

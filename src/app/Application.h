@@ -24,25 +24,25 @@ public:
     // false when it should end at once: another copy runs (it was asked to come forward), or
     // the file named on the command line could not be opened (the user has been told why). A
     // file the user chose not to open after all starts an empty document.
-    bool InitInstance(const QStringList& arguments);
+    bool initInstance(const QStringList& arguments);
 
-    // The exit code when InitInstance returned false: 0 for a second copy, 1 when the start
+    // The exit code when initInstance returned false: 0 for a second copy, 1 when the start
     // failed.
-    int GetExitCode() const { return m_nExitCode; }
+    int exitCode() const { return m_exitCode; }
 
-    NoteDocument* GetDocument() const { return m_pDoc.get(); }
-    MainWindow* GetMainFrame() const { return m_pFrame; }
+    NoteDocument* document() const { return m_doc.get(); }
+    MainWindow* mainFrame() const { return m_frame; }
     // Whether another copy asked this one to come forward (for tests).
-    int RaiseRequests() const { return m_nRaiseRequests; }
+    int raiseRequests() const { return m_raiseRequests; }
 
-    void OnAppAbout();
-    void OnAppExit();
+    void onAppAbout();
+    void onAppExit();
 
 private:
-    std::unique_ptr<SingleInstance> m_pInstance;
-    std::unique_ptr<NoteDocument> m_pDoc;
-    MainWindow* m_pFrame = nullptr;
-    int m_nRaiseRequests = 0;
-    bool m_bStarted = false; // the window shows a document
-    int m_nExitCode = 0;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<NoteDocument> m_doc;
+    MainWindow* m_frame = nullptr;
+    int m_raiseRequests = 0;
+    bool m_started = false; // the window shows a document
+    int m_exitCode = 0;
 };

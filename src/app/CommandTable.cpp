@@ -3,39 +3,39 @@
 
 namespace {
 
-MenuEntry Cmd(const char* id, const char* text = nullptr)
+MenuEntry cmd(const char* id, const char* text = nullptr)
 {
     return {MenuEntry::Command, id, text, {}};
 }
-MenuEntry Sep()
+MenuEntry sep()
 {
     return {MenuEntry::Separator, nullptr, nullptr, {}};
 }
-MenuEntry Sub(const char* title, QList<MenuEntry> entries)
+MenuEntry sub(const char* title, QList<MenuEntry> entries)
 {
     return {MenuEntry::SubMenu, nullptr, title, std::move(entries)};
 }
 
-CommandKeys Keys(const char* own, QKeySequence::StandardKey standard = QKeySequence::UnknownKey,
+CommandKeys keys(const char* own, QKeySequence::StandardKey standard = QKeySequence::UnknownKey,
                  const char* also = nullptr)
 {
     return {own, standard, also, false};
 }
 // Keys of the outline alone (see CommandKeys::outlineOnly).
-CommandKeys OutlineKeys(const char* own, const char* also = nullptr)
+CommandKeys outlineKeys(const char* own, const char* also = nullptr)
 {
     return {own, QKeySequence::UnknownKey, also, true};
 }
 
 } // namespace
 
-const QList<CommandInfo>& CommandTable()
+const QList<CommandInfo>& commandTable()
 {
     // Menu texts carry their keyboard mnemonics; the letters are unique within each menu.
     static const QList<CommandInfo> table = {
-        {"fileNew", "&New", "Create a new document", "New", Keys("Ctrl+N", QKeySequence::New)},
+        {"fileNew", "&New", "Create a new document", "New", keys("Ctrl+N", QKeySequence::New)},
         {"fileOpen", "&Open...", "Open an existing document", "Open",
-         Keys("Ctrl+O", QKeySequence::Open)},
+         keys("Ctrl+O", QKeySequence::Open)},
         {"fileOpenRecent", "Open &Recent", "Open one of the documents opened or saved last",
          "Open Recent"},
         {"fileClearRecent", "&Clear List", "Empty the list of documents opened or saved last",
@@ -43,62 +43,62 @@ const QList<CommandInfo>& CommandTable()
         {"fileImport", "&Import...", "Open the outline of another program's file as a new document",
          "Import"},
         {"fileSave", "&Save", "Save the active document", "Save",
-         Keys("Ctrl+S", QKeySequence::Save)},
+         keys("Ctrl+S", QKeySequence::Save)},
         {"fileRevertToBackup", "Revert to &Backup...",
          "Replace the notes with those of a backup of the document", "Revert to Backup"},
         {"fileSaveAs", "Save &As...", "Save the active document with a new name", "Save As",
-         Keys("Ctrl+Shift+S", QKeySequence::SaveAs)},
-        {"appExit", "E&xit", "Exits the application", nullptr, Keys("Ctrl+Q", QKeySequence::Quit)},
-        {"editUndo", "&Undo", "Undo the last action", "Undo", Keys("Ctrl+Z", QKeySequence::Undo)},
+         keys("Ctrl+Shift+S", QKeySequence::SaveAs)},
+        {"appExit", "E&xit", "Exits the application", nullptr, keys("Ctrl+Q", QKeySequence::Quit)},
+        {"editUndo", "&Undo", "Undo the last action", "Undo", keys("Ctrl+Z", QKeySequence::Undo)},
         {"editRedo", "Re&do", "Redo the action undone last", "Redo",
-         Keys("Ctrl+Y", QKeySequence::Redo, "Ctrl+Shift+Z")},
+         keys("Ctrl+Y", QKeySequence::Redo, "Ctrl+Shift+Z")},
         {"editCut", "Cu&t", "Cut the selection and put it on the Clipboard", "Cut",
-         Keys("Ctrl+X", QKeySequence::Cut)},
+         keys("Ctrl+X", QKeySequence::Cut)},
         {"editCopy", "&Copy", "Copy the selection and put it on the Clipboard", "Copy",
-         Keys("Ctrl+C", QKeySequence::Copy)},
+         keys("Ctrl+C", QKeySequence::Copy)},
         {"editPaste", "&Paste", "Insert Clipboard contents", "Paste",
-         Keys("Ctrl+V", QKeySequence::Paste)},
+         keys("Ctrl+V", QKeySequence::Paste)},
         {"noteCatalogue", "Item &Catalogue...", "Display the note item catalogue",
          "Display note catalogue"},
         {"noteChangeIcon", "Change &Icon...", "Change Icon", "Change Icon"},
         {"noteExpand", "&Expand", "Expand note", "Expand note"},
         // The number pad's '*' as much as any other: shortcuts never see which one it was.
         {"noteExpandAll", "Expand &all", "Expand whole note document", "Expand document",
-         OutlineKeys("*")},
-        {"noteInsert", "Insert &Note...", "Insert a new note", "Insert note", OutlineKeys("Ins")},
+         outlineKeys("*")},
+        {"noteInsert", "Insert &Note...", "Insert a new note", "Insert note", outlineKeys("Ins")},
         // Ctrl+Insert and Shift+Insert are Copy and Paste on many desktops.
         {"noteInsertSub", "Insert &Sub-Note...", "Insert a sub-note", "Insert sub-note",
-         OutlineKeys("Alt+Ins")},
+         outlineKeys("Alt+Ins")},
         {"noteInsertOutline", "Insert Outline &from File...",
          "Insert the outline of a file below the selected note", "Insert outline from file"},
         {"noteNewBelow", "New Note &Below",
          "Start a note after the selected one and type its title", "New note below",
-         OutlineKeys("Return", "Num+Enter")},
+         outlineKeys("Return", "Num+Enter")},
         {"noteNewSub", "Ne&w Sub-Note",
          "Start a last sub-note of the selected note and type its title", "New sub-note",
-         OutlineKeys("Shift+Return", "Shift+Num+Enter")},
+         outlineKeys("Shift+Return", "Shift+Num+Enter")},
         {"noteMoveUp", "Move &Up", "Move the note with its sub-notes above the note before it",
-         "Move up", OutlineKeys("Ctrl+Shift+Up")},
+         "Move up", outlineKeys("Ctrl+Shift+Up")},
         {"noteMoveDown", "&Move Down", "Move the note with its sub-notes below the note after it",
-         "Move down", OutlineKeys("Ctrl+Shift+Down")},
+         "Move down", outlineKeys("Ctrl+Shift+Down")},
         {"noteIndent", "Inden&t", "Make the note the last sub-note of the note before it", "Indent",
-         OutlineKeys("Ctrl+Shift+Right")},
+         outlineKeys("Ctrl+Shift+Right")},
         {"noteOutdent", "&Outdent", "Make the note the next note after its parent", "Outdent",
-         OutlineKeys("Ctrl+Shift+Left")},
+         outlineKeys("Ctrl+Shift+Left")},
         {"noteSortChildren", "So&rt Sub-Notes", "Sort the sub-notes of the selected note by title",
          "Sort sub-notes"},
         {"noteCollapseAll", "Co&llapse All", "Collapse every note of the document",
          "Collapse document"},
         {"noteDelete", "&Delete Note", "Delete the selected note", "Delete note",
-         OutlineKeys("Del")},
+         outlineKeys("Del")},
         {"editReplace", "&Replace...", "Replace specific text with different text", "Replace",
-         Keys("Ctrl+H", QKeySequence::Replace)},
+         keys("Ctrl+H", QKeySequence::Replace)},
         {"editFind", "&Find...", "Find the specified text", "Find",
-         Keys("Ctrl+F", QKeySequence::Find)},
+         keys("Ctrl+F", QKeySequence::Find)},
         {"editFilter", "Fi&lter Notes...", "Show only the notes whose title or text holds a string",
-         "Filter notes", Keys("Ctrl+Shift+F")},
+         "Filter notes", keys("Ctrl+Shift+F")},
         {"editGoToNote", "&Go to Note...", "Select a note by its title", "Go to note",
-         Keys("Ctrl+J")},
+         keys("Ctrl+J")},
         {"exportNote", "As &Note...", "Export as note", "Export as note"},
         {"exportText", "&Text File...", "Export the notes to a text file", "Export to text file"},
         {"exportClipboard", "To &Clipboard...", "Export notes as text to the clipboard",
@@ -115,30 +115,30 @@ const QList<CommandInfo>& CommandTable()
         {"appAbout", "&About...", "Display program information, version number and copyright",
          "About"},
         {"findNext", "Find ne&xt", "Find next occurence", "Find next occurence",
-         Keys("F3", QKeySequence::FindNext)},
+         keys("F3", QKeySequence::FindNext)},
         {"findPrevious", "Find pre&vious", "Find the previous occurrence",
-         "Find previous occurrence", Keys("Shift+F3", QKeySequence::FindPrevious)},
+         "Find previous occurrence", keys("Shift+F3", QKeySequence::FindPrevious)},
         {"replaceNext", "Replace next", "Replace next occurence", "Replace next occurence"},
         {"editMenuButton", nullptr, nullptr, nullptr},
         {"noteMenuButton", nullptr, nullptr, nullptr},
         {"findMenuButton", nullptr, nullptr, nullptr},
-        {"noteRename", nullptr, nullptr, nullptr, OutlineKeys("F2")},
+        {"noteRename", nullptr, nullptr, nullptr, outlineKeys("F2")},
         {"help", nullptr, "Display help for current task or command", "Help",
-         Keys("F1", QKeySequence::HelpContents)},
+         keys("F1", QKeySequence::HelpContents)},
     };
     return table;
 }
 
-const CommandInfo* FindCommand(QAnyStringView id)
+const CommandInfo* findCommand(QAnyStringView id)
 {
-    for (const CommandInfo& info : CommandTable()) {
+    for (const CommandInfo& info : commandTable()) {
         if (QAnyStringView(info.id) == id)
             return &info;
     }
     return nullptr;
 }
 
-QList<QKeySequence> ShortcutsOf(const CommandInfo& info)
+QList<QKeySequence> shortcutsOf(const CommandInfo& info)
 {
     QList<QKeySequence> keys;
     const auto add = [&keys](const QKeySequence& key) {
@@ -157,67 +157,67 @@ QList<QKeySequence> ShortcutsOf(const CommandInfo& info)
     return keys;
 }
 
-const QList<MenuLayout>& MainMenus()
+const QList<MenuLayout>& mainMenus()
 {
     static const QList<MenuLayout> menus = {
         {"&File",
-         {Cmd("fileNew"), Cmd("fileOpen"), Cmd("fileOpenRecent"), Cmd("fileImport"),
-          Cmd("fileSave"), Cmd("fileSaveAs"), Cmd("fileRevertToBackup"), Sep(), Cmd("appExit")}},
+         {cmd("fileNew"), cmd("fileOpen"), cmd("fileOpenRecent"), cmd("fileImport"),
+          cmd("fileSave"), cmd("fileSaveAs"), cmd("fileRevertToBackup"), sep(), cmd("appExit")}},
         {"&Edit",
-         {Cmd("editUndo"), Cmd("editRedo"), Sep(), Cmd("editCut"), Cmd("editCopy"),
-          Cmd("editPaste"), Sep(), Sub(NoteMenu().title, NoteMenu().entries), Sep(),
-          Cmd("editReplace"), Cmd("editFind"), Cmd("findNext"), Cmd("findPrevious"), Sep(),
-          Cmd("editFilter"), Cmd("editGoToNote")}},
+         {cmd("editUndo"), cmd("editRedo"), sep(), cmd("editCut"), cmd("editCopy"),
+          cmd("editPaste"), sep(), sub(noteMenu().title, noteMenu().entries), sep(),
+          cmd("editReplace"), cmd("editFind"), cmd("findNext"), cmd("findPrevious"), sep(),
+          cmd("editFilter"), cmd("editGoToNote")}},
         {"&Tools",
-         {Sub("&Export", {Cmd("exportNote"), Cmd("exportText"), Cmd("exportClipboard"),
-                          Cmd("exportOpml"), Cmd("exportMarkdown"), Cmd("exportWebPage")}),
-          Sep(), Sub("&Dates", {Cmd("datesCalendar"), Sep(), Cmd("datesSpecify")}), Sep(),
-          Cmd("toolsOptions"), Sep(), Cmd("appAbout")}},
+         {sub("&Export", {cmd("exportNote"), cmd("exportText"), cmd("exportClipboard"),
+                          cmd("exportOpml"), cmd("exportMarkdown"), cmd("exportWebPage")}),
+          sep(), sub("&Dates", {cmd("datesCalendar"), sep(), cmd("datesSpecify")}), sep(),
+          cmd("toolsOptions"), sep(), cmd("appAbout")}},
     };
     return menus;
 }
 
-const MenuLayout& NoteMenu()
+const MenuLayout& noteMenu()
 {
-    static const MenuLayout menu = {"&Note", {Cmd("noteCatalogue"),     Sep(),
-                                              Cmd("noteChangeIcon"),    Sep(),
-                                              Cmd("noteExpand"),        Cmd("noteExpandAll"),
-                                              Cmd("noteCollapseAll"),   Sep(),
-                                              Cmd("noteNewBelow"),      Cmd("noteNewSub"),
-                                              Cmd("noteInsert"),        Cmd("noteInsertSub"),
-                                              Cmd("noteInsertOutline"), Sep(),
-                                              Cmd("noteMoveUp"),        Cmd("noteMoveDown"),
-                                              Cmd("noteIndent"),        Cmd("noteOutdent"),
-                                              Cmd("noteSortChildren"),  Sep(),
-                                              Cmd("noteDelete")}};
+    static const MenuLayout menu = {"&Note", {cmd("noteCatalogue"),     sep(),
+                                              cmd("noteChangeIcon"),    sep(),
+                                              cmd("noteExpand"),        cmd("noteExpandAll"),
+                                              cmd("noteCollapseAll"),   sep(),
+                                              cmd("noteNewBelow"),      cmd("noteNewSub"),
+                                              cmd("noteInsert"),        cmd("noteInsertSub"),
+                                              cmd("noteInsertOutline"), sep(),
+                                              cmd("noteMoveUp"),        cmd("noteMoveDown"),
+                                              cmd("noteIndent"),        cmd("noteOutdent"),
+                                              cmd("noteSortChildren"),  sep(),
+                                              cmd("noteDelete")}};
     return menu;
 }
 
-const MenuLayout& EditPopup()
-{
-    static const MenuLayout menu = {"Not Used",
-                                    {Cmd("editCut"), Cmd("editCopy"), Cmd("editPaste"), Sep(),
-                                     Cmd("editUndo"), Cmd("editRedo")}};
-    return menu;
-}
-
-const MenuLayout& NotePopup()
+const MenuLayout& editPopup()
 {
     static const MenuLayout menu = {"Not Used",
-                                    {Cmd("noteInsert", "&Insert Item"),
-                                     Cmd("noteInsertSub", "Insert &Sub-Item"), Sep(),
-                                     Cmd("noteDelete", "&Delete Item")}};
+                                    {cmd("editCut"), cmd("editCopy"), cmd("editPaste"), sep(),
+                                     cmd("editUndo"), cmd("editRedo")}};
     return menu;
 }
 
-const MenuLayout& FindPopup()
+const MenuLayout& notePopup()
 {
     static const MenuLayout menu = {"Not Used",
-                                    {Cmd("findNext"), Cmd("findPrevious"), Cmd("replaceNext")}};
+                                    {cmd("noteInsert", "&Insert Item"),
+                                     cmd("noteInsertSub", "Insert &Sub-Item"), sep(),
+                                     cmd("noteDelete", "&Delete Item")}};
     return menu;
 }
 
-const QList<const char*>& ToolbarCommands()
+const MenuLayout& findPopup()
+{
+    static const MenuLayout menu = {"Not Used",
+                                    {cmd("findNext"), cmd("findPrevious"), cmd("replaceNext")}};
+    return menu;
+}
+
+const QList<const char*>& toolbarCommands()
 {
     static const QList<const char*> buttons = {"editMenuButton", "noteInsert", "noteInsertSub",
                                                "findNext", "replaceNext"};

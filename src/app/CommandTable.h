@@ -31,10 +31,10 @@ struct CommandInfo
     CommandKeys keys = {};
 };
 
-const QList<CommandInfo>& CommandTable();
-const CommandInfo* FindCommand(QAnyStringView id);
+const QList<CommandInfo>& commandTable();
+const CommandInfo* findCommand(QAnyStringView id);
 // A command's keys, its own first, each once.
-QList<QKeySequence> ShortcutsOf(const CommandInfo& info);
+QList<QKeySequence> shortcutsOf(const CommandInfo& info);
 
 // The layout of a menu: commands, separators and sub-menus.
 struct MenuEntry
@@ -58,12 +58,12 @@ struct MenuLayout
 };
 
 // The File, Edit and Tools menus, in order. Titles mark their mnemonics with '&'.
-const QList<MenuLayout>& MainMenus();
+const QList<MenuLayout>& mainMenus();
 // Edit > Note, which the outline's context menu shows too.
-const MenuLayout& NoteMenu();
+const MenuLayout& noteMenu();
 // The pop-up menus the first picture button and its companion commands show.
-const MenuLayout& EditPopup();
-const MenuLayout& NotePopup();
-const MenuLayout& FindPopup();
+const MenuLayout& editPopup();
+const MenuLayout& notePopup();
+const MenuLayout& findPopup();
 // The five picture buttons: the command each sends, in order.
-const QList<const char*>& ToolbarCommands();
+const QList<const char*>& toolbarCommands();

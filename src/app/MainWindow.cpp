@@ -52,14 +52,14 @@
 
 namespace {
 
-QString Text(const char* text)
+QString menuText(const char* text)
 {
     return text ? QString::fromLatin1(text) : QString();
 }
 
 } // namespace
 
-QSize MainWindow::InitialWindowSize(const QRect& available)
+QSize MainWindow::initialWindowSize(const QRect& available)
 {
     if (available.width() >= 1024 && available.height() >= 700)
         return {qMin(1000, available.width() * 2 / 3), qMin(760, available.height() * 5 / 6)};
@@ -67,51 +67,49 @@ QSize MainWindow::InitialWindowSize(const QRect& available)
 }
 
 MainWindow::MainWindow(NoteDocument* doc)
-    : m_pDoc(doc), m_controller(new DocumentController(doc, this))
+    : m_doc(doc), m_controller(new DocumentController(doc, this))
 {
-    InitResources();
+    initResources();
     setObjectName(QStringLiteral("mainFrame"));
-    CreateActions();
-    CreateMenus();
-    CreateToolBar();
-    CreateClient();
-    m_pLockNote = new QLabel(this);
-    m_pLockNote->setObjectName(QStringLiteral("lockNote"));
-    m_pLockNote->hide();
-    statusBar()->addPermanentWidget(m_pLockNote, 1);
+    createActions();
+    createMenus();
+    createToolBar();
+    createClient();
+    m_lockNote = new QLabel(this);
+    m_lockNote->setObjectName(QStringLiteral("lockNote"));
+    m_lockNote->hide();
+    statusBar()->addPermanentWidget(m_lockNote, 1);
 
     // The panes and the window hear of the document through its signals.
-    m_pDoc->SetWindow(this);
-    connect(m_pDoc, &NoteDocument::activateRequested, this, [this] {
+    m_doc->setWindow(this);
+    connect(m_doc, &NoteDocument::activateRequested, this, [this] {
         raise();
         activateWindow();
     });
-    connect(m_pDoc, &NoteDocument::modifiedChanged, this, [this] { UpdateTitle(); });
-    connect(m_pDoc, &NoteDocument::titleChanged, this, [this] {
-        UpdateTitle();
+    connect(m_doc, &NoteDocument::modifiedChanged, this, [this] { updateTitle(); });
+    connect(m_doc, &NoteDocument::titleChanged, this, [this] {
+        updateTitle();
         // New, open, revert and save come by here: whether the document has a file may change.
         updateDocumentActions();
     });
-    connect(m_pDoc, &NoteDocument::docPathChanged, m_pTallyView,
-            &OutlineView::OnDocumentPathChanged);
-    connect(m_pDoc, &NoteDocument::docPathChanged, this, &MainWindow::UpdateTitle);
-    connect(m_pDoc, &NoteDocument::statusMessage, this,
+    connect(m_doc, &NoteDocument::docPathChanged, m_tallyView, &OutlineView::onDocumentPathChanged);
+    connect(m_doc, &NoteDocument::docPathChanged, this, &MainWindow::updateTitle);
+    connect(m_doc, &NoteDocument::statusMessage, this,
             [this](const QString& text) { statusBar()->showMessage(text, 10000); });
-    connect(m_pDoc, &NoteDocument::showNoteRequested, m_pTallyView, &OutlineView::SelectPosition);
-    connect(m_pDoc, &NoteDocument::notesReplacing, m_pTallyView, &OutlineView::ReleaseNotes);
+    connect(m_doc, &NoteDocument::showNoteRequested, m_tallyView, &OutlineView::selectPosition);
+    connect(m_doc, &NoteDocument::notesReplacing, m_tallyView, &OutlineView::releaseNotes);
 
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
                                 [this](QWidget*, QWidget* now) { onFocusChanged(now); });
     connect(QGuiApplication::inputMethod(), &QInputMethod::keyboardRectangleChanged, this,
-            [this] { FitToInputPanel(); });
+            [this] { fitToInputPanel(); });
 
     // The Edit commands follow what the panes can do, and the history: a step done, undone or
     // dropped moves its index, which changes whether Undo and Redo can go and what they name.
     connect(m_outlineClipboard, &OutlineClipboard::editStateChanged, this,
             [this] { updateEditActions(); });
-    connect(m_pDetailView, &NoteTextView::editStateChanged, this, [this] { updateEditActions(); });
-    connect(&m_pDoc->GetHistory(), &QUndoStack::indexChanged, this,
-            [this] { updateEditActions(); });
+    connect(m_detailView, &NoteTextView::editStateChanged, this, [this] { updateEditActions(); });
+    connect(&m_doc->history(), &QUndoStack::indexChanged, this, [this] { updateEditActions(); });
     connectActions();
 
     // F10 opens the menu bar, as on other desktops; Alt with a title's letter opens that menu.
@@ -124,20 +122,20 @@ MainWindow::MainWindow(NoteDocument* doc)
 
     setWindowIcon(QIcon(QStringLiteral(":/jotterwick.png")));
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    resize(InitialWindowSize(screen ? screen->availableGeometry() : QRect(0, 0, 240, 320)));
-    RestoreWindowState();
-    UpdateTitle();
+    resize(initialWindowSize(screen ? screen->availableGeometry() : QRect(0, 0, 240, 320)));
+    restoreWindowState();
+    updateTitle();
 }
 
 MainWindow::~MainWindow()
 {
     // Taking the window down moves the focus and closes it; none of that may reach the panes or
     // the document any more.
-    m_bDestroying = true;
+    m_destroying = true;
     disconnect(m_focusConnection);
     // The panes outlive this part of the window: their signals must not reach it any more.
-    disconnect(m_pTallyView, nullptr, this, nullptr);
-    disconnect(m_pDetailView, nullptr, this, nullptr);
+    disconnect(m_tallyView, nullptr, this, nullptr);
+    disconnect(m_detailView, nullptr, this, nullptr);
     // The actions go before the panes do, and the outline's commands with them.
     delete m_outlineFilter;
     m_outlineFilter = nullptr;
@@ -149,32 +147,32 @@ MainWindow::~MainWindow()
     m_outlineEditing = nullptr;
     delete m_outlineClipboard;
     m_outlineClipboard = nullptr;
-    m_pDetailView->forgetActions();
+    m_detailView->forgetActions();
     for (const QMetaObject::Connection& connection : std::as_const(m_renameBoxConnections))
         disconnect(connection);
     // Nor may the document reach the window or its panes.
-    disconnect(m_pDoc, nullptr, this, nullptr);
-    disconnect(m_pDoc, nullptr, m_pTallyView, nullptr);
-    disconnect(m_pDoc, nullptr, m_pDetailView, nullptr);
+    disconnect(m_doc, nullptr, this, nullptr);
+    disconnect(m_doc, nullptr, m_tallyView, nullptr);
+    disconnect(m_doc, nullptr, m_detailView, nullptr);
     // The panes go one after the other: the outline may not reach a text pane half gone.
-    disconnect(m_pTallyView, nullptr, m_pDetailView, nullptr);
-    m_pDoc->SetWindow(nullptr);
+    disconnect(m_tallyView, nullptr, m_detailView, nullptr);
+    m_doc->setWindow(nullptr);
 }
 
-std::optional<QString> MainWindow::EditedText() const
+std::optional<QString> MainWindow::editedText() const
 {
-    return m_pDetailView->GetText();
+    return m_detailView->text();
 }
 
-bool MainWindow::MayInterrupt() const
+bool MainWindow::mayInterrupt() const
 {
     // A change to the file by another program waits while the user is in a dialog, a menu, a
     // drag or a title being edited: the document must not change under them.
     return !QApplication::activeModalWidget() && !QApplication::activePopupWidget() &&
-           !m_pTallyView->IsDragging() && !m_pTallyView->RenameBoxWithFocus();
+           !m_tallyView->isDragging() && !m_tallyView->renameBoxWithFocus();
 }
 
-void MainWindow::CreateActions()
+void MainWindow::createActions()
 {
     m_actions = new ActionRegistry(this);
     // Keys of the outline alone are bound to the outline pane once it exists.
@@ -190,23 +188,23 @@ void MainWindow::connectActions()
         QAction* action = this->action(id);
         connect(action, &QAction::triggered, this, run);
     };
-    on("editMenuButton", [this] { ShowButtonMenu(EditPopup()); });
-    on("noteMenuButton", [this] { ShowButtonMenu(NotePopup()); });
-    on("findMenuButton", [this] { ShowButtonMenu(FindPopup()); });
-    on("help", [this] { OnHelp(); });
+    on("editMenuButton", [this] { showButtonMenu(editPopup()); });
+    on("noteMenuButton", [this] { showButtonMenu(notePopup()); });
+    on("findMenuButton", [this] { showButtonMenu(findPopup()); });
+    on("help", [this] { onHelp(); });
     on("editFilter", [this] {
-        m_pFilterField->setFocus(Qt::ShortcutFocusReason);
-        m_pFilterField->selectAll();
+        m_filterField->setFocus(Qt::ShortcutFocusReason);
+        m_filterField->selectAll();
     });
     // New and Options change what the outline pane's commands may do.
     on("fileNew", [this] {
         m_controller->newDocument();
-        m_pTallyView->updateActions();
+        m_tallyView->updateActions();
     });
     on("fileOpen", [this] { m_controller->openFile(); });
     connect(m_recentMenu, &RecentFilesMenu::openRequested, this, [this](const QString& path) {
         // Opened as File Open opens it; the document's own file under another spelling too.
-        const QString own = m_pDoc->GetDocPath();
+        const QString own = m_doc->docPath();
         const bool isOwn = QFileInfo(own).isAbsolute() && QFileInfo(own) == QFileInfo(path);
         m_controller->openChosenFile(isOwn ? own : path);
         if (!QFileInfo::exists(path))
@@ -217,13 +215,13 @@ void MainWindow::connectActions()
     on("fileRevertToBackup", [this] { m_controller->revertToBackup(); });
     on("toolsOptions", [this] {
         m_controller->editPreferences();
-        m_pTallyView->updateActions();
+        m_tallyView->updateActions();
     });
     // The Edit commands act on the pane that last had the keyboard focus.
     const auto edit = [this, on](const char* id, EditCommand command) {
         on(id, [this, command] {
-            if (m_pActiveView == m_pDetailView)
-                m_pDetailView->runEditCommand(command);
+            if (m_activeView == m_detailView)
+                m_detailView->runEditCommand(command);
             else
                 m_outlineClipboard->runEditCommand(command);
             updateEditActions();
@@ -238,7 +236,7 @@ void MainWindow::connectActions()
     m_outlineArranging->connectActions(*m_actions);
     m_outlineTransfer->connectActions(*m_actions);
     m_outlineFilter->connectActions(*m_actions);
-    m_pDetailView->connectActions(*m_actions);
+    m_detailView->connectActions(*m_actions);
     updateDocumentActions();
     updateEditActions();
 }
@@ -246,12 +244,12 @@ void MainWindow::connectActions()
 void MainWindow::onFocusChanged(QWidget* now)
 {
     for (QWidget* w = now; w; w = w->parentWidget()) {
-        if (w == m_pTallyView) {
-            m_pActiveView = m_pTallyView;
+        if (w == m_tallyView) {
+            m_activeView = m_tallyView;
             break;
         }
-        if (w == m_pDetailView) {
-            m_pActiveView = m_pDetailView;
+        if (w == m_detailView) {
+            m_activeView = m_detailView;
             break;
         }
     }
@@ -259,23 +257,23 @@ void MainWindow::onFocusChanged(QWidget* now)
         disconnect(connection);
     m_renameBoxConnections.clear();
     // A title being typed: what Cut, Copy, Paste and Undo can do follows its box.
-    if (QLineEdit* box = m_pTallyView->RenameBoxWithFocus()) {
+    if (QLineEdit* box = m_tallyView->renameBoxWithFocus()) {
         const auto update = [this] { updateEditActions(); };
         m_renameBoxConnections << connect(box, &QLineEdit::selectionChanged, this, update)
                                << connect(box, &QLineEdit::textChanged, this, update);
     }
     // Which commands the outline allows depends on whether a title is being typed in it; the
     // Edit commands follow the outline's refresh.
-    const bool typingTitle = m_pTallyView->RenameBoxWithFocus() != nullptr;
-    if (typingTitle != std::exchange(m_bTypingTitle, typingTitle))
-        m_pTallyView->updateActions();
+    const bool typingTitle = m_tallyView->renameBoxWithFocus() != nullptr;
+    if (typingTitle != std::exchange(m_typingTitle, typingTitle))
+        m_tallyView->updateActions();
     else
         updateEditActions();
 }
 
-QMenu* MainWindow::BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup)
+QMenu* MainWindow::buildMenu(const MenuLayout& layout, QWidget* parent, bool popup)
 {
-    auto* menu = new QMenu(Text(layout.title), parent);
+    auto* menu = new QMenu(menuText(layout.title), parent);
     std::function<void(QMenu*, const QList<MenuEntry>&)> fill =
         [&](QMenu* into, const QList<MenuEntry>& entries) {
             for (const MenuEntry& entry : entries) {
@@ -284,7 +282,7 @@ QMenu* MainWindow::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
                     into->addSeparator();
                     break;
                 case MenuEntry::SubMenu: {
-                    QMenu* sub = into->addMenu(Text(entry.text));
+                    QMenu* sub = into->addMenu(menuText(entry.text));
                     fill(sub, entry.entries);
                     break;
                 }
@@ -293,7 +291,7 @@ QMenu* MainWindow::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
                         // Pop-up items may have texts of their own; they send the same command.
                         QAction* shared = action(entry.id);
                         QAction* item =
-                            into->addAction(entry.text ? Text(entry.text) : shared->text());
+                            into->addAction(entry.text ? menuText(entry.text) : shared->text());
                         item->setStatusTip(shared->statusTip());
                         item->setEnabled(shared->isEnabled());
                         const char* id = entry.id;
@@ -309,16 +307,16 @@ QMenu* MainWindow::BuildMenu(const MenuLayout& layout, QWidget* parent, bool pop
     return menu;
 }
 
-void MainWindow::CreateMenus()
+void MainWindow::createMenus()
 {
     m_recentMenu = new RecentFilesMenu(action("fileClearRecent"), this);
     action("fileOpenRecent")->setMenu(m_recentMenu);
-    for (const MenuLayout& layout : MainMenus()) {
-        menuBar()->addMenu(BuildMenu(layout, this, false));
+    for (const MenuLayout& layout : mainMenus()) {
+        menuBar()->addMenu(buildMenu(layout, this, false));
     }
 }
 
-void MainWindow::CreateToolBar()
+void MainWindow::createToolBar()
 {
     QToolBar* bar = addToolBar(QStringLiteral("Commands"));
     bar->setObjectName(QStringLiteral("commandBar"));
@@ -326,7 +324,7 @@ void MainWindow::CreateToolBar()
     bar->setIconSize(QSize(16, 16));
     const QPixmap pictures(QStringLiteral(":/buttons.png"));
     int index = 0;
-    for (const char* id : ToolbarCommands()) {
+    for (const char* id : toolbarCommands()) {
         QAction* action = this->action(id);
         if (!pictures.isNull())
             action->setIcon(QIcon(pictures.copy(index * 16, 0, 16, 16)));
@@ -335,84 +333,84 @@ void MainWindow::CreateToolBar()
     }
 }
 
-void MainWindow::CreateClient()
+void MainWindow::createClient()
 {
     QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    m_cxScreen = screen ? screen->geometry().width() : 240;
-    m_cyScreen = screen ? screen->geometry().height() : 320;
-    const int top = TopPaneHeight(m_cyScreen);
-    const int bottom = m_cyScreen - top;
+    m_screenWidth = screen ? screen->geometry().width() : 240;
+    m_screenHeight = screen ? screen->geometry().height() : 320;
+    const int top = topPaneHeight(m_screenHeight);
+    const int bottom = m_screenHeight - top;
 
-    m_pSplitter = new QSplitter(Qt::Vertical, this);
-    m_pSplitter->setObjectName(QStringLiteral("splitter"));
-    m_pSplitter->setChildrenCollapsible(false);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
     // The outline with its filter field above it.
-    auto* outlinePane = new QWidget(m_pSplitter);
+    auto* outlinePane = new QWidget(m_splitter);
     outlinePane->setObjectName(QStringLiteral("outlinePane"));
     auto* outlineLayout = new QVBoxLayout(outlinePane);
     outlineLayout->setContentsMargins(0, 0, 0, 0);
     outlineLayout->setSpacing(2);
-    m_pTallyView = new OutlineView(outlinePane);
-    m_outlineFilter = new OutlineFilter(m_pTallyView, this);
-    m_pFilterField = new FilterField(m_pTallyView, m_outlineFilter, outlinePane);
-    m_outlineClipboard = new OutlineClipboard(m_pTallyView, this);
-    m_outlineEditing = new OutlineEditing(m_pTallyView, m_outlineClipboard, this);
-    m_outlineArranging = new OutlineArranging(m_pTallyView, this);
-    m_outlineTransfer = new OutlineTransfer(m_pTallyView, this);
-    outlineLayout->addWidget(m_pFilterField);
-    outlineLayout->addWidget(m_pTallyView);
+    m_tallyView = new OutlineView(outlinePane);
+    m_outlineFilter = new OutlineFilter(m_tallyView, this);
+    m_filterField = new FilterField(m_tallyView, m_outlineFilter, outlinePane);
+    m_outlineClipboard = new OutlineClipboard(m_tallyView, this);
+    m_outlineEditing = new OutlineEditing(m_tallyView, m_outlineClipboard, this);
+    m_outlineArranging = new OutlineArranging(m_tallyView, this);
+    m_outlineTransfer = new OutlineTransfer(m_tallyView, this);
+    outlineLayout->addWidget(m_filterField);
+    outlineLayout->addWidget(m_tallyView);
     // The note's text with the find bar under it.
-    auto* textPane = new QWidget(m_pSplitter);
+    auto* textPane = new QWidget(m_splitter);
     textPane->setObjectName(QStringLiteral("textPane"));
     auto* textLayout = new QVBoxLayout(textPane);
     textLayout->setContentsMargins(0, 0, 0, 0);
     textLayout->setSpacing(0);
-    m_pDetailView = new NoteTextView(textPane);
-    m_findBar = new FindBar(m_pDetailView, textPane);
-    textLayout->addWidget(m_pDetailView, 1);
+    m_detailView = new NoteTextView(textPane);
+    m_findBar = new FindBar(m_detailView, textPane);
+    textLayout->addWidget(m_detailView, 1);
     textLayout->addWidget(m_findBar);
-    connect(m_pDetailView, &NoteTextView::findBarWanted, m_findBar, &FindBar::open);
-    m_pFilterField->m_recentFinds = [this] { return m_pDetailView->GetRecentFinds().List(); };
-    m_pFilterField->m_addRecentFind = [this](const QString& find) {
-        m_pDetailView->AddRecentFind(find);
+    connect(m_detailView, &NoteTextView::findBarWanted, m_findBar, &FindBar::open);
+    m_filterField->m_recentFinds = [this] { return m_detailView->recentFinds().list(); };
+    m_filterField->m_addRecentFind = [this](const QString& find) {
+        m_detailView->addRecentFind(find);
     };
-    m_pSplitter->addWidget(outlinePane);
-    m_pSplitter->addWidget(textPane);
-    m_pSplitter->setSizes({top, bottom});
-    for (const CommandInfo& info : CommandTable()) {
+    m_splitter->addWidget(outlinePane);
+    m_splitter->addWidget(textPane);
+    m_splitter->setSizes({top, bottom});
+    for (const CommandInfo& info : commandTable()) {
         if (info.keys.outlineOnly)
-            m_pTallyView->addAction(action(info.id));
+            m_tallyView->addAction(action(info.id));
     }
     // Tab from the outline goes on to the note's text, Shift+Tab back round to the filter field
     // above it; the order the widgets were made in would put the field between outline and text.
     // The outline stays first, so it has the focus when the window opens.
-    setTabOrder(m_pTallyView, m_pDetailView);
-    setTabOrder(m_pDetailView, m_pFilterField);
+    setTabOrder(m_tallyView, m_detailView);
+    setTabOrder(m_detailView, m_filterField);
     // Tab from a title typed in place goes on in the note's text; Shift+Tab comes back.
-    connect(m_pTallyView, &OutlineView::TextWanted, this,
-            [this] { m_pDetailView->setFocus(Qt::TabFocusReason); });
-    connect(m_pDetailView, &NoteTextView::BackToOutline, this, [this] {
-        m_pTallyView->setFocus(Qt::BacktabFocusReason);
-        m_pTallyView->scrollTo(m_pTallyView->currentIndex());
+    connect(m_tallyView, &OutlineView::textWanted, this,
+            [this] { m_detailView->setFocus(Qt::TabFocusReason); });
+    connect(m_detailView, &NoteTextView::backToOutline, this, [this] {
+        m_tallyView->setFocus(Qt::BacktabFocusReason);
+        m_tallyView->scrollTo(m_tallyView->currentIndex());
     });
     // A right-click on a note shows Edit > Note for it.
-    m_pTallyView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pTallyView, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { ShowNoteContextMenu(at); });
+    m_tallyView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tallyView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { showNoteContextMenu(at); });
     // The outline rebuilds first when the notes are replaced: it selects the note the text
     // pane then shows.
-    m_pTallyView->setDocument(m_pDoc);
-    m_pDetailView->setNoteDocument(m_pDoc);
+    m_tallyView->setDocument(m_doc);
+    m_detailView->setNoteDocument(m_doc);
     // The text pane follows the outline's selection, storing what was typed before it moves on.
-    connect(m_pTallyView, &OutlineView::currentNoteChanged, m_pDetailView, &NoteTextView::showNote);
-    connect(m_pTallyView, &OutlineView::noteTextWanted, m_pDetailView, &NoteTextView::showNote);
-    m_pActiveView = m_pTallyView;
-    setCentralWidget(m_pSplitter);
+    connect(m_tallyView, &OutlineView::currentNoteChanged, m_detailView, &NoteTextView::showNote);
+    connect(m_tallyView, &OutlineView::noteTextWanted, m_detailView, &NoteTextView::showNote);
+    m_activeView = m_tallyView;
+    setCentralWidget(m_splitter);
 }
 
-QWidget* MainWindow::GetActiveView() const
+QWidget* MainWindow::activeView() const
 {
-    return m_pActiveView;
+    return m_activeView;
 }
 
 QAction* MainWindow::action(QAnyStringView id) const
@@ -437,30 +435,30 @@ bool MainWindow::isActionEnabled(QAnyStringView id) const
 
 void MainWindow::updateActions()
 {
-    m_pTallyView->updateActions();
-    m_pDetailView->updateActions();
+    m_tallyView->updateActions();
+    m_detailView->updateActions();
     updateDocumentActions();
     updateEditActions();
 }
 
 void MainWindow::updateDocumentActions()
 {
-    if (m_bDestroying)
+    if (m_destroying)
         return;
-    const bool open = m_pDoc->IsDocumentOpen();
+    const bool open = m_doc->isDocumentOpen();
     action("fileSave")->setEnabled(open);
     action("fileSaveAs")->setEnabled(open);
-    action("fileRevertToBackup")->setEnabled(m_pDoc->CanRevertToBackup());
+    action("fileRevertToBackup")->setEnabled(m_doc->canRevertToBackup());
 }
 
 void MainWindow::updateEditActions()
 {
-    if (m_bDestroying)
+    if (m_destroying)
         return;
-    const bool text = m_pActiveView == m_pDetailView;
+    const bool text = m_activeView == m_detailView;
     const auto enable = [&](const char* id, EditCommand command) {
         QAction* action = this->action(id);
-        action->setEnabled(text ? m_pDetailView->isEditCommandEnabled(command, action->isEnabled())
+        action->setEnabled(text ? m_detailView->isEditCommandEnabled(command, action->isEnabled())
                                 : m_outlineClipboard->isEditCommandEnabled(command));
     };
     enable("editCut", EditCommand::Cut);
@@ -469,56 +467,56 @@ void MainWindow::updateEditActions()
     enable("editUndo", EditCommand::Undo);
     enable("editRedo", EditCommand::Redo);
     // From the outline, Undo and Redo name the change they act on.
-    const bool outline = m_pTallyView->HasKeyboardFocus();
-    const QUndoStack& history = m_pDoc->GetHistory();
+    const bool outline = m_tallyView->hasKeyboardFocus();
+    const QUndoStack& history = m_doc->history();
     const auto name = [&](const char* id, const char* verb, const QString& change) {
         QAction* action = this->action(id);
-        const CommandInfo* info = FindCommand(id);
+        const CommandInfo* info = findCommand(id);
         action->setStatusTip(outline && !change.isEmpty()
                                  ? QStringLiteral("%1 %2").arg(QLatin1String(verb), change)
-                                 : Text(info ? info->statusText : nullptr));
+                                 : menuText(info ? info->statusText : nullptr));
     };
     name("editUndo", "Undo", history.undoText());
     name("editRedo", "Redo", history.redoText());
 }
 
-void MainWindow::ShowButtonMenu(const MenuLayout& layout)
+void MainWindow::showButtonMenu(const MenuLayout& layout)
 {
-    delete m_pLastButtonMenu;
-    m_pLastButtonMenu = BuildMenu(layout, this, true);
+    delete m_lastButtonMenu;
+    m_lastButtonMenu = buildMenu(layout, this, true);
     // On a desktop the menu opens below the button that asked for it.
     QPoint at = mapToGlobal(QPoint(0, 0));
     if (auto* bar = findChild<QToolBar*>(QStringLiteral("commandBar"))) {
         if (QWidget* button = bar->widgetForAction(action("editMenuButton")))
             at = button->mapToGlobal(QPoint(0, button->height()));
     }
-    m_pLastButtonMenu->popup(at);
+    m_lastButtonMenu->popup(at);
 }
 
-void MainWindow::ShowNoteContextMenu(const QPoint& at)
+void MainWindow::showNoteContextMenu(const QPoint& at)
 {
     // From the menu key the point may miss every row: the selected note is meant then.
-    QModelIndex index = m_pTallyView->indexAt(at);
+    QModelIndex index = m_tallyView->indexAt(at);
     QPoint where = at;
     if (!index.isValid()) {
-        index = m_pTallyView->currentIndex();
+        index = m_tallyView->currentIndex();
         if (!index.isValid())
             return;
-        where = m_pTallyView->visualRect(index).center();
+        where = m_tallyView->visualRect(index).center();
     }
-    m_pTallyView->SelectPosition(m_pTallyView->GetItemPosition(index));
-    if (!m_pNoteContextMenu) {
-        m_pNoteContextMenu = BuildMenu(NoteMenu(), this, false);
-        m_pNoteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));
+    m_tallyView->selectPosition(m_tallyView->itemPosition(index));
+    if (!m_noteContextMenu) {
+        m_noteContextMenu = buildMenu(noteMenu(), this, false);
+        m_noteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));
     }
-    m_pNoteContextMenu->popup(m_pTallyView->viewport()->mapToGlobal(where));
+    m_noteContextMenu->popup(m_tallyView->viewport()->mapToGlobal(where));
 }
 
-void MainWindow::OnHelp()
+void MainWindow::onHelp()
 {
     // The help page is installed with the program. A program moved without it still has the
     // copy built into it, which is written out for the browser to read.
-    QString page = FindHelpPage();
+    QString page = findHelpPage();
     if (page.isEmpty()) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         QDir().mkpath(folder);
@@ -527,67 +525,67 @@ void MainWindow::OnHelp()
         QFile::copy(QStringLiteral(":/Jotterwick.htm"), page);
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(page)))
-        Prompter::Get().showMessage(
+        Prompter::instance().showMessage(
             QStringLiteral("The help could not be shown: no program to open web pages "
                            "was found.\nThe help page is %1")
                 .arg(QDir::toNativeSeparators(page)),
             MessageIcon::Information);
 }
 
-void MainWindow::UpdateTitle()
+void MainWindow::updateTitle()
 {
-    const QString name = m_pDoc->DisplayName();
-    const QString readOnly = m_pDoc->IsReadOnly() ? QStringLiteral(" [read-only]") : QString();
+    const QString name = m_doc->displayName();
+    const QString readOnly = m_doc->isReadOnly() ? QStringLiteral(" [read-only]") : QString();
     setWindowTitle(QStringLiteral("%1[*]%2 - Jotterwick").arg(name, readOnly));
-    setWindowModified(m_pDoc->IsModified());
-    if (m_pLockNote) {
-        m_pLockNote->setText(m_pDoc->GetLockNote());
-        m_pLockNote->setVisible(!m_pDoc->GetLockNote().isEmpty());
+    setWindowModified(m_doc->isModified());
+    if (m_lockNote) {
+        m_lockNote->setText(m_doc->lockNote());
+        m_lockNote->setVisible(!m_doc->lockNote().isEmpty());
     }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (m_bDestroying) {
+    if (m_destroying) {
         event->accept();
         return;
     }
     // Closing runs the document's save rules; a Cancel, or a failed save the user does not want
     // to give up on, keeps it open.
-    if (!m_pDoc->SaveModifiedOnClose()) {
+    if (!m_doc->saveModifiedOnClose()) {
         event->ignore();
         return;
     }
-    SaveWindowState();
+    saveWindowState();
     m_controller->closeDocument();
     event->accept();
 }
 
-void MainWindow::SaveWindowState()
+void MainWindow::saveWindowState()
 {
-    Registry::WindowGeometry.Set(QString::fromLatin1(saveGeometry().toBase64()));
-    Registry::SplitterState.Set(QString::fromLatin1(m_pSplitter->saveState().toBase64()));
+    Registry::WindowGeometry.setValue(QString::fromLatin1(saveGeometry().toBase64()));
+    Registry::SplitterState.setValue(QString::fromLatin1(m_splitter->saveState().toBase64()));
 }
 
-void MainWindow::RestoreWindowState()
+void MainWindow::restoreWindowState()
 {
     // restoreGeometry keeps the window on a screen that is there now.
-    const QByteArray geometry = QByteArray::fromBase64(Registry::WindowGeometry.Get().toLatin1());
+    const QByteArray geometry = QByteArray::fromBase64(Registry::WindowGeometry.value().toLatin1());
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
-    const QByteArray splitter = QByteArray::fromBase64(Registry::SplitterState.Get().toLatin1());
+    const QByteArray splitter = QByteArray::fromBase64(Registry::SplitterState.value().toLatin1());
     if (!splitter.isEmpty())
-        m_pSplitter->restoreState(splitter);
+        m_splitter->restoreState(splitter);
 }
 
 void MainWindow::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        FitToInputPanel();
+        fitToInputPanel();
 }
 
-void MainWindow::FitToInputPanel()
+void MainWindow::fitToInputPanel()
 {
     // With an on-screen keyboard up, keep the window above it; otherwise the window keeps the
     // geometry the user gave it.

@@ -37,21 +37,21 @@ public:
     ~MainWindow() override;
 
     DocumentController* documentController() const { return m_controller; }
-    OutlineView* GetTallyView() const { return m_pTallyView; }
+    OutlineView* tallyView() const { return m_tallyView; }
     // The outline's commands, each over the outline pane.
     OutlineClipboard* outlineClipboard() const { return m_outlineClipboard; }
     OutlineEditing* outlineEditing() const { return m_outlineEditing; }
     OutlineArranging* outlineArranging() const { return m_outlineArranging; }
     OutlineTransfer* outlineTransfer() const { return m_outlineTransfer; }
     OutlineFilter* outlineFilter() const { return m_outlineFilter; }
-    NoteTextView* GetDetailView() const { return m_pDetailView; }
+    NoteTextView* detailView() const { return m_detailView; }
     FindBar* findBar() const { return m_findBar; }
-    FilterField* GetFilterField() const { return m_pFilterField; }
-    QSplitter* GetSplitter() const { return m_pSplitter; }
+    FilterField* filterField() const { return m_filterField; }
+    QSplitter* splitter() const { return m_splitter; }
     // The action of command `id` (a name of the command table).
     QAction* action(QAnyStringView id) const;
     // The pane the Edit commands act on: the one that last had the keyboard focus.
-    QWidget* GetActiveView() const;
+    QWidget* activeView() const;
 
     // Runs command `id` if it is enabled; returns whether it ran.
     bool triggerAction(QAnyStringView id);
@@ -62,41 +62,41 @@ public:
     void updateActions();
 
     // Initial pane heights for a screen of the given height: the outline gets half less 24.
-    static int TopPaneHeight(int screenHeight) { return screenHeight / 2 - 24; }
+    static int topPaneHeight(int screenHeight) { return screenHeight / 2 - 24; }
     // The window's first size on a screen with the given free area: a desktop window where
     // there is room for one, the handheld's portrait size on a small screen.
-    static QSize InitialWindowSize(const QRect& available);
+    static QSize initialWindowSize(const QRect& available);
 
     // Shows one of the pop-up menus of the first picture button and its companion commands.
-    void ShowButtonMenu(const MenuLayout& layout);
-    // The menu last shown by ShowButtonMenu (for tests), or null.
-    QMenu* LastButtonMenu() const { return m_pLastButtonMenu; }
+    void showButtonMenu(const MenuLayout& layout);
+    // The menu last shown by showButtonMenu (for tests), or null.
+    QMenu* lastButtonMenu() const { return m_lastButtonMenu; }
     // Selects the note at `at` (the outline's viewport coordinates; off every row, the selected
     // note) and shows Edit > Note beside it.
-    void ShowNoteContextMenu(const QPoint& at);
+    void showNoteContextMenu(const QPoint& at);
     // The outline's context menu once it was shown, or null.
-    QMenu* NoteContextMenu() const { return m_pNoteContextMenu; }
+    QMenu* noteContextMenu() const { return m_noteContextMenu; }
     // File > Open Recent.
     RecentFilesMenu* recentFilesMenu() const { return m_recentMenu; }
 
-    void OnHelp();
-    void UpdateTitle();
+    void onHelp();
+    void updateTitle();
 
     // --- what the document asks of its window
-    std::optional<QString> EditedText() const override;
-    bool MayInterrupt() const override;
+    std::optional<QString> editedText() const override;
+    bool mayInterrupt() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
-    void CreateActions();
-    void CreateMenus();
-    void CreateToolBar();
-    void CreateClient();
-    QMenu* BuildMenu(const MenuLayout& layout, QWidget* parent, bool popup);
-    void FitToInputPanel();
+    void createActions();
+    void createMenus();
+    void createToolBar();
+    void createClient();
+    QMenu* buildMenu(const MenuLayout& layout, QWidget* parent, bool popup);
+    void fitToInputPanel();
     void connectActions();
     // File Open, Save, Save As and Revert to Backup, as the document allows.
     void updateDocumentActions();
@@ -105,34 +105,34 @@ private:
     // The focus moved to `now`: the pane it is in becomes the one the Edit commands act on.
     void onFocusChanged(QWidget* now);
     // The window's geometry and the splitter's place, kept in the settings between runs.
-    void SaveWindowState();
-    void RestoreWindowState();
+    void saveWindowState();
+    void restoreWindowState();
 
-    NoteDocument* m_pDoc;
+    NoteDocument* m_doc;
     // Asks the questions about the document this window shows.
     DocumentController* m_controller;
-    OutlineView* m_pTallyView = nullptr;
+    OutlineView* m_tallyView = nullptr;
     OutlineClipboard* m_outlineClipboard = nullptr;
     OutlineEditing* m_outlineEditing = nullptr;
     OutlineArranging* m_outlineArranging = nullptr;
     OutlineTransfer* m_outlineTransfer = nullptr;
     OutlineFilter* m_outlineFilter = nullptr;
-    NoteTextView* m_pDetailView = nullptr;
+    NoteTextView* m_detailView = nullptr;
     FindBar* m_findBar = nullptr; // under the text pane
-    FilterField* m_pFilterField = nullptr;
-    QSplitter* m_pSplitter = nullptr;
+    FilterField* m_filterField = nullptr;
+    QSplitter* m_splitter = nullptr;
     // Stays in the status bar while the document is read-only or unlocked.
-    QLabel* m_pLockNote = nullptr;
-    QWidget* m_pActiveView = nullptr;
+    QLabel* m_lockNote = nullptr;
+    QWidget* m_activeView = nullptr;
     ActionRegistry* m_actions = nullptr;
-    QMenu* m_pLastButtonMenu = nullptr;
-    QMenu* m_pNoteContextMenu = nullptr;
+    QMenu* m_lastButtonMenu = nullptr;
+    QMenu* m_noteContextMenu = nullptr;
     RecentFilesMenu* m_recentMenu = nullptr;
     QMetaObject::Connection m_focusConnection;
     // While a title is typed in the outline, its box's changes re-enable the Edit commands.
     QList<QMetaObject::Connection> m_renameBoxConnections;
-    bool m_bTypingTitle = false;
-    bool m_bDestroying = false;
-    int m_cxScreen = 0;
-    int m_cyScreen = 0;
+    bool m_typingTitle = false;
+    bool m_destroying = false;
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
 };

@@ -22,18 +22,18 @@ public:
         }
         return MessageAnswer::Ok;
     }
-    bool FileDialog(const FileDialogRequest&, QString&) override { return false; }
-    bool NewDocument(NewDocumentRequest&) override { return false; }
-    void EditOptions(Preferences&) override {}
-    ReplaceAnswer AskReplace() override { return ReplaceAnswer::Skip; }
-    FailedSaveAnswer AskAfterFailedSave(const QString&) override
+    bool fileDialog(const FileDialogRequest&, QString&) override { return false; }
+    bool askNewDocument(NewDocumentRequest&) override { return false; }
+    void runOptionsDialog(Preferences&) override {}
+    ReplaceAnswer askReplace() override { return ReplaceAnswer::Skip; }
+    FailedSaveAnswer askAfterFailedSave(const QString&) override
     {
         return FailedSaveAnswer::Cancel;
     }
-    bool ItemCatalogue(CatalogueRequest&) override { return false; }
-    bool RenameNote(QString&) override { return false; }
-    bool ChangeNoteIcon(int&) override { return false; }
-    bool SelectDate(QDate&, QDate&) override { return false; }
+    bool itemCatalogue(CatalogueRequest&) override { return false; }
+    bool renameNote(QString&) override { return false; }
+    bool changeNoteIcon(int&) override { return false; }
+    bool selectDate(QDate&, QDate&) override { return false; }
 };
 
 SilentPrompter g_silent;
@@ -41,12 +41,12 @@ Prompter* g_prompter = &g_silent;
 
 } // namespace
 
-Prompter& Prompter::Get()
+Prompter& Prompter::instance()
 {
     return *g_prompter;
 }
 
-Prompter* Prompter::Install(Prompter* prompter)
+Prompter* Prompter::install(Prompter* prompter)
 {
     Prompter* previous = g_prompter;
     g_prompter = prompter ? prompter : &g_silent;

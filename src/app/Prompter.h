@@ -134,44 +134,44 @@ public:
         return messageBox(text, QString(), MessageButtons::YesNoCancel, icon);
     }
     // Returns false when the user cancels; otherwise `path` is the chosen file.
-    virtual bool FileDialog(const FileDialogRequest& request, QString& path) = 0;
+    virtual bool fileDialog(const FileDialogRequest& request, QString& path) = 0;
     // The New Document dialog. Returns false when cancelled.
-    virtual bool NewDocument(NewDocumentRequest& request) = 0;
+    virtual bool askNewDocument(NewDocumentRequest& request) = 0;
     // The options sheet, edited in place; the caller stores the result.
-    virtual void EditOptions(Preferences& options) = 0;
+    virtual void runOptionsDialog(Preferences& options) = 0;
     // "Replace the selected text?"
-    virtual ReplaceAnswer AskReplace() = 0;
+    virtual ReplaceAnswer askReplace() = 0;
     // The item catalogue. False when cancelled (or, when insert is disabled, whenever it closes
     // without Insert).
-    virtual bool ItemCatalogue(CatalogueRequest& request) = 0;
+    virtual bool itemCatalogue(CatalogueRequest& request) = 0;
     // "Rename Note": `name` is shown and, after true, holds what the user left (maybe empty).
-    virtual bool RenameNote(QString& name) = 0;
+    virtual bool renameNote(QString& name) = 0;
     // "Change Note Icon": opens with the note's picture `image` selected; after true, `image` is
     // the chosen one.
-    virtual bool ChangeNoteIcon(int& image) = 0;
+    virtual bool changeNoteIcon(int& image) = 0;
     // "Select Date": one day or a run of up to five; after true `first` and `last` are the run's
     // first and last day (equal for one day).
-    virtual bool SelectDate(QDate& first, QDate& last) = 0;
+    virtual bool selectDate(QDate& first, QDate& last) = 0;
     // A save before the document goes (closing the window, opening another) failed for `reason`:
     // "Save As...", "Discard changes" or "Cancel".
-    virtual FailedSaveAnswer AskAfterFailedSave(const QString& reason) = 0;
+    virtual FailedSaveAnswer askAfterFailedSave(const QString& reason) = 0;
     // The Save command failed for `reason`: "Save As..." (SaveElsewhere) or "Cancel". Unless
     // asked, Cancel.
-    virtual FailedSaveAnswer AskSaveElsewhere(const QString& reason)
+    virtual FailedSaveAnswer askSaveElsewhere(const QString& reason)
     {
         Q_UNUSED(reason);
         return FailedSaveAnswer::Cancel;
     }
     // The document is held by a copy of the program on another computer, which this one cannot
     // check on: "Open anyway", "Open read-only" or "Cancel". Unless asked, read-only.
-    virtual LockedElsewhereAnswer AskLockedElsewhere(const QString& holder)
+    virtual LockedElsewhereAnswer askLockedElsewhere(const QString& holder)
     {
         Q_UNUSED(holder);
         return LockedElsewhereAnswer::ReadOnly;
     }
     // A document has recovery data: "Recover" (the default), "Discard" or "Later" (Escape).
     // Unless asked, Later: nothing is lost.
-    virtual RecoveryAnswer AskRecovery(const RecoveryQuestion& question)
+    virtual RecoveryAnswer askRecovery(const RecoveryQuestion& question)
     {
         Q_UNUSED(question);
         return RecoveryAnswer::Later;
@@ -180,13 +180,13 @@ public:
     // See ChangedOnDiskQuestion: "Reload" (losing the changes), "Keep mine" (the next save
     // replaces the file), "Save As..." or "Cancel", as offered. Unless asked, Cancel: nothing is
     // lost either way.
-    virtual ChangedOnDiskAnswer AskChangedOnDisk(const ChangedOnDiskQuestion& question)
+    virtual ChangedOnDiskAnswer askChangedOnDisk(const ChangedOnDiskQuestion& question)
     {
         Q_UNUSED(question);
         return ChangedOnDiskAnswer::Cancel;
     }
 
-    static Prompter& Get();
+    static Prompter& instance();
     // Installs `prompter` (not owned) and returns the one it replaces.
-    static Prompter* Install(Prompter* prompter);
+    static Prompter* install(Prompter* prompter);
 };

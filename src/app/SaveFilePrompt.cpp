@@ -5,7 +5,7 @@
 
 #include <QFileInfo>
 
-bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& folder,
+bool promptSaveFile(const SaveFileType& type, QString& path, const QString& folder,
                     const QString& documentName)
 {
     // The document keeps its own name; an export takes the document's name with its own
@@ -26,7 +26,7 @@ bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& fold
     request.initialFolder = folder;
     request.confirmOverwrite = true;
     QString chosen;
-    if (!Prompter::Get().FileDialog(request, chosen))
+    if (!Prompter::instance().fileDialog(request, chosen))
         return false;
     path = chosen;
     return true;

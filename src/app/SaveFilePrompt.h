@@ -10,5 +10,5 @@
 // document's file name; an export puts its own extension in place of ".nte"). Confirming a file
 // that exists first asks whether to replace it. True with `path` set to the chosen file; false,
 // with `path` unchanged, when the user cancels.
-bool PromptSaveFile(const SaveFileType& type, QString& path, const QString& folder,
+bool promptSaveFile(const SaveFileType& type, QString& path, const QString& folder,
                     const QString& documentName);

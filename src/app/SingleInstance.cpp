@@ -34,7 +34,7 @@ const QByteArray kOpen = QByteArrayLiteral("open-path ");
 #ifdef Q_OS_UNIX
 // Whether `path` is a folder (itself, not a link to one) that belongs to this user and that no
 // one else may enter. Says why not in `problem`.
-bool IsPrivateFolder(const QString& path, QString* problem)
+bool isPrivateFolder(const QString& path, QString* problem)
 {
     struct stat info
     {
@@ -56,7 +56,7 @@ bool IsPrivateFolder(const QString& path, QString* problem)
 
 // The folder `name` inside `base`, made for this user alone if it is not there yet; empty when
 // it cannot be made or is not private.
-QString MakePrivateFolder(const QString& base, const QString& name, QString* problem)
+QString makePrivateFolder(const QString& base, const QString& name, QString* problem)
 {
     const QString folder = QDir(base).filePath(name);
     const QByteArray native = QFile::encodeName(folder);
@@ -67,25 +67,25 @@ QString MakePrivateFolder(const QString& base, const QString& name, QString* pro
         *problem = QStringLiteral("%1 cannot be made: %2").arg(folder, qt_error_string(errno));
         return {};
     }
-    return IsPrivateFolder(folder, problem) ? folder : QString();
+    return isPrivateFolder(folder, problem) ? folder : QString();
 }
 #endif
 
 // The folder for the lock and the socket: inside the desktop's runtime folder when that is the
 // user's own, otherwise in the temporary folder, where the user id in the name keeps the users
 // of the machine apart and the checks keep anyone else from preparing the folder for us.
-QString PrivateFolder(const QString& name, QString* problem)
+QString privateFolder(const QString& name, QString* problem)
 {
 #ifdef Q_OS_UNIX
     const QString own = name + QLatin1Char('-') + QString::number(::geteuid());
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     QString unused;
-    if (QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime, &unused)) {
-        const QString folder = MakePrivateFolder(runtime, own, &unused);
+    if (QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, &unused)) {
+        const QString folder = makePrivateFolder(runtime, own, &unused);
         if (!folder.isEmpty())
             return folder;
     }
-    return MakePrivateFolder(QDir::tempPath(), own, problem);
+    return makePrivateFolder(QDir::tempPath(), own, problem);
 #else
     // Elsewhere the user's own application data folder is private already.
     const QString folder =
@@ -99,7 +99,7 @@ QString PrivateFolder(const QString& name, QString* problem)
 }
 
 // Whether the program at the other end of a connected local socket runs as this user.
-bool PeerIsThisUser([[maybe_unused]] qintptr descriptor)
+bool peerIsThisUser([[maybe_unused]] qintptr descriptor)
 {
 #if defined(Q_OS_LINUX)
     struct ucred peer
@@ -125,8 +125,8 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent)
 {
     m_retry->setSingleShot(true);
     m_retry->setInterval(200);
-    connect(m_retry, &QTimer::timeout, this, &SingleInstance::Deliver);
-    m_folder = PrivateFolder(name, &m_problem);
+    connect(m_retry, &QTimer::timeout, this, &SingleInstance::deliver);
+    m_folder = privateFolder(name, &m_problem);
     if (m_folder.isEmpty())
         return;
     const QDir folder(m_folder);
@@ -136,14 +136,14 @@ SingleInstance::SingleInstance(const QString& name, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QByteArray SingleInstance::RequestMessage(const QString& absolutePath)
+QByteArray SingleInstance::requestMessage(const QString& absolutePath)
 {
     if (absolutePath.isEmpty())
         return kRaise + '\n';
     return kOpen + absolutePath.toUtf8().toBase64() + '\n';
 }
 
-bool SingleInstance::Claim(const QString& file)
+bool SingleInstance::claim(const QString& file)
 {
     const auto runAlone = [this](const QString& why) {
         qWarning("%s: %s. This copy runs on its own: starting the program again opens another "
@@ -165,8 +165,8 @@ bool SingleInstance::Claim(const QString& file)
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(1000)) {
             // Only a copy of our own user hears which document we were asked to open.
-            if (PeerIsThisUser(socket.socketDescriptor())) {
-                socket.write(RequestMessage(file.isEmpty() ? QString()
+            if (peerIsThisUser(socket.socketDescriptor())) {
+                socket.write(requestMessage(file.isEmpty() ? QString()
                                                            : QFileInfo(file).absoluteFilePath()));
                 socket.waitForBytesWritten(1000);
                 socket.disconnectFromServer();
@@ -176,11 +176,11 @@ bool SingleInstance::Claim(const QString& file)
         }
         return false;
     }
-    Listen();
+    listen();
     return true;
 }
 
-void SingleInstance::Listen()
+void SingleInstance::listen()
 {
     QLocalServer::removeServer(m_socketPath);
     m_server = new QLocalServer(this);
@@ -188,12 +188,12 @@ void SingleInstance::Listen()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            if (!PeerIsThisUser(peer->socketDescriptor())) {
+            if (!peerIsThisUser(peer->socketDescriptor())) {
                 peer->abort();
                 peer->deleteLater();
                 continue;
             }
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] { Read(peer); });
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] { read(peer); });
         }
     });
     if (!m_server->listen(m_socketPath))
@@ -204,7 +204,7 @@ void SingleInstance::Listen()
 
 namespace {
 
-std::optional<QString> OpenPath(const QByteArray& line)
+std::optional<QString> openPath(const QByteArray& line)
 {
     const auto bytes = QByteArray::fromBase64Encoding(line.mid(kOpen.size()),
                                                       QByteArray::AbortOnBase64DecodingErrors);
@@ -219,7 +219,7 @@ std::optional<QString> OpenPath(const QByteArray& line)
 
 } // namespace
 
-void SingleInstance::Read(QLocalSocket* peer)
+void SingleInstance::read(QLocalSocket* peer)
 {
     // The line may arrive in pieces; act once it is whole.
     if (!peer->canReadLine()) {
@@ -236,7 +236,7 @@ void SingleInstance::Read(QLocalSocket* peer)
     // Anything else is not from a copy of this version, and is left alone.
     Request request;
     if (line.startsWith(kOpen)) {
-        const std::optional<QString> path = OpenPath(line);
+        const std::optional<QString> path = openPath(line);
         if (!path)
             return;
         request = {true, *path, false};
@@ -246,10 +246,10 @@ void SingleInstance::Read(QLocalSocket* peer)
     // Handled from the event loop, once this connection is done with: handling may show a box
     // whose own event loop sees the connection end and deletes its socket.
     m_pending << request;
-    QMetaObject::invokeMethod(this, &SingleInstance::Deliver, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &SingleInstance::deliver, Qt::QueuedConnection);
 }
 
-void SingleInstance::Deliver()
+void SingleInstance::deliver()
 {
     // One request at a time: one that comes while a box of an earlier one is open waits for it.
     if (m_delivering)

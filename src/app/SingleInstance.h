@@ -33,16 +33,16 @@ public:
     // says why). False when another copy runs; that copy has then been asked to raise its window,
     // and to open `file` when one is given (a document opened from the desktop while the program
     // runs).
-    bool Claim(const QString& file = {});
+    bool claim(const QString& file = {});
 
     // The private folder holding the lock and the socket; empty when none could be had.
-    QString Folder() const { return m_folder; }
+    QString folder() const { return m_folder; }
     // Where the first copy listens.
-    QString SocketPath() const { return m_socketPath; }
+    QString socketPath() const { return m_socketPath; }
 
     // The message a later copy sends: "raise", or "open-path" and the document's absolute path,
     // whose UTF-8 is base64-encoded so that any character, a line break included, arrives intact.
-    static QByteArray RequestMessage(const QString& absolutePath);
+    static QByteArray requestMessage(const QString& absolutePath);
 
 Q_SIGNALS:
     // Another copy was started and asks this one to come forward.
@@ -59,9 +59,9 @@ private:
         bool waiting = false; // for a dialog to close; the window was brought forward
     };
 
-    void Listen();
-    void Read(QLocalSocket* peer);
-    void Deliver();
+    void listen();
+    void read(QLocalSocket* peer);
+    void deliver();
 
     QString m_folder;
     QString m_problem; // why there is no private folder

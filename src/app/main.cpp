@@ -31,14 +31,14 @@ int main(int argc, char* argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("org.corvanne.Jotterwick"));
 
     AppPrompter prompter;
-    Prompter::Install(&prompter);
+    Prompter::install(&prompter);
 
     Application theApp;
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
-    if (!theApp.InitInstance(arguments))
-        return theApp.GetExitCode();
+    if (!theApp.initInstance(arguments))
+        return theApp.exitCode();
     const int code = app.exec();
-    Prompter::Install(nullptr);
+    Prompter::install(nullptr);
     return code;
 }

@@ -23,7 +23,7 @@ namespace {
 
 // Code points a UTF-8 decoder may drop (a byte-order mark at the start of a string) or treat as
 // invalid. Written escaped, they reach any reader as exactly what they are.
-bool IsNoncharacter(char32_t cp)
+bool isNoncharacter(char32_t cp)
 {
     return cp == 0xFEFF || (cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE;
 }
@@ -44,38 +44,38 @@ class JsonWriter
 public:
     explicit JsonWriter(QIODevice& out) : m_out(out), m_block(new char[kBlockSize]) {}
 
-    bool Failed() const { return m_failed; }
+    bool failed() const { return m_failed; }
 
-    void Append(const char* text, qsizetype size)
+    void append(const char* text, qsizetype size)
     {
-        Reserve(size);
+        reserve(size);
         std::memcpy(m_at, text, static_cast<size_t>(size));
         m_at += size;
     }
-    template <qsizetype N> void Append(const char (&text)[N]) { Append(text, N - 1); }
-    void AppendNumber(qint64 value)
+    template <qsizetype N> void append(const char (&text)[N]) { append(text, N - 1); }
+    void appendNumber(qint64 value)
     {
         char digits[24];
         const int length =
             std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
-        Append(digits, length);
+        append(digits, length);
     }
-    void AppendString(const QString& value);
+    void appendString(const QString& value);
 
     // Hands over what is left; false when a write failed.
-    bool Finish()
+    bool finish()
     {
-        Flush();
+        flush();
         return !m_failed;
     }
 
 private:
-    void Reserve(qsizetype size)
+    void reserve(qsizetype size)
     {
         if (m_at + size > m_block.get() + kBlockSize)
-            Flush();
+            flush();
     }
-    void Flush()
+    void flush()
     {
         const qint64 size = m_at - m_block.get();
         // After a failed write the rest is still made, but not written.
@@ -85,7 +85,7 @@ private:
     }
     // Writes units [i, end) of `units`; a pair that would be cut at `end` is left for the next
     // run, so returns where it stopped.
-    qsizetype AppendRun(const char16_t* units, qsizetype i, qsizetype end, qsizetype n);
+    qsizetype appendRun(const char16_t* units, qsizetype i, qsizetype end, qsizetype n);
 
     QIODevice& m_out;
     std::unique_ptr<char[]> m_block;
@@ -93,7 +93,7 @@ private:
     bool m_failed = false;
 };
 
-char* PutEscape(char* out, char16_t unit)
+char* putEscape(char* out, char16_t unit)
 {
     static const char hex[] = "0123456789abcdef";
     out[0] = '\\';
@@ -105,7 +105,7 @@ char* PutEscape(char* out, char16_t unit)
     return out + 6;
 }
 
-qsizetype JsonWriter::AppendRun(const char16_t* units, qsizetype i, qsizetype end, qsizetype n)
+qsizetype JsonWriter::appendRun(const char16_t* units, qsizetype i, qsizetype end, qsizetype n)
 {
     char* out = m_at;
     while (i < end) {
@@ -142,13 +142,13 @@ qsizetype JsonWriter::AppendRun(const char16_t* units, qsizetype i, qsizetype en
             break;
         }
         if (u < 0x80) { // the other control characters
-            out = PutEscape(out, u);
+            out = putEscape(out, u);
         } else if (u < 0x800) {
             *out++ = static_cast<char>(0xC0 | (u >> 6));
             *out++ = static_cast<char>(0x80 | (u & 0x3F));
         } else if (!QChar::isSurrogate(u)) {
-            if (IsNoncharacter(u)) {
-                out = PutEscape(out, u);
+            if (isNoncharacter(u)) {
+                out = putEscape(out, u);
             } else {
                 *out++ = static_cast<char>(0xE0 | (u >> 12));
                 *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
@@ -157,9 +157,9 @@ qsizetype JsonWriter::AppendRun(const char16_t* units, qsizetype i, qsizetype en
         } else if (QChar::isHighSurrogate(u) && i < n && QChar::isLowSurrogate(units[i])) {
             const char16_t low = units[i++];
             const char32_t cp = QChar::surrogateToUcs4(u, low);
-            if (IsNoncharacter(cp)) {
-                out = PutEscape(out, u);
-                out = PutEscape(out, low);
+            if (isNoncharacter(cp)) {
+                out = putEscape(out, u);
+                out = putEscape(out, low);
             } else {
                 *out++ = static_cast<char>(0xF0 | (cp >> 18));
                 *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
@@ -167,25 +167,25 @@ qsizetype JsonWriter::AppendRun(const char16_t* units, qsizetype i, qsizetype en
                 *out++ = static_cast<char>(0x80 | (cp & 0x3F));
             }
         } else {
-            out = PutEscape(out, u); // a surrogate without its partner
+            out = putEscape(out, u); // a surrogate without its partner
         }
     }
     m_at = out;
     return i;
 }
 
-void JsonWriter::AppendString(const QString& value)
+void JsonWriter::appendString(const QString& value)
 {
-    Append("\"");
+    append("\"");
     const auto* units = reinterpret_cast<const char16_t*>(value.utf16());
     const qsizetype n = value.size();
     for (qsizetype i = 0; i < n;) {
         const qsizetype run = qMin(kRun, n - i);
         // Room for the run and for the low half of a pair that starts at its last unit.
-        Reserve((run + 1) * kMaxBytesPerUnit);
-        i = AppendRun(units, i, i + run, n);
+        reserve((run + 1) * kMaxBytesPerUnit);
+        i = appendRun(units, i, i + run, n);
     }
-    Append("\"");
+    append("\"");
 }
 
 // Builds the notes as the parser reports what it reads, without a document tree in between.
@@ -197,20 +197,20 @@ public:
         : m_input(input), m_nodes(nodes), m_error(error)
     {}
 
-    bool null() override { return Unexpected(); }
-    bool boolean(bool) override { return Unexpected(); }
+    bool null() override { return unexpected(); }
+    bool boolean(bool) override { return unexpected(); }
     // Every integer the fields take is exact as a double; what is not lies out of range anyway.
     bool number_integer(number_integer_t value) override
     {
-        return Number(static_cast<double>(value));
+        return number(static_cast<double>(value));
     }
     bool number_unsigned(number_unsigned_t value) override
     {
-        return Number(static_cast<double>(value));
+        return number(static_cast<double>(value));
     }
-    bool number_float(number_float_t value, const string_t&) override { return Number(value); }
+    bool number_float(number_float_t value, const string_t&) override { return number(value); }
     bool string(string_t& value) override;
-    bool binary(binary_t&) override { return Unexpected(); }
+    bool binary(binary_t&) override { return unexpected(); }
     bool start_object(std::size_t) override;
     bool key(string_t& key) override;
     bool end_object() override;
@@ -241,20 +241,20 @@ private:
         FieldCount
     };
 
-    bool TopLevelError()
+    bool topLevelError()
     {
         m_error.what = QStringLiteral("the top level must be an object with a \"notes\" array");
         return false;
     }
-    QString At() const { return QStringLiteral("notes[%1]").arg(m_nodes.GetCount()); }
-    bool FieldError(Field field);
+    QString at() const { return QStringLiteral("notes[%1]").arg(m_nodes.count()); }
+    bool fieldError(Field field);
     // A value where the shape has none of its kind.
-    bool Unexpected();
-    bool Number(double value);
+    bool unexpected();
+    bool number(double value);
     // The string with each U+FFFF replaced by what it stands for (see JsonInput).
-    QString Decode(const std::string& utf8);
+    QString decode(const std::string& utf8);
     // A key a message names, as JsonInput::excerpt quotes it.
-    QString QuotedKey(const std::string& key);
+    QString quotedKey(const std::string& key);
 
     JsonInput& m_input;
     NoteList& m_nodes;
@@ -301,7 +301,7 @@ bool NotesReader::parse_error(std::size_t position, const std::string&,
     return false;
 }
 
-bool NotesReader::FieldError(Field field)
+bool NotesReader::fieldError(Field field)
 {
     static const char* const expected[] = {
         "a string",
@@ -312,46 +312,46 @@ bool NotesReader::FieldError(Field field)
     };
     m_error.what =
         QStringLiteral("%1.%2: expected %3")
-            .arg(At(), QLatin1String(kFieldNames[field]), QLatin1String(expected[field]));
+            .arg(at(), QLatin1String(kFieldNames[field]), QLatin1String(expected[field]));
     return false;
 }
 
-bool NotesReader::Unexpected()
+bool NotesReader::unexpected()
 {
     switch (m_state) {
     case State::Start:
     case State::RootKey:
-        return TopLevelError();
+        return topLevelError();
     case State::Notes:
-        m_error.what = QStringLiteral("%1: expected an object").arg(At());
+        m_error.what = QStringLiteral("%1: expected an object").arg(at());
         return false;
     case State::NoteKey:
-        return FieldError(m_field);
+        return fieldError(m_field);
     default:
         return false; // the parser allows no value elsewhere
     }
 }
 
-bool NotesReader::Number(double value)
+bool NotesReader::number(double value)
 {
     if (m_state != State::NoteKey || m_field == Title || m_field == Text)
-        return Unexpected();
+        return unexpected();
     const double low = m_field == Reserved ? std::numeric_limits<qint32>::min() : 0.0;
     const double high = m_field == Reserved ? std::numeric_limits<qint32>::max()
                                             : std::numeric_limits<quint32>::max();
     if (std::floor(value) != value || value < low || value > high)
-        return FieldError(m_field);
+        return fieldError(m_field);
     if (m_field == Level)
-        m_note->SetLevel(static_cast<quint32>(value));
+        m_note->setLevel(static_cast<quint32>(value));
     else if (m_field == Icon)
-        m_note->SetIcon(static_cast<quint32>(value));
+        m_note->setIcon(static_cast<quint32>(value));
     else
-        m_note->SetReserved(static_cast<qint32>(value));
+        m_note->setReserved(static_cast<qint32>(value));
     m_state = State::Note;
     return true;
 }
 
-QString NotesReader::Decode(const std::string& utf8)
+QString NotesReader::decode(const std::string& utf8)
 {
     // The parser hands over well-formed UTF-8 only. Count first, so the string takes exactly its
     // own size.
@@ -398,34 +398,34 @@ QString NotesReader::Decode(const std::string& utf8)
     return result;
 }
 
-QString NotesReader::QuotedKey(const std::string& key)
+QString NotesReader::quotedKey(const std::string& key)
 {
     // Reading stops at the key, so the marks it may use up are needed no more.
     constexpr size_t kMostBytes = JsonInput::kQuotedCharacters * 4 + 4;
     if (key.size() <= kMostBytes)
-        return JsonInput::excerpt(Decode(key), false);
+        return JsonInput::excerpt(decode(key), false);
     // The parser hands over well-formed UTF-8: cut where a character begins.
     size_t to = kMostBytes;
     while ((static_cast<unsigned char>(key[to]) & 0xC0) == 0x80)
         --to;
-    return JsonInput::excerpt(Decode(key.substr(0, to)), false, true);
+    return JsonInput::excerpt(decode(key.substr(0, to)), false, true);
 }
 
 bool NotesReader::string(string_t& value)
 {
     // Every string not kept ends the reading, so the marks never need to be stepped past.
     if (m_state != State::NoteKey || (m_field != Title && m_field != Text))
-        return Unexpected();
-    QString decoded = Decode(value);
+        return unexpected();
+    QString decoded = decode(value);
     // The parser keeps its buffer for the next string, which spares an allocation per string;
     // one that a long string made large is freed here, so it does not keep its size of memory
     // held for the rest of the document.
     if (value.capacity() > kLargestKeptToken)
         std::string().swap(value);
     if (m_field == Title)
-        m_note->SetTitle(decoded);
+        m_note->setTitle(decoded);
     else
-        m_note->SetText(decoded);
+        m_note->setText(decoded);
     m_state = State::Note;
     return true;
 }
@@ -442,7 +442,7 @@ bool NotesReader::start_object(std::size_t)
         m_state = State::Note;
         return true;
     default:
-        return Unexpected();
+        return unexpected();
     }
 }
 
@@ -451,7 +451,7 @@ bool NotesReader::key(string_t& key)
     if (m_state == State::Root) {
         if (key != "notes") {
             m_error.what =
-                QStringLiteral("unknown key \"%1\" at the top level").arg(QuotedKey(key));
+                QStringLiteral("unknown key \"%1\" at the top level").arg(quotedKey(key));
             return false;
         }
         if (m_haveNotes) {
@@ -468,7 +468,7 @@ bool NotesReader::key(string_t& key)
             if (m_seen[field]) {
                 // Keeping either value would silently lose the other.
                 m_error.what =
-                    QStringLiteral("%1: the key \"%2\" is given twice").arg(At(), Decode(key));
+                    QStringLiteral("%1: the key \"%2\" is given twice").arg(at(), decode(key));
                 return false;
             }
             m_seen[field] = true;
@@ -477,7 +477,7 @@ bool NotesReader::key(string_t& key)
             return true;
         }
     }
-    m_error.what = QStringLiteral("%1: unknown key \"%2\"").arg(At(), QuotedKey(key));
+    m_error.what = QStringLiteral("%1: unknown key \"%2\"").arg(at(), quotedKey(key));
     return false;
 }
 
@@ -485,16 +485,16 @@ bool NotesReader::end_object()
 {
     if (m_state == State::Root) {
         if (!m_haveNotes)
-            return TopLevelError();
+            return topLevelError();
         m_state = State::End;
         return true;
     }
     // A note: the fields it must have, in the order they are written.
     for (const Field field : {Title, Text, Level, Icon}) {
         if (!m_seen[field])
-            return FieldError(field);
+            return fieldError(field);
     }
-    m_nodes.AddTail(std::move(m_note));
+    m_nodes.addTail(std::move(m_note));
     m_state = State::Notes;
     return true;
 }
@@ -505,7 +505,7 @@ bool NotesReader::start_array(std::size_t)
         m_state = State::Notes;
         return true;
     }
-    return Unexpected();
+    return unexpected();
 }
 
 bool NotesReader::end_array()
@@ -531,11 +531,11 @@ public:
         m_at = m_end = m_buffer.get();
     }
 
-    PlainJson Read(NoteList& nodes);
-    int ReadError() const { return m_readError; }
+    PlainJson read(NoteList& nodes);
+    int readError() const { return m_readError; }
 
 private:
-    bool Fill()
+    bool fill()
     {
         if (m_readError != 0)
             return false;
@@ -551,40 +551,40 @@ private:
         return true;
     }
     // The next byte, or -1 at the end of the input.
-    int Peek() { return m_at < m_end || Fill() ? *m_at : -1; }
-    int Next() { return m_at < m_end || Fill() ? *m_at++ : -1; }
+    int peek() { return m_at < m_end || fill() ? *m_at : -1; }
+    int next() { return m_at < m_end || fill() ? *m_at++ : -1; }
     // The first byte after white space, not taken.
-    int SkipSpace()
+    int skipSpace()
     {
         for (;;) {
-            const int c = Peek();
+            const int c = peek();
             if (c != ' ' && c != '\n' && c != '\r' && c != '\t')
                 return c;
             ++m_at;
         }
     }
-    bool Take(char expected)
+    bool take(char expected)
     {
-        if (SkipSpace() != static_cast<unsigned char>(expected))
+        if (skipSpace() != static_cast<unsigned char>(expected))
             return false;
         ++m_at;
         return true;
     }
     // A key of plain letters, its opening quote taken: its index in kFieldNames, or -1.
-    int ReadName();
+    int readName();
     // A string's contents, its opening quote taken.
-    bool ReadString(QString& value);
-    bool ReadUtf8(int lead);
-    bool ReadInteger(qint64& value);
-    bool ReadNote(Note& node);
+    bool readString(QString& value);
+    bool readUtf8(int lead);
+    bool readInteger(qint64& value);
+    bool readNote(Note& node);
 
-    void Append(char16_t unit)
+    void append(char16_t unit)
     {
         if (m_units == m_unitCapacity)
-            Grow(1);
+            grow(1);
         m_unitBuffer[m_units++] = unit;
     }
-    void Grow(qsizetype more)
+    void grow(qsizetype more)
     {
         const qsizetype capacity = qMax(m_unitCapacity * 2, m_units + more + 256);
         std::unique_ptr<char16_t[]> grown(new char16_t[static_cast<size_t>(capacity)]);
@@ -605,12 +605,12 @@ private:
     qsizetype m_unitCapacity = 0;
 };
 
-int PlainJsonReader::ReadName()
+int PlainJsonReader::readName()
 {
     char name[12];
     int length = 0;
     for (;;) {
-        const int c = Next();
+        const int c = next();
         if (c == '"')
             break;
         if (c < 'a' || c > 'z' || length == int(sizeof name) - 1)
@@ -634,7 +634,7 @@ constexpr auto kStandsAsItIs = [] {
     return table;
 }();
 
-bool PlainJsonReader::ReadUtf8(int lead)
+bool PlainJsonReader::readUtf8(int lead)
 {
     // Well-formed UTF-8 only (RFC 3629): no overlong forms, no surrogates, nothing past U+10FFFF.
     char32_t cp;
@@ -662,7 +662,7 @@ bool PlainJsonReader::ReadUtf8(int lead)
         return false;
     }
     for (int i = 0; i < more; ++i) {
-        const int c = Next();
+        const int c = next();
         if (c < low || c > high)
             return false;
         cp = cp << 6 | (static_cast<unsigned>(c) & 0x3F);
@@ -670,15 +670,15 @@ bool PlainJsonReader::ReadUtf8(int lead)
         high = 0xBF;
     }
     if (cp >= 0x10000) {
-        Append(QChar::highSurrogate(cp));
-        Append(QChar::lowSurrogate(cp));
+        append(QChar::highSurrogate(cp));
+        append(QChar::lowSurrogate(cp));
     } else {
-        Append(static_cast<char16_t>(cp));
+        append(static_cast<char16_t>(cp));
     }
     return true;
 }
 
-bool PlainJsonReader::ReadString(QString& value)
+bool PlainJsonReader::readString(QString& value)
 {
     m_units = 0;
     for (;;) {
@@ -688,7 +688,7 @@ bool PlainJsonReader::ReadString(QString& value)
             ++p;
         if (p > m_at) {
             if (m_unitCapacity - m_units < p - m_at)
-                Grow(p - m_at);
+                grow(p - m_at);
             char16_t* out = m_unitBuffer.get() + m_units;
             for (const unsigned char* q = m_at; q < p; ++q)
                 *out++ = *q;
@@ -697,41 +697,41 @@ bool PlainJsonReader::ReadString(QString& value)
         }
         if (m_at == m_end) {
             // The block ended inside the run.
-            if (!Fill())
+            if (!fill())
                 return false;
             continue;
         }
-        const int c = Next();
+        const int c = next();
         if (c == '"')
             break;
         if (c == '\\') {
-            const int escape = Next();
+            const int escape = next();
             switch (escape) {
             case '"':
             case '\\':
             case '/':
-                Append(static_cast<char16_t>(escape));
+                append(static_cast<char16_t>(escape));
                 break;
             case 'b':
-                Append(u'\b');
+                append(u'\b');
                 break;
             case 'f':
-                Append(u'\f');
+                append(u'\f');
                 break;
             case 'n':
-                Append(u'\n');
+                append(u'\n');
                 break;
             case 'r':
-                Append(u'\r');
+                append(u'\r');
                 break;
             case 't':
-                Append(u'\t');
+                append(u'\t');
                 break;
             case 'u': {
                 // Every escaped unit is kept as it is: a pair's halves, one without its partner.
                 char hex[4];
                 for (char& digit : hex) {
-                    const int h = Next();
+                    const int h = next();
                     if (h < 0)
                         return false;
                     digit = static_cast<char>(h);
@@ -739,14 +739,14 @@ bool PlainJsonReader::ReadString(QString& value)
                 char16_t unit = 0;
                 if (!JsonInput::isHex4(hex, unit))
                     return false;
-                Append(unit);
+                append(unit);
                 break;
             }
             default:
                 return false;
             }
         } else if (c >= 0x80) {
-            if (!ReadUtf8(c))
+            if (!readUtf8(c))
                 return false;
         } else {
             return false; // a control character, or the end of the input
@@ -756,20 +756,20 @@ bool PlainJsonReader::ReadString(QString& value)
     return true;
 }
 
-bool PlainJsonReader::ReadInteger(qint64& value)
+bool PlainJsonReader::readInteger(qint64& value)
 {
     bool negative = false;
-    if (Peek() == '-') {
+    if (peek() == '-') {
         negative = true;
         ++m_at;
     }
-    int c = Next();
+    int c = next();
     if (c < '0' || c > '9')
         return false;
     value = c - '0';
     int digits = 1;
     for (;;) {
-        c = Peek();
+        c = peek();
         if (c < '0' || c > '9')
             break;
         // A leading zero is no JSON; more than ten digits lie out of every range here.
@@ -785,44 +785,44 @@ bool PlainJsonReader::ReadInteger(qint64& value)
     return true;
 }
 
-bool PlainJsonReader::ReadNote(Note& node)
+bool PlainJsonReader::readNote(Note& node)
 {
     bool seen[std::size(kFieldNames)] = {};
     for (;;) {
-        if (!Take('"'))
+        if (!take('"'))
             return false;
-        const int field = ReadName();
-        if (field < 0 || field >= int(std::size(kFieldNames)) || seen[field] || !Take(':'))
+        const int field = readName();
+        if (field < 0 || field >= int(std::size(kFieldNames)) || seen[field] || !take(':'))
             return false;
         seen[field] = true;
         if (field <= 1) { // title, text
             QString value;
-            if (!Take('"') || !ReadString(value))
+            if (!take('"') || !readString(value))
                 return false;
             if (field == 0)
-                node.SetTitle(value);
+                node.setTitle(value);
             else
-                node.SetText(value);
+                node.setText(value);
         } else {
             qint64 value = 0;
-            SkipSpace();
-            if (!ReadInteger(value))
+            skipSpace();
+            if (!readInteger(value))
                 return false;
             if (field == 4) {
                 if (value < std::numeric_limits<qint32>::min() ||
                     value > std::numeric_limits<qint32>::max())
                     return false;
-                node.SetReserved(static_cast<qint32>(value));
+                node.setReserved(static_cast<qint32>(value));
             } else {
                 if (value < 0 || value > std::numeric_limits<quint32>::max())
                     return false;
                 if (field == 2)
-                    node.SetLevel(static_cast<quint32>(value));
+                    node.setLevel(static_cast<quint32>(value));
                 else
-                    node.SetIcon(static_cast<quint32>(value));
+                    node.setIcon(static_cast<quint32>(value));
             }
         }
-        const int c = SkipSpace();
+        const int c = skipSpace();
         if (c != '}' && c != ',')
             return false;
         ++m_at;
@@ -832,24 +832,24 @@ bool PlainJsonReader::ReadNote(Note& node)
     return seen[0] && seen[1] && seen[2] && seen[3];
 }
 
-PlainJson PlainJsonReader::Read(NoteList& nodes)
+PlainJson PlainJsonReader::read(NoteList& nodes)
 {
     NoteList result;
     const auto read = [&] {
-        if (!Take('{') || !Take('"') || ReadName() != int(std::size(kFieldNames)) || !Take(':') ||
-            !Take('['))
+        if (!take('{') || !take('"') || readName() != int(std::size(kFieldNames)) || !take(':') ||
+            !take('['))
             return false;
-        if (SkipSpace() == ']') {
+        if (skipSpace() == ']') {
             ++m_at;
         } else {
             for (;;) {
-                if (!Take('{'))
+                if (!take('{'))
                     return false;
                 auto node = std::make_unique<Note>();
-                if (!ReadNote(*node))
+                if (!readNote(*node))
                     return false;
-                result.AddTail(std::move(node));
-                const int c = SkipSpace();
+                result.addTail(std::move(node));
+                const int c = skipSpace();
                 if (c != ']' && c != ',')
                     return false;
                 ++m_at;
@@ -857,7 +857,7 @@ PlainJson PlainJsonReader::Read(NoteList& nodes)
                     break;
             }
         }
-        return Take('}') && SkipSpace() == -1;
+        return take('}') && skipSpace() == -1;
     };
     const bool plain = read();
     if (m_readError != 0)
@@ -870,45 +870,45 @@ PlainJson PlainJsonReader::Read(NoteList& nodes)
 
 } // namespace
 
-bool WriteNodeListJson(const NoteList& nodes, QIODevice& out)
+bool writeNodeListJson(const NoteList& nodes, QIODevice& out)
 {
     JsonWriter writer(out);
-    writer.Append("{\"notes\":[");
+    writer.append("{\"notes\":[");
     bool first = true;
     for (const Note& node : nodes) {
-        if (writer.Failed())
+        if (writer.failed())
             break;
         if (!first)
-            writer.Append(",");
+            writer.append(",");
         first = false;
-        writer.Append("{\"title\":");
-        writer.AppendString(node.GetTitle());
-        writer.Append(",\"text\":");
-        writer.AppendString(node.GetText());
-        writer.Append(",\"level\":");
-        writer.AppendNumber(node.GetLevel());
-        writer.Append(",\"icon\":");
-        writer.AppendNumber(node.GetIcon());
-        writer.Append(",\"reserved\":");
-        writer.AppendNumber(node.GetReserved());
-        writer.Append("}");
+        writer.append("{\"title\":");
+        writer.appendString(node.title());
+        writer.append(",\"text\":");
+        writer.appendString(node.text());
+        writer.append(",\"level\":");
+        writer.appendNumber(node.level());
+        writer.append(",\"icon\":");
+        writer.appendNumber(node.icon());
+        writer.append(",\"reserved\":");
+        writer.appendNumber(node.reserved());
+        writer.append("}");
     }
-    writer.Append("]}\n");
-    return writer.Finish();
+    writer.append("]}\n");
+    return writer.finish();
 }
 
-QByteArray NodeListToJson(const NoteList& nodes)
+QByteArray nodeListToJson(const NoteList& nodes)
 {
     QByteArray json;
     QBuffer buffer(&json);
     buffer.open(QIODevice::WriteOnly);
-    WriteNodeListJson(nodes, buffer);
+    writeNodeListJson(nodes, buffer);
     return json;
 }
 
-bool NodeListFromJson(QIODevice& in, NoteList& nodes, JsonError& error, qsizetype blockSize)
+bool nodeListFromJson(QIODevice& in, NoteList& nodes, JsonError& error, qsizetype blockSize)
 {
-    nodes.RemoveAll();
+    nodes.removeAll();
     error = {};
     NoteList result;
     JsonInput input(in, blockSize);
@@ -927,29 +927,29 @@ bool NodeListFromJson(QIODevice& in, NoteList& nodes, JsonError& error, qsizetyp
     return true;
 }
 
-PlainJson ReadPlainJson(QIODevice& in, NoteList& nodes, int& readError, qsizetype blockSize)
+PlainJson readPlainJson(QIODevice& in, NoteList& nodes, int& readError, qsizetype blockSize)
 {
-    nodes.RemoveAll();
+    nodes.removeAll();
     PlainJsonReader reader(in, blockSize);
-    const PlainJson result = reader.Read(nodes);
-    readError = reader.ReadError();
+    const PlainJson result = reader.read(nodes);
+    readError = reader.readError();
     return result;
 }
 
-bool NodeListFromJson(const QByteArray& json, NoteList& nodes, JsonError& error)
+bool nodeListFromJson(const QByteArray& json, NoteList& nodes, JsonError& error)
 {
     error = {};
     QByteArray bytes = json;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     int readError = 0;
-    if (ReadPlainJson(buffer, nodes, readError) == PlainJson::Read)
+    if (readPlainJson(buffer, nodes, readError) == PlainJson::Read)
         return true;
     buffer.seek(0);
-    return NodeListFromJson(buffer, nodes, error);
+    return nodeListFromJson(buffer, nodes, error);
 }
 
-QString JsonError::Message(const QString& fileName) const
+QString JsonError::message(const QString& fileName) const
 {
     if (line == 0)
         return QStringLiteral("%1: %2").arg(fileName, what);

@@ -15,9 +15,9 @@ class NoteList;
 //
 // Writes it to `out` a block at a time; false when a write fails (the device says why), and
 // nothing more is written after that.
-bool WriteNodeListJson(const NoteList& nodes, QIODevice& out);
+bool writeNodeListJson(const NoteList& nodes, QIODevice& out);
 // The same JSON in memory.
-QByteArray NodeListToJson(const NoteList& nodes);
+QByteArray nodeListToJson(const NoteList& nodes);
 
 // Why JSON was refused.
 struct JsonError
@@ -31,7 +31,7 @@ struct JsonError
     int readError = 0;
 
     // "FILE:LINE:COLUMN: what" or "FILE: what".
-    QString Message(const QString& fileName) const;
+    QString message(const QString& fileName) const;
 };
 
 // How much of the JSON is read at a time.
@@ -44,24 +44,24 @@ const qsizetype kJsonBlockSize = 1 << 20;
 // unit. A key given twice in one object is refused. On failure returns false, leaves `nodes`
 // empty and says in `error` what is wrong.
 // Throws std::bad_alloc when memory runs out.
-bool NodeListFromJson(QIODevice& in, NoteList& nodes, JsonError& error,
+bool nodeListFromJson(QIODevice& in, NoteList& nodes, JsonError& error,
                       qsizetype blockSize = kJsonBlockSize);
 // The same from JSON in memory.
-bool NodeListFromJson(const QByteArray& json, NoteList& nodes, JsonError& error);
+bool nodeListFromJson(const QByteArray& json, NoteList& nodes, JsonError& error);
 
-// What ReadPlainJson made of its input.
+// What readPlainJson made of its input.
 enum class PlainJson
 {
     Read,       // the notes are in `nodes`
-    NotPlain,   // not for this reader: NodeListFromJson must read the input from its start
+    NotPlain,   // not for this reader: nodeListFromJson must read the input from its start
     ReadFailed, // `readError` is the errno of the read that failed
 };
 
 // Reads the form dump writes, and JSON close to it (any white space, keys in any order, escapes
-// anywhere in strings), several times as fast as NodeListFromJson and with the same result. What
-// it does not take as plainly correct (errors included) it leaves to NodeListFromJson, which then
+// anywhere in strings), several times as fast as nodeListFromJson and with the same result. What
+// it does not take as plainly correct (errors included) it leaves to nodeListFromJson, which then
 // reads the input again and says what is wrong, if anything is. `nodes` is left empty unless
 // the notes were read.
 // Throws std::bad_alloc when memory runs out.
-PlainJson ReadPlainJson(QIODevice& in, NoteList& nodes, int& readError,
+PlainJson readPlainJson(QIODevice& in, NoteList& nodes, int& readError,
                         qsizetype blockSize = kJsonBlockSize);

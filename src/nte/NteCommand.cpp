@@ -26,30 +26,30 @@
 
 namespace {
 
-void Print(std::FILE* stream, const QString& text)
+void print(std::FILE* stream, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
 }
 
-int Fail(std::FILE* err, const QString& message)
+int fail(std::FILE* err, const QString& message)
 {
-    Print(err, message + QLatin1Char('\n'));
+    print(err, message + QLatin1Char('\n'));
     return 1;
 }
 
-QString FileErrorMessage(int error, const NativePath& path)
+QString fileErrorMessage(int error, const NativePath& path)
 {
-    FileException::Cause cause = FileException::CauseFromErrno(error);
+    FileException::Cause cause = FileException::causeFromErrno(error);
     if (cause == FileException::none)
         cause = FileException::genericException;
-    return FileException::MessageFor(cause, path.Display());
+    return FileException::messageFor(cause, path.display());
 }
 
 // nte ends as soon as its command is done, and the system takes a process's memory back at once,
 // where freeing a large outline note by note takes a tenth of the command's time. So an outline a
 // command has finished with is kept, still reachable, until the process ends.
-void KeepUntilExit(NoteList&& nodes)
+void keepUntilExit(NoteList&& nodes)
 {
     static auto* kept = new std::vector<NoteList>;
     kept->push_back(std::move(nodes));
@@ -57,9 +57,9 @@ void KeepUntilExit(NoteList&& nodes)
 
 // Reads the notes from the JSON file, a regular file or a pipe, a block at a time. Throws
 // std::bad_alloc.
-bool ReadJsonFile(const NativePath& path, NoteList& nodes, QString& error)
+bool readJsonFile(const NativePath& path, NoteList& nodes, QString& error)
 {
-    if (path.IsEmpty()) {
+    if (path.isEmpty()) {
         error = QStringLiteral("No file name was given.");
         return false;
     }
@@ -72,9 +72,9 @@ bool ReadJsonFile(const NativePath& path, NoteList& nodes, QString& error)
         // Each string of the JSON becomes a note's title or text, in UTF-16: up to twice its
         // size in UTF-8. A second reading finds the memory the first one prepared.
         if (size > 0 && plainFirst)
-            HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
+            HeapPolicy::prepareFor(2 * size + 32 * 1024 * 1024);
         if (plainFirst && size >= 0) {
-            switch (ReadPlainJson(device, nodes, jsonError.readError)) {
+            switch (readPlainJson(device, nodes, jsonError.readError)) {
             case PlainJson::Read:
                 return true;
             case PlainJson::ReadFailed:
@@ -84,22 +84,22 @@ bool ReadJsonFile(const NativePath& path, NoteList& nodes, QString& error)
                 return false;
             }
         }
-        return NodeListFromJson(device, nodes, jsonError);
+        return nodeListFromJson(device, nodes, jsonError);
     };
-    NativeFileResult result = ReadNativeFile(path, read);
+    NativeFileResult result = readNativeFile(path, read);
     if (readAgain) {
         plainFirst = false;
-        result = ReadNativeFile(path, read);
+        result = readNativeFile(path, read);
     }
     switch (result.kind) {
     case NativeFileResult::Ok:
         return true;
     case NativeFileResult::NotAFile:
-        error = QStringLiteral("%1 is %2, not a JSON file.").arg(path.Display(), result.what);
+        error = QStringLiteral("%1 is %2, not a JSON file.").arg(path.display(), result.what);
         return false;
     case NativeFileResult::CallbackFailed:
-        error = jsonError.readError != 0 ? FileErrorMessage(jsonError.readError, path)
-                                         : jsonError.Message(path.Display());
+        error = jsonError.readError != 0 ? fileErrorMessage(jsonError.readError, path)
+                                         : jsonError.message(path.display());
         return false;
     case NativeFileResult::SystemError:
     case NativeFileResult::FolderRefusesNewFiles:
@@ -109,221 +109,222 @@ bool ReadJsonFile(const NativePath& path, NoteList& nodes, QString& error)
     case NativeFileResult::LinkAppeared:
         break;
     }
-    error = FileErrorMessage(result.error, path);
+    error = fileErrorMessage(result.error, path);
     return false;
 }
 
-int Dump(const NativePath& path, std::FILE* out, std::FILE* err)
+int dump(const NativePath& path, std::FILE* out, std::FILE* err)
 {
     NoteList nodes;
     const FileOutcome outcome =
-        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
-    if (!outcome.IsOk())
-        return Fail(err, outcome.GetMessage(path.Display(), true));
+        loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
+    if (!outcome.isOk())
+        return fail(err, outcome.message(path.display(), true));
     // The JSON goes out a block at a time as it is made, never held whole.
     std::fflush(out);
     NativeFileWriter device(::fileno(out));
     bool written = false;
     try {
-        written = WriteNodeListJson(nodes, device);
+        written = writeNodeListJson(nodes, device);
     } catch (const std::bad_alloc&) {
-        return Fail(err, QStringLiteral("Not enough memory to dump %1.").arg(path.Display()));
+        return fail(err, QStringLiteral("Not enough memory to dump %1.").arg(path.display()));
     }
     if (!written)
-        return Fail(
+        return fail(
             err, QStringLiteral("nte: could not write the output: %1").arg(device.errorString()));
-    KeepUntilExit(std::move(nodes));
+    keepUntilExit(std::move(nodes));
     return 0;
 }
 
-int Build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
+int build(const NativePath& jsonPath, const NativePath& outPath, std::FILE* err)
 {
     NoteList nodes;
     try {
         QString error;
-        if (!ReadJsonFile(jsonPath, nodes, error))
-            return Fail(err, error);
+        if (!readJsonFile(jsonPath, nodes, error))
+            return fail(err, error);
     } catch (const std::bad_alloc&) {
-        nodes.RemoveAll();
-        return Fail(err, QStringLiteral("Not enough memory to read %1.").arg(jsonPath.Display()));
+        nodes.removeAll();
+        return fail(err, QStringLiteral("Not enough memory to read %1.").arg(jsonPath.display()));
     }
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
-    if (!outcome.IsOk())
-        return Fail(err, outcome.GetMessage(outPath.Display(), false));
-    KeepUntilExit(std::move(nodes));
+        storeArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
+    if (!outcome.isOk())
+        return fail(err, outcome.message(outPath.display(), false));
+    keepUntilExit(std::move(nodes));
     return 0;
 }
 
 // Runs the export onto a descriptor: empty when done, else the message for the user.
-QString ExportTo(const OutlineExporter& exporter, OutlineExporter::Kind kind, int fd,
+QString exportTo(const OutlineExporter& exporter, OutlineExporter::Kind kind, int fd,
                  const NativePath& outPath)
 {
     NativeFileWriter device(fd);
     QString reason;
     bool ok = false;
     try {
-        ok = exporter.Export(kind, &device, &reason);
+        ok = exporter.write(kind, &device, &reason);
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("Not enough memory to export to %1.").arg(outPath.Display());
+        return QStringLiteral("Not enough memory to export to %1.").arg(outPath.display());
     }
     if (ok)
         return {};
     // Nothing was written when the export itself was refused.
-    if (device.WriteError() == 0)
+    if (device.writeError() == 0)
         return QStringLiteral("nte: %1").arg(reason);
-    if (outPath.Bytes() == "-")
+    if (outPath.bytes() == "-")
         return QStringLiteral("nte: could not write the output: %1").arg(reason);
-    return QStringLiteral("nte: %1: %2").arg(outPath.Display(), reason);
+    return QStringLiteral("nte: %1: %2").arg(outPath.display(), reason);
 }
 
 // Writes the export to the file named by `outPath`'s bytes: empty when done, else the message.
-QString ExportToFile(const OutlineExporter& exporter, OutlineExporter::Kind kind,
+QString exportToFile(const OutlineExporter& exporter, OutlineExporter::Kind kind,
                      const NativePath& outPath)
 {
-    if (outPath.IsEmpty())
+    if (outPath.isEmpty())
         return QStringLiteral("No file name was given.");
     OutlineExporter::ExportOutcome outcome;
     try {
-        outcome = exporter.ExportToFile(kind, outPath);
+        outcome = exporter.exportToFile(kind, outPath);
     } catch (const std::bad_alloc&) {
-        return QStringLiteral("Not enough memory to export to %1.").arg(outPath.Display());
+        return QStringLiteral("Not enough memory to export to %1.").arg(outPath.display());
     }
     if (outcome.ok)
         return {};
     // Nothing was written when the export itself was refused.
     if (outcome.cause == FileException::none)
         return QStringLiteral("nte: %1").arg(outcome.reason);
-    return QStringLiteral("nte: %1: %2").arg(outPath.Display(), outcome.reason);
+    return QStringLiteral("nte: %1: %2").arg(outPath.display(), outcome.reason);
 }
 
 // The document is loaded whole first, so a file that cannot be read or is malformed leaves OUT
 // untouched; the export then streams to OUT in blocks without another copy of the output.
-int Export(const NativePath& path, const NativePath& outPath, OutlineExporter::Kind kind,
-           bool numbered, OutlineExporter::Encoding encoding, std::FILE* out, std::FILE* err)
+int exportOutline(const NativePath& path, const NativePath& outPath, OutlineExporter::Kind kind,
+                  bool numbered, OutlineExporter::Encoding encoding, std::FILE* out, std::FILE* err)
 {
     NoteList nodes;
     const FileOutcome loaded =
-        LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
-    if (!loaded.IsOk())
-        return Fail(err, loaded.GetMessage(path.Display(), true));
+        loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, nodes); });
+    if (!loaded.isOk())
+        return fail(err, loaded.message(path.display(), true));
 
     OutlineExporter exporter(nodes);
-    exporter.SetNumberHeadings(numbered);
-    exporter.SetEncoding(encoding);
-    exporter.SetTitle(QFileInfo(path.Display()).completeBaseName());
+    exporter.setNumberHeadings(numbered);
+    exporter.setEncoding(encoding);
+    exporter.setTitle(QFileInfo(path.display()).completeBaseName());
 
     QString message;
-    if (outPath.Bytes() == "-") {
+    if (outPath.bytes() == "-") {
         std::fflush(out);
-        message = ExportTo(exporter, kind, ::fileno(out), outPath);
+        message = exportTo(exporter, kind, ::fileno(out), outPath);
     } else {
-        message = ExportToFile(exporter, kind, outPath);
+        message = exportToFile(exporter, kind, outPath);
     }
     if (!message.isEmpty())
-        return Fail(err, message);
-    if (exporter.LeftOut() > 0)
-        Print(
+        return fail(err, message);
+    if (exporter.leftOut() > 0)
+        print(
             err,
-            QStringLiteral("nte: %1\n").arg(FormatWriting(kind)->LeftOutNote(exporter.LeftOut())));
-    KeepUntilExit(std::move(nodes));
+            QStringLiteral("nte: %1\n").arg(formatWriting(kind)->leftOutNote(exporter.leftOut())));
+    keepUntilExit(std::move(nodes));
     return 0;
 }
 
 // Reads FILE (or standard input) as `format` in full before OUT is written, so a file that
 // cannot be read leaves OUT untouched.
-int Import(const NativePath& path, const NativePath& outPath, const OutlineFormat& format,
-           std::FILE* err)
+int importOutline(const NativePath& path, const NativePath& outPath, const OutlineFormat& format,
+                  std::FILE* err)
 {
     NoteList nodes;
     OutlineImport imported;
-    if (path.Bytes() == "-") {
+    if (path.bytes() == "-") {
         QFile in;
         if (!in.open(stdin, QIODevice::ReadOnly))
-            return Fail(err, QStringLiteral("nte: standard input cannot be read."));
-        imported = ImportOutline(format, in, QStringLiteral("standard input"), nodes);
+            return fail(err, QStringLiteral("nte: standard input cannot be read."));
+        imported = importOutline(format, in, QStringLiteral("standard input"), nodes);
     } else {
-        imported = ImportOutline(format, path, nodes, false);
+        imported = importOutline(format, path, nodes, false);
     }
     if (!imported.ok)
-        return Fail(err, imported.message);
+        return fail(err, imported.message);
     if (!imported.notice.isEmpty())
-        Print(err, QStringLiteral("nte: %1\n").arg(imported.notice));
+        print(err, QStringLiteral("nte: %1\n").arg(imported.notice));
     const FileOutcome outcome =
-        StoreArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
-    if (!outcome.IsOk())
-        return Fail(err, outcome.GetMessage(outPath.Display(), false));
-    KeepUntilExit(std::move(nodes));
+        storeArchiveFile(outPath, [&](Archive& ar) { NoteArchive::writeNotes(ar, nodes); });
+    if (!outcome.isOk())
+        return fail(err, outcome.message(outPath.display(), false));
+    keepUntilExit(std::move(nodes));
     return 0;
 }
 
-int UsageError(std::FILE* err, const QString& problem);
+int usageError(std::FILE* err, const QString& problem);
 
 // Writing OUT over the file being read would destroy the input (a save replaces it once it has
 // begun, an export truncates it): refused when both name one file, whatever the spelling or the
 // links on the way. -1 when they differ, else the exit code after the message.
-int RefuseOutputOverInput(const NativePath& in, const NativePath& out, std::FILE* err)
+int refuseOutputOverInput(const NativePath& in, const NativePath& out, std::FILE* err)
 {
     struct stat input = {};
     struct stat output = {};
-    const bool readable = in.Bytes() == "-" ? ::fstat(STDIN_FILENO, &input) == 0
-                                            : ::stat(in.Bytes().constData(), &input) == 0;
-    if (!readable || out.Bytes() == "-" || ::stat(out.Bytes().constData(), &output) != 0 ||
+    const bool readable = in.bytes() == "-" ? ::fstat(STDIN_FILENO, &input) == 0
+                                            : ::stat(in.bytes().constData(), &input) == 0;
+    if (!readable || out.bytes() == "-" || ::stat(out.bytes().constData(), &output) != 0 ||
         input.st_dev != output.st_dev || input.st_ino != output.st_ino)
         return -1;
-    const QString inputName = in.Bytes() == "-" ? QStringLiteral("standard input") : in.Display();
-    return UsageError(err, QStringLiteral("%1 is the same file as %2: the output must be another "
+    const QString inputName = in.bytes() == "-" ? QStringLiteral("standard input") : in.display();
+    return usageError(err, QStringLiteral("%1 is the same file as %2: the output must be another "
                                           "file")
-                               .arg(out.Display(), inputName));
+                               .arg(out.display(), inputName));
 }
 
-int RunDump(const NteArguments& arguments, std::FILE* out, std::FILE* err)
+int runDump(const NteArguments& arguments, std::FILE* out, std::FILE* err)
 {
-    return Dump(NativePath::FromBytes(arguments.operands[0]), out, err);
+    return dump(NativePath::fromBytes(arguments.operands[0]), out, err);
 }
 
-int RunBuild(const NteArguments& arguments, std::FILE*, std::FILE* err)
+int runBuild(const NteArguments& arguments, std::FILE*, std::FILE* err)
 {
-    const NativePath in = NativePath::FromBytes(arguments.operands[0]);
-    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
-    if (const int refused = RefuseOutputOverInput(in, outPath, err); refused >= 0)
+    const NativePath in = NativePath::fromBytes(arguments.operands[0]);
+    const NativePath outPath = NativePath::fromBytes(arguments.operands[1]);
+    if (const int refused = refuseOutputOverInput(in, outPath, err); refused >= 0)
         return refused;
-    return Build(in, outPath, err);
+    return build(in, outPath, err);
 }
 
-int RunExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
+int runExport(const NteArguments& arguments, std::FILE* out, std::FILE* err)
 {
     const OutlineExporter::Encoding encoding =
         arguments.switches.contains("--utf8")     ? OutlineExporter::Encoding::Utf8
         : arguments.switches.contains("--latin1") ? OutlineExporter::Encoding::SingleByte
                                                   : OutlineExporter::Encoding::Automatic;
-    const OutlineFormat* format = FindOutlineFormat(arguments.values.value("--format"));
-    const OutlineExporter::Kind kind = format ? format->Kind() : OutlineExporter::TextFile;
-    const NativePath in = NativePath::FromBytes(arguments.operands[0]);
-    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
-    if (const int refused = RefuseOutputOverInput(in, outPath, err); refused >= 0)
+    const OutlineFormat* format = findOutlineFormat(arguments.values.value("--format"));
+    const OutlineExporter::Kind kind = format ? format->kind() : OutlineExporter::TextFile;
+    const NativePath in = NativePath::fromBytes(arguments.operands[0]);
+    const NativePath outPath = NativePath::fromBytes(arguments.operands[1]);
+    if (const int refused = refuseOutputOverInput(in, outPath, err); refused >= 0)
         return refused;
-    return Export(in, outPath, kind, arguments.switches.contains("--numbered"), encoding, out, err);
+    return exportOutline(in, outPath, kind, arguments.switches.contains("--numbered"), encoding,
+                         out, err);
 }
 
-int RunImport(const NteArguments& arguments, std::FILE*, std::FILE* err)
+int runImport(const NteArguments& arguments, std::FILE*, std::FILE* err)
 {
-    const NativePath path = NativePath::FromBytes(arguments.operands[0]);
+    const NativePath path = NativePath::fromBytes(arguments.operands[0]);
     const OutlineFormat* format = nullptr;
     if (arguments.values.contains("--format"))
-        format = FindOutlineFormat(arguments.values.value("--format"));
-    else if (path.Bytes() == "-")
-        return UsageError(err, QStringLiteral("import from standard input needs --format"));
+        format = findOutlineFormat(arguments.values.value("--format"));
+    else if (path.bytes() == "-")
+        return usageError(err, QStringLiteral("import from standard input needs --format"));
     else
-        format = FormatForReading(path.Display());
+        format = formatForReading(path.display());
     if (!format)
-        return UsageError(err, QStringLiteral("the format of %1 is not known from its name: give "
+        return usageError(err, QStringLiteral("the format of %1 is not known from its name: give "
                                               "--format")
-                                   .arg(path.Display()));
-    const NativePath outPath = NativePath::FromBytes(arguments.operands[1]);
-    if (const int refused = RefuseOutputOverInput(path, outPath, err); refused >= 0)
+                                   .arg(path.display()));
+    const NativePath outPath = NativePath::fromBytes(arguments.operands[1]);
+    if (const int refused = refuseOutputOverInput(path, outPath, err); refused >= 0)
         return refused;
-    return Import(path, outPath, *format, err);
+    return importOutline(path, outPath, *format, err);
 }
 
 const char kAbout[] = "Reads and writes Jotterwick note documents (.nte), and turns the outlines "
@@ -338,7 +339,7 @@ constexpr int kWidth = 79;
 constexpr int kTermWidth = 28;
 
 // `text` broken into lines of at most `width` characters at spaces.
-QStringList Wrap(const QString& text, int width)
+QStringList wrap(const QString& text, int width)
 {
     QStringList lines;
     QString line;
@@ -355,11 +356,11 @@ QStringList Wrap(const QString& text, int width)
 }
 
 // A term and its text in two columns; the text starts on the next line when the term is wide.
-QString Entry(const QString& term, const QString& text, int indent = 2)
+QString entry(const QString& term, const QString& text, int indent = 2)
 {
     const int textColumn = kTermWidth;
     QString result = QString(indent, QLatin1Char(' ')) + term;
-    const QStringList lines = Wrap(text, kWidth - textColumn);
+    const QStringList lines = wrap(text, kWidth - textColumn);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == 0 && result.size() < textColumn)
             result += QString(textColumn - result.size(), QLatin1Char(' ')) + lines[i];
@@ -369,7 +370,7 @@ QString Entry(const QString& term, const QString& text, int indent = 2)
     return result + QLatin1Char('\n');
 }
 
-QString OptionTerm(const NteOption& option)
+QString optionTerm(const NteOption& option)
 {
     QString term = QLatin1String(option.name);
     if (option.shortName)
@@ -380,9 +381,9 @@ QString OptionTerm(const NteOption& option)
 }
 
 // An option's help; `prefix` names the command it belongs to in the help of all commands.
-QString OptionEntry(const NteOption& option, const QString& prefix)
+QString optionEntry(const NteOption& option, const QString& prefix)
 {
-    QString entry = Entry(OptionTerm(option), prefix + QLatin1String(option.help));
+    QString entry = ::entry(optionTerm(option), prefix + QLatin1String(option.help));
     for (size_t i = 0; i < option.values.size() && i < option.valueHelp.size(); ++i) {
         QString value = QLatin1String(option.values[i]);
         value += QString(qMax(1, 11 - int(value.size())), QLatin1Char(' '));
@@ -393,7 +394,7 @@ QString OptionEntry(const NteOption& option, const QString& prefix)
 }
 
 // The command's synopsis, its lines continued under the command's operands.
-QString Synopsis(const NteCommand& command, const QString& lead)
+QString synopsis(const NteCommand& command, const QString& lead)
 {
     QStringList words{QStringLiteral("nte"), QLatin1String(command.name)};
     for (const char* operand : command.operands)
@@ -440,62 +441,62 @@ QString Synopsis(const NteCommand& command, const QString& lead)
     return result + QLatin1Char('\n');
 }
 
-QString Usage()
+QString usage()
 {
     QString usage;
     QString lead = QStringLiteral("Usage: ");
-    for (const NteCommand& command : NteCommands()) {
-        usage += Synopsis(command, lead);
+    for (const NteCommand& command : nteCommands()) {
+        usage += synopsis(command, lead);
         lead = QString(lead.size(), QLatin1Char(' '));
     }
     return usage + lead + QStringLiteral("nte [COMMAND] --help | --version\n");
 }
 
-QString Help()
+QString help()
 {
     QString help =
-        Usage() + QLatin1Char('\n') + QLatin1String(kAbout) + QStringLiteral("\n\nCommands:\n");
-    for (const NteCommand& command : NteCommands()) {
+        usage() + QLatin1Char('\n') + QLatin1String(kAbout) + QStringLiteral("\n\nCommands:\n");
+    for (const NteCommand& command : nteCommands()) {
         QString term = QLatin1String(command.name);
         for (const char* operand : command.operands)
             term += QLatin1Char(' ') + QLatin1String(operand);
-        help += Entry(term, QLatin1String(command.help));
+        help += entry(term, QLatin1String(command.help));
     }
     help += QStringLiteral("\nOptions:\n");
-    for (const NteOption& option : NteCommonOptions())
-        help += OptionEntry(option, QString());
-    for (const NteCommand& command : NteCommands()) {
+    for (const NteOption& option : nteCommonOptions())
+        help += optionEntry(option, QString());
+    for (const NteCommand& command : nteCommands()) {
         for (const NteOption& option : command.options)
-            help += OptionEntry(option, QLatin1String(command.name) + QStringLiteral(": "));
+            help += optionEntry(option, QLatin1String(command.name) + QStringLiteral(": "));
     }
     return help + QLatin1Char('\n') +
-           Wrap(QLatin1String(kFileNames), kWidth).join(QLatin1Char('\n')) +
+           wrap(QLatin1String(kFileNames), kWidth).join(QLatin1Char('\n')) +
            QStringLiteral("\n\n") +
-           Wrap(QLatin1String(kExitStatus), kWidth).join(QLatin1Char('\n')) + QLatin1Char('\n');
+           wrap(QLatin1String(kExitStatus), kWidth).join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-QString CommandHelp(const NteCommand& command)
+QString commandHelp(const NteCommand& command)
 {
-    QString help = Synopsis(command, QStringLiteral("Usage: ")) + QLatin1Char('\n') +
-                   Wrap(QLatin1String(command.help), kWidth).join(QLatin1Char('\n')) +
+    QString help = synopsis(command, QStringLiteral("Usage: ")) + QLatin1Char('\n') +
+                   wrap(QLatin1String(command.help), kWidth).join(QLatin1Char('\n')) +
                    QStringLiteral("\n\nOptions:\n");
     for (const NteOption& option : command.options)
-        help += OptionEntry(option, QString());
-    for (const NteOption& option : NteCommonOptions())
-        help += OptionEntry(option, QString());
+        help += optionEntry(option, QString());
+    for (const NteOption& option : nteCommonOptions())
+        help += optionEntry(option, QString());
     return help + QLatin1Char('\n') +
-           Wrap(QLatin1String(kExitStatus), kWidth).join(QLatin1Char('\n')) + QLatin1Char('\n');
+           wrap(QLatin1String(kExitStatus), kWidth).join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
-int UsageError(std::FILE* err, const QString& problem)
+int usageError(std::FILE* err, const QString& problem)
 {
     if (!problem.isEmpty())
-        Print(err, QStringLiteral("nte: %1\n").arg(problem));
-    Print(err, Usage());
+        print(err, QStringLiteral("nte: %1\n").arg(problem));
+    print(err, usage());
     return 2;
 }
 
-QString Quoted(const QByteArray& arg)
+QString quoted(const QByteArray& arg)
 {
     return QStringLiteral("\"%1\"").arg(QFile::decodeName(arg));
 }
@@ -503,7 +504,7 @@ QString Quoted(const QByteArray& arg)
 // What the command line `args` (after the command's name) asks of `command`; -1 when it is
 // valid, else the exit code after the help, the version or the usage error is printed. With
 // `optionsEnded` (a "--" came before the command) every argument is an operand.
-int Parse(const NteCommand& command, const QList<QByteArray>& args, bool optionsEnded,
+int parse(const NteCommand& command, const QList<QByteArray>& args, bool optionsEnded,
           NteArguments& parsed, std::FILE* out, std::FILE* err)
 {
     QSet<QByteArray> repeated; // options with a value given more than once
@@ -518,7 +519,7 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
             continue;
         }
         if (arg == "-h" || arg == "--help") {
-            Print(out, CommandHelp(command));
+            print(out, commandHelp(command));
             return 0;
         }
         if (arg == "--version") {
@@ -533,7 +534,7 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
                 option = &o;
         }
         if (!option || (!option->value && equals >= 0))
-            return UsageError(err, QStringLiteral("unknown option %1").arg(Quoted(arg)));
+            return usageError(err, QStringLiteral("unknown option %1").arg(quoted(arg)));
         if (!option->value) {
             parsed.switches.insert(name);
             continue;
@@ -544,7 +545,7 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
         } else if (i + 1 < args.size()) {
             value = args[++i];
         } else {
-            return UsageError(err, QStringLiteral("%1 needs a value").arg(QLatin1String(name)));
+            return usageError(err, QStringLiteral("%1 needs a value").arg(QLatin1String(name)));
         }
         if (parsed.values.contains(name))
             repeated.insert(name);
@@ -557,7 +558,7 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
         for (const char* operand : command.operands)
             operands << QLatin1String(operand);
         const QString last = operands.takeLast();
-        return UsageError(err, QStringLiteral("%1 takes %2")
+        return usageError(err, QStringLiteral("%1 takes %2")
                                    .arg(QLatin1String(command.name),
                                         operands.isEmpty() ? last
                                                            : operands.join(QStringLiteral(", ")) +
@@ -565,13 +566,13 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
     }
     for (const NteOption& option : command.options) {
         if (option.required && !parsed.values.contains(option.name))
-            return UsageError(err,
+            return usageError(err,
                               QStringLiteral("%1 needs %2")
                                   .arg(QLatin1String(command.name), QLatin1String(option.name)));
     }
     for (const NteOption& option : command.options) {
         if (repeated.contains(option.name))
-            return UsageError(
+            return usageError(
                 err, QStringLiteral("%1 given more than once").arg(QLatin1String(option.name)));
     }
     for (const NteOption& option : command.options) {
@@ -579,7 +580,7 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
             parsed.switches.contains(option.name) || parsed.values.contains(option.name);
         if (has && option.excludes &&
             (parsed.switches.contains(option.excludes) || parsed.values.contains(option.excludes)))
-            return UsageError(err,
+            return usageError(err,
                               QStringLiteral("%1 and %2 exclude each other")
                                   .arg(QLatin1String(option.name), QLatin1String(option.excludes)));
     }
@@ -591,16 +592,16 @@ int Parse(const NteCommand& command, const QList<QByteArray>& args, bool options
         for (const char* v : option.values)
             known = known || value == v;
         if (!known)
-            return UsageError(err,
+            return usageError(err,
                               QStringLiteral("unknown %1 %2")
-                                  .arg(QString::fromLatin1(option.value).toLower(), Quoted(value)));
+                                  .arg(QString::fromLatin1(option.value).toLower(), quoted(value)));
     }
     return -1;
 }
 
 } // namespace
 
-const std::vector<NteOption>& NteCommonOptions()
+const std::vector<NteOption>& nteCommonOptions()
 {
     static const std::vector<NteOption> options = {
         {"--help",
@@ -632,7 +633,7 @@ const std::vector<NteOption>& NteCommonOptions()
     return options;
 }
 
-const std::vector<NteCommand>& NteCommands()
+const std::vector<NteCommand>& nteCommands()
 {
     static const std::vector<NteCommand> commands = {
         {"dump",
@@ -640,19 +641,19 @@ const std::vector<NteCommand>& NteCommands()
          {},
          "Print the outline of FILE as JSON on standard output: {\"notes\":[{\"title\":..., "
          "\"text\":..., \"level\":..., \"icon\":..., \"reserved\":...}, ...]}",
-         RunDump},
+         runDump},
         {"build",
          {"JSON_FILE", "OUT_FILE"},
          {},
          "Write OUT_FILE from JSON of that shape (\"reserved\" may be left out). OUT_FILE is "
          "replaced only when it is complete. JSON_FILE must be strict JSON (RFC 8259); a key "
          "given twice in one object is refused.",
-         RunBuild},
+         runBuild},
         {"export",
          {"FILE", "OUT"},
          {
-             {"--format", nullptr, "FORMAT", true, nullptr, WritableFormatNames(),
-              WritableFormatHelp(), "the form to write (required):"},
+             {"--format", nullptr, "FORMAT", true, nullptr, writableFormatNames(),
+              writableFormatHelp(), "the form to write (required):"},
              {"--numbered",
               nullptr,
               nullptr,
@@ -686,23 +687,23 @@ const std::vector<NteCommand>& NteCommands()
          "when every character fits in it, UTF-8 otherwise; the HTML page names its encoding. "
          "OPML, Markdown and the web page are UTF-8; control characters OPML or the web page "
          "cannot carry are left out and counted on standard error.",
-         RunExport},
+         runExport},
         {"import",
          {"FILE", "OUT_FILE"},
          {
-             {"--format", nullptr, "FORMAT", false, nullptr, ReadableFormatNames(),
-              ReadableFormatHelp(),
+             {"--format", nullptr, "FORMAT", false, nullptr, readableFormatNames(),
+              readableFormatHelp(),
               "the form of FILE (\"-\" for standard input); without it, FILE's extension "
               "tells:"},
          },
          "Write OUT_FILE, a document of the outline read from FILE. OUT_FILE is written only "
          "when FILE was read in full, and replaced only when it is complete.",
-         RunImport},
+         runImport},
     };
     return commands;
 }
 
-int RunNte(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
+int runNte(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
 {
     // Before the command only the help and version options are known; "--" ends the options.
     qsizetype first = 0;
@@ -721,19 +722,19 @@ int RunNte(const QList<QByteArray>& args, std::FILE* out, std::FILE* err)
             return 0;
         }
         if (arg == "-h" || arg == "--help") {
-            Print(out, Help());
+            print(out, help());
             return 0;
         }
-        return UsageError(err, QStringLiteral("unknown option %1").arg(Quoted(arg)));
+        return usageError(err, QStringLiteral("unknown option %1").arg(quoted(arg)));
     }
     if (first == args.size())
-        return UsageError(err, QStringLiteral("no command given"));
-    for (const NteCommand& command : NteCommands()) {
+        return usageError(err, QStringLiteral("no command given"));
+    for (const NteCommand& command : nteCommands()) {
         if (args[first] != command.name)
             continue;
         NteArguments parsed;
-        const int code = Parse(command, args.mid(first + 1), optionsEnded, parsed, out, err);
+        const int code = parse(command, args.mid(first + 1), optionsEnded, parsed, out, err);
         return code >= 0 ? code : command.run(parsed, out, err);
     }
-    return UsageError(err, QStringLiteral("unknown command %1").arg(Quoted(args[first])));
+    return usageError(err, QStringLiteral("unknown command %1").arg(quoted(args[first])));
 }

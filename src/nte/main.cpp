@@ -28,7 +28,7 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         args.append(QByteArray(argv[i]));
     QCoreApplication app(argc, argv);
-    const int code = RunNte(args, stdout, stderr);
+    const int code = runNte(args, stdout, stderr);
     // What went to standard output through its buffer is written only now: a full disk or a
     // closed output is an error like any other.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -27,32 +27,32 @@ class TestClipboard : public QObject, public ProgramWindow
 
     QTemporaryDir m_dir;
 
-    static QList<TestNote> Shopping()
+    static QList<TestNote> shopping()
     {
         return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2, 0}, {"Work", "Call Bob\r\nEmail", 1}};
     }
 
-    void Start()
+    void start()
     {
-        StartOn(m_dir.filePath(QStringLiteral("clip.nte")), Shopping());
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        Tree()->OnExpandAll();
+        startOn(m_dir.filePath(QStringLiteral("clip.nte")), shopping());
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        tree()->onExpandAll();
     }
 
-    void Select(qsizetype pos) { Tree()->setCurrentIndex(Tree()->IndexAt(pos)); }
+    void select(qsizetype pos) { tree()->setCurrentIndex(tree()->indexAtPosition(pos)); }
 
-    static bool Focus(QWidget* pane)
+    static bool focus(QWidget* pane)
     {
         pane->setFocus();
         return QTest::qWaitFor([pane] { return pane->hasFocus(); });
     }
 
-    QMenu* EditMenu() const
+    QMenu* editMenu() const
     {
-        for (QAction* title : Frame()->menuBar()->actions()) {
+        for (QAction* title : frame()->menuBar()->actions()) {
             if (title->text() == QLatin1String("&Edit"))
                 return title->menu();
         }
@@ -62,37 +62,37 @@ class TestClipboard : public QObject, public ProgramWindow
     // Cut, Copy or Paste in `pane`, by its key there or by the Edit menu opened from the menu
     // bar (the pane that had the focus before is the one served). False when the command was
     // unavailable: the key did nothing, the menu item was greyed.
-    bool Do(const QString& id, QWidget* pane, bool byKeys)
+    bool runCommand(const QString& id, QWidget* pane, bool byKeys)
     {
-        if (!Focus(pane))
+        if (!focus(pane))
             return false;
-        QAction* action = Frame()->action(id);
+        QAction* action = frame()->action(id);
         if (byKeys) {
             const bool enabled = action->isEnabled();
             QTest::keySequence(pane, action->shortcut());
             return enabled;
         }
-        QMenuBar* bar = Frame()->menuBar();
+        QMenuBar* bar = frame()->menuBar();
         bar->setFocus(Qt::MenuBarFocusReason);
         if (!QTest::qWaitFor([bar] { return bar->hasFocus(); }))
             return false;
-        QMenu* menu = EditMenu();
-        menu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+        QMenu* menu = editMenu();
+        menu->popup(frame()->mapToGlobal(QPoint(0, 0)));
         if (!QTest::qWaitFor([menu] { return menu->isVisible(); }))
             return false;
         const bool enabled = action->isEnabled();
         if (enabled)
             action->trigger();
         menu->close();
-        return enabled && Focus(pane);
+        return enabled && focus(pane);
     }
 
-    QString Clipboard() const { return QApplication::clipboard()->text(); }
+    QString clipboard() const { return QApplication::clipboard()->text(); }
 
 private Q_SLOTS:
     void init()
     {
-        ClearSettings();
+        clearSettings();
         QApplication::clipboard()->clear();
     }
     void cleanup() { app.reset(); }
@@ -124,25 +124,25 @@ private Q_SLOTS:
         QFETCH(bool, numbered);
         QFETCH(int, pos);
         QFETCH(QString, text);
-        Registry::NumberAttributesOnExport.Set(numbered ? 1 : 0);
+        Registry::NumberAttributesOnExport.setValue(numbered ? 1 : 0);
         ScriptedPrompter prompter;
-        Start();
+        start();
         // The export's text of the whole outline holds the same lines.
-        QVERIFY(Frame()->triggerAction("exportClipboard"));
-        QVERIFY(Clipboard().contains(text));
+        QVERIFY(frame()->triggerAction("exportClipboard"));
+        QVERIFY(clipboard().contains(text));
         QApplication::clipboard()->clear();
 
-        Select(pos);
-        QVERIFY(Do(command, Tree(), byKeys));
-        QCOMPARE(Clipboard(), text);
+        select(pos);
+        QVERIFY(runCommand(command, tree(), byKeys));
+        QCOMPARE(clipboard(), text);
         // The outline's own Paste is ready too.
-        QVERIFY(NoteClipboard()->canPaste());
+        QVERIFY(noteClipboard()->canPaste());
 
-        Select(3);
-        Text()->moveCursor(QTextCursor::End);
-        QVERIFY(Do("editPaste", Text(), byKeys));
-        QCOMPARE(Text()->GetText(), QStringLiteral("Call Bob\r\nEmail") + text);
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 3); // no note came or went
+        select(3);
+        this->text()->moveCursor(QTextCursor::End);
+        QVERIFY(runCommand("editPaste", this->text(), byKeys));
+        QCOMPARE(this->text()->text(), QStringLiteral("Call Bob\r\nEmail") + text);
+        QCOMPARE(doc()->nodeList().count(), 3); // no note came or went
     }
 
     // The text pane pastes the text of what is on the clipboard, exactly, and nothing when it
@@ -165,17 +165,17 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, formats);
         QFETCH(QString, pasted);
-        Start();
-        Select(3);
+        start();
+        select(3);
         for (const bool byKeys : {true, false}) {
             auto* data = new QMimeData;
             for (qsizetype i = 0; i + 1 < formats.size(); i += 2)
                 data->setData(formats.at(i), formats.at(i + 1).toUtf8());
             QApplication::clipboard()->setMimeData(data);
-            Text()->SetSel(0, 0);
-            const bool enabled = Do("editPaste", Text(), byKeys);
+            text()->setSelection(0, 0);
+            const bool enabled = runCommand("editPaste", text(), byKeys);
             QCOMPARE(enabled, !pasted.isEmpty());
-            QCOMPARE(Text()->GetText(),
+            QCOMPARE(text()->text(),
                      (byKeys ? QString() : pasted) + pasted + QStringLiteral("Call Bob\r\nEmail"));
         }
     }
@@ -200,40 +200,41 @@ private Q_SLOTS:
         QFETCH(bool, byKeys);
         QFETCH(QString, outline);
         ScriptedPrompter prompter;
-        Start();
+        start();
         QApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
-        Select(2); // Fruit
+        select(2); // Fruit
         if (outline == QLatin1String("delete"))
-            QVERIFY(Frame()->triggerAction("noteDelete"));
+            QVERIFY(frame()->triggerAction("noteDelete"));
         else
-            QVERIFY(Do(outline == QLatin1String("cut") ? "editCut" : "editCopy", Tree(), byKeys));
+            QVERIFY(runCommand(outline == QLatin1String("cut") ? "editCut" : "editCopy", tree(),
+                               byKeys));
         // A Delete leaves the clipboard as it was.
         if (outline == QLatin1String("delete"))
-            QCOMPARE(Clipboard(), QStringLiteral("from elsewhere"));
-        const qsizetype count = Doc()->GetNodeList().GetCount();
-        Select(3 - (outline == QLatin1String("delete")));
-        QVERIFY(Focus(Tree()));
-        QVERIFY(Frame()->action("editPaste")->isEnabled());
+            QCOMPARE(clipboard(), QStringLiteral("from elsewhere"));
+        const qsizetype count = doc()->nodeList().count();
+        select(3 - (outline == QLatin1String("delete")));
+        QVERIFY(focus(tree()));
+        QVERIFY(frame()->action("editPaste")->isEnabled());
 
         // Text copied in the text pane.
-        Select(1);
-        Text()->SetSel(0, 3);
-        QVERIFY(Do("editCopy", Text(), byKeys));
-        QCOMPARE(Clipboard(), QStringLiteral("Mil"));
-        QCOMPARE(Tree()->GetModel()->GetCutNote(), qsizetype(0));
-        QVERIFY(!Do("editPaste", Tree(), byKeys));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), count);
-        QVERIFY(!NoteClipboard()->canPaste());
+        select(1);
+        text()->setSelection(0, 3);
+        QVERIFY(runCommand("editCopy", text(), byKeys));
+        QCOMPARE(clipboard(), QStringLiteral("Mil"));
+        QCOMPARE(tree()->outlineModel()->cutNote(), qsizetype(0));
+        QVERIFY(!runCommand("editPaste", tree(), byKeys));
+        QCOMPARE(doc()->nodeList().count(), count);
+        QVERIFY(!noteClipboard()->canPaste());
         // Back in the text pane the copied text pastes.
-        Text()->moveCursor(QTextCursor::End);
-        QVERIFY(Do("editPaste", Text(), byKeys));
-        QCOMPARE(Text()->GetText(), QStringLiteral("MilkMil"));
+        text()->moveCursor(QTextCursor::End);
+        QVERIFY(runCommand("editPaste", text(), byKeys));
+        QCOMPARE(text()->text(), QStringLiteral("MilkMil"));
 
         // A new Copy in the outline pastes notes again.
-        Select(1);
-        QVERIFY(Do("editCopy", Tree(), byKeys));
-        QVERIFY(Do("editPaste", Tree(), byKeys));
-        QVERIFY(Doc()->GetNodeList().GetCount() > count);
+        select(1);
+        QVERIFY(runCommand("editCopy", tree(), byKeys));
+        QVERIFY(runCommand("editPaste", tree(), byKeys));
+        QVERIFY(doc()->nodeList().count() > count);
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -241,25 +242,25 @@ private Q_SLOTS:
     // notes, and Paste still pastes them.
     void theSameTextKeepsTheNotes()
     {
-        Start();
-        Select(3);
-        QVERIFY(Do("editCopy", Tree(), true));
-        const QString text = Clipboard();
+        start();
+        select(3);
+        QVERIFY(runCommand("editCopy", tree(), true));
+        const QString text = clipboard();
         QApplication::clipboard()->setText(QString(text));
-        QVERIFY(NoteClipboard()->canPaste());
-        QVERIFY(Do("editPaste", Tree(), true));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 4);
+        QVERIFY(noteClipboard()->canPaste());
+        QVERIFY(runCommand("editPaste", tree(), true));
+        QCOMPARE(doc()->nodeList().count(), 4);
     }
 
     // With the root selected there is nothing to copy: Copy is greyed, and its key puts nothing
     // on the clipboard (the tree's own Copy would put the document's name there).
     void nothingToCopyCopiesNothing()
     {
-        Start();
+        start();
         QApplication::clipboard()->setText(QStringLiteral("kept"));
-        Select(0);
-        QVERIFY(!Do("editCopy", Tree(), true));
-        QCOMPARE(Clipboard(), QStringLiteral("kept"));
+        select(0);
+        QVERIFY(!runCommand("editCopy", tree(), true));
+        QCOMPARE(clipboard(), QStringLiteral("kept"));
     }
 };
 

@@ -51,7 +51,7 @@ struct ChangeAnswer
 
 // Changes `file` the way another program would. The modification time is moved on by a few
 // seconds each time, so no change hides in the clock's grain, unless `keepClock`.
-void ChangeFile(const QString& file, How how, const QList<TestNote>& notes, bool keepClock = false)
+void changeFile(const QString& file, How how, const QList<TestNote>& notes, bool keepClock = false)
 {
     const QByteArray native = QFile::encodeName(file);
     struct stat before = {};
@@ -62,7 +62,7 @@ void ChangeFile(const QString& file, How how, const QList<TestNote>& notes, bool
         const QString temporary = file + QStringLiteral(".part");
         QFile out(temporary);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QVERIFY(out.write(DocumentBytes(notes)) > 0);
+        QVERIFY(out.write(documentBytes(notes)) > 0);
         out.close();
         QVERIFY(::rename(QFile::encodeName(temporary).constData(), native.constData()) == 0);
         break;
@@ -70,7 +70,7 @@ void ChangeFile(const QString& file, How how, const QList<TestNote>& notes, bool
     case InPlace: {
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(out.write(DocumentBytes(notes)) > 0);
+        QVERIFY(out.write(documentBytes(notes)) > 0);
         break;
     }
     case Touched:
@@ -83,18 +83,18 @@ void ChangeFile(const QString& file, How how, const QList<TestNote>& notes, bool
 }
 
 // Long enough for the watch to have settled and acted, for the cases where nothing must happen.
-void LetTheWatchSettle()
+void letTheWatchSettle()
 {
     QTest::qWait(3 * FileWatch::kQuietMs);
 }
 
-QList<TestNote> Mine()
+QList<TestNote> mine()
 {
     return {{"Shopping", "Milk", 1, 3}, {"Fruit", "Apples", 2}, {"Work", "Call Bob", 1}};
 }
 
 // Another program's version: a note before Work, Work's text changed.
-QList<TestNote> Theirs()
+QList<TestNote> theirs()
 {
     return {{"Shopping", "Milk", 1, 3},
             {"Fruit", "Apples", 2},
@@ -111,37 +111,37 @@ class TestFileChanges : public QObject
     QTemporaryDir m_dir;
     ProgramWindow m_window;
 
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-    NoteDocument* Doc() const { return m_window.Doc(); }
-    MainWindow* Frame() const { return m_window.Frame(); }
-    OutlineView* Tree() const { return m_window.Tree(); }
-    NoteTextView* Text() const { return m_window.Text(); }
-    QString Status() const { return Frame()->statusBar()->currentMessage(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    NoteDocument* doc() const { return m_window.doc(); }
+    MainWindow* frame() const { return m_window.frame(); }
+    OutlineView* tree() const { return m_window.tree(); }
+    NoteTextView* text() const { return m_window.text(); }
+    QString status() const { return frame()->statusBar()->currentMessage(); }
 
     // A fresh file of `notes` for each test, so no change of an earlier test is seen.
-    QString StartOn(const QString& name, const QList<TestNote>& notes = Mine())
+    QString startOn(const QString& name, const QList<TestNote>& notes = mine())
     {
-        const QString file = Path(name);
+        const QString file = path(name);
         QFile::remove(file);
-        m_window.StartOn(file, notes);
+        m_window.startOn(file, notes);
         return file;
     }
 
-    void Select(int pos) { Doc()->ShowNote(pos); }
+    void select(int pos) { doc()->showNote(pos); }
 
-    void Type(const QString& text)
+    void type(const QString& text)
     {
-        Text()->setFocus();
-        Text()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(Text(), text);
+        this->text()->setFocus();
+        this->text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(this->text(), text);
     }
 
-    QString SelectedTitle() const { return Tree()->currentIndex().data().toString(); }
+    QString selectedTitle() const { return tree()->currentIndex().data().toString(); }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
 
     void cleanup() { m_window.app.reset(); }
 
@@ -162,55 +162,55 @@ private Q_SLOTS:
     {
         QFETCH(bool, modified);
         QFETCH(ChangedOnDiskAnswer, answer);
-        if (!CanActAsAnotherUser())
+        if (!canActAsAnotherUser())
             QSKIP("acting as another user needs root");
         ScriptedPrompter prompter;
-        const QString shared = Path(QStringLiteral("shared"));
+        const QString shared = path(QStringLiteral("shared"));
         QVERIFY(QDir(shared).removeRecursively());
         QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("shared")));
         const QByteArray sharedName = QFile::encodeName(shared);
         QCOMPARE(::chown(sharedName.constData(), 0, kAnotherUser), 0);
         QCOMPARE(::chmod(sharedName.constData(), 02775), 0);
-        const QString secret = Path(QStringLiteral("secret.nte"));
-        WriteNotes(secret, Theirs());
+        const QString secret = path(QStringLiteral("secret.nte"));
+        writeNotes(secret, theirs());
         QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
-        const QString elsewhere = Path(QStringLiteral("planted elsewhere.nte"));
+        const QString elsewhere = path(QStringLiteral("planted elsewhere.nte"));
         QFile::remove(elsewhere);
         const QString file = shared + QStringLiteral("/notes.nte");
-        m_window.StartOn(file, Mine());
-        Select(3);
+        m_window.startOn(file, mine());
+        select(3);
         if (modified)
-            Type(QStringLiteral("!"));
+            type(QStringLiteral("!"));
         prompter.changedOnDiskAnswers << answer << answer;
         prompter.fileAnswers << elsewhere;
 
         const QByteArray fileName = QFile::encodeName(file);
         const QByteArray secretName = QFile::encodeName(secret);
-        const pid_t pid = StartAsAnotherUser([&] {
+        const pid_t pid = startAsAnotherUser([&] {
             if (::unlink(fileName.constData()) != 0)
                 return 1;
             return ::symlink(secretName.constData(), fileName.constData()) == 0 ? 0 : 2;
         });
         QVERIFY(pid > 0);
-        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        QCOMPARE(finishAsAnotherUser(pid), 0);
         QTRY_COMPARE(prompter.changedFiles.size(), 1);
         QCOMPARE(prompter.changedLinks, QStringList{secret});
-        QCOMPARE(Text()->toPlainText(),
+        QCOMPARE(text()->toPlainText(),
                  modified ? QStringLiteral("Call Bob!") : QStringLiteral("Call Bob"));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+        QCOMPARE(doc()->nodeList().count(), 3);
         if (answer == ChangedOnDiskAnswer::SaveElsewhere) {
-            QCOMPARE(Doc()->GetDocPath(), elsewhere);
-            QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
+            QCOMPARE(doc()->docPath(), elsewhere);
+            QCOMPARE(readNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
         } else {
-            LetTheWatchSettle();
+            letTheWatchSettle();
             QCOMPARE(prompter.changedFiles.size(), 1);
             // A save asks again, and writes nothing.
-            Frame()->triggerAction("fileSave");
+            frame()->triggerAction("fileSave");
             QCOMPARE(prompter.changedFiles.size(), 2);
-            QCOMPARE(Doc()->IsModified(), modified);
-            QCOMPARE(Doc()->GetDocPath(), file);
+            QCOMPARE(doc()->isModified(), modified);
+            QCOMPARE(doc()->docPath(), file);
         }
-        QCOMPARE(ReadNotes(secret), Theirs());
+        QCOMPARE(readNotes(secret), theirs());
         QVERIFY(QFileInfo(file).isSymLink());
         QCOMPARE(prompter.fileRequests.size(),
                  answer == ChangedOnDiskAnswer::SaveElsewhere ? 1 : 0);
@@ -274,47 +274,47 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, stillModified);
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("change.nte"));
-        const QString elsewhere = Path(QStringLiteral("elsewhere.nte"));
+        const QString file = startOn(QStringLiteral("change.nte"));
+        const QString elsewhere = path(QStringLiteral("elsewhere.nte"));
         QFile::remove(elsewhere);
-        Select(3); // Work
+        select(3); // Work
         if (modified)
-            Type(QStringLiteral("!"));
-        QCOMPARE(Doc()->IsModified(), modified);
+            type(QStringLiteral("!"));
+        QCOMPARE(doc()->isModified(), modified);
         if (answer.choice)
             prompter.changedOnDiskAnswers << *answer.choice;
         if (answer.choice && !answer.fileDialogCancelled)
             prompter.fileAnswers << elsewhere;
 
         const bool sameNotes = how == Touched || how == Rewritten;
-        ChangeFile(file, How(how), sameNotes ? Mine() : Theirs());
+        changeFile(file, How(how), sameNotes ? mine() : theirs());
         if (asked)
             QTRY_COMPARE(prompter.changedFiles.size(), 1);
         else if (!modified && !sameNotes)
-            QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
+            QTRY_VERIFY(status().startsWith(QLatin1String("Reloaded")));
         else
-            LetTheWatchSettle();
-        LetTheWatchSettle(); // no second question follows the first
+            letTheWatchSettle();
+        letTheWatchSettle(); // no second question follows the first
         QCOMPARE(prompter.changedFiles, asked ? QStringList{file} : QStringList{});
 
         const bool reloaded = text == QLatin1String("Call Ann");
-        QCOMPARE(Status().startsWith(QLatin1String("Reloaded")), reloaded);
+        QCOMPARE(status().startsWith(QLatin1String("Reloaded")), reloaded);
         if (reloaded)
-            QCOMPARE(Status(), QStringLiteral("Reloaded change.nte: the file was changed by "
+            QCOMPARE(status(), QStringLiteral("Reloaded change.nte: the file was changed by "
                                               "another program."));
         // The selected note stays selected, though it moved down one place.
-        QCOMPARE(SelectedTitle(), QStringLiteral("Work"));
-        QCOMPARE(Text()->toPlainText(), text);
-        QCOMPARE(Doc()->IsModified(), stillModified);
-        QCOMPARE(Doc()->GetNodeList().GetCount(), reloaded ? 4 : 3);
+        QCOMPARE(selectedTitle(), QStringLiteral("Work"));
+        QCOMPARE(this->text()->toPlainText(), text);
+        QCOMPARE(doc()->isModified(), stillModified);
+        QCOMPARE(doc()->nodeList().count(), reloaded ? 4 : 3);
         // Nothing but Save As writes anything.
-        QCOMPARE(ReadNotes(file), sameNotes ? Mine() : Theirs());
+        QCOMPARE(readNotes(file), sameNotes ? mine() : theirs());
         if (answer.choice == ChangedOnDiskAnswer::SaveElsewhere && !answer.fileDialogCancelled) {
-            QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
-            QCOMPARE(Doc()->GetDocPath(), elsewhere);
+            QCOMPARE(readNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
+            QCOMPARE(doc()->docPath(), elsewhere);
         } else {
             QVERIFY(!QFile::exists(elsewhere));
-            QCOMPARE(Doc()->GetDocPath(), file);
+            QCOMPARE(doc()->docPath(), file);
         }
         QCOMPARE(prompter.fileRequests.size(),
                  answer.choice == ChangedOnDiskAnswer::SaveElsewhere ? 1 : 0);
@@ -325,50 +325,50 @@ private Q_SLOTS:
     void keepMineAsksAgainOnlyAfterAFurtherChange()
     {
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("keep.nte"));
-        Select(3);
-        Type(QStringLiteral("!"));
+        const QString file = startOn(QStringLiteral("keep.nte"));
+        select(3);
+        type(QStringLiteral("!"));
         prompter.changedOnDiskAnswers << ChangedOnDiskAnswer::KeepMine
                                       << ChangedOnDiskAnswer::KeepMine;
-        ChangeFile(file, Renamed, Theirs());
+        changeFile(file, Renamed, theirs());
         QTRY_COMPARE(prompter.changedFiles.size(), 1);
 
         // Other files coming and going in the folder, and a touch, are no change of its notes.
-        QFile other(Path(QStringLiteral("unrelated.txt")));
+        QFile other(path(QStringLiteral("unrelated.txt")));
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.close();
-        ChangeFile(file, Touched, {});
-        LetTheWatchSettle();
+        changeFile(file, Touched, {});
+        letTheWatchSettle();
         QCOMPARE(prompter.changedFiles.size(), 1);
 
-        ChangeFile(file, InPlace, {{"Third", "", 1}});
+        changeFile(file, InPlace, {{"Third", "", 1}});
         QTRY_COMPARE(prompter.changedFiles.size(), 2);
-        QVERIFY(Doc()->IsModified());
+        QVERIFY(doc()->isModified());
 
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QCOMPARE(prompter.changedFiles.size(), 2);
-        QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!"));
-        QVERIFY(!Doc()->IsModified());
-        QFile::remove(Path(QStringLiteral("unrelated.txt")));
+        QCOMPARE(readNotes(file).value(2).text, QStringLiteral("Call Bob!"));
+        QVERIFY(!doc()->isModified());
+        QFile::remove(path(QStringLiteral("unrelated.txt")));
     }
 
     // Cancel leaves the change for now: the same change is not asked about again, a new one is.
     void cancelAsksAgainOnlyAfterAFurtherChange()
     {
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("cancel.nte"));
-        Select(1);
-        Type(QStringLiteral("!"));
-        ChangeFile(file, InPlace, Theirs());
+        const QString file = startOn(QStringLiteral("cancel.nte"));
+        select(1);
+        type(QStringLiteral("!"));
+        changeFile(file, InPlace, theirs());
         QTRY_COMPARE(prompter.changedFiles.size(), 1);
-        ChangeFile(file, Touched, {}); // the same notes: still the change left for now
-        LetTheWatchSettle();
+        changeFile(file, Touched, {}); // the same notes: still the change left for now
+        letTheWatchSettle();
         QCOMPARE(prompter.changedFiles.size(), 1);
         // Back to the notes it was read with: nothing to ask about.
-        ChangeFile(file, Renamed, Mine());
-        LetTheWatchSettle();
+        changeFile(file, Renamed, mine());
+        letTheWatchSettle();
         QCOMPARE(prompter.changedFiles.size(), 1);
-        ChangeFile(file, Renamed, {{"Third", "", 1}});
+        changeFile(file, Renamed, {{"Third", "", 1}});
         QTRY_COMPARE(prompter.changedFiles.size(), 2);
     }
 
@@ -408,33 +408,33 @@ private Q_SLOTS:
         QFETCH(QString, docText);
         QFETCH(bool, stillModified);
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("presave.nte"));
-        const QString elsewhere = Path(QStringLiteral("presave elsewhere.nte"));
+        const QString file = startOn(QStringLiteral("presave.nte"));
+        const QString elsewhere = path(QStringLiteral("presave elsewhere.nte"));
         QFile::remove(elsewhere);
-        Select(3);
-        Type(QStringLiteral("!"));
-        ChangeFile(file, InPlace, Theirs());
+        select(3);
+        type(QStringLiteral("!"));
+        changeFile(file, InPlace, theirs());
         prompter.changedOnDiskAnswers << answer;
         if (command == QLatin1String("fileSaveAs"))
             prompter.fileAnswers << file;
         prompter.fileAnswers << elsewhere;
 
-        Frame()->triggerAction(command);
+        frame()->triggerAction(command);
         QCOMPARE(prompter.changedFiles, QStringList{file});
-        const QList<TestNote> written = ReadNotes(file);
+        const QList<TestNote> written = readNotes(file);
         QCOMPARE(written.value(written.size() - 1).text, fileText);
-        QCOMPARE(Text()->toPlainText(), docText);
-        QCOMPARE(Doc()->IsModified(), stillModified);
+        QCOMPARE(text()->toPlainText(), docText);
+        QCOMPARE(doc()->isModified(), stillModified);
         QVERIFY(prompter.messages.isEmpty());
         if (answer == ChangedOnDiskAnswer::SaveElsewhere) {
-            QCOMPARE(ReadNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
-            QCOMPARE(Doc()->GetDocPath(), elsewhere);
+            QCOMPARE(readNotes(elsewhere).value(2).text, QStringLiteral("Call Bob!"));
+            QCOMPARE(doc()->docPath(), elsewhere);
         } else {
             QVERIFY(!QFile::exists(elsewhere));
-            QCOMPARE(Doc()->GetDocPath(), file);
+            QCOMPARE(doc()->docPath(), file);
         }
         // What the question settled is not asked about again.
-        LetTheWatchSettle();
+        letTheWatchSettle();
         QCOMPARE(prompter.changedFiles.size(), 1);
     }
 
@@ -464,26 +464,26 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         QFETCH(QString, fileText);
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("close.nte"));
-        Select(3);
-        Type(QStringLiteral("!"));
-        ChangeFile(file, Renamed, Theirs());
+        const QString file = startOn(QStringLiteral("close.nte"));
+        select(3);
+        type(QStringLiteral("!"));
+        changeFile(file, Renamed, theirs());
         prompter.changedOnDiskAnswers << answer;
         if (exitRequested)
             prompter.messageAnswers << MessageAnswer::Yes;
 
-        Doc()->SetExitRequested(exitRequested);
-        QCOMPARE(Frame()->close(), closes);
+        doc()->setExitRequested(exitRequested);
+        QCOMPARE(frame()->close(), closes);
         QCOMPARE(prompter.changedFiles, QStringList{file});
         QCOMPARE(prompter.messages.size(), exitRequested ? 1 : 0);
         QVERIFY(prompter.failedSaveReasons.isEmpty());
-        const QList<TestNote> written = ReadNotes(file);
+        const QList<TestNote> written = readNotes(file);
         QCOMPARE(written.value(written.size() - 1).text, fileText);
         if (closes)
             return;
-        QVERIFY(Frame()->isVisible());
-        QCOMPARE(Doc()->IsModified(), answer == ChangedOnDiskAnswer::Cancel);
-        QCOMPARE(Text()->toPlainText(), answer == ChangedOnDiskAnswer::Cancel
+        QVERIFY(frame()->isVisible());
+        QCOMPARE(doc()->isModified(), answer == ChangedOnDiskAnswer::Cancel);
+        QCOMPARE(text()->toPlainText(), answer == ChangedOnDiskAnswer::Cancel
                                             ? QStringLiteral("Call Bob!")
                                             : QStringLiteral("Call Ann"));
     }
@@ -500,37 +500,37 @@ private Q_SLOTS:
     {
         QFETCH(bool, linked);
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("own.nte"));
-        const QString link = Path(QStringLiteral("own link.nte"));
+        const QString file = startOn(QStringLiteral("own.nte"));
+        const QString link = path(QStringLiteral("own link.nte"));
         QFile::remove(link);
         if (linked)
             QVERIFY(::link(QFile::encodeName(file).constData(),
                            QFile::encodeName(link).constData()) == 0);
         struct stat before = {};
         QVERIFY(::stat(QFile::encodeName(file).constData(), &before) == 0);
-        Select(3);
-        Type(QStringLiteral("!"));
-        Frame()->triggerAction("fileSave");
-        QVERIFY(!Doc()->IsModified());
+        select(3);
+        type(QStringLiteral("!"));
+        frame()->triggerAction("fileSave");
+        QVERIFY(!doc()->isModified());
         struct stat after = {};
         QVERIFY(::stat(QFile::encodeName(file).constData(), &after) == 0);
         QCOMPARE(after.st_ino == before.st_ino, linked);
         // Typing on right after the save: a reload would throw this away.
-        Type(QStringLiteral("?"));
-        LetTheWatchSettle();
+        type(QStringLiteral("?"));
+        letTheWatchSettle();
         QVERIFY(prompter.changedFiles.isEmpty());
-        QVERIFY(!Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Bob!?"));
-        Frame()->triggerAction("fileSave");
+        QVERIFY(!status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Call Bob!?"));
+        frame()->triggerAction("fileSave");
         QVERIFY(prompter.changedFiles.isEmpty());
-        QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!?"));
+        QCOMPARE(readNotes(file).value(2).text, QStringLiteral("Call Bob!?"));
 
         // The file the saves left behind is still watched, though the one it replaced lives on
         // as its backup: another program writing into it is noticed.
-        LetTheWatchSettle();
-        ChangeFile(file, InPlace, Theirs(), true);
-        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Ann"));
+        letTheWatchSettle();
+        changeFile(file, InPlace, theirs(), true);
+        QTRY_VERIFY(status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Call Ann"));
         QFile::remove(link);
         QFile::remove(file + QLatin1Char('~'));
     }
@@ -539,46 +539,46 @@ private Q_SLOTS:
     void deletedWhileOpenIsWrittenAgain()
     {
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("deleted.nte"));
-        Select(3);
-        Type(QStringLiteral("!"));
+        const QString file = startOn(QStringLiteral("deleted.nte"));
+        select(3);
+        type(QStringLiteral("!"));
         QVERIFY(QFile::remove(file));
-        QTRY_COMPARE(Status(), QStringLiteral("deleted.nte was deleted by another program; Save "
+        QTRY_COMPARE(status(), QStringLiteral("deleted.nte was deleted by another program; Save "
                                               "writes it again."));
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QVERIFY(prompter.changedFiles.isEmpty());
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Status(),
+        QCOMPARE(status(),
                  QStringLiteral("Saved deleted.nte again: another program had deleted it."));
-        QCOMPARE(ReadNotes(file).value(2).text, QStringLiteral("Call Bob!"));
-        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(readNotes(file).value(2).text, QStringLiteral("Call Bob!"));
+        QVERIFY(!doc()->isModified());
 
         // Written again, it is watched again.
-        ChangeFile(file, Renamed, Theirs());
-        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Ann"));
+        changeFile(file, Renamed, theirs());
+        QTRY_VERIFY(status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Call Ann"));
     }
 
     // A file caught half-written is not taken for the document: the document stays as it was and
     // the status bar says why; the complete file that follows is reloaded.
     void damagedFileIsNotReloaded()
     {
-        const QString file = StartOn(QStringLiteral("damaged.nte"));
-        Select(3);
+        const QString file = startOn(QStringLiteral("damaged.nte"));
+        select(3);
         {
             QFile out(file);
             QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(DocumentBytes(Theirs()).left(20));
+            out.write(documentBytes(theirs()).left(20));
         }
-        QTRY_VERIFY(Status().contains(QLatin1String("cannot be read now")));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Bob"));
-        QVERIFY(!Doc()->IsModified());
+        QTRY_VERIFY(status().contains(QLatin1String("cannot be read now")));
+        QCOMPARE(doc()->nodeList().count(), 3);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Call Bob"));
+        QVERIFY(!doc()->isModified());
 
-        ChangeFile(file, InPlace, Theirs());
-        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 4);
-        QCOMPARE(SelectedTitle(), QStringLiteral("Work"));
+        changeFile(file, InPlace, theirs());
+        QTRY_VERIFY(status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(doc()->nodeList().count(), 4);
+        QCOMPARE(selectedTitle(), QStringLiteral("Work"));
     }
 
     // The selection stays on the note that was selected, found by its titles; when that note is
@@ -609,31 +609,30 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(QList<TestNote>, theirs);
         QFETCH(QString, expected);
-        const QString file = StartOn(QStringLiteral("select.nte"),
+        const QString file = startOn(QStringLiteral("select.nte"),
                                      {{"A", "", 1}, {"B", "", 2}, {"B", "", 2}, {"C", "", 1}});
-        Select(selected);
-        ChangeFile(file, Renamed, theirs);
-        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(QStringLiteral("%1@%2").arg(SelectedTitle()).arg(Tree()->GetCurrentPos()),
-                 expected);
+        select(selected);
+        changeFile(file, Renamed, theirs);
+        QTRY_VERIFY(status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(QStringLiteral("%1@%2").arg(selectedTitle()).arg(tree()->currentPos()), expected);
     }
 
     // A document another copy holds is read-only here: when that copy saves, this one follows.
     void readOnlyDocumentFollowsTheOtherCopy()
     {
-        const QString file = Path(QStringLiteral("held.nte"));
+        const QString file = path(QStringLiteral("held.nte"));
         QFile::remove(file);
-        WriteNotes(file, Mine());
+        writeNotes(file, mine());
         // Held by a lock of this very process: to the document it is another copy's.
-        QLockFile held(NoteDocument::LockFilePath(file));
+        QLockFile held(NoteDocument::lockFilePath(file));
         QVERIFY(held.tryLock(0));
-        m_window.StartOn(file, Mine());
-        QVERIFY(Doc()->IsReadOnly());
-        Select(3);
-        ChangeFile(file, Renamed, Theirs());
-        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Ann"));
-        QVERIFY(Doc()->IsReadOnly());
+        m_window.startOn(file, mine());
+        QVERIFY(doc()->isReadOnly());
+        select(3);
+        changeFile(file, Renamed, theirs());
+        QTRY_VERIFY(status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Call Ann"));
+        QVERIFY(doc()->isReadOnly());
     }
 
     // Keep mine means the next save replaces the file: a copy that cannot write the file (held
@@ -651,22 +650,22 @@ private Q_SLOTS:
     {
         QFETCH(QString, why);
         QFETCH(bool, keepMine);
-        const QString file = Path(QStringLiteral("offers-%1.nte").arg(why));
+        const QString file = path(QStringLiteral("offers-%1.nte").arg(why));
         QFile::remove(file);
-        WriteNotes(file, Mine());
+        writeNotes(file, mine());
         // Held by a lock of this very process: to the document it is another copy's.
-        QLockFile held(NoteDocument::LockFilePath(file));
+        QLockFile held(NoteDocument::lockFilePath(file));
         if (why == QLatin1String("held"))
             QVERIFY(held.tryLock(0));
         if (why == QLatin1String("permission"))
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
         ScriptedPrompter prompter;
         m_window.app = std::make_unique<Application>();
-        QVERIFY(m_window.app->InitInstance({file}));
-        QCOMPARE(Doc()->IsReadOnly(), !keepMine);
-        Select(3);
-        Type(QStringLiteral("!"));
-        ChangeFile(file, InPlace, Theirs());
+        QVERIFY(m_window.app->initInstance({file}));
+        QCOMPARE(doc()->isReadOnly(), !keepMine);
+        select(3);
+        type(QStringLiteral("!"));
+        changeFile(file, InPlace, theirs());
         QTRY_COMPARE(prompter.changedQuestions.size(), 1);
         QCOMPARE(prompter.changedQuestions[0].path, file);
         QCOMPARE(prompter.changedQuestions[0].offerKeepMine, keepMine);
@@ -677,16 +676,16 @@ private Q_SLOTS:
     void aQuestionWaitsForAnOpenDialog()
     {
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("dialog.nte"));
-        Select(3);
-        Type(QStringLiteral("!"));
-        QDialog dialog(Frame());
+        const QString file = startOn(QStringLiteral("dialog.nte"));
+        select(3);
+        type(QStringLiteral("!"));
+        QDialog dialog(frame());
         dialog.setModal(true);
         dialog.show();
         QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
-        ChangeFile(file, Renamed, Theirs());
-        LetTheWatchSettle();
-        LetTheWatchSettle();
+        changeFile(file, Renamed, theirs());
+        letTheWatchSettle();
+        letTheWatchSettle();
         QVERIFY(prompter.changedFiles.isEmpty());
         dialog.close();
         QTRY_COMPARE(prompter.changedFiles.size(), 1);
@@ -704,34 +703,34 @@ private Q_SLOTS:
     {
         QFETCH(bool, drag);
         ScriptedPrompter prompter;
-        const QString file = StartOn(QStringLiteral("busy.nte"));
-        Frame()->show();
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        Select(3);
-        QWidget* viewport = Tree()->viewport();
-        const QPoint work = Tree()->visualRect(Tree()->IndexAt(3)).center();
+        const QString file = startOn(QStringLiteral("busy.nte"));
+        frame()->show();
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        select(3);
+        QWidget* viewport = tree()->viewport();
+        const QPoint work = tree()->visualRect(tree()->indexAtPosition(3)).center();
         if (drag) {
             QTest::mousePress(viewport, Qt::LeftButton, {}, work);
             QTest::mouseMove(viewport, work + QPoint(0, 40));
         } else {
-            Tree()->setFocus();
-            QVERIFY(Frame()->triggerAction("noteRename"));
-            QTRY_VERIFY(Tree()->RenameBoxWithFocus());
+            tree()->setFocus();
+            QVERIFY(frame()->triggerAction("noteRename"));
+            QTRY_VERIFY(tree()->renameBoxWithFocus());
         }
-        ChangeFile(file, Renamed, Theirs());
-        LetTheWatchSettle();
-        LetTheWatchSettle();
-        QVERIFY(!Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), Mine().size());
+        changeFile(file, Renamed, theirs());
+        letTheWatchSettle();
+        letTheWatchSettle();
+        QVERIFY(!status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(doc()->nodeList().count(), mine().size());
 
         if (drag) // back onto the note itself: nothing moves
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, work);
         else
-            QTest::keyClick(Tree()->RenameBoxWithFocus(), Qt::Key_Escape);
-        QTRY_VERIFY(Status().startsWith(QLatin1String("Reloaded")));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), Theirs().size());
-        QCOMPARE(SelectedTitle(), QStringLiteral("Work"));
+            QTest::keyClick(tree()->renameBoxWithFocus(), Qt::Key_Escape);
+        QTRY_VERIFY(status().startsWith(QLatin1String("Reloaded")));
+        QCOMPARE(doc()->nodeList().count(), theirs().size());
+        QCOMPARE(selectedTitle(), QStringLiteral("Work"));
     }
 };
 

@@ -34,14 +34,14 @@ struct ShownEntry
     bool enabled;
 };
 
-QString Real(const QString& path)
+QString real(const QString& path)
 {
     return QFileInfo(path).canonicalFilePath();
 }
 
-QStringList StoredList()
+QStringList storedList()
 {
-    QSettings store = Store();
+    QSettings store = ::store();
     QStringList list;
     for (int i = 1; i <= 10; ++i) {
         const QString path = store.value(QStringLiteral("RecentFileList/File%1").arg(i)).toString();
@@ -60,29 +60,29 @@ class TestRecentFiles : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<Application> m_app;
 
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-    NoteDocument* Doc() const { return m_app->GetDocument(); }
-    MainWindow* Frame() const { return m_app->GetMainFrame(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    NoteDocument* doc() const { return m_app->document(); }
+    MainWindow* frame() const { return m_app->mainFrame(); }
 
-    QString Write(const QString& name)
+    QString write(const QString& name)
     {
-        const QString path = Path(name);
-        WriteNotes(path, {{name, QStringLiteral("text of ") + name, 1}});
+        const QString path = this->path(name);
+        writeNotes(path, {{name, QStringLiteral("text of ") + name, 1}});
         return path;
     }
 
-    void Start(const QStringList& args = {})
+    void start(const QStringList& args = {})
     {
         m_app = std::make_unique<Application>();
-        QVERIFY(m_app->InitInstance(args));
+        QVERIFY(m_app->initInstance(args));
     }
 
-    void Open(const QString& path) { Frame()->documentController()->openChosenFile(path); }
+    void open(const QString& path) { frame()->documentController()->openChosenFile(path); }
 
     // Opens File > Open Recent as the user does and reads what it shows.
-    QList<ShownEntry> ShowMenu()
+    QList<ShownEntry> showMenu()
     {
-        RecentFilesMenu* menu = Frame()->recentFilesMenu();
+        RecentFilesMenu* menu = frame()->recentFilesMenu();
         menu->popup(QPoint(10, 10));
         QList<ShownEntry> shown;
         for (QAction* item : menu->fileActions())
@@ -91,7 +91,7 @@ class TestRecentFiles : public QObject
         return shown;
     }
 
-    QStringList Tips(const QList<ShownEntry>& shown)
+    QStringList tips(const QList<ShownEntry>& shown)
     {
         QStringList tips;
         for (const ShownEntry& entry : shown)
@@ -100,9 +100,9 @@ class TestRecentFiles : public QObject
     }
 
     // Chooses entry `index` of the menu as last built.
-    void Choose(int index)
+    void choose(int index)
     {
-        RecentFilesMenu* menu = Frame()->recentFilesMenu();
+        RecentFilesMenu* menu = frame()->recentFilesMenu();
         menu->popup(QPoint(10, 10));
         QAction* item = menu->fileActions().value(index);
         QVERIFY(item);
@@ -112,25 +112,25 @@ class TestRecentFiles : public QObject
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
     void cleanup() { m_app.reset(); }
 
     // The submenu sits under Open in the File menu, its entries above a separator and Clear List.
     void menuPlace()
     {
-        Start({Write(QStringLiteral("place.nte"))});
-        QMenu* file = Frame()->menuBar()->actions().value(0)->menu();
+        start({write(QStringLiteral("place.nte"))});
+        QMenu* file = frame()->menuBar()->actions().value(0)->menu();
         QVERIFY(file);
         const QList<QAction*> items = file->actions();
-        QCOMPARE(items.value(1), Frame()->action("fileOpen"));
-        QCOMPARE(items.value(2), Frame()->action("fileOpenRecent"));
+        QCOMPARE(items.value(1), frame()->action("fileOpen"));
+        QCOMPARE(items.value(2), frame()->action("fileOpenRecent"));
         QCOMPARE(items.value(2)->text(), QStringLiteral("Open &Recent"));
-        QCOMPARE(items.value(2)->menu(), Frame()->recentFilesMenu());
-        ShowMenu();
-        const QList<QAction*> recent = Frame()->recentFilesMenu()->actions();
+        QCOMPARE(items.value(2)->menu(), frame()->recentFilesMenu());
+        showMenu();
+        const QList<QAction*> recent = frame()->recentFilesMenu()->actions();
         QCOMPARE(recent.size(), 3);
         QVERIFY(recent[1]->isSeparator());
-        QCOMPARE(recent[2], Frame()->action("fileClearRecent"));
+        QCOMPARE(recent[2], frame()->action("fileClearRecent"));
         QCOMPARE(recent[2]->text(), QStringLiteral("&Clear List"));
     }
 
@@ -138,23 +138,23 @@ private Q_SLOTS:
     void openedAndSavedDocumentsNewestFirst()
     {
         ScriptedPrompter prompter;
-        const QString a = Write(QStringLiteral("a.nte"));
-        const QString b = Write(QStringLiteral("b.nte"));
-        Start({a});
-        QCOMPARE(StoredList(), QStringList{Real(a)});
-        Open(b);
-        QCOMPARE(StoredList(), (QStringList{Real(b), Real(a)}));
+        const QString a = write(QStringLiteral("a.nte"));
+        const QString b = write(QStringLiteral("b.nte"));
+        start({a});
+        QCOMPARE(storedList(), QStringList{real(a)});
+        open(b);
+        QCOMPARE(storedList(), (QStringList{real(b), real(a)}));
 
-        const QString c = Path(QStringLiteral("c.nte"));
+        const QString c = path(QStringLiteral("c.nte"));
         prompter.fileAnswers = {c};
-        QVERIFY(Frame()->documentController()->saveAs());
+        QVERIFY(frame()->documentController()->saveAs());
         QVERIFY(QFileInfo::exists(c));
-        QCOMPARE(StoredList(), (QStringList{Real(c), Real(b), Real(a)}));
+        QCOMPARE(storedList(), (QStringList{real(c), real(b), real(a)}));
 
-        Open(a);
-        QCOMPARE(Doc()->GetDocPath(), a);
-        const QList<ShownEntry> shown = ShowMenu();
-        QCOMPARE(Tips(shown), (QStringList{Real(a), Real(c), Real(b)}));
+        open(a);
+        QCOMPARE(doc()->docPath(), a);
+        const QList<ShownEntry> shown = showMenu();
+        QCOMPARE(tips(shown), (QStringList{real(a), real(c), real(b)}));
         QCOMPARE(shown[0].text, QStringLiteral("&1 a.nte"));
         QCOMPARE(shown[1].text, QStringLiteral("&2 c.nte"));
         QCOMPARE(shown[2].text, QStringLiteral("&3 b.nte"));
@@ -167,18 +167,18 @@ private Q_SLOTS:
     {
         QStringList files;
         for (int i = 1; i <= 12; ++i)
-            files << Write(QStringLiteral("n%1.nte").arg(i));
-        Start({files[0]});
+            files << write(QStringLiteral("n%1.nte").arg(i));
+        start({files[0]});
         for (int i = 1; i < 12; ++i)
-            Open(files[i]);
-        const QList<ShownEntry> shown = ShowMenu();
+            open(files[i]);
+        const QList<ShownEntry> shown = showMenu();
         QCOMPARE(shown.size(), 10);
         for (int i = 0; i < 10; ++i) {
             QCOMPARE(shown[i].text, QStringLiteral("&%1 n%2.nte").arg((i + 1) % 10).arg(12 - i));
-            QCOMPARE(shown[i].tip, Real(files[11 - i]));
+            QCOMPARE(shown[i].tip, real(files[11 - i]));
         }
-        QCOMPARE(StoredList().size(), 10);
-        QVERIFY(!StoredList().contains(Real(files[1])));
+        QCOMPARE(storedList().size(), 10);
+        QVERIFY(!storedList().contains(real(files[1])));
     }
 
     // The same file reached under another spelling or through a link is one entry, under its
@@ -194,21 +194,21 @@ private Q_SLOTS:
     void oneEntryPerFile()
     {
         QFETCH(QString, spelling);
-        const QString same = Write(QStringLiteral("same.nte"));
-        const QString other = Write(QStringLiteral("other.nte"));
+        const QString same = write(QStringLiteral("same.nte"));
+        const QString other = write(QStringLiteral("other.nte"));
         QDir(m_dir.path()).mkpath(QStringLiteral("sub"));
-        QFile::link(same, Path(QStringLiteral("link.nte")));
-        QFile::link(m_dir.path(), Path(QStringLiteral("folderlink")));
-        Start({same});
-        Open(other);
-        Open(m_dir.path() + QLatin1Char('/') + spelling);
-        QCOMPARE(Real(Doc()->GetDocPath()), Real(same));
-        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(same), Real(other)}));
+        QFile::link(same, path(QStringLiteral("link.nte")));
+        QFile::link(m_dir.path(), path(QStringLiteral("folderlink")));
+        start({same});
+        open(other);
+        open(m_dir.path() + QLatin1Char('/') + spelling);
+        QCOMPARE(real(doc()->docPath()), real(same));
+        QCOMPARE(tips(showMenu()), (QStringList{real(same), real(other)}));
         // Spellings another copy or an older version stored count once too.
-        Store().setValue(QStringLiteral("RecentFileList/File3"),
+        store().setValue(QStringLiteral("RecentFileList/File3"),
                          m_dir.path() + QLatin1Char('/') + spelling);
-        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(same), Real(other)}));
-        QCOMPARE(StoredList(), (QStringList{Real(same), Real(other)}));
+        QCOMPARE(tips(showMenu()), (QStringList{real(same), real(other)}));
+        QCOMPARE(storedList(), (QStringList{real(same), real(other)}));
     }
 
     // A document that is gone shows greyed the next time the menu opens and is gone from the
@@ -216,24 +216,24 @@ private Q_SLOTS:
     void goneDocuments()
     {
         ScriptedPrompter prompter;
-        const QString a = Write(QStringLiteral("gone-a.nte"));
-        const QString b = Write(QStringLiteral("gone-b.nte"));
-        const QString c = Write(QStringLiteral("gone-c.nte"));
-        Start({a});
-        Open(b);
-        Open(c);
-        const QString realA = Real(a);
-        const QString realB = Real(b);
+        const QString a = write(QStringLiteral("gone-a.nte"));
+        const QString b = write(QStringLiteral("gone-b.nte"));
+        const QString c = write(QStringLiteral("gone-c.nte"));
+        start({a});
+        open(b);
+        open(c);
+        const QString realA = real(a);
+        const QString realB = real(b);
         QVERIFY(QFile::remove(a));
-        QList<ShownEntry> shown = ShowMenu();
-        QCOMPARE(Tips(shown), (QStringList{Real(c), realB, realA}));
+        QList<ShownEntry> shown = showMenu();
+        QCOMPARE(tips(shown), (QStringList{real(c), realB, realA}));
         QVERIFY(shown[0].enabled && shown[1].enabled);
         QVERIFY(!shown[2].enabled);
-        QCOMPARE(StoredList(), (QStringList{Real(c), realB}));
-        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(c), realB}));
+        QCOMPARE(storedList(), (QStringList{real(c), realB}));
+        QCOMPARE(tips(showMenu()), (QStringList{real(c), realB}));
 
         // Chosen after it went: the open fails as File Open's does, and the entry goes.
-        RecentFilesMenu* menu = Frame()->recentFilesMenu();
+        RecentFilesMenu* menu = frame()->recentFilesMenu();
         menu->popup(QPoint(10, 10));
         QAction* entryB = menu->fileActions().value(1);
         QVERIFY(entryB && entryB->isEnabled());
@@ -243,8 +243,8 @@ private Q_SLOTS:
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].contains(QFileInfo(b).fileName()),
                  qPrintable(prompter.messages[0]));
-        QCOMPARE(Doc()->GetDocPath(), c);
-        QCOMPARE(StoredList(), QStringList{Real(c)});
+        QCOMPARE(doc()->docPath(), c);
+        QCOMPARE(storedList(), QStringList{real(c)});
     }
 
     // Choosing an entry goes the way File Open goes: another document saves the changes of the
@@ -252,50 +252,50 @@ private Q_SLOTS:
     void choosingOpensAsFileOpen()
     {
         ScriptedPrompter prompter;
-        const QString a = Write(QStringLiteral("choose-a.nte"));
-        const QString b = Write(QStringLiteral("choose-b.nte"));
-        Start({a});
-        Open(b);
-        QCOMPARE(Doc()->GetDocPath(), b);
-        NoteTextView* text = Frame()->GetDetailView();
+        const QString a = write(QStringLiteral("choose-a.nte"));
+        const QString b = write(QStringLiteral("choose-b.nte"));
+        start({a});
+        open(b);
+        QCOMPARE(doc()->docPath(), b);
+        NoteTextView* text = frame()->detailView();
         text->setFocus();
         text->moveCursor(QTextCursor::End);
         QTest::keyClicks(text, QStringLiteral(" typed"));
 
         // The document's own file (the first entry): asked, and No keeps the changes.
-        Choose(0);
+        choose(0);
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].contains(QStringLiteral("revert")),
                  qPrintable(prompter.messages[0]));
         QVERIFY(text->toPlainText().endsWith(QStringLiteral(" typed")));
 
-        Choose(1);
-        QCOMPARE(Doc()->GetDocPath(), a);
-        QCOMPARE(ReadNotes(b).value(0).text, QStringLiteral("text of choose-b.nte typed"));
-        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(a), Real(b)}));
+        choose(1);
+        QCOMPARE(doc()->docPath(), a);
+        QCOMPARE(readNotes(b).value(0).text, QStringLiteral("text of choose-b.nte typed"));
+        QCOMPARE(tips(showMenu()), (QStringList{real(a), real(b)}));
     }
 
     // The list lives in the settings: what another running copy stored shows at the next
     // opening of the menu, and Clear List empties it for every copy.
     void sharedAndCleared()
     {
-        const QString a = Write(QStringLiteral("shared-a.nte"));
-        const QString b = Write(QStringLiteral("shared-b.nte"));
-        Start({a});
-        QCOMPARE(Tips(ShowMenu()), QStringList{Real(a)});
-        QVERIFY(Frame()->action("fileClearRecent")->isEnabled());
-        Store().setValue(QStringLiteral("RecentFileList/File1"), Real(b));
-        Store().setValue(QStringLiteral("RecentFileList/File2"), Real(a));
-        QCOMPARE(Tips(ShowMenu()), (QStringList{Real(b), Real(a)}));
+        const QString a = write(QStringLiteral("shared-a.nte"));
+        const QString b = write(QStringLiteral("shared-b.nte"));
+        start({a});
+        QCOMPARE(tips(showMenu()), QStringList{real(a)});
+        QVERIFY(frame()->action("fileClearRecent")->isEnabled());
+        store().setValue(QStringLiteral("RecentFileList/File1"), real(b));
+        store().setValue(QStringLiteral("RecentFileList/File2"), real(a));
+        QCOMPARE(tips(showMenu()), (QStringList{real(b), real(a)}));
 
-        Frame()->action("fileClearRecent")->trigger();
-        QVERIFY(StoredList().isEmpty());
-        QVERIFY(ShowMenu().isEmpty());
-        QVERIFY(!Frame()->action("fileClearRecent")->isEnabled());
+        frame()->action("fileClearRecent")->trigger();
+        QVERIFY(storedList().isEmpty());
+        QVERIFY(showMenu().isEmpty());
+        QVERIFY(!frame()->action("fileClearRecent")->isEnabled());
         // The document stays open; the next one opened starts the list again.
-        QCOMPARE(Doc()->GetDocPath(), a);
-        Open(b);
-        QCOMPARE(Tips(ShowMenu()), QStringList{Real(b)});
+        QCOMPARE(doc()->docPath(), a);
+        open(b);
+        QCOMPARE(tips(showMenu()), QStringList{real(b)});
     }
 
     // A name with an ampersand shows as it is spelled; two files of one name show their folders.
@@ -303,21 +303,21 @@ private Q_SLOTS:
     {
         QDir(m_dir.path()).mkpath(QStringLiteral("one"));
         QDir(m_dir.path()).mkpath(QStringLiteral("two"));
-        const QString first = Write(QStringLiteral("one/Tom & Jerry.nte"));
-        const QString second = Write(QStringLiteral("two/Tom & Jerry.nte"));
-        const QString plain = Write(QStringLiteral("plain.nte"));
-        Start({first});
-        Open(second);
-        Open(plain);
-        const QList<ShownEntry> shown = ShowMenu();
+        const QString first = write(QStringLiteral("one/Tom & Jerry.nte"));
+        const QString second = write(QStringLiteral("two/Tom & Jerry.nte"));
+        const QString plain = write(QStringLiteral("plain.nte"));
+        start({first});
+        open(second);
+        open(plain);
+        const QList<ShownEntry> shown = showMenu();
         QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[0].text, QStringLiteral("&1 plain.nte"));
         QCOMPARE(
             shown[1].text,
-            QStringLiteral("&2 Tom && Jerry.nte (%1)").arg(QFileInfo(Real(second)).absolutePath()));
+            QStringLiteral("&2 Tom && Jerry.nte (%1)").arg(QFileInfo(real(second)).absolutePath()));
         QCOMPARE(
             shown[2].text,
-            QStringLiteral("&3 Tom && Jerry.nte (%1)").arg(QFileInfo(Real(first)).absolutePath()));
+            QStringLiteral("&3 Tom && Jerry.nte (%1)").arg(QFileInfo(real(first)).absolutePath()));
     }
 
     // "Automatically open last document on start-up": on for a user with no settings yet, as
@@ -341,16 +341,16 @@ private Q_SLOTS:
         QFETCH(QVariant, storedValue);
         QFETCH(bool, reopens);
         if (!storedKey.isEmpty())
-            Store().setValue(storedKey, storedValue);
-        const QString last = Write(QStringLiteral("last.nte"));
-        Start({last});
-        QCOMPARE(Store().value(QStringLiteral("Options/AutoOpenLastDocument")).toInt(),
+            store().setValue(storedKey, storedValue);
+        const QString last = write(QStringLiteral("last.nte"));
+        start({last});
+        QCOMPARE(store().value(QStringLiteral("Options/AutoOpenLastDocument")).toInt(),
                  reopens ? 1 : 0);
-        QVERIFY(Frame()->close());
+        QVERIFY(frame()->close());
         m_app.reset();
         // The second start, with no file named, reopens the one the first closed, or not.
-        Start();
-        QCOMPARE(Doc()->GetDocPath(), reopens ? last : QStringLiteral("Untitled"));
+        start();
+        QCOMPARE(doc()->docPath(), reopens ? last : QStringLiteral("Untitled"));
     }
 };
 

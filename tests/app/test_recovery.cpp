@@ -52,27 +52,27 @@
 
 namespace {
 
-QStringList RecoveryFiles()
+QStringList recoveryFiles()
 {
-    return QDir(RecoveryEntry::Folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    return QDir(RecoveryEntry::folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-QStringList RecoveryFiles(const char* suffix)
+QStringList recoveryFiles(const char* suffix)
 {
-    return QDir(RecoveryEntry::Folder())
+    return QDir(RecoveryEntry::folder())
         .entryList({QStringLiteral("*") + QLatin1String(suffix)}, QDir::Files | QDir::Hidden,
                    QDir::Name);
 }
 
-QString OnlyNotesFile()
+QString onlyNotesFile()
 {
-    const QStringList notes = RecoveryFiles(".nte");
-    return notes.size() == 1 ? QDir(RecoveryEntry::Folder()).filePath(notes[0]) : QString();
+    const QStringList notes = recoveryFiles(".nte");
+    return notes.size() == 1 ? QDir(RecoveryEntry::folder()).filePath(notes[0]) : QString();
 }
 
 // The outline a writing child stores as its version `v`: more notes with every version, each
 // naming it, so a file can be checked to be one version whole.
-QList<TestNote> Version(int v)
+QList<TestNote> version(int v)
 {
     QList<TestNote> notes;
     const QString filler = QString(3000, QLatin1Char('x'));
@@ -87,18 +87,18 @@ QList<TestNote> Version(int v)
 
 // Fills a document with version after version and writes each through the recovery keeper's
 // worker thread, saying which version is on the disk, until it is killed.
-int WriteRecoveryForever()
+int writeRecoveryForever()
 {
     NoteDocument doc;
     DocumentController controller(&doc);
     controller.useRecovery(true);
-    doc.OnFileNew();
+    doc.onFileNew();
     for (int v = 1;; ++v) {
-        NoteList& list = doc.GetNodeList();
-        list = Make(Version(v));
-        doc.SetModifiedFlag(true);
-        controller.recovery()->Tick();
-        controller.recovery()->WaitForWrite();
+        NoteList& list = doc.nodeList();
+        list = make(version(v));
+        doc.setModifiedFlag(true);
+        controller.recovery()->tick();
+        controller.recovery()->waitForWrite();
         std::printf("%d\n", v);
         std::fflush(stdout);
     }
@@ -106,48 +106,48 @@ int WriteRecoveryForever()
 
 // Writes one copy of the document `path`, then dies while the next one, complete, is being put
 // in its place, as a kill at the worst moment would leave it.
-int DieWhileWritingRecovery(const QString& path)
+int dieWhileWritingRecovery(const QString& path)
 {
     QString error;
-    if (!RecoveryEntry::MakeFolder(&error))
+    if (!RecoveryEntry::makeFolder(&error))
         return 2;
-    std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::Create(path, &error);
+    std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::create(path, &error);
     if (!entry)
         return 3;
-    NoteList first = Make({{QStringLiteral("First"), QStringLiteral("kept"), 1}});
-    if (!entry->Write(first).IsOk())
+    NoteList first = make({{QStringLiteral("First"), QStringLiteral("kept"), 1}});
+    if (!entry->write(first).isOk())
         return 4;
     NativeFileTesting::refuseUnnamedTemporaries = true;
     NativeFileTesting::onTemporaryWritten = [](const QByteArray& name) {
         if (!name.isEmpty())
             ::raise(SIGKILL);
     };
-    NoteList second = Make({{QStringLiteral("Second"), QStringLiteral("lost"), 1}});
-    entry->Write(second);
+    NoteList second = make({{QStringLiteral("Second"), QStringLiteral("lost"), 1}});
+    entry->write(second);
     return 5;
 }
 
 // Makes the entry of the document `path` (empty: untitled) with one note holding `text`, says so,
 // and keeps it until killed, as a running copy of the program would. The document's file, when
 // there is one, is known as it is now.
-int HoldEntry(const QString& path, const QString& text)
+int holdEntry(const QString& path, const QString& text)
 {
     QString error;
-    if (!RecoveryEntry::MakeFolder(&error))
+    if (!RecoveryEntry::makeFolder(&error))
         return 2;
-    std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::Create(path, &error);
+    std::unique_ptr<RecoveryEntry> entry = RecoveryEntry::create(path, &error);
     if (!entry)
         return 3;
     RecoveryEntry::KnownFile known;
     if (!path.isEmpty() && QFileInfo::exists(path)) {
         NoteList read;
         const FileOutcome outcome =
-            LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, read); });
+            loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, read); });
         known = {outcome.identity, outcome.digest};
     }
     NoteList list =
-        Make({{QStringLiteral("Recovered"), text, 1}, {QStringLiteral("Child"), {}, 2}});
-    if (!entry->Write(list, known).IsOk())
+        make({{QStringLiteral("Recovered"), text, 1}, {QStringLiteral("Child"), {}, 2}});
+    if (!entry->write(list, known).isOk())
         return 4;
     std::printf("ready\n");
     std::fflush(stdout);
@@ -158,11 +158,11 @@ int HoldEntry(const QString& path, const QString& text)
 // Starts the whole program as a user starts it, answering Later to every recovery question, and
 // says what it asked and told: "question: <document>" and "message: <text>" lines, each message
 // on one line.
-int StartProgramAndTell()
+int startProgramAndTell()
 {
     ScriptedPrompter prompter;
     Application app;
-    const bool started = app.InitInstance({});
+    const bool started = app.initInstance({});
     QByteArray lines;
     for (const RecoveryQuestion& question : std::as_const(prompter.recoveryQuestions))
         lines += "question: " + question.document.toUtf8() + '\n';
@@ -184,35 +184,35 @@ struct Child
         process.kill();
         process.waitForFinished();
     }
-    void Start(const QStringList& args)
+    void start(const QStringList& args)
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QCoreApplication::applicationFilePath(), args);
         QVERIFY(process.waitForStarted(20000));
     }
-    void Kill()
+    void kill()
     {
         process.kill();
         QVERIFY(process.waitForFinished(20000));
     }
 };
 
-void HoldEntryInChild(Child& child, const QString& path, const QString& text)
+void holdEntryInChild(Child& child, const QString& path, const QString& text)
 {
-    child.Start({QStringLiteral("--hold-recovery-entry"), path, text});
+    child.start({QStringLiteral("--hold-recovery-entry"), path, text});
     QVERIFY(child.process.waitForReadyRead(20000));
     QCOMPARE(child.process.readLine().trimmed(), QByteArray("ready"));
 }
 
 // What a crash leaves: the entry of a program that was killed while holding it.
-void LeaveEntryOfKilledCopy(const QString& path, const QString& text)
+void leaveEntryOfKilledCopy(const QString& path, const QString& text)
 {
     Child child;
-    HoldEntryInChild(child, path, text);
-    child.Kill();
+    holdEntryInChild(child, path, text);
+    child.kill();
 }
 
-void SetWrittenAt(const QString& notesFile, const QDateTime& time)
+void setWrittenAt(const QString& notesFile, const QDateTime& time)
 {
     QFile file(notesFile);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -228,51 +228,51 @@ class TestRecovery : public QObject
     QTemporaryDir m_dir;
     ProgramWindow m_window;
 
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-    NoteDocument* Doc() const { return m_window.Doc(); }
-    MainWindow* Frame() const { return m_window.Frame(); }
-    DocumentRecovery* Recovery() const { return Frame()->documentController()->recovery(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    NoteDocument* doc() const { return m_window.doc(); }
+    MainWindow* frame() const { return m_window.frame(); }
+    DocumentRecovery* recovery() const { return frame()->documentController()->recovery(); }
 
-    void Start(const QStringList& args = {})
+    void start(const QStringList& args = {})
     {
         m_window.app = std::make_unique<Application>();
-        QVERIFY(m_window.app->InitInstance(args));
+        QVERIFY(m_window.app->initInstance(args));
     }
 
-    void Select(int pos)
+    void select(int pos)
     {
-        const QModelIndex item = m_window.Tree()->IndexAt(pos);
+        const QModelIndex item = m_window.tree()->indexAtPosition(pos);
         QVERIFY(item.isValid());
-        m_window.Tree()->setCurrentIndex(item);
+        m_window.tree()->setCurrentIndex(item);
     }
 
-    void Type(const QString& text)
+    void type(const QString& text)
     {
-        m_window.Text()->setFocus();
-        m_window.Text()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(m_window.Text(), text);
+        m_window.text()->setFocus();
+        m_window.text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(m_window.text(), text);
     }
 
     // One tick of the recovery timer, waited for.
-    void WriteRecovery()
+    void writeRecovery()
     {
-        Recovery()->Tick();
-        Recovery()->WaitForWrite();
+        recovery()->tick();
+        recovery()->waitForWrite();
     }
 
-    QList<TestNote> Shopping() const
+    QList<TestNote> shopping() const
     {
         return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2, 0}, {"Work", "Call Bob", 1}};
     }
 
     // Starts on a document with one typed change whose recovery copy is written.
-    void StartWithRecoveryData(const QString& file)
+    void startWithRecoveryData(const QString& file)
     {
-        m_window.StartOn(file, Shopping());
-        Select(1);
-        Type(QStringLiteral(" typed"));
-        WriteRecovery();
-        QVERIFY(!OnlyNotesFile().isEmpty());
+        m_window.startOn(file, shopping());
+        select(1);
+        type(QStringLiteral(" typed"));
+        writeRecovery();
+        QVERIFY(!onlyNotesFile().isEmpty());
     }
 
 private Q_SLOTS:
@@ -280,8 +280,8 @@ private Q_SLOTS:
 
     void init()
     {
-        ClearSettings();
-        QDir(RecoveryEntry::Folder()).removeRecursively();
+        clearSettings();
+        QDir(RecoveryEntry::folder()).removeRecursively();
     }
 
     void cleanup() { m_window.app.reset(); }
@@ -292,57 +292,57 @@ private Q_SLOTS:
     // folder; neither the document file nor the pane (its undo, its caret) is touched.
     void writtenAfterTheInterval()
     {
-        const QString file = Path(QStringLiteral("notes.nte"));
-        m_window.StartOn(file, Shopping());
-        const QByteArray before = FileBytes(file);
-        QVERIFY(!Recovery()->IsTimerActive()); // nothing to keep while unmodified
-        QCOMPARE(Recovery()->IntervalMs(), 60 * 1000);
-        Select(1);
-        Type(QStringLiteral(" and eggs"));
-        QVERIFY(Recovery()->IsTimerActive());
-        QVERIFY(RecoveryFiles().isEmpty());
+        const QString file = path(QStringLiteral("notes.nte"));
+        m_window.startOn(file, shopping());
+        const QByteArray before = fileBytes(file);
+        QVERIFY(!recovery()->isTimerActive()); // nothing to keep while unmodified
+        QCOMPARE(recovery()->intervalMs(), 60 * 1000);
+        select(1);
+        type(QStringLiteral(" and eggs"));
+        QVERIFY(recovery()->isTimerActive());
+        QVERIFY(recoveryFiles().isEmpty());
 
-        Recovery()->SetIntervalMsForTesting(20);
-        QTRY_VERIFY(!OnlyNotesFile().isEmpty() && QFileInfo(OnlyNotesFile()).size() > 0);
-        Recovery()->WaitForWrite();
-        QList<TestNote> expected = Shopping();
+        recovery()->setIntervalMsForTesting(20);
+        QTRY_VERIFY(!onlyNotesFile().isEmpty() && QFileInfo(onlyNotesFile()).size() > 0);
+        recovery()->waitForWrite();
+        QList<TestNote> expected = shopping();
         expected[0].text = QStringLiteral("Milk and eggs");
-        QCOMPARE(ReadNotes(OnlyNotesFile()), expected);
-        QCOMPARE(Recovery()->GetEntry()->DocumentPath(), file);
+        QCOMPARE(readNotes(onlyNotesFile()), expected);
+        QCOMPARE(recovery()->entry()->documentPath(), file);
 
-        QCOMPARE(FileBytes(file), before);
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk")); // not stored into the note
-        QVERIFY(m_window.Text()->document()->isUndoAvailable());
-        QCOMPARE(m_window.Text()->textCursor().position(), 13);
-        QVERIFY(Doc()->IsModified());
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("Milk")); // not stored into the note
+        QVERIFY(m_window.text()->document()->isUndoAvailable());
+        QCOMPARE(m_window.text()->textCursor().position(), 13);
+        QVERIFY(doc()->isModified());
 
         // Private to the user.
         struct stat st = {};
-        QCOMPARE(::stat(QFile::encodeName(RecoveryEntry::Folder()).constData(), &st), 0);
+        QCOMPARE(::stat(QFile::encodeName(RecoveryEntry::folder()).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0700u);
         for (const char* suffix : {".nte", ".info"}) {
             const QString file =
-                QDir(RecoveryEntry::Folder()).filePath(RecoveryFiles(suffix).value(0));
+                QDir(RecoveryEntry::folder()).filePath(recoveryFiles(suffix).value(0));
             QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
             QCOMPARE(st.st_mode & 0077, 0u);
         }
 
         // Left alone, the document is not written again; a change is.
-        Recovery()->SetIntervalMsForTesting(60 * 60 * 1000);
-        Recovery()->Tick();
-        QVERIFY(!Recovery()->IsWriting());
-        Type(QStringLiteral(" and ham"));
-        Recovery()->Tick();
-        QVERIFY(Recovery()->IsWriting());
-        Recovery()->WaitForWrite();
-        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk and eggs and ham"));
-        Recovery()->Tick();
-        QVERIFY(!Recovery()->IsWriting());
-        Doc()->SetNodeTitle(3, QStringLiteral("Job"));
-        Recovery()->Tick();
-        QVERIFY(Recovery()->IsWriting());
-        Recovery()->WaitForWrite();
-        QCOMPARE(ReadNotes(OnlyNotesFile()).value(2).title, QStringLiteral("Job"));
+        recovery()->setIntervalMsForTesting(60 * 60 * 1000);
+        recovery()->tick();
+        QVERIFY(!recovery()->isWriting());
+        type(QStringLiteral(" and ham"));
+        recovery()->tick();
+        QVERIFY(recovery()->isWriting());
+        recovery()->waitForWrite();
+        QCOMPARE(readNotes(onlyNotesFile()).value(0).text, QStringLiteral("Milk and eggs and ham"));
+        recovery()->tick();
+        QVERIFY(!recovery()->isWriting());
+        doc()->setNodeTitle(3, QStringLiteral("Job"));
+        recovery()->tick();
+        QVERIFY(recovery()->isWriting());
+        recovery()->waitForWrite();
+        QCOMPARE(readNotes(onlyNotesFile()).value(2).title, QStringLiteral("Job"));
     }
 
     // A change of the outline's shape alone, every title and text as it was, is a change too: the
@@ -369,7 +369,7 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, after);
         ScriptedPrompter prompter;
-        m_window.StartOn(Path(QStringLiteral("shape.nte")), {{"A", "a", 1},
+        m_window.startOn(path(QStringLiteral("shape.nte")), {{"A", "a", 1},
                                                              {"A1", "a1", 2},
                                                              {"A1a", "a1a", 3},
                                                              {"A2", "a2", 2},
@@ -377,18 +377,18 @@ private Q_SLOTS:
                                                              {"C", "c", 1},
                                                              {"C1", "c1", 2}});
         // A first change, of the note's icon, and its copy.
-        Select(selected);
+        select(selected);
         prompter.iconAnswers << 5;
-        QVERIFY(Frame()->triggerAction("noteChangeIcon"));
-        WriteRecovery();
-        QCOMPARE(ReadNotes(OnlyNotesFile()), Notes(Doc()->GetNodeList()));
+        QVERIFY(frame()->triggerAction("noteChangeIcon"));
+        writeRecovery();
+        QCOMPARE(readNotes(onlyNotesFile()), notes(doc()->nodeList()));
 
-        QVERIFY(Frame()->triggerAction(command));
-        QCOMPARE(Shape(m_window.Tree()->GetRootItem()), after);
-        Recovery()->Tick();
-        QVERIFY(Recovery()->IsWriting());
-        Recovery()->WaitForWrite();
-        QCOMPARE(ReadNotes(OnlyNotesFile()), Notes(Doc()->GetNodeList()));
+        QVERIFY(frame()->triggerAction(command));
+        QCOMPARE(shape(m_window.tree()->rootItem()), after);
+        recovery()->tick();
+        QVERIFY(recovery()->isWriting());
+        recovery()->waitForWrite();
+        QCOMPARE(readNotes(onlyNotesFile()), notes(doc()->nodeList()));
     }
 
     // Whatever ends the changes ends their recovery data.
@@ -406,49 +406,49 @@ private Q_SLOTS:
     {
         QFETCH(QString, how);
         ScriptedPrompter prompter;
-        const QString file = Path(QStringLiteral("ends.nte"));
-        const QString other = Path(QStringLiteral("other.nte"));
-        WriteNotes(other, {{"Other", "", 1}});
-        StartWithRecoveryData(file);
+        const QString file = path(QStringLiteral("ends.nte"));
+        const QString other = path(QStringLiteral("other.nte"));
+        writeNotes(other, {{"Other", "", 1}});
+        startWithRecoveryData(file);
 
         if (how == QLatin1String("save")) {
-            Frame()->triggerAction("fileSave");
+            frame()->triggerAction("fileSave");
         } else if (how == QLatin1String("save as")) {
-            prompter.fileAnswers << Path(QStringLiteral("ends copy.nte"));
-            Frame()->triggerAction("fileSaveAs");
+            prompter.fileAnswers << path(QStringLiteral("ends copy.nte"));
+            frame()->triggerAction("fileSaveAs");
         } else if (how == QLatin1String("close")) {
-            QVERIFY(Frame()->close());
+            QVERIFY(frame()->close());
         } else if (how == QLatin1String("exit discard")) {
             prompter.messageAnswers << MessageAnswer::No;
-            Doc()->SetExitRequested();
-            QVERIFY(Frame()->close());
+            doc()->setExitRequested();
+            QVERIFY(frame()->close());
         } else if (how == QLatin1String("new")) {
-            QVERIFY(Doc()->OnFileNew().done());
+            QVERIFY(doc()->onFileNew().done());
         } else if (how == QLatin1String("open")) {
-            Frame()->documentController()->openChosenFile(other);
+            frame()->documentController()->openChosenFile(other);
         }
-        QCOMPARE(RecoveryFiles(), QStringList());
-        if (Frame()->isVisible())
-            QVERIFY(!Recovery()->IsTimerActive());
+        QCOMPARE(recoveryFiles(), QStringList());
+        if (frame()->isVisible())
+            QVERIFY(!recovery()->isTimerActive());
     }
 
     // The setting at 0 stops the copies and takes away the one there is.
     void settingToZeroStopsTheCopies()
     {
         ScriptedPrompter prompter;
-        StartWithRecoveryData(Path(QStringLiteral("zero.nte")));
-        prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 0; };
-        Frame()->documentController()->editPreferences();
-        QCOMPARE(Registry::RecoveryMinutes.Get(), 0);
-        QVERIFY(!Recovery()->IsTimerActive());
-        QCOMPARE(RecoveryFiles(), QStringList());
-        Type(QStringLiteral(" more"));
-        QVERIFY(!Recovery()->IsTimerActive());
+        startWithRecoveryData(path(QStringLiteral("zero.nte")));
+        prompter.editOptions = [](Preferences& options) { options.m_recoveryMinutes = 0; };
+        frame()->documentController()->editPreferences();
+        QCOMPARE(Registry::RecoveryMinutes.value(), 0);
+        QVERIFY(!recovery()->isTimerActive());
+        QCOMPARE(recoveryFiles(), QStringList());
+        type(QStringLiteral(" more"));
+        QVERIFY(!recovery()->isTimerActive());
 
-        prompter.editOptions = [](Preferences& options) { options.m_nRecoveryMinutes = 5; };
-        Frame()->documentController()->editPreferences();
-        QVERIFY(Recovery()->IsTimerActive());
-        QCOMPARE(Recovery()->IntervalMs(), 5 * 60 * 1000);
+        prompter.editOptions = [](Preferences& options) { options.m_recoveryMinutes = 5; };
+        frame()->documentController()->editPreferences();
+        QVERIFY(recovery()->isTimerActive());
+        QCOMPARE(recovery()->intervalMs(), 5 * 60 * 1000);
     }
 
     // Closing while a write runs waits for it: the copy on the disk is whole.
@@ -457,14 +457,14 @@ private Q_SLOTS:
         QList<TestNote> many;
         for (int i = 0; i < 20000; ++i)
             many.append({QStringLiteral("note %1").arg(i), QString(200, QLatin1Char('t')), 1});
-        m_window.StartOn(Path(QStringLiteral("big.nte")), many);
-        Select(1);
-        Type(QStringLiteral("!"));
-        Recovery()->Tick();
-        Recovery()->Tick(); // skipped, not doubled
-        QVERIFY(Recovery()->IsWriting());
+        m_window.startOn(path(QStringLiteral("big.nte")), many);
+        select(1);
+        type(QStringLiteral("!"));
+        recovery()->tick();
+        recovery()->tick(); // skipped, not doubled
+        QVERIFY(recovery()->isWriting());
         m_window.app.reset(); // as when the session ends under the program
-        const QList<TestNote> written = ReadNotes(OnlyNotesFile());
+        const QList<TestNote> written = readNotes(onlyNotesFile());
         QCOMPARE(written.size(), many.size());
         QCOMPARE(written[0].text, QString(200, QLatin1Char('t')) + QLatin1Char('!'));
     }
@@ -476,17 +476,17 @@ private Q_SLOTS:
         QList<TestNote> notes;
         for (int i = 0; i < 50; ++i)
             notes.append({QStringLiteral("note %1").arg(i), QString(500, QLatin1Char('n')), 1});
-        const QString file = Path(QStringLiteral("full.nte"));
-        m_window.StartOn(file, notes);
-        const QByteArray before = FileBytes(file);
-        QSignalSpy shown(Frame()->statusBar(), &QStatusBar::messageChanged);
-        Select(1);
-        Type(QStringLiteral(" typed"));
+        const QString file = path(QStringLiteral("full.nte"));
+        m_window.startOn(file, notes);
+        const QByteArray before = fileBytes(file);
+        QSignalSpy shown(frame()->statusBar(), &QStatusBar::messageChanged);
+        select(1);
+        type(QStringLiteral(" typed"));
         {
             FileSizeLimit limit(4096);
-            QVERIFY(limit.IsSet());
-            WriteRecovery();
-            WriteRecovery();
+            QVERIFY(limit.isSet());
+            writeRecovery();
+            writeRecovery();
         }
         QStringList messages;
         for (const QList<QVariant>& args : std::as_const(shown))
@@ -495,33 +495,33 @@ private Q_SLOTS:
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].startsWith(QStringLiteral("Recovery data could not be written")),
                  qPrintable(messages[0]));
-        QVERIFY(messages[0].contains(QDir::toNativeSeparators(RecoveryEntry::Folder())));
-        QCOMPARE(FileBytes(file), before);
-        QVERIFY(Doc()->IsModified());
+        QVERIFY(messages[0].contains(QDir::toNativeSeparators(RecoveryEntry::folder())));
+        QCOMPARE(fileBytes(file), before);
+        QVERIFY(doc()->isModified());
         // What was there before stays whole: here nothing had been written.
-        QCOMPARE(QFileInfo(OnlyNotesFile()).size(), 0);
+        QCOMPARE(QFileInfo(onlyNotesFile()).size(), 0);
 
         // Room again: the copy is written and no more is said.
-        WriteRecovery();
-        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, notes[0].text + QLatin1String(" typed"));
+        writeRecovery();
+        QCOMPARE(readNotes(onlyNotesFile()).value(0).text, notes[0].text + QLatin1String(" typed"));
 
         // A folder that cannot be made is told again once, now that a copy had worked.
-        Frame()->triggerAction("fileSave");
-        QDir(RecoveryEntry::Folder()).removeRecursively();
-        QFile blocker(RecoveryEntry::Folder());
+        frame()->triggerAction("fileSave");
+        QDir(RecoveryEntry::folder()).removeRecursively();
+        QFile blocker(RecoveryEntry::folder());
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         shown.clear();
-        Type(QStringLiteral(" again"));
-        WriteRecovery();
-        WriteRecovery();
+        type(QStringLiteral(" again"));
+        writeRecovery();
+        writeRecovery();
         messages.clear();
         for (const QList<QVariant>& args : std::as_const(shown))
             if (!args.value(0).toString().isEmpty())
                 messages << args.value(0).toString();
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].startsWith(QStringLiteral("Recovery data could not be written")));
-        QVERIFY(QFile::remove(RecoveryEntry::Folder()));
+        QVERIFY(QFile::remove(RecoveryEntry::folder()));
     }
 
     // --- the next start
@@ -530,25 +530,25 @@ private Q_SLOTS:
     // copy is killed, the next start offers it, with the document and the time.
     void offeredOnlyOnceItsProgramIsGone()
     {
-        const QString file = Path(QStringLiteral("held.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("held.nte"));
+        writeNotes(file, shopping());
         Child child;
-        HoldEntryInChild(child, file, QStringLiteral("from the child"));
-        const QStringList held = RecoveryFiles();
+        holdEntryInChild(child, file, QStringLiteral("from the child"));
+        const QStringList held = recoveryFiles();
         QCOMPARE(held.size(), 3);
 
         {
             ScriptedPrompter prompter;
             prompter.recoveryAnswers << RecoveryAnswer::Discard;
-            Start({file});
+            start({file});
             QVERIFY(prompter.recoveryQuestions.isEmpty());
             m_window.app.reset();
         }
-        QCOMPARE(RecoveryFiles(), held);
+        QCOMPARE(recoveryFiles(), held);
 
-        child.Kill();
+        child.kill();
         ScriptedPrompter prompter;
-        Start({file});
+        start({file});
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
         const RecoveryQuestion& question = prompter.recoveryQuestions[0];
         QCOMPARE(question.document,
@@ -556,13 +556,13 @@ private Q_SLOTS:
         QVERIFY2(question.time.endsWith(QLatin1String(" today")), qPrintable(question.time));
         QCOMPARE(question.othersWaiting, 0);
         // Later: the file named opens, and the entry waits for the next start.
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk"));
-        QVERIFY(!Doc()->IsModified());
-        QCOMPARE(RecoveryFiles(".nte").size(), 1);
-        QCOMPARE(RecoveryFiles(".info").size(), 1);
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("Milk"));
+        QVERIFY(!doc()->isModified());
+        QCOMPARE(recoveryFiles(".nte").size(), 1);
+        QCOMPARE(recoveryFiles(".info").size(), 1);
         m_window.app.reset();
         prompter.recoveryQuestions.clear();
-        Start();
+        start();
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
     }
 
@@ -570,29 +570,29 @@ private Q_SLOTS:
     // entry of their own, and the next start offers both.
     void laterKeepsItWhileTheDocumentChangesAgain()
     {
-        const QString file = Path(QStringLiteral("twice.nte"));
-        WriteNotes(file, Shopping());
-        LeaveEntryOfKilledCopy(file, QStringLiteral("first run"));
-        const QString kept = OnlyNotesFile();
-        const QByteArray keptBytes = FileBytes(kept);
+        const QString file = path(QStringLiteral("twice.nte"));
+        writeNotes(file, shopping());
+        leaveEntryOfKilledCopy(file, QStringLiteral("first run"));
+        const QString kept = onlyNotesFile();
+        const QByteArray keptBytes = fileBytes(kept);
 
         ScriptedPrompter prompter;
-        Start({file}); // Later
+        start({file}); // Later
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
-        Select(1);
-        Type(QStringLiteral(" second run"));
-        WriteRecovery();
-        QCOMPARE(FileBytes(kept), keptBytes);
-        QCOMPARE(RecoveryFiles(".nte").size(), 2);
+        select(1);
+        type(QStringLiteral(" second run"));
+        writeRecovery();
+        QCOMPARE(fileBytes(kept), keptBytes);
+        QCOMPARE(recoveryFiles(".nte").size(), 2);
         m_window.app.reset(); // the second run ends without closing too
 
         prompter.recoveryQuestions.clear();
         prompter.recoveryAnswers = {RecoveryAnswer::Discard, RecoveryAnswer::Recover};
-        Start({file});
+        start({file});
         QCOMPARE(prompter.recoveryQuestions.size(), 2);
         QCOMPARE(prompter.recoveryQuestions[0].othersWaiting, 1);
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("first run"));
-        QCOMPARE(RecoveryFiles(".nte"), QStringList{QFileInfo(kept).fileName()});
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("first run"));
+        QCOMPARE(recoveryFiles(".nte"), QStringList{QFileInfo(kept).fileName()});
     }
 
     // Recover makes the recovered notes the document, modified, under its own path and lock; the
@@ -611,52 +611,52 @@ private Q_SLOTS:
     {
         QFETCH(RecoveryAnswer, answer);
         QFETCH(bool, fileOnCommandLine);
-        const QString file = Path(QStringLiteral("crashed.nte"));
-        const QString named = Path(QStringLiteral("named.nte"));
-        WriteNotes(file, Shopping());
-        WriteNotes(named, {{"Named", "", 1}});
-        const QByteArray before = FileBytes(file);
-        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+        const QString file = path(QStringLiteral("crashed.nte"));
+        const QString named = path(QStringLiteral("named.nte"));
+        writeNotes(file, shopping());
+        writeNotes(named, {{"Named", "", 1}});
+        const QByteArray before = fileBytes(file);
+        leaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
 
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << answer;
-        Start(fileOnCommandLine ? QStringList{named} : QStringList{});
+        start(fileOnCommandLine ? QStringList{named} : QStringList{});
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
 
         if (answer == RecoveryAnswer::Discard) {
-            QCOMPARE(RecoveryFiles(), QStringList());
-            QVERIFY(!Doc()->IsModified());
-            QCOMPARE(Doc()->GetDocPath(), fileOnCommandLine ? named : QStringLiteral("Untitled"));
+            QCOMPARE(recoveryFiles(), QStringList());
+            QVERIFY(!doc()->isModified());
+            QCOMPARE(doc()->docPath(), fileOnCommandLine ? named : QStringLiteral("Untitled"));
             return;
         }
-        QCOMPARE(Notes(Doc()->GetNodeList()),
+        QCOMPARE(notes(doc()->nodeList()),
                  (QList<TestNote>{{"Recovered", "Milk, recovered", 1}, {"Child", "", 2}}));
-        QVERIFY(Doc()->IsModified());
-        QCOMPARE(Doc()->GetDocPath(), file);
-        QVERIFY(!Doc()->IsReadOnly());
-        QCOMPARE(Frame()->windowTitle(), QStringLiteral("crashed.nte[*] - Jotterwick"));
-        QVERIFY(Frame()->isWindowModified());
-        QCOMPARE(m_window.Text()->GetText(), QStringLiteral("Milk, recovered"));
-        QVERIFY(Frame()->statusBar()->currentMessage().startsWith(
+        QVERIFY(doc()->isModified());
+        QCOMPARE(doc()->docPath(), file);
+        QVERIFY(!doc()->isReadOnly());
+        QCOMPARE(frame()->windowTitle(), QStringLiteral("crashed.nte[*] - Jotterwick"));
+        QVERIFY(frame()->isWindowModified());
+        QCOMPARE(m_window.text()->text(), QStringLiteral("Milk, recovered"));
+        QVERIFY(frame()->statusBar()->currentMessage().startsWith(
             QStringLiteral("Recovered the changes of ")));
-        QLockFile lock(NoteDocument::LockFilePath(file));
+        QLockFile lock(NoteDocument::lockFilePath(file));
         qint64 owner = 0;
         QVERIFY(lock.getLockInfo(&owner, nullptr, nullptr));
         QCOMPARE(owner, QCoreApplication::applicationPid());
-        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(fileBytes(file), before);
 
         // Kept up to date from here on, in the same entry.
-        const QStringList entry = RecoveryFiles();
+        const QStringList entry = recoveryFiles();
         QCOMPARE(entry.size(), 3);
-        Type(QStringLiteral(" again"));
-        WriteRecovery();
-        QCOMPARE(RecoveryFiles(), entry);
-        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk, recovered again"));
+        type(QStringLiteral(" again"));
+        writeRecovery();
+        QCOMPARE(recoveryFiles(), entry);
+        QCOMPARE(readNotes(onlyNotesFile()).value(0).text, QStringLiteral("Milk, recovered again"));
 
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QVERIFY(prompter.fileRequests.isEmpty());
-        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk, recovered again"));
-        QCOMPARE(RecoveryFiles(), QStringList());
+        QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk, recovered again"));
+        QCOMPARE(recoveryFiles(), QStringList());
     }
 
     // The recovered document starts from its file as the crashed copy knew it: a file changed
@@ -671,32 +671,32 @@ private Q_SLOTS:
     void recoveredDocumentKnowsItsFileAsItWas()
     {
         QFETCH(bool, changedSince);
-        const QString file = Path(QStringLiteral("crashed.nte"));
-        WriteNotes(file, Shopping());
-        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+        const QString file = path(QStringLiteral("crashed.nte"));
+        writeNotes(file, shopping());
+        leaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
         if (changedSince)
-            WriteNotes(file, {{"Theirs", "written after the crash", 1}});
-        const QByteArray before = FileBytes(file);
+            writeNotes(file, {{"Theirs", "written after the crash", 1}});
+        const QByteArray before = fileBytes(file);
 
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << RecoveryAnswer::Recover;
         prompter.changedOnDiskAnswers << ChangedOnDiskAnswer::Cancel << ChangedOnDiskAnswer::Cancel;
-        Start();
-        QCOMPARE(Doc()->GetDocPath(), file);
+        start();
+        QCOMPARE(doc()->docPath(), file);
         if (changedSince)
             QTRY_COMPARE(prompter.changedFiles.size(), 1);
         else
             QTest::qWait(FileWatch::kQuietMs + 600);
         QCOMPARE(prompter.changedFiles.size(), changedSince ? 1 : 0);
 
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QCOMPARE(prompter.changedFiles.size(), changedSince ? 2 : 0);
         if (changedSince) {
-            QCOMPARE(FileBytes(file), before);
-            QVERIFY(Doc()->IsModified());
+            QCOMPARE(fileBytes(file), before);
+            QVERIFY(doc()->isModified());
         } else {
-            QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk, recovered"));
-            QVERIFY(!Doc()->IsModified());
+            QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk, recovered"));
+            QVERIFY(!doc()->isModified());
         }
     }
 
@@ -704,71 +704,71 @@ private Q_SLOTS:
     // has open comes back read-only, as opening it would.
     void recoveredUntitledAndHeldDocuments()
     {
-        LeaveEntryOfKilledCopy(QString(), QStringLiteral("never saved"));
+        leaveEntryOfKilledCopy(QString(), QStringLiteral("never saved"));
         {
             ScriptedPrompter prompter;
             prompter.recoveryAnswers << RecoveryAnswer::Recover;
-            Start();
+            start();
             QCOMPARE(prompter.recoveryQuestions.value(0).document,
                      QStringLiteral("An untitled document"));
-            QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
-            QVERIFY(Doc()->IsModified());
-            QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("never saved"));
-            QVERIFY(Frame()->close()); // saved quietly as an untitled file
-            QCOMPARE(RecoveryFiles(), QStringList());
+            QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
+            QVERIFY(doc()->isModified());
+            QCOMPARE(doc()->nodeText(1), QStringLiteral("never saved"));
+            QVERIFY(frame()->close()); // saved quietly as an untitled file
+            QCOMPARE(recoveryFiles(), QStringList());
             m_window.app.reset();
         }
 
-        const QString file = Path(QStringLiteral("locked.nte"));
-        WriteNotes(file, Shopping());
-        LeaveEntryOfKilledCopy(file, QStringLiteral("mine"));
-        QLockFile other(NoteDocument::LockFilePath(file));
+        const QString file = path(QStringLiteral("locked.nte"));
+        writeNotes(file, shopping());
+        leaveEntryOfKilledCopy(file, QStringLiteral("mine"));
+        QLockFile other(NoteDocument::lockFilePath(file));
         QVERIFY(other.tryLock(0)); // held as a running copy holds it
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << RecoveryAnswer::Recover;
-        Start();
-        QCOMPARE(Doc()->GetDocPath(), file);
-        QVERIFY(Doc()->IsReadOnly());
-        QVERIFY(Doc()->IsModified());
+        start();
+        QCOMPARE(doc()->docPath(), file);
+        QVERIFY(doc()->isReadOnly());
+        QVERIFY(doc()->isModified());
     }
 
     // Several entries are asked about in turn, newest first: Discard goes on to the next, Recover
     // ends the questions and the rest wait for the next start.
     void severalEntriesInTurn()
     {
-        const QString older = Path(QStringLiteral("older.nte"));
-        const QString newer = Path(QStringLiteral("newer.nte"));
-        const QString newest = Path(QStringLiteral("newest.nte"));
+        const QString older = path(QStringLiteral("older.nte"));
+        const QString newer = path(QStringLiteral("newer.nte"));
+        const QString newest = path(QStringLiteral("newest.nte"));
         const QDateTime now = QDateTime::currentDateTime();
         for (const QString& file : {older, newer, newest}) {
-            LeaveEntryOfKilledCopy(file, QFileInfo(file).baseName());
-            const QStringList notes = RecoveryFiles(".nte");
+            leaveEntryOfKilledCopy(file, QFileInfo(file).baseName());
+            const QStringList notes = recoveryFiles(".nte");
             for (const QString& name : notes) {
-                const QString path = QDir(RecoveryEntry::Folder()).filePath(name);
+                const QString path = QDir(RecoveryEntry::folder()).filePath(name);
                 if (QFileInfo(path).lastModified() > now.addDays(-1))
-                    SetWrittenAt(path, file == older   ? now.addDays(-3)
+                    setWrittenAt(path, file == older   ? now.addDays(-3)
                                        : file == newer ? now.addDays(-2)
                                                        : now.addDays(-1));
             }
         }
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << RecoveryAnswer::Discard << RecoveryAnswer::Recover;
-        Start();
+        start();
         QCOMPARE(prompter.recoveryQuestions.size(), 2);
         QVERIFY(prompter.recoveryQuestions[0].document.startsWith(QLatin1String("newest.nte in")));
         QCOMPARE(prompter.recoveryQuestions[0].othersWaiting, 2);
         QVERIFY(prompter.recoveryQuestions[1].document.startsWith(QLatin1String("newer.nte in")));
         QCOMPARE(prompter.recoveryQuestions[1].othersWaiting, 1);
-        QCOMPARE(Doc()->GetDocPath(), newer);
-        QCOMPARE(RecoveryFiles(".nte").size(), 2); // the recovered one's and the one left
+        QCOMPARE(doc()->docPath(), newer);
+        QCOMPARE(recoveryFiles(".nte").size(), 2); // the recovered one's and the one left
         m_window.app.reset();
 
         // Later ends the questions at once.
         prompter.recoveryQuestions.clear();
         prompter.recoveryAnswers = {RecoveryAnswer::Later};
-        Start();
+        start();
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
-        QCOMPARE(RecoveryFiles(".nte").size(), 2);
+        QCOMPARE(recoveryFiles(".nte").size(), 2);
     }
 
     // The box itself: it names the document and the time, Enter recovers, Escape is Later, and
@@ -794,7 +794,7 @@ private Q_SLOTS:
         question.othersWaiting = others;
         QString shown;
         const RecoveryAnswer result =
-            WithModal([&] { return prompter.AskRecovery(question); },
+            withModal([&] { return prompter.askRecovery(question); },
                       [&](QDialog* dialog) {
                           auto* box = qobject_cast<QMessageBox*>(dialog);
                           QVERIFY(box);
@@ -820,38 +820,38 @@ private Q_SLOTS:
     // the question is answered.
     void aRaiseDuringTheQuestionShowsNoEmptyWindow()
     {
-        const QString file = Path(QStringLiteral("raised.nte"));
-        WriteNotes(file, Shopping());
-        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+        const QString file = path(QStringLiteral("raised.nte"));
+        writeNotes(file, shopping());
+        leaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
         AppPrompter real;
-        Prompter* previous = Prompter::Install(&real);
-        auto restore = qScopeGuard([&] { Prompter::Install(previous); });
+        Prompter* previous = Prompter::install(&real);
+        auto restore = qScopeGuard([&] { Prompter::install(previous); });
         m_window.app = std::make_unique<Application>();
         bool windowShown = true;
         const bool started =
-            WithModal([&] { return m_window.app->InitInstance({}); },
+            withModal([&] { return m_window.app->initInstance({}); },
                       [&](QDialog* dialog) {
                           SingleInstance second(QCoreApplication::applicationName());
-                          QVERIFY(!second.Claim());
-                          QTRY_COMPARE(m_window.app->RaiseRequests(), 1);
-                          windowShown = Frame()->isVisible();
+                          QVERIFY(!second.claim());
+                          QTRY_COMPARE(m_window.app->raiseRequests(), 1);
+                          windowShown = frame()->isVisible();
                           QVERIFY(dialog->isVisible());
                           QTest::keyClick(dialog, Qt::Key_Return); // Recover
                       });
         QVERIFY(started);
         QVERIFY(!windowShown);
-        QVERIFY(Frame()->isVisible());
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk, recovered"));
+        QVERIFY(frame()->isVisible());
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("Milk, recovered"));
     }
 
     // What a start tells and asks, from a child run with a time limit, so a start that waits
     // for ever fails instead of freezing the tests.
-    QStringList StartInChild()
+    QStringList startInChild()
     {
         Child child;
-        child.Start({QStringLiteral("--start-program")});
+        child.start({QStringLiteral("--start-program")});
         if (!child.process.waitForFinished(20000)) {
-            child.Kill();
+            child.kill();
             return {QStringLiteral("froze")};
         }
         if (child.process.exitCode() != 0)
@@ -895,19 +895,19 @@ private Q_SLOTS:
         QFETCH(QString, suffix);
         QFETCH(QString, planted);
         QFETCH(QString, what);
-        const QString sound = Path(QStringLiteral("sound.nte"));
-        WriteNotes(sound, Shopping());
-        LeaveEntryOfKilledCopy(sound, QStringLiteral("sound"));
+        const QString sound = path(QStringLiteral("sound.nte"));
+        writeNotes(sound, shopping());
+        leaveEntryOfKilledCopy(sound, QStringLiteral("sound"));
 
-        const QString base = QDir(RecoveryEntry::Folder()).filePath(QStringLiteral("planted"));
-        const QString elsewhere = Path(QStringLiteral("elsewhere.nte"));
-        WriteNotes(elsewhere, {{"Elsewhere", "not recovery data", 1}});
-        const QByteArray elsewhereBytes = FileBytes(elsewhere);
+        const QString base = QDir(RecoveryEntry::folder()).filePath(QStringLiteral("planted"));
+        const QString elsewhere = path(QStringLiteral("elsewhere.nte"));
+        writeNotes(elsewhere, {{"Elsewhere", "not recovery data", 1}});
+        const QByteArray elsewhereBytes = fileBytes(elsewhere);
         for (const char* other : {".nte", ".info"}) {
             if (suffix == QLatin1String(other))
                 continue;
             if (QLatin1String(other) == QLatin1String(".nte")) {
-                WriteNotes(base + QLatin1String(other), {{"Planted", "", 1}});
+                writeNotes(base + QLatin1String(other), {{"Planted", "", 1}});
             } else {
                 QFile info(base + QLatin1String(other));
                 QVERIFY(info.open(QIODevice::WriteOnly));
@@ -930,7 +930,7 @@ private Q_SLOTS:
         struct stat before = {};
         QCOMPARE(::lstat(name.constData(), &before), 0);
 
-        const QStringList told = StartInChild();
+        const QStringList told = startInChild();
         QVERIFY2(told.value(0) != QLatin1String("froze"), "the start froze on the planted file");
         QCOMPARE(told.filter(QStringLiteral("question: ")),
                  QStringList{QStringLiteral("question: sound.nte in %1")
@@ -940,35 +940,35 @@ private Q_SLOTS:
             QStringList{QStringLiteral("message: These files in the recovery folder %1 are "
                                        "no recovery data the program wrote, so they were "
                                        "skipped and left where they are:|planted%2 (%3)")
-                            .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), suffix, what)});
+                            .arg(QDir::toNativeSeparators(RecoveryEntry::folder()), suffix, what)});
         struct stat after = {};
         QCOMPARE(::lstat(name.constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino);
-        QCOMPARE(FileBytes(elsewhere), elsewhereBytes);
+        QCOMPARE(fileBytes(elsewhere), elsewhereBytes);
     }
 
     // Something that is no file of an entry where a document's entry would go (a pipe there would
     // make the first copy wait for ever): the copy goes to an entry of its own beside it.
     void plantedFileWhereAnEntryGoes()
     {
-        const QString file = Path(QStringLiteral("planted where.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("planted where.nte"));
+        writeNotes(file, shopping());
         QString error;
-        QVERIFY(RecoveryEntry::MakeFolder(&error));
+        QVERIFY(RecoveryEntry::makeFolder(&error));
         QString base;
         {
-            std::unique_ptr<RecoveryEntry> probe = RecoveryEntry::Create(file, &error);
+            std::unique_ptr<RecoveryEntry> probe = RecoveryEntry::create(file, &error);
             QVERIFY(probe);
-            base = probe->Base();
-            probe->Remove();
+            base = probe->base();
+            probe->remove();
         }
         const QByteArray pipe = QFile::encodeName(base + QLatin1String(".nte"));
         QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
 
         Child child;
-        HoldEntryInChild(child, file, QStringLiteral("copied"));
-        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("copied"));
-        QVERIFY(OnlyNotesFile().startsWith(base + QLatin1Char('-')));
+        holdEntryInChild(child, file, QStringLiteral("copied"));
+        QCOMPARE(readNotes(onlyNotesFile()).value(0).text, QStringLiteral("copied"));
+        QVERIFY(onlyNotesFile().startsWith(base + QLatin1Char('-')));
         struct stat st = {};
         QCOMPARE(::lstat(pipe.constData(), &st), 0);
         QVERIFY(S_ISFIFO(st.st_mode));
@@ -994,13 +994,13 @@ private Q_SLOTS:
     {
         QFETCH(QString, change);
         QFETCH(QString, problem);
-        if (change == QLatin1String("owner") && !CanActAsAnotherUser())
+        if (change == QLatin1String("owner") && !canActAsAnotherUser())
             QSKIP("giving a folder to another user needs root");
-        const QString file = Path(QStringLiteral("crashed.nte"));
-        WriteNotes(file, Shopping());
-        LeaveEntryOfKilledCopy(file, QStringLiteral("recovered"));
-        const QStringList left = RecoveryFiles();
-        const QByteArray folder = QFile::encodeName(RecoveryEntry::Folder());
+        const QString file = path(QStringLiteral("crashed.nte"));
+        writeNotes(file, shopping());
+        leaveEntryOfKilledCopy(file, QStringLiteral("recovered"));
+        const QStringList left = recoveryFiles();
+        const QByteArray folder = QFile::encodeName(RecoveryEntry::folder());
         if (change == QLatin1String("owner"))
             QCOMPARE(::chown(folder.constData(), kAnotherUser, kAnotherUser), 0);
         else
@@ -1012,14 +1012,14 @@ private Q_SLOTS:
 
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << RecoveryAnswer::Discard;
-        Start({file});
+        start({file});
         if (problem.isEmpty()) {
             QCOMPARE(prompter.recoveryQuestions.size(), 1);
             QVERIFY(prompter.messages.isEmpty());
-            Select(1);
-            Type(QStringLiteral(" typed"));
-            WriteRecovery();
-            QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).text, QStringLiteral("Milk typed"));
+            select(1);
+            type(QStringLiteral(" typed"));
+            writeRecovery();
+            QCOMPARE(readNotes(onlyNotesFile()).value(0).text, QStringLiteral("Milk typed"));
             struct stat st = {};
             QCOMPARE(::stat(folder.constData(), &st), 0);
             QCOMPARE(st.st_mode & 0777, 0700u);
@@ -1030,18 +1030,18 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("The recovery folder %1 is not used: %2. No recovery "
                                             "data is offered from it, and unsaved changes are not "
                                             "copied for recovery while that is so.")
-                                 .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), problem)});
-        QCOMPARE(Doc()->GetDocPath(), file);
+                                 .arg(QDir::toNativeSeparators(RecoveryEntry::folder()), problem)});
+        QCOMPARE(doc()->docPath(), file);
 
         // Changes are not copied there, and the status bar says why.
-        Select(1);
-        Type(QStringLiteral(" typed"));
-        WriteRecovery();
-        QCOMPARE(Frame()->statusBar()->currentMessage(),
+        select(1);
+        type(QStringLiteral(" typed"));
+        writeRecovery();
+        QCOMPARE(frame()->statusBar()->currentMessage(),
                  QStringLiteral("Recovery data could not be written to %1 (%2). The document and "
                                 "its file are not affected.")
-                     .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), problem));
-        QCOMPARE(RecoveryFiles(), left);
+                     .arg(QDir::toNativeSeparators(RecoveryEntry::folder()), problem));
+        QCOMPARE(recoveryFiles(), left);
     }
 
     // Recovered from an entry that has no record of the document's file as it was: there is no
@@ -1061,29 +1061,29 @@ private Q_SLOTS:
     {
         QFETCH(std::optional<MessageAnswer>, answer);
         QFETCH(bool, fileThere);
-        const QString file = Path(QStringLiteral("unknown.nte"));
-        const QString elsewhere = Path(QStringLiteral("unknown elsewhere.nte"));
+        const QString file = path(QStringLiteral("unknown.nte"));
+        const QString elsewhere = path(QStringLiteral("unknown elsewhere.nte"));
         QFile::remove(elsewhere);
-        WriteNotes(file, Shopping());
-        LeaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
+        writeNotes(file, shopping());
+        leaveEntryOfKilledCopy(file, QStringLiteral("Milk, recovered"));
         {
-            QFile info(QDir(RecoveryEntry::Folder()).filePath(RecoveryFiles(".info").value(0)));
+            QFile info(QDir(RecoveryEntry::folder()).filePath(recoveryFiles(".info").value(0)));
             QVERIFY(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
             info.write(QJsonDocument(QJsonObject{{QStringLiteral("path"), file}}).toJson());
         }
         if (!fileThere)
             QVERIFY(QFile::remove(file));
-        const QByteArray before = FileBytes(file);
+        const QByteArray before = fileBytes(file);
 
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << RecoveryAnswer::Recover;
         if (answer)
             prompter.messageAnswers << *answer;
         prompter.fileAnswers << elsewhere;
-        Start();
-        QCOMPARE(Doc()->GetDocPath(), file);
-        QVERIFY(Doc()->IsModified());
-        const bool closed = Frame()->close();
+        start();
+        QCOMPARE(doc()->docPath(), file);
+        QVERIFY(doc()->isModified());
+        const bool closed = frame()->close();
 
         QCOMPARE(prompter.messages.size(), answer ? 1 : 0);
         if (answer) {
@@ -1097,20 +1097,20 @@ private Q_SLOTS:
         QCOMPARE(closed, answer != MessageAnswer::Cancel);
         const QString recovered = QStringLiteral("Milk, recovered");
         if (answer == MessageAnswer::Yes || !fileThere)
-            QCOMPARE(ReadNotes(file).value(0).text, recovered);
+            QCOMPARE(readNotes(file).value(0).text, recovered);
         else
-            QCOMPARE(FileBytes(file), before);
-        QCOMPARE(ReadNotes(elsewhere).value(0).text,
+            QCOMPARE(fileBytes(file), before);
+        QCOMPARE(readNotes(elsewhere).value(0).text,
                  answer == MessageAnswer::No ? recovered : QString());
         if (answer == MessageAnswer::Cancel)
-            QVERIFY(Doc()->IsModified());
+            QVERIFY(doc()->isModified());
     }
 
     // A recovery file that cannot be read is reported the usual way and kept.
     void damagedRecoveryDataIsKept()
     {
-        LeaveEntryOfKilledCopy(Path(QStringLiteral("damaged.nte")), QStringLiteral("x"));
-        const QString notes = OnlyNotesFile();
+        leaveEntryOfKilledCopy(path(QStringLiteral("damaged.nte")), QStringLiteral("x"));
+        const QString notes = onlyNotesFile();
         {
             QFile file(notes);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -1118,13 +1118,13 @@ private Q_SLOTS:
         }
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << RecoveryAnswer::Recover;
-        Start();
+        start();
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].contains(QDir::toNativeSeparators(notes)),
                  qPrintable(prompter.messages[0]));
         QVERIFY(prompter.messages[0].contains(QLatin1String("kept")));
-        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
-        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
+        QVERIFY(!doc()->isModified());
         QVERIFY(QFile::exists(notes));
     }
 
@@ -1133,26 +1133,26 @@ private Q_SLOTS:
     void entryNames()
     {
         QString error;
-        QVERIFY(RecoveryEntry::MakeFolder(&error));
+        QVERIFY(RecoveryEntry::makeFolder(&error));
         QDir(m_dir.path()).mkpath(QStringLiteral("a"));
         QDir(m_dir.path()).mkpath(QStringLiteral("b"));
-        const QString a = Path(QStringLiteral("a/notes.nte"));
-        const QString b = Path(QStringLiteral("b/notes.nte"));
-        WriteNotes(a, {});
-        QVERIFY(QFile::link(a, Path(QStringLiteral("link.nte"))));
-        auto first = RecoveryEntry::Create(a, &error);
-        auto second = RecoveryEntry::Create(b, &error);
+        const QString a = path(QStringLiteral("a/notes.nte"));
+        const QString b = path(QStringLiteral("b/notes.nte"));
+        writeNotes(a, {});
+        QVERIFY(QFile::link(a, path(QStringLiteral("link.nte"))));
+        auto first = RecoveryEntry::create(a, &error);
+        auto second = RecoveryEntry::create(b, &error);
         QVERIFY(first && second);
-        QVERIFY(first->Base() != second->Base());
+        QVERIFY(first->base() != second->base());
         // The same file by another name: its entry is held, so this one gets a name apart.
-        auto viaLink = RecoveryEntry::Create(Path(QStringLiteral("link.nte")), &error);
+        auto viaLink = RecoveryEntry::create(path(QStringLiteral("link.nte")), &error);
         QVERIFY(viaLink);
-        QCOMPARE(viaLink->Base(),
-                 first->Base() + QStringLiteral("-%1").arg(QCoreApplication::applicationPid()));
-        first->Remove();
-        second->Remove();
-        viaLink->Remove();
-        QCOMPARE(RecoveryFiles(), QStringList());
+        QCOMPARE(viaLink->base(),
+                 first->base() + QStringLiteral("-%1").arg(QCoreApplication::applicationPid()));
+        first->remove();
+        second->remove();
+        viaLink->remove();
+        QCOMPARE(recoveryFiles(), QStringList());
     }
 
     // Hours and minutes in the user's own form, with the day in words when it is close.
@@ -1182,7 +1182,7 @@ private Q_SLOTS:
         const QLocale before;
         QLocale::setDefault(locale);
         const QString described =
-            RecoveryEntry::DescribeTime(time, QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
+            RecoveryEntry::describeTime(time, QDateTime(QDate(2026, 12, 17), QTime(9, 30)));
         QLocale::setDefault(before);
         QCOMPARE(described, expected);
     }
@@ -1191,19 +1191,19 @@ private Q_SLOTS:
     // and discarding it leaves nothing behind, not even the finished copy that never got its name.
     void aWriteKilledAtTheLastStep()
     {
-        const QString file = Path(QStringLiteral("last step.nte"));
+        const QString file = path(QStringLiteral("last step.nte"));
         Child child;
-        child.Start({QStringLiteral("--die-while-writing-recovery"), file});
+        child.start({QStringLiteral("--die-while-writing-recovery"), file});
         QVERIFY(child.process.waitForFinished(20000));
         QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
-        QCOMPARE(RecoveryFiles(".tmp").size(), 1);
-        QCOMPARE(ReadNotes(OnlyNotesFile()).value(0).title, QStringLiteral("First"));
+        QCOMPARE(recoveryFiles(".tmp").size(), 1);
+        QCOMPARE(readNotes(onlyNotesFile()).value(0).title, QStringLiteral("First"));
 
         ScriptedPrompter prompter;
         prompter.recoveryAnswers << RecoveryAnswer::Discard;
-        Start();
+        start();
         QCOMPARE(prompter.recoveryQuestions.size(), 1);
-        QCOMPARE(RecoveryFiles(), QStringList());
+        QCOMPARE(recoveryFiles(), QStringList());
     }
 
     // A program killed at any moment while writing its recovery data leaves one whole version
@@ -1212,9 +1212,9 @@ private Q_SLOTS:
     {
         QRandomGenerator random(20261217);
         for (int round = 0; round < 8; ++round) {
-            QDir(RecoveryEntry::Folder()).removeRecursively();
+            QDir(RecoveryEntry::folder()).removeRecursively();
             Child child;
-            child.Start({QStringLiteral("--write-recovery-forever")});
+            child.start({QStringLiteral("--write-recovery-forever")});
             QVERIFY(child.process.waitForReadyRead(20000)); // the first version is written
             QTest::qWait(static_cast<int>(random.bounded(10, 400)));
             const qint64 pid = child.process.processId();
@@ -1227,9 +1227,9 @@ private Q_SLOTS:
                     reported = line.toInt();
             QVERIFY(reported >= 1);
 
-            const QString notes = OnlyNotesFile();
+            const QString notes = onlyNotesFile();
             QVERIFY(!notes.isEmpty());
-            const QList<TestNote> written = ReadNotes(notes);
+            const QList<TestNote> written = readNotes(notes);
             QVERIFY(!written.isEmpty());
             const int version = written[0].title.section(QLatin1Char(' '), 0, 0).mid(1).toInt();
             QVERIFY2(version == reported || version == reported + 1,
@@ -1237,19 +1237,19 @@ private Q_SLOTS:
                                     .arg(round)
                                     .arg(version)
                                     .arg(reported)));
-            QCOMPARE(written, Version(version));
+            QCOMPARE(written, ::version(version));
             // Beside it at most a finished copy that was being put in place, named after the
             // killed process; removing the entry takes it too.
             const QString killed = QStringLiteral(".%1.tmp").arg(pid);
-            for (const QString& name : RecoveryFiles())
+            for (const QString& name : recoveryFiles())
                 QVERIFY2(name.endsWith(QLatin1String(".nte")) ||
                              name.endsWith(QLatin1String(".info")) ||
                              name.endsWith(QLatin1String(".lock")) || name.endsWith(killed),
                          qPrintable(name));
-            std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::ClaimOrphans();
+            std::vector<std::unique_ptr<RecoveryEntry>> entries = RecoveryEntry::claimOrphans();
             QCOMPARE(entries.size(), size_t(1));
-            entries[0]->Remove();
-            QCOMPARE(RecoveryFiles(), QStringList());
+            entries[0]->remove();
+            QCOMPARE(recoveryFiles(), QStringList());
         }
     }
 };
@@ -1280,13 +1280,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
     if (child && std::strcmp(argv[1], "--write-recovery-forever") == 0)
-        return WriteRecoveryForever();
+        return writeRecoveryForever();
     if (child && std::strcmp(argv[1], "--die-while-writing-recovery") == 0 && argc > 2)
-        return DieWhileWritingRecovery(QString::fromLocal8Bit(argv[2]));
+        return dieWhileWritingRecovery(QString::fromLocal8Bit(argv[2]));
     if (child && std::strcmp(argv[1], "--start-program") == 0)
-        return StartProgramAndTell();
+        return startProgramAndTell();
     if (child && argc > 3)
-        return HoldEntry(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return holdEntry(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestRecovery test;
     return QTest::qExec(&test, argc, argv);
 }

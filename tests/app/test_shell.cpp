@@ -73,25 +73,25 @@
 namespace {
 
 // A menu text as the user reads it: without the '&' that marks its mnemonic.
-QString Shown(QString text)
+QString shown(QString text)
 {
     return text.replace(QLatin1String("&&"), QLatin1String("\x01"))
         .remove(QLatin1Char('&'))
         .replace(QLatin1Char('\x01'), QLatin1Char('&'));
 }
 
-QString DocumentsFolder()
+QString documentsFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 // Removes the files earlier quiet saves left in the documents folder.
-void ClearDocumentsFolder()
+void clearDocumentsFolder()
 {
-    QDir(DocumentsFolder()).removeRecursively();
+    QDir(documentsFolder()).removeRecursively();
 }
 
-QString FolderRefusesMessage(const QString& file)
+QString folderRefusesMessage(const QString& file)
 {
     return QStringLiteral("%1 cannot be saved: the folder %2 does not allow new files, and a save "
                           "writes the new copy there before it replaces the old one.\n"
@@ -125,13 +125,13 @@ private:
     QByteArray m_old;
 };
 
-QStringList Entries(const QString& folder)
+QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                   QDir::System);
 }
 
-sockaddr_un SocketAddress(const QString& path)
+sockaddr_un socketAddress(const QString& path)
 {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -166,34 +166,34 @@ class TestShell : public QObject
     QTemporaryDir m_dir;
     std::unique_ptr<Application> m_app;
 
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
-    NoteDocument* Doc() const { return m_app->GetDocument(); }
-    MainWindow* Frame() const { return m_app->GetMainFrame(); }
-    OutlineView* Tree() const { return Frame()->GetTallyView(); }
-    OutlineClipboard* NoteClipboard() const { return Frame()->outlineClipboard(); }
-    NoteTextView* Text() const { return Frame()->GetDetailView(); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    NoteDocument* doc() const { return m_app->document(); }
+    MainWindow* frame() const { return m_app->mainFrame(); }
+    OutlineView* tree() const { return frame()->tallyView(); }
+    OutlineClipboard* noteClipboard() const { return frame()->outlineClipboard(); }
+    NoteTextView* text() const { return frame()->detailView(); }
 
-    void Start(const QStringList& args = {})
+    void start(const QStringList& args = {})
     {
         m_app = std::make_unique<Application>();
-        QVERIFY(m_app->InitInstance(args));
+        QVERIFY(m_app->initInstance(args));
     }
 
-    void Select(int pos)
+    void select(int pos)
     {
-        const QModelIndex item = Tree()->IndexAt(pos);
+        const QModelIndex item = tree()->indexAtPosition(pos);
         QVERIFY(item.isValid());
-        Tree()->setCurrentIndex(item);
+        tree()->setCurrentIndex(item);
     }
 
-    void Type(const QString& text)
+    void type(const QString& text)
     {
-        Text()->setFocus();
-        Text()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(Text(), text);
+        this->text()->setFocus();
+        this->text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(this->text(), text);
     }
 
-    QList<TestNote> Shopping() const
+    QList<TestNote> shopping() const
     {
         return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2, 0}, {"Work", "Call Bob\r\nEmail", 1}};
     }
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
     }
 
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
 
     void cleanup() { m_app.reset(); }
 
@@ -213,35 +213,35 @@ private Q_SLOTS:
 
     void startsWithAnEmptyUntitledDocument()
     {
-        Start();
-        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
-        QVERIFY(Doc()->IsDocumentOpen());
-        QCOMPARE(Tree()->model()->rowCount(), 1);
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
-        QCOMPARE(Tree()->currentIndex(), Tree()->GetRootItem());
-        QVERIFY(Text()->toPlainText().isEmpty());
-        QVERIFY(Text()->isReadOnly());
-        QVERIFY(Frame()->isVisible());
-        QCOMPARE(Registry::InstanceWindow.Get(), static_cast<int>(Frame()->winId()));
+        start();
+        QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
+        QVERIFY(doc()->isDocumentOpen());
+        QCOMPARE(tree()->model()->rowCount(), 1);
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("Untitled"));
+        QCOMPARE(tree()->currentIndex(), tree()->rootItem());
+        QVERIFY(text()->toPlainText().isEmpty());
+        QVERIFY(text()->isReadOnly());
+        QVERIFY(frame()->isVisible());
+        QCOMPARE(Registry::InstanceWindow.value(), static_cast<int>(frame()->winId()));
     }
 
     void opensTheFileNamedOnTheCommandLine()
     {
-        const QString file = Path(QStringLiteral("notes.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("notes.nte"));
+        writeNotes(file, shopping());
         // The last document is not consulted when a file is named.
-        const QString other = Path(QStringLiteral("other.nte"));
-        WriteNotes(other, {{"Other", "", 1}});
-        Registry::AutoOpenLastDocument.Set(1);
-        Registry::LastDocument.Set(other);
+        const QString other = path(QStringLiteral("other.nte"));
+        writeNotes(other, {{"Other", "", 1}});
+        Registry::AutoOpenLastDocument.setValue(1);
+        Registry::LastDocument.setValue(other);
 
-        Start({file});
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("notes.nte"));
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
-        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Shopping"));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk"));
-        QVERIFY(!Text()->isReadOnly());
-        QVERIFY(Tree()->isExpanded(Tree()->GetRootItem()));
+        start({file});
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("notes.nte"));
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("Shopping"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Milk"));
+        QVERIFY(!text()->isReadOnly());
+        QVERIFY(tree()->isExpanded(tree()->rootItem()));
     }
 
     // "--" ends the options: the argument after it is the document, whatever its name.
@@ -259,12 +259,12 @@ private Q_SLOTS:
         QFETCH(QString, root);
         ScriptedPrompter prompter;
         if (args.size() > 1) {
-            WriteNotes(Path(args[1]), Shopping());
-            args[1] = Path(args[1]);
+            writeNotes(path(args[1]), shopping());
+            args[1] = path(args[1]);
         }
-        Start(args);
+        start(args);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Tree()->GetRootItem().data().toString(), root);
+        QCOMPARE(tree()->rootItem().data().toString(), root);
     }
 
     // However short the message, the box leaves its title bar room for the caption beside the
@@ -282,7 +282,7 @@ private Q_SLOTS:
         AppPrompter prompter;
         int width = 0;
         QString caption;
-        WithModal(
+        withModal(
             [&] {
                 if (kind == 0)
                     return int(prompter.messageBox(QStringLiteral("Exported Notes"), {},
@@ -290,7 +290,7 @@ private Q_SLOTS:
                 if (kind == 1)
                     return int(prompter.messageBox(QStringLiteral("Go?"), {}, MessageButtons::YesNo,
                                                    MessageIcon::None));
-                return int(prompter.AskAfterFailedSave(QStringLiteral("Full.")));
+                return int(prompter.askAfterFailedSave(QStringLiteral("Full.")));
             },
             [&](QDialog* box) {
                 width = box->width();
@@ -340,11 +340,11 @@ private Q_SLOTS:
         question.offerKeepMine = kind == 0;
         QStringList shown;
         QString details;
-        const QVariant result = WithModal(
+        const QVariant result = withModal(
             [&] {
                 return kind == 2 ? QVariant::fromValue(
-                                       prompter.AskSaveElsewhere(QStringLiteral("Disk full.")))
-                                 : QVariant::fromValue(prompter.AskChangedOnDisk(question));
+                                       prompter.askSaveElsewhere(QStringLiteral("Disk full.")))
+                                 : QVariant::fromValue(prompter.askChangedOnDisk(question));
             },
             [&](QDialog* dialog) {
                 auto* box = qobject_cast<QMessageBox*>(dialog);
@@ -367,9 +367,9 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         m_app = std::make_unique<Application>();
-        QVERIFY(!m_app->InitInstance({Path(QStringLiteral("missing.nte"))}));
-        QCOMPARE(m_app->GetExitCode(), 1);
-        QCOMPARE(prompter.messages, QStringList{Path(QStringLiteral("missing.nte")) +
+        QVERIFY(!m_app->initInstance({path(QStringLiteral("missing.nte"))}));
+        QCOMPARE(m_app->exitCode(), 1);
+        QCOMPARE(prompter.messages, QStringList{path(QStringLiteral("missing.nte")) +
                                                 QStringLiteral(" was not found.")});
     }
 
@@ -388,50 +388,50 @@ private Q_SLOTS:
         QFETCH(int, option);
         QFETCH(bool, recorded);
         QFETCH(QString, root);
-        const QString last = Path(QStringLiteral("last.nte"));
-        WriteNotes(last, Shopping());
-        Registry::AutoOpenLastDocument.Set(option);
+        const QString last = path(QStringLiteral("last.nte"));
+        writeNotes(last, shopping());
+        Registry::AutoOpenLastDocument.setValue(option);
         if (recorded)
-            Registry::LastDocument.Set(last);
-        Start();
-        QCOMPARE(Tree()->GetRootItem().data().toString(), root);
-        QCOMPARE(Doc()->IsModified(), false);
+            Registry::LastDocument.setValue(last);
+        start();
+        QCOMPARE(tree()->rootItem().data().toString(), root);
+        QCOMPARE(doc()->isModified(), false);
     }
 
     void closingRecordsTheSourcePath()
     {
-        const QString file = Path(QStringLiteral("notes.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("notes.nte"));
+        writeNotes(file, shopping());
         ScriptedPrompter prompter;
         prompter.fileAnswers << file;
-        Start();
-        Frame()->triggerAction("fileOpen");
-        QCOMPARE(Doc()->GetDocPath(), file);
-        QVERIFY(Frame()->close());
-        QCOMPARE(Registry::LastDocument.Get(), file);
+        start();
+        frame()->triggerAction("fileOpen");
+        QCOMPARE(doc()->docPath(), file);
+        QVERIFY(frame()->close());
+        QCOMPARE(Registry::LastDocument.value(), file);
     }
 
     void secondCopyRaisesTheFirst()
     {
-        Start();
+        start();
         QProcess second;
         second.start(QStringLiteral(JOTTERWICK_EXE), {});
         QVERIFY(second.waitForFinished(20000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
-        QTRY_COMPARE(m_app->RaiseRequests(), 1);
+        QTRY_COMPARE(m_app->raiseRequests(), 1);
 
         // A document opened from the desktop while the program runs opens in the running copy.
-        const QString file = Path(QStringLiteral("from-the-desktop.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("from-the-desktop.nte"));
+        writeNotes(file, shopping());
         QProcess third;
         third.setWorkingDirectory(m_dir.path());
         third.start(QStringLiteral(JOTTERWICK_EXE), {QStringLiteral("from-the-desktop.nte")});
         QVERIFY(third.waitForFinished(20000));
         QCOMPARE(third.exitCode(), 0);
-        QTRY_COMPARE(Doc()->GetDocPath(), file);
-        QCOMPARE(m_app->RaiseRequests(), 2);
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QTRY_COMPARE(doc()->docPath(), file);
+        QCOMPARE(m_app->raiseRequests(), 2);
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
     }
 
     // A message box shown while the first copy handles a second start's request runs its own event
@@ -439,12 +439,12 @@ private Q_SLOTS:
     // while the box is open. Answering the box must leave the window running.
     void aBoxDuringASecondStartsRequestKeepsTheWindow()
     {
-        const QString file = Path(QStringLiteral("typed-into.nte"));
-        WriteNotes(file, Shopping());
-        const QString damaged = Path(QStringLiteral("damaged.nte"));
+        const QString file = path(QStringLiteral("typed-into.nte"));
+        writeNotes(file, shopping());
+        const QString damaged = path(QStringLiteral("damaged.nte"));
         QFile bad(damaged);
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(Hex("05 00 FF FF 01 00"));
+        bad.write(hex("05 00 FF FF 01 00"));
         bad.close();
 
         // A box that, like a real one, handles events until it is answered.
@@ -457,9 +457,9 @@ private Q_SLOTS:
                 return ScriptedPrompter::messageBox(text, caption, buttons, icon);
             }
         } prompter;
-        Start({file});
-        Select(1);
-        Type(QStringLiteral(" typed"));
+        start({file});
+        select(1);
+        type(QStringLiteral(" typed"));
 
         QProcess second;
         second.start(QStringLiteral(JOTTERWICK_EXE), {damaged});
@@ -467,15 +467,15 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode(), 0);
         QTRY_COMPARE(prompter.messages, QStringList{QStringLiteral("Unexpected file format.")});
         QTest::qWait(100);
-        QVERIFY(Frame()->isVisible());
-        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk typed"));
+        QVERIFY(frame()->isVisible());
+        QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk typed"));
 
         // The channel still works after the box.
         QProcess third;
         third.start(QStringLiteral(JOTTERWICK_EXE), {file});
         QVERIFY(third.waitForFinished(20000));
-        QTRY_COMPARE(Doc()->GetDocPath(), file);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
+        QTRY_COMPARE(doc()->docPath(), file);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Milk typed"));
     }
 
     // --- the single-copy channel
@@ -518,7 +518,7 @@ private Q_SLOTS:
         QFETCH(QString, runtime);
         QFETCH(QString, prepared);
         QFETCH(QString, expected);
-        if (!CanActAsAnotherUser())
+        if (!canActAsAnotherUser())
             QSKIP("making files of another user needs root");
         QTemporaryDir temporary;
         QTemporaryDir runtimeDir;
@@ -547,7 +547,7 @@ private Q_SLOTS:
             QCOMPARE(::mkdir(QFile::encodeName(elsewhere), 0700), 0);
             QVERIFY(QFile::link(elsewhere, ownTemporary));
         }
-        const QStringList before = Entries(temporary.path());
+        const QStringList before = entries(temporary.path());
 
         EnvironmentVariable tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
         EnvironmentVariable xdg("XDG_RUNTIME_DIR", runtime == QLatin1String("unset")
@@ -564,10 +564,10 @@ private Q_SLOTS:
         SingleInstance first(name);
         if (folder.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, alone);
-        QVERIFY(first.Claim());
-        QCOMPARE(first.Folder(), folder);
+        QVERIFY(first.claim());
+        QCOMPARE(first.folder(), folder);
         // Nothing of ours lies loose in the shared folder.
-        QStringList added = Entries(temporary.path());
+        QStringList added = entries(temporary.path());
         for (const QString& entry : before)
             added.removeOne(entry);
         QCOMPARE(added, expected == QLatin1String("temporary") ? QStringList{own} : QStringList());
@@ -576,9 +576,9 @@ private Q_SLOTS:
         if (folder.isEmpty()) {
             // Another user's folder is told nothing, and a later start runs too.
             if (prepared != QLatin1String("link"))
-                QCOMPARE(Entries(ownTemporary), QStringList());
+                QCOMPARE(entries(ownTemporary), QStringList());
             QTest::ignoreMessage(QtWarningMsg, alone);
-            QVERIFY(second.Claim());
+            QVERIFY(second.claim());
             return;
         }
         struct stat info
@@ -588,9 +588,9 @@ private Q_SLOTS:
         QVERIFY(S_ISDIR(info.st_mode));
         QCOMPARE(info.st_uid, ::geteuid());
         QCOMPARE(info.st_mode & 07777, mode_t(0700));
-        QVERIFY(first.SocketPath().startsWith(folder + QLatin1Char('/')));
+        QVERIFY(first.socketPath().startsWith(folder + QLatin1Char('/')));
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
-        QVERIFY(!second.Claim());
+        QVERIFY(!second.claim());
         QTRY_COMPARE(raised.count(), 1);
     }
 
@@ -606,12 +606,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, name);
         SingleInstance first(QCoreApplication::applicationName());
-        QVERIFY(first.Claim());
+        QVERIFY(first.claim());
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         QSignalSpy opened(&first, &SingleInstance::openRequested);
-        const QString path = Path(name);
+        const QString path = this->path(name);
         SingleInstance second(QCoreApplication::applicationName());
-        QVERIFY(!second.Claim(path));
+        QVERIFY(!second.claim(path));
         QTRY_COMPARE(opened.count(), 1);
         QCOMPARE(opened[0][0].toString(), path);
         QTest::qWait(50);
@@ -638,11 +638,11 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, message);
         SingleInstance first(QCoreApplication::applicationName());
-        QVERIFY(first.Claim());
+        QVERIFY(first.claim());
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         QSignalSpy opened(&first, &SingleInstance::openRequested);
         QLocalSocket strange;
-        strange.connectToServer(first.SocketPath());
+        strange.connectToServer(first.socketPath());
         QVERIFY(strange.waitForConnected(1000));
         strange.write(message);
         QTRY_COMPARE(strange.bytesToWrite(), qint64(0));
@@ -650,9 +650,9 @@ private Q_SLOTS:
         QTest::qWait(50);
 
         QLocalSocket request;
-        request.connectToServer(first.SocketPath());
+        request.connectToServer(first.socketPath());
         QVERIFY(request.waitForConnected(1000));
-        request.write(SingleInstance::RequestMessage({}));
+        request.write(SingleInstance::requestMessage({}));
         QVERIFY(request.waitForBytesWritten(1000));
         QTRY_COMPARE(raised.count(), 1);
         QTest::qWait(50);
@@ -665,7 +665,7 @@ private Q_SLOTS:
     void anOpenRequestWaitsForAnOpenDialog()
     {
         SingleInstance first(QCoreApplication::applicationName());
-        QVERIFY(first.Claim());
+        QVERIFY(first.claim());
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         QSignalSpy opened(&first, &SingleInstance::openRequested);
         QDialog dialog;
@@ -674,7 +674,7 @@ private Q_SLOTS:
         QTRY_VERIFY(QApplication::activeModalWidget());
 
         SingleInstance second(QCoreApplication::applicationName());
-        QVERIFY(!second.Claim(Path("later.nte")));
+        QVERIFY(!second.claim(path("later.nte")));
         QTRY_COMPARE(raised.count(), 1);
         QTest::qWait(500);
         QCOMPARE(opened.count(), 0);
@@ -682,23 +682,23 @@ private Q_SLOTS:
 
         dialog.close();
         QTRY_COMPARE(opened.count(), 1);
-        QCOMPARE(opened[0][0].toString(), Path("later.nte"));
+        QCOMPARE(opened[0][0].toString(), path("later.nte"));
     }
 
     // Another user who reaches the socket (here through root's leave to pass folder permissions)
     // is not listened to.
     void anotherUsersRequestIsNotHeard()
     {
-        if (!CanActAsAnotherUser())
+        if (!canActAsAnotherUser())
             QSKIP("acting as another user needs root");
         SingleInstance first(QCoreApplication::applicationName());
-        QVERIFY(first.Claim());
+        QVERIFY(first.claim());
         QSignalSpy raised(&first, &SingleInstance::raiseRequested);
         QSignalSpy opened(&first, &SingleInstance::openRequested);
-        const sockaddr_un address = SocketAddress(first.SocketPath());
-        const QByteArray requests[] = {SingleInstance::RequestMessage({}),
-                                       SingleInstance::RequestMessage(Path("planted.nte"))};
-        const pid_t pid = StartAsAnotherUser([&] {
+        const sockaddr_un address = socketAddress(first.socketPath());
+        const QByteArray requests[] = {SingleInstance::requestMessage({}),
+                                       SingleInstance::requestMessage(path("planted.nte"))};
+        const pid_t pid = startAsAnotherUser([&] {
             for (const QByteArray& request : requests) {
                 const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
                 if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
@@ -709,33 +709,33 @@ private Q_SLOTS:
             return 0;
         });
         QVERIFY(pid > 0);
-        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        QCOMPARE(finishAsAnotherUser(pid), 0);
         QTest::qWait(100);
         QCOMPARE(raised.count(), 0);
         QCOMPARE(opened.count(), 0);
 
         // The same user is heard.
         SingleInstance second(QCoreApplication::applicationName());
-        QVERIFY(!second.Claim(Path("mine.nte")));
+        QVERIFY(!second.claim(path("mine.nte")));
         QTRY_COMPARE(opened.count(), 1);
-        QCOMPARE(opened[0][0].toString(), Path("mine.nte"));
+        QCOMPARE(opened[0][0].toString(), path("mine.nte"));
     }
 
     // A later start tells which document it opens only to a copy of its own user, even when
     // something else listens where the first copy should.
     void aPathIsToldOnlyToTheSameUser()
     {
-        if (!CanActAsAnotherUser())
+        if (!canActAsAnotherUser())
             QSKIP("acting as another user needs root");
         SingleInstance first(QCoreApplication::applicationName());
-        QVERIFY(first.Claim());
-        QVERIFY(QFile::remove(first.SocketPath()));
-        const sockaddr_un address = SocketAddress(first.SocketPath());
+        QVERIFY(first.claim());
+        QVERIFY(QFile::remove(first.socketPath()));
+        const sockaddr_un address = socketAddress(first.socketPath());
         int ready[2];
         int heard[2];
         QCOMPARE(::pipe(ready), 0);
         QCOMPARE(::pipe(heard), 0);
-        const pid_t pid = StartAsAnotherUser([&] {
+        const pid_t pid = startAsAnotherUser([&] {
             const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
             if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) !=
                     0 ||
@@ -761,8 +761,8 @@ private Q_SLOTS:
         QCOMPARE(::read(ready[0], &signal, 1), ssize_t(1));
 
         SingleInstance second(QCoreApplication::applicationName());
-        QVERIFY(!second.Claim(Path("secret plans.nte")));
-        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        QVERIFY(!second.claim(path("secret plans.nte")));
+        QCOMPARE(finishAsAnotherUser(pid), 0);
         QByteArray told;
         char buffer[4096];
         ssize_t size = 0;
@@ -813,88 +813,88 @@ private Q_SLOTS:
         QFETCH(QString, question);
         QFETCH(bool, saved);
 
-        const QString file = Path(QStringLiteral("save-modified.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
+        const QString file = path(QStringLiteral("save-modified.nte"));
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
         ScriptedPrompter prompter;
-        Start(titled ? QStringList{file} : QStringList{});
+        start(titled ? QStringList{file} : QStringList{});
         if (!titled) {
-            Doc()->InsertNode(QStringLiteral("Untitled\\Milk"), 0, 1, QStringLiteral("Milk"), 0, 2);
-            Q_EMIT Doc()->notesReset();
+            doc()->insertNode(QStringLiteral("Untitled\\Milk"), 0, 1, QStringLiteral("Milk"), 0, 2);
+            Q_EMIT doc()->notesReset();
         }
         if (modified) {
-            Select(1);
-            Type(QStringLiteral(" and eggs"));
-            QVERIFY(Doc()->IsModified());
+            select(1);
+            type(QStringLiteral(" and eggs"));
+            QVERIFY(doc()->isModified());
         }
-        Doc()->SetExitRequested(exitRequested);
+        doc()->setExitRequested(exitRequested);
         if (answer)
             prompter.messageAnswers << *answer;
 
-        QCOMPARE(Doc()->settleChanges(), result);
+        QCOMPARE(doc()->settleChanges(), result);
         QCOMPARE(prompter.messages,
                  question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
         if (!question.isEmpty())
             QCOMPARE(prompter.messageStyles.value(0),
                      (MessageStyle{MessageButtons::YesNoCancel, MessageIcon::Warning}));
         if (titled) {
-            QCOMPARE(FileBytes(file) != before, saved);
+            QCOMPARE(fileBytes(file) != before, saved);
             if (saved) // the text being typed is saved too
-                QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk and eggs"));
+                QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk and eggs"));
         }
-        QCOMPARE(Doc()->IsModified(), modified && !saved);
+        QCOMPARE(doc()->isModified(), modified && !saved);
     }
 
     void untitledYesAsksForAName()
     {
         ScriptedPrompter prompter;
-        Start();
-        Doc()->SetModifiedFlag();
-        Doc()->SetExitRequested();
-        const QString target = Path(QStringLiteral("named.nte"));
+        start();
+        doc()->setModifiedFlag();
+        doc()->setExitRequested();
+        const QString target = path(QStringLiteral("named.nte"));
         prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << target;
-        QVERIFY(Doc()->settleChanges());
+        QVERIFY(doc()->settleChanges());
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Save Notes as"));
-        QCOMPARE(FileBytes(target), Hex("00 00"));
+        QCOMPARE(fileBytes(target), hex("00 00"));
 
         // No name given: nothing is lost, the document stays.
         m_app.reset();
-        Start();
-        Doc()->SetExitRequested();
-        Doc()->SetModifiedFlag();
+        start();
+        doc()->setExitRequested();
+        doc()->setModifiedFlag();
         prompter.messageAnswers << MessageAnswer::Yes;
         prompter.fileAnswers << std::nullopt;
-        QVERIFY(!Doc()->settleChanges());
-        QVERIFY(Doc()->IsModified());
+        QVERIFY(!doc()->settleChanges());
+        QVERIFY(doc()->isModified());
     }
 
     // A quiet save gives an untitled document a file name of its own in the documents folder:
     // closing one untitled document after another keeps both.
     void untitledDocumentsClosedInARowBothSurvive()
     {
-        ClearDocumentsFolder();
+        clearDocumentsFolder();
         // Each start is a new untitled document, not the one the start before saved.
-        Registry::AutoOpenLastDocument.Set(0);
-        const QDir documents(DocumentsFolder());
+        Registry::AutoOpenLastDocument.setValue(0);
+        const QDir documents(documentsFolder());
         QStringList saved;
         for (const char* title : {"First", "Second", "Third"}) {
-            Start();
-            Doc()->InsertNode(QStringLiteral("x\\") + QLatin1String(title), 0, 1,
+            start();
+            doc()->insertNode(QStringLiteral("x\\") + QLatin1String(title), 0, 1,
                               QStringLiteral("text"), 0, 2);
-            Q_EMIT Doc()->notesReset();
-            Type(QStringLiteral(" typed"));
-            QVERIFY(Frame()->close());
-            saved << Registry::LastDocument.Get();
+            Q_EMIT doc()->notesReset();
+            type(QStringLiteral(" typed"));
+            QVERIFY(frame()->close());
+            saved << Registry::LastDocument.value();
             m_app.reset();
         }
         QCOMPARE(saved, QStringList({documents.filePath(QStringLiteral("Untitled.nte")),
                                      documents.filePath(QStringLiteral("Untitled 2.nte")),
                                      documents.filePath(QStringLiteral("Untitled 3.nte"))}));
-        QCOMPARE(ReadNotes(saved[0]).value(0).title, QStringLiteral("First"));
-        QCOMPARE(ReadNotes(saved[1]).value(0).title, QStringLiteral("Second"));
-        QCOMPARE(ReadNotes(saved[2]).value(0).text, QStringLiteral("text typed"));
+        QCOMPARE(readNotes(saved[0]).value(0).title, QStringLiteral("First"));
+        QCOMPARE(readNotes(saved[1]).value(0).title, QStringLiteral("Second"));
+        QCOMPARE(readNotes(saved[2]).value(0).text, QStringLiteral("text typed"));
         QVERIFY(!QFile::exists(QDir::current().filePath(QStringLiteral("Untitled"))));
         QVERIFY(!QFile::exists(documents.filePath(QStringLiteral("Untitled"))));
     }
@@ -903,30 +903,30 @@ private Q_SLOTS:
     // saves follow it, and the status bar says where it went.
     void quietSaveNamesTheUntitledDocument()
     {
-        ClearDocumentsFolder();
-        QDir().mkpath(DocumentsFolder());
-        const QString taken = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled.nte"));
-        WriteNotes(taken, {{"Someone else's", "", 1}});
-        const QByteArray before = FileBytes(taken);
-        Start();
-        Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
-        Q_EMIT Doc()->notesReset();
-        Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->settleChanges());
-        const QString expected = QDir(DocumentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
-        QCOMPARE(FileBytes(taken), before);
-        QCOMPARE(Doc()->GetDocPath(), expected);
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled 2.nte"));
-        QCOMPARE(Frame()->windowTitle(), QStringLiteral("Untitled 2.nte[*] - Jotterwick"));
-        QVERIFY(!Frame()->isWindowModified());
-        QVERIFY(Frame()->statusBar()->currentMessage().contains(expected));
+        clearDocumentsFolder();
+        QDir().mkpath(documentsFolder());
+        const QString taken = QDir(documentsFolder()).filePath(QStringLiteral("Untitled.nte"));
+        writeNotes(taken, {{"Someone else's", "", 1}});
+        const QByteArray before = fileBytes(taken);
+        start();
+        doc()->insertNode(QStringLiteral("x\\Kept"), 0, 1, QStringLiteral("text"), 0, 2);
+        Q_EMIT doc()->notesReset();
+        doc()->setModifiedFlag();
+        QVERIFY(doc()->settleChanges());
+        const QString expected = QDir(documentsFolder()).filePath(QStringLiteral("Untitled 2.nte"));
+        QCOMPARE(fileBytes(taken), before);
+        QCOMPARE(doc()->docPath(), expected);
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("Untitled 2.nte"));
+        QCOMPARE(frame()->windowTitle(), QStringLiteral("Untitled 2.nte[*] - Jotterwick"));
+        QVERIFY(!frame()->isWindowModified());
+        QVERIFY(frame()->statusBar()->currentMessage().contains(expected));
 
-        Type(QStringLiteral(" more"));
-        QVERIFY(Doc()->settleChanges());
-        QCOMPARE(ReadNotes(expected).value(0).text, QStringLiteral("text more"));
+        type(QStringLiteral(" more"));
+        QVERIFY(doc()->settleChanges());
+        QCOMPARE(readNotes(expected).value(0).text, QStringLiteral("text more"));
         // The empty file that claimed the name got no backup; the first save did.
-        QCOMPARE(QDir(DocumentsFolder()).entryList(QDir::Files).size(), 3);
-        QCOMPARE(ReadNotes(expected + QLatin1Char('~')).value(0).text, QStringLiteral("text"));
+        QCOMPARE(QDir(documentsFolder()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(readNotes(expected + QLatin1Char('~')).value(0).text, QStringLiteral("text"));
     }
 
     // Saves from the window keep backups; Revert to Backup... asks for one through the prompt,
@@ -934,63 +934,63 @@ private Q_SLOTS:
     // name. A damaged backup is reported and changes nothing.
     void revertToBackup()
     {
-        const QString file = Path(QStringLiteral("notes.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray original = FileBytes(file);
+        const QString file = path(QStringLiteral("notes.nte"));
+        writeNotes(file, shopping());
+        const QByteArray original = fileBytes(file);
         ScriptedPrompter prompter;
-        Start({file});
-        Type(QStringLiteral(" one"));
-        Frame()->triggerAction("fileSave");
-        Type(QStringLiteral(" two"));
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(FileBytes(file + QStringLiteral("~2~")), original);
-        QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one"));
-        const QString saved = Text()->toPlainText();
+        start({file});
+        type(QStringLiteral(" one"));
+        frame()->triggerAction("fileSave");
+        type(QStringLiteral(" two"));
+        frame()->triggerAction("fileSave");
+        QCOMPARE(fileBytes(file + QStringLiteral("~2~")), original);
+        QCOMPARE(readNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one"));
+        const QString saved = text()->toPlainText();
 
-        const QString damaged = Path(QStringLiteral("damaged.nte~"));
+        const QString damaged = path(QStringLiteral("damaged.nte~"));
         QFile bad(damaged);
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write(original.left(original.size() / 2));
         bad.close();
         prompter.fileAnswers << damaged;
-        Frame()->triggerAction("fileRevertToBackup");
+        frame()->triggerAction("fileRevertToBackup");
         QCOMPARE(prompter.messages.size(), 1);
         QCOMPARE(prompter.messages[0], QStringLiteral("Unexpected file format."));
-        QVERIFY(!Doc()->IsModified());
-        QCOMPARE(Text()->toPlainText(), saved);
+        QVERIFY(!doc()->isModified());
+        QCOMPARE(text()->toPlainText(), saved);
 
         prompter.fileAnswers << file + QStringLiteral("~2~");
-        Frame()->triggerAction("fileRevertToBackup");
+        frame()->triggerAction("fileRevertToBackup");
         const FileDialogRequest& asked = prompter.fileRequests.last();
         QCOMPARE(QDir(asked.initialFolder).filePath(asked.fileName), file + QLatin1Char('~'));
-        QVERIFY(Doc()->IsModified());
-        QCOMPARE(Doc()->GetDocPath(), file);
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
-        QCOMPARE(ReadNotes(file + QStringLiteral("~2~")).value(0).text, QStringLiteral("Milk"));
-        QVERIFY(Frame()->statusBar()->currentMessage().contains(file + QStringLiteral("~2~")));
+        QVERIFY(doc()->isModified());
+        QCOMPARE(doc()->docPath(), file);
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QCOMPARE(readNotes(file + QStringLiteral("~2~")).value(0).text, QStringLiteral("Milk"));
+        QVERIFY(frame()->statusBar()->currentMessage().contains(file + QStringLiteral("~2~")));
         // Saving writes the old notes back to the document, the version they replace kept.
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(FileBytes(file), original);
-        QCOMPARE(ReadNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one two"));
+        frame()->triggerAction("fileSave");
+        QCOMPARE(fileBytes(file), original);
+        QCOMPARE(readNotes(file + QLatin1Char('~')).value(0).text, QStringLiteral("Milk one two"));
         // The backup's notes are no state the history can step back to: the notes as they were
         // before the revert are gone from it, and whatever follows stays a change to save.
-        QVERIFY(!NoteClipboard()->canUndo());
+        QVERIFY(!noteClipboard()->canUndo());
     }
 
     // A backups folder that is missing is noted in the status bar; the save itself is made.
     void backupThatCannotBeKeptIsNoted()
     {
-        const QString file = Path(QStringLiteral("noted.nte"));
-        WriteNotes(file, Shopping());
-        Registry::BackupFolder.Set(Path(QStringLiteral("no such folder")));
+        const QString file = path(QStringLiteral("noted.nte"));
+        writeNotes(file, shopping());
+        Registry::BackupFolder.setValue(path(QStringLiteral("no such folder")));
         ScriptedPrompter prompter;
-        Start({file});
-        Type(QStringLiteral(" changed"));
-        Frame()->triggerAction("fileSave");
+        start({file});
+        type(QStringLiteral(" changed"));
+        frame()->triggerAction("fileSave");
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(!Doc()->IsModified());
-        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk changed"));
-        const QString status = Frame()->statusBar()->currentMessage();
+        QVERIFY(!doc()->isModified());
+        QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk changed"));
+        const QString status = frame()->statusBar()->currentMessage();
         QVERIFY2(status.startsWith(QStringLiteral("Saved, but no backup could be kept as ")) &&
                      status.contains(QStringLiteral("no such folder")),
                  qPrintable(status));
@@ -1001,29 +1001,29 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString file = QDir(folder.path()).filePath(QStringLiteral("locked.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
         ScriptedPrompter prompter;
-        Start({file});
-        Select(1);
-        Type(QStringLiteral(" changed"));
+        start({file});
+        select(1);
+        type(QStringLiteral(" changed"));
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
             WithoutFilePrivileges restricted;
             // Quiet save (replacing the document) and the Save command both fail.
-            QVERIFY(!Doc()->settleChanges());
-            Frame()->triggerAction("fileSave");
+            QVERIFY(!doc()->settleChanges());
+            frame()->triggerAction("fileSave");
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // The file could be written: the message names the folder that refused the new copy. The
         // quiet save asks where the changes go; Save offers Save As.
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(prompter.failedSaveReasons, QStringList{FolderRefusesMessage(file)});
-        QCOMPARE(prompter.saveElsewhereReasons, QStringList{FolderRefusesMessage(file)});
-        QCOMPARE(FileBytes(file), before);
-        QVERIFY(Doc()->IsModified());
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
+        QCOMPARE(prompter.failedSaveReasons, QStringList{folderRefusesMessage(file)});
+        QCOMPARE(prompter.saveElsewhereReasons, QStringList{folderRefusesMessage(file)});
+        QCOMPARE(fileBytes(file), before);
+        QVERIFY(doc()->isModified());
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Milk changed"));
         // Nothing but the document and its lock, held while it is open.
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral(".locked.nte.lock"), QStringLiteral("locked.nte")}));
@@ -1033,36 +1033,36 @@ private Q_SLOTS:
     // leaves the old file byte for byte, and the document open, modified and where it was.
     void saveFailingPartWayKeepsFileAndChanges()
     {
-        const QString file = Path(QStringLiteral("partway.nte"));
-        QList<TestNote> notes = Shopping();
+        const QString file = path(QStringLiteral("partway.nte"));
+        QList<TestNote> notes = shopping();
         for (int i = 0; i < 400; ++i)
             notes.append({QStringLiteral("Note %1").arg(i), QString(400, QLatin1Char('x')), 1});
-        WriteNotes(file, notes);
-        const QByteArray before = FileBytes(file);
+        writeNotes(file, notes);
+        const QByteArray before = fileBytes(file);
         QVERIFY(before.size() > 256 * 1024);
         ScriptedPrompter prompter;
-        Start({file});
-        Select(1);
-        Type(QStringLiteral(" changed"));
-        const QString shape = Shape(Tree()->GetRootItem());
+        start({file});
+        select(1);
+        type(QStringLiteral(" changed"));
+        const QString shape = ::shape(tree()->rootItem());
 
         {
             const FileSizeLimit limit(128 * 1024); // about half the document
-            QVERIFY(limit.IsSet());
-            Frame()->triggerAction("fileSave");
+            QVERIFY(limit.isSet());
+            frame()->triggerAction("fileSave");
         }
 
         QCOMPARE(prompter.saveElsewhereReasons,
                  QStringList{QStringLiteral("Disk full while accessing %1.").arg(file)});
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(FileBytes(file) == before);
+        QVERIFY(fileBytes(file) == before);
         QCOMPARE(
             QDir(m_dir.path()).entryList({QStringLiteral("partway*")}, QDir::Files | QDir::Hidden),
             QStringList{QStringLiteral("partway.nte")});
-        QVERIFY(Doc()->IsModified());
-        QCOMPARE(Doc()->GetDocPath(), file);
-        QCOMPARE(Shape(Tree()->GetRootItem()), shape);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk changed"));
+        QVERIFY(doc()->isModified());
+        QCOMPARE(doc()->docPath(), file);
+        QCOMPARE(::shape(tree()->rootItem()), shape);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Milk changed"));
     }
 
     // When the save on closing fails, the user chooses once per close: save elsewhere, throw the
@@ -1085,13 +1085,13 @@ private Q_SLOTS:
         QFETCH(bool, closes);
         QTemporaryDir folder;
         const QString file = QDir(folder.path()).filePath(QStringLiteral("stuck.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
-        const QString elsewhere = Path(QStringLiteral("elsewhere-%1.nte").arg(int(answer)));
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
+        const QString elsewhere = path(QStringLiteral("elsewhere-%1.nte").arg(int(answer)));
         QFile::remove(elsewhere);
         ScriptedPrompter prompter;
-        Start({file});
-        Type(QStringLiteral(" typed"));
+        start({file});
+        type(QStringLiteral(" typed"));
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         if (exitRequested)
             prompter.messageAnswers << MessageAnswer::Yes;
@@ -1100,34 +1100,34 @@ private Q_SLOTS:
         bool closed = false;
         {
             WithoutFilePrivileges restricted;
-            Doc()->SetExitRequested(exitRequested);
-            closed = Frame()->close();
+            doc()->setExitRequested(exitRequested);
+            closed = frame()->close();
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QCOMPARE(closed, closes);
         // One question carries the reason; no separate message box before it.
-        QCOMPARE(prompter.failedSaveReasons, QStringList{FolderRefusesMessage(file)});
+        QCOMPARE(prompter.failedSaveReasons, QStringList{folderRefusesMessage(file)});
         QCOMPARE(prompter.messages.size(), exitRequested ? 1 : 0);
-        QCOMPARE(FileBytes(file), before);
-        QCOMPARE(Frame()->isVisible(), !closes);
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(frame()->isVisible(), !closes);
         if (answer == FailedSaveAnswer::SaveElsewhere)
-            QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
+            QCOMPARE(readNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
         else
             QVERIFY(!QFile::exists(elsewhere));
         if (closes)
             return;
 
         // Still open with the changes; closing again asks again.
-        QVERIFY(Doc()->IsModified());
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
+        QVERIFY(doc()->isModified());
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Milk typed"));
         prompter.failedSaveAnswers << FailedSaveAnswer::Cancel;
         if (exitRequested)
             prompter.messageAnswers << MessageAnswer::Yes;
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
             WithoutFilePrivileges restricted;
-            QVERIFY(!Frame()->close());
+            QVERIFY(!frame()->close());
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -1138,7 +1138,7 @@ private Q_SLOTS:
 
     // Starts the program in a session of its own, as another user of the machine would, on
     // `file`, and waits until it holds the file's lock.
-    void StartOtherCopy(OtherCopy& other, const QString& file)
+    void startOtherCopy(OtherCopy& other, const QString& file)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), other.home.path());
@@ -1150,10 +1150,10 @@ private Q_SLOTS:
         other.process.start(QStringLiteral(JOTTERWICK_EXE), {file});
         QVERIFY(other.process.waitForStarted(20000));
         // A lock left by a copy killed before is taken over by this one.
-        QTRY_COMPARE_WITH_TIMEOUT(LockOwner(file), other.process.processId(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(lockOwner(file), other.process.processId(), 20000);
     }
 
-    static QString HeldByLine(qint64 pid, const QString& host)
+    static QString heldByLine(qint64 pid, const QString& host)
     {
         return QStringLiteral("Opened read-only: another copy of Jotterwick has it open "
                               "(process %1 on %2).")
@@ -1161,15 +1161,15 @@ private Q_SLOTS:
             .arg(host);
     }
 
-    QString LockNote() const
+    QString lockNote() const
     {
-        auto* note = Frame()->findChild<QLabel*>(QStringLiteral("lockNote"));
+        auto* note = frame()->findChild<QLabel*>(QStringLiteral("lockNote"));
         return note && !note->isHidden() ? note->text() : QString();
     }
 
-    static qint64 LockOwner(const QString& file)
+    static qint64 lockOwner(const QString& file)
     {
-        QLockFile lock(NoteDocument::LockFilePath(file));
+        QLockFile lock(NoteDocument::lockFilePath(file));
         qint64 pid = 0;
         return lock.getLockInfo(&pid, nullptr, nullptr) ? pid : 0;
     }
@@ -1178,53 +1178,53 @@ private Q_SLOTS:
     // Save asks for a new name and never writes the held file, and the lock follows the new name.
     void documentHeldByAnotherCopyOpensReadOnly()
     {
-        const QString file = Path(QStringLiteral("shared.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
+        const QString file = path(QStringLiteral("shared.nte"));
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
         OtherCopy other;
-        StartOtherCopy(other, file);
+        startOtherCopy(other, file);
 
         ScriptedPrompter prompter;
-        Start({file});
-        const QString line = HeldByLine(other.process.processId(), QSysInfo::machineHostName());
-        QVERIFY(Doc()->IsReadOnly());
-        QCOMPARE(LockNote(), line);
-        QCOMPARE(Frame()->windowTitle(), QStringLiteral("shared.nte[*] [read-only] - Jotterwick"));
+        start({file});
+        const QString line = heldByLine(other.process.processId(), QSysInfo::machineHostName());
+        QVERIFY(doc()->isReadOnly());
+        QCOMPARE(lockNote(), line);
+        QCOMPARE(frame()->windowTitle(), QStringLiteral("shared.nte[*] [read-only] - Jotterwick"));
         // Passing messages do not take the line away.
-        Frame()->statusBar()->showMessage(QStringLiteral("something else"));
-        QCOMPARE(LockNote(), line);
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        frame()->statusBar()->showMessage(QStringLiteral("something else"));
+        QCOMPARE(lockNote(), line);
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
         QVERIFY(prompter.lockHolders.isEmpty()); // a lock of this computer is never taken over
 
-        Select(1);
-        Type(QStringLiteral(" mine"));
+        select(1);
+        type(QStringLiteral(" mine"));
         // Save goes to Save As; naming the held file itself is refused.
         prompter.fileAnswers << file;
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 1);
         QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("shared copy.nte"));
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY(prompter.messages[0].contains(QLatin1String("was not replaced")));
-        QCOMPARE(FileBytes(file), before);
-        QVERIFY(Doc()->IsReadOnly());
+        QCOMPARE(fileBytes(file), before);
+        QVERIFY(doc()->isReadOnly());
 
-        const QString copy = Path(QStringLiteral("my copy.nte"));
+        const QString copy = path(QStringLiteral("my copy.nte"));
         prompter.fileAnswers << copy;
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 2);
-        QCOMPARE(FileBytes(file), before);
-        QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine"));
-        QVERIFY(!Doc()->IsReadOnly());
-        QCOMPARE(LockNote(), QString());
-        QCOMPARE(Frame()->windowTitle(), QStringLiteral("my copy.nte[*] - Jotterwick"));
-        QCOMPARE(LockOwner(copy), QCoreApplication::applicationPid());
-        QCOMPARE(LockOwner(file), other.process.processId()); // the other copy's lock is left alone
+        QCOMPARE(fileBytes(file), before);
+        QCOMPARE(readNotes(copy).value(0).text, QStringLiteral("Milk mine"));
+        QVERIFY(!doc()->isReadOnly());
+        QCOMPARE(lockNote(), QString());
+        QCOMPARE(frame()->windowTitle(), QStringLiteral("my copy.nte[*] - Jotterwick"));
+        QCOMPARE(lockOwner(copy), QCoreApplication::applicationPid());
+        QCOMPARE(lockOwner(file), other.process.processId()); // the other copy's lock is left alone
 
         // From now on Save writes the new file without asking.
-        Type(QStringLiteral(" again"));
-        Frame()->triggerAction("fileSave");
+        type(QStringLiteral(" again"));
+        frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 2);
-        QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine again"));
+        QCOMPARE(readNotes(copy).value(0).text, QStringLiteral("Milk mine again"));
     }
 
     // Closing a read-only document with changes asks what to do with them; no answer writes the
@@ -1246,27 +1246,27 @@ private Q_SLOTS:
         QFETCH(bool, exitRequested);
         QFETCH(std::optional<FailedSaveAnswer>, answer);
         QFETCH(bool, closes);
-        const QString file = Path(QStringLiteral("held.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
+        const QString file = path(QStringLiteral("held.nte"));
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
         const QString elsewhere =
-            Path(QStringLiteral("held elsewhere %1.nte").arg(answer ? int(*answer) : -1));
+            path(QStringLiteral("held elsewhere %1.nte").arg(answer ? int(*answer) : -1));
         QFile::remove(elsewhere);
         OtherCopy other;
-        StartOtherCopy(other, file);
+        startOtherCopy(other, file);
         ScriptedPrompter prompter;
-        Start({file});
-        QVERIFY(Doc()->IsReadOnly());
-        Select(1);
-        Type(QStringLiteral(" typed"));
+        start({file});
+        QVERIFY(doc()->isReadOnly());
+        select(1);
+        type(QStringLiteral(" typed"));
         if (exitRequested)
             prompter.messageAnswers << MessageAnswer::Yes; // "Save changes?" goes to Save As
         else
             prompter.failedSaveAnswers << *answer;
         prompter.fileAnswers << elsewhere;
-        Doc()->SetExitRequested(exitRequested);
-        QCOMPARE(Frame()->close(), closes);
-        QCOMPARE(FileBytes(file), before);
+        doc()->setExitRequested(exitRequested);
+        QCOMPARE(frame()->close(), closes);
+        QCOMPARE(fileBytes(file), before);
         if (!exitRequested) {
             QCOMPARE(prompter.failedSaveReasons.size(), 1);
             QVERIFY(prompter.failedSaveReasons[0].contains(
@@ -1275,10 +1275,10 @@ private Q_SLOTS:
         const bool savedElsewhere = exitRequested || answer == FailedSaveAnswer::SaveElsewhere;
         QCOMPARE(QFile::exists(elsewhere), savedElsewhere);
         if (savedElsewhere)
-            QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
+            QCOMPARE(readNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
         if (!closes) {
-            QVERIFY(Doc()->IsModified());
-            QVERIFY(Doc()->IsReadOnly());
+            QVERIFY(doc()->isModified());
+            QVERIFY(doc()->isReadOnly());
         }
     }
 
@@ -1310,9 +1310,9 @@ private Q_SLOTS:
         QTemporaryDir shared;
         QCOMPARE(::chmod(QFile::encodeName(shared.path()), 01777), 0);
         const QString file = QDir(shared.path()).filePath(QStringLiteral("notes.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
-        const QString target = Path(QStringLiteral("planted target.txt"));
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
+        const QString target = path(QStringLiteral("planted target.txt"));
         {
             QFile written(target);
             QVERIFY(written.open(QIODevice::WriteOnly));
@@ -1320,12 +1320,12 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner |
                                                   QFile::ReadOther | QFile::ReadGroup));
-        const QByteArray targetBytes = FileBytes(target);
-        const QByteArray lock = QFile::encodeName(NoteDocument::LockFilePath(file));
+        const QByteArray targetBytes = fileBytes(target);
+        const QByteArray lock = QFile::encodeName(NoteDocument::lockFilePath(file));
         const QByteArray to = planted == QLatin1String("link to /dev/zero")
                                   ? QByteArray("/dev/zero")
                               : planted == QLatin1String("dangling link")
-                                  ? QFile::encodeName(Path(QStringLiteral("nothing here")))
+                                  ? QFile::encodeName(path(QStringLiteral("nothing here")))
                                   : QFile::encodeName(target);
         const auto plant = [&]() -> int {
             if (planted == QLatin1String("pipe"))
@@ -1340,8 +1340,8 @@ private Q_SLOTS:
             }
             return ::symlink(to.constData(), lock.constData());
         };
-        if (CanActAsAnotherUser())
-            QCOMPARE(FinishAsAnotherUser(StartAsAnotherUser(plant)), 0);
+        if (canActAsAnotherUser())
+            QCOMPARE(finishAsAnotherUser(startAsAnotherUser(plant)), 0);
         else
             QCOMPARE(plant(), 0);
         struct stat plantedStat = {};
@@ -1376,34 +1376,34 @@ private Q_SLOTS:
         struct stat after = {};
         QCOMPARE(::lstat(lock.constData(), &after), 0);
         QCOMPARE(after.st_ino, plantedStat.st_ino);
-        QCOMPARE(FileBytes(target), targetBytes);
-        QCOMPARE(FileBytes(file), before);
+        QCOMPARE(fileBytes(target), targetBytes);
+        QCOMPARE(fileBytes(file), before);
     }
 
     // A lock left by a copy that was killed is taken over without a word.
     void lockOfAKilledCopyIsTakenOver()
     {
-        const QString file = Path(QStringLiteral("orphaned.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("orphaned.nte"));
+        writeNotes(file, shopping());
         OtherCopy other;
-        StartOtherCopy(other, file);
+        startOtherCopy(other, file);
         const qint64 dead = other.process.processId();
         other.process.kill();
         QVERIFY(other.process.waitForFinished());
-        QCOMPARE(LockOwner(file), dead);
+        QCOMPARE(lockOwner(file), dead);
 
         ScriptedPrompter prompter;
-        Start({file});
-        QVERIFY(!Doc()->IsReadOnly());
-        QCOMPARE(LockNote(), QString());
+        start({file});
+        QVERIFY(!doc()->isReadOnly());
+        QCOMPARE(lockNote(), QString());
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(prompter.lockHolders.isEmpty());
-        QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
-        Select(1);
-        Type(QStringLiteral(" saved"));
-        Frame()->triggerAction("fileSave");
+        QCOMPARE(lockOwner(file), QCoreApplication::applicationPid());
+        select(1);
+        type(QStringLiteral(" saved"));
+        frame()->triggerAction("fileSave");
         QVERIFY(prompter.fileRequests.isEmpty());
-        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk saved"));
+        QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk saved"));
     }
 
     // A lock from another computer cannot be checked from here: the user decides. Its age alone
@@ -1422,11 +1422,11 @@ private Q_SLOTS:
         QFETCH(LockedElsewhereAnswer, answer);
         QFETCH(bool, opens);
         QFETCH(bool, readOnly);
-        const QString first = Path(QStringLiteral("first.nte"));
-        WriteNotes(first, {{"First", "", 1}});
-        const QString file = Path(QStringLiteral("remote.nte"));
-        WriteNotes(file, Shopping());
-        const QString lockPath = NoteDocument::LockFilePath(file);
+        const QString first = path(QStringLiteral("first.nte"));
+        writeNotes(first, {{"First", "", 1}});
+        const QString file = path(QStringLiteral("remote.nte"));
+        writeNotes(file, shopping());
+        const QString lockPath = NoteDocument::lockFilePath(file);
         {
             QFile lock(lockPath);
             QVERIFY(lock.open(QIODevice::WriteOnly));
@@ -1441,51 +1441,51 @@ private Q_SLOTS:
         }
 
         ScriptedPrompter prompter;
-        Start({first});
+        start({first});
         prompter.lockedElsewhereAnswers << answer;
-        Frame()->documentController()->openChosenFile(file);
+        frame()->documentController()->openChosenFile(file);
         QCOMPARE(prompter.lockHolders,
                  QStringList{QStringLiteral("process 4242 on far-away-desk")});
-        QCOMPARE(Doc()->GetDocPath(), opens ? file : first);
-        QCOMPARE(Shape(Tree()->GetRootItem()),
+        QCOMPARE(doc()->docPath(), opens ? file : first);
+        QCOMPARE(shape(tree()->rootItem()),
                  opens ? QStringLiteral("Shopping(Fruit) Work") : QStringLiteral("First"));
-        QCOMPARE(Doc()->IsReadOnly(), readOnly);
-        QCOMPARE(LockNote(),
-                 readOnly ? HeldByLine(4242, QStringLiteral("far-away-desk")) : QString());
-        QCOMPARE(LockOwner(file), answer == LockedElsewhereAnswer::OpenAnyway
+        QCOMPARE(doc()->isReadOnly(), readOnly);
+        QCOMPARE(lockNote(),
+                 readOnly ? heldByLine(4242, QStringLiteral("far-away-desk")) : QString());
+        QCOMPARE(lockOwner(file), answer == LockedElsewhereAnswer::OpenAnyway
                                       ? QCoreApplication::applicationPid()
                                       : 4242);
         // The first document keeps its lock unless another took its place.
-        QCOMPARE(LockOwner(first), opens ? 0 : QCoreApplication::applicationPid());
+        QCOMPARE(lockOwner(first), opens ? 0 : QCoreApplication::applicationPid());
     }
 
     // Choosing not to open the file named at the start, held on another computer, is no failed
     // start: the window opens with an empty document, and the other copy's lock stays.
     void cancellingTheLockQuestionAtTheStartOpensAnEmptyWindow()
     {
-        const QString file = Path(QStringLiteral("remote-at-start.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("remote-at-start.nte"));
+        writeNotes(file, shopping());
         {
-            QFile lock(NoteDocument::LockFilePath(file));
+            QFile lock(NoteDocument::lockFilePath(file));
             QVERIFY(lock.open(QIODevice::WriteOnly));
             lock.write("4242\nJotterwick\nfar-away-desk\n");
         }
         // Not the last document either, though it would be reopened on a plain start.
-        const QString last = Path(QStringLiteral("last-before.nte"));
-        WriteNotes(last, {{"Last", "", 1}});
-        Registry::AutoOpenLastDocument.Set(1);
-        Registry::LastDocument.Set(last);
+        const QString last = path(QStringLiteral("last-before.nte"));
+        writeNotes(last, {{"Last", "", 1}});
+        Registry::AutoOpenLastDocument.setValue(1);
+        Registry::LastDocument.setValue(last);
         ScriptedPrompter prompter;
         prompter.lockedElsewhereAnswers << LockedElsewhereAnswer::Cancel;
         m_app = std::make_unique<Application>();
-        QVERIFY(m_app->InitInstance({file}));
+        QVERIFY(m_app->initInstance({file}));
         QCOMPARE(prompter.lockHolders.size(), 1);
-        QVERIFY(Frame()->isVisible());
-        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 0);
-        QVERIFY(!Doc()->IsReadOnly());
-        QCOMPARE(LockOwner(file), 4242);
+        QVERIFY(frame()->isVisible());
+        QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("Untitled"));
+        QCOMPARE(doc()->nodeList().count(), 0);
+        QVERIFY(!doc()->isReadOnly());
+        QCOMPARE(lockOwner(file), 4242);
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -1493,35 +1493,35 @@ private Q_SLOTS:
     // part-way and put an empty document in the window.
     void cancelledOpenAfterAFailedOneKeepsTheDocument()
     {
-        ClearDocumentsFolder();
-        const QString bad = Path(QStringLiteral("cut-short.nte"));
+        clearDocumentsFolder();
+        const QString bad = path(QStringLiteral("cut-short.nte"));
         {
             QFile file(bad);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(Hex("05 00 FF FF 01 00"));
+            file.write(hex("05 00 FF FF 01 00"));
         }
-        const QString file = Path(QStringLiteral("remote-2.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("remote-2.nte"));
+        writeNotes(file, shopping());
         {
-            QFile lock(NoteDocument::LockFilePath(file));
+            QFile lock(NoteDocument::lockFilePath(file));
             QVERIFY(lock.open(QIODevice::WriteOnly));
             lock.write("4242\nJotterwick\nfar-away-desk\n");
         }
         ScriptedPrompter prompter;
-        Start({});
-        Frame()->documentController()->openChosenFile(bad);
-        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
-        Doc()->InsertNode(QStringLiteral("x\\Kept"), 0, 1, QString(), 0, 2);
-        Q_EMIT Doc()->notesReset();
-        Doc()->SetModifiedFlag();
+        start({});
+        frame()->documentController()->openChosenFile(bad);
+        QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
+        doc()->insertNode(QStringLiteral("x\\Kept"), 0, 1, QString(), 0, 2);
+        Q_EMIT doc()->notesReset();
+        doc()->setModifiedFlag();
 
         prompter.lockedElsewhereAnswers << LockedElsewhereAnswer::Cancel;
-        Frame()->documentController()->openChosenFile(file);
+        frame()->documentController()->openChosenFile(file);
         QCOMPARE(prompter.lockHolders.size(), 1);
         // The quiet save named the document; it is still that document, note and all.
-        QVERIFY(Doc()->GetDocPath().endsWith(QLatin1String("Untitled.nte")));
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Kept"));
-        QFile::remove(Doc()->GetDocPath());
+        QVERIFY(doc()->docPath().endsWith(QLatin1String("Untitled.nte")));
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Kept"));
+        QFile::remove(doc()->docPath());
     }
 
     // A file without write permission says so when it opens, as one held by another copy does.
@@ -1535,64 +1535,63 @@ private Q_SLOTS:
     void fileWithoutWritePermissionOpensReadOnly()
     {
         QFETCH(bool, permissionBack);
-        const QString file = Path(QStringLiteral("unwritable.nte"));
+        const QString file = path(QStringLiteral("unwritable.nte"));
         QFile::remove(file);
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
-        const QString copy = Path(QStringLiteral("writable copy.nte"));
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
+        const QString copy = path(QStringLiteral("writable copy.nte"));
         QFile::remove(copy);
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
         auto restore = qScopeGuard([&] {
             QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
         });
         ScriptedPrompter prompter;
-        Start({file});
+        start({file});
         const QString line = QStringLiteral("Opened read-only: you have no permission to change "
                                             "this file. Save As keeps your changes under another "
                                             "name.");
-        QVERIFY(Doc()->IsReadOnly());
-        QCOMPARE(Frame()->windowTitle(),
+        QVERIFY(doc()->isReadOnly());
+        QCOMPARE(frame()->windowTitle(),
                  QStringLiteral("unwritable.nte[*] [read-only] - Jotterwick"));
-        QCOMPARE(LockNote(), line);
+        QCOMPARE(lockNote(), line);
         QVERIFY(prompter.messages.isEmpty());
 
-        Select(1);
-        Type(QStringLiteral(" mine"));
+        select(1);
+        type(QStringLiteral(" mine"));
         // Refused: the reason comes with Save As; Cancel leaves everything as it was.
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         const QString refused = QStringLiteral("%1 is read-only, so it is not replaced.\nUse Save "
                                                "As to save the document under another name.")
                                     .arg(file);
         QCOMPARE(prompter.saveElsewhereReasons, QStringList{refused});
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(prompter.fileRequests.isEmpty());
-        QCOMPARE(FileBytes(file), before);
-        QVERIFY(Doc()->IsModified());
-        QVERIFY(Doc()->IsReadOnly());
+        QCOMPARE(fileBytes(file), before);
+        QVERIFY(doc()->isModified());
+        QVERIFY(doc()->isReadOnly());
 
         if (permissionBack) {
             restore.dismiss();
             QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-            Frame()->triggerAction("fileSave");
+            frame()->triggerAction("fileSave");
             QCOMPARE(prompter.saveElsewhereReasons.size(), 1);
-            QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk mine"));
+            QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk mine"));
         } else {
             prompter.saveElsewhereAnswers << FailedSaveAnswer::SaveElsewhere;
             prompter.fileAnswers << copy;
-            Frame()->triggerAction("fileSave");
+            frame()->triggerAction("fileSave");
             QCOMPARE(prompter.saveElsewhereReasons, (QStringList{refused, refused}));
             QCOMPARE(prompter.fileRequests.size(), 1);
             QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("unwritable copy.nte"));
-            QCOMPARE(FileBytes(file), before);
-            QCOMPARE(ReadNotes(copy).value(0).text, QStringLiteral("Milk mine"));
-            QCOMPARE(Doc()->GetDocPath(), copy);
+            QCOMPARE(fileBytes(file), before);
+            QCOMPARE(readNotes(copy).value(0).text, QStringLiteral("Milk mine"));
+            QCOMPARE(doc()->docPath(), copy);
         }
-        QVERIFY(!Doc()->IsModified());
-        QVERIFY(!Doc()->IsReadOnly());
-        QCOMPARE(LockNote(), QString());
-        QCOMPARE(
-            Frame()->windowTitle(),
-            QStringLiteral("%1[*] - Jotterwick").arg(QFileInfo(Doc()->GetDocPath()).fileName()));
+        QVERIFY(!doc()->isModified());
+        QVERIFY(!doc()->isReadOnly());
+        QCOMPARE(lockNote(), QString());
+        QCOMPARE(frame()->windowTitle(),
+                 QStringLiteral("%1[*] - Jotterwick").arg(QFileInfo(doc()->docPath()).fileName()));
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -1602,7 +1601,7 @@ private Q_SLOTS:
     {
         QTemporaryDir folder;
         const QString file = QDir(folder.path()).filePath(QStringLiteral("cd.nte"));
-        WriteNotes(file, Shopping());
+        writeNotes(file, shopping());
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         auto restore = qScopeGuard([&] {
             QFile::setPermissions(folder.path(),
@@ -1611,60 +1610,60 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         {
             WithoutFilePrivileges restricted;
-            Start({file});
+            start({file});
         }
-        QCOMPARE(Doc()->GetDocPath(), file);
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
-        QVERIFY(!Doc()->IsReadOnly());
-        QVERIFY(LockNote().startsWith(QLatin1String("Opened without a lock")));
-        QCOMPARE(Frame()->windowTitle(), QStringLiteral("cd.nte[*] - Jotterwick"));
+        QCOMPARE(doc()->docPath(), file);
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QVERIFY(!doc()->isReadOnly());
+        QVERIFY(lockNote().startsWith(QLatin1String("Opened without a lock")));
+        QCOMPARE(frame()->windowTitle(), QStringLiteral("cd.nte[*] - Jotterwick"));
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(file)));
+        QVERIFY(!QFileInfo::exists(NoteDocument::lockFilePath(file)));
     }
 
     // The lock lasts as long as the document: Save As moves it, a new document and closing the
     // window release it, and an untitled document has none until its first save.
     void lockFollowsTheDocument()
     {
-        const QString a = Path(QStringLiteral("a.nte"));
-        const QString b = Path(QStringLiteral("b.nte"));
-        const QString c = Path(QStringLiteral("c.nte"));
-        WriteNotes(a, Shopping());
-        WriteNotes(c, Shopping());
+        const QString a = path(QStringLiteral("a.nte"));
+        const QString b = path(QStringLiteral("b.nte"));
+        const QString c = path(QStringLiteral("c.nte"));
+        writeNotes(a, shopping());
+        writeNotes(c, shopping());
         const qint64 me = QCoreApplication::applicationPid();
         ScriptedPrompter prompter;
-        Start({a});
-        QCOMPARE(LockOwner(a), me);
+        start({a});
+        QCOMPARE(lockOwner(a), me);
 
         prompter.fileAnswers << b;
-        QVERIFY(Frame()->documentController()->saveAs());
-        QCOMPARE(LockOwner(b), me);
-        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(a)));
+        QVERIFY(frame()->documentController()->saveAs());
+        QCOMPARE(lockOwner(b), me);
+        QVERIFY(!QFileInfo::exists(NoteDocument::lockFilePath(a)));
 
         // Opening another document moves the lock to it.
-        Frame()->documentController()->openChosenFile(c);
-        QCOMPARE(Doc()->GetDocPath(), c);
-        QCOMPARE(LockOwner(c), me);
-        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(b)));
+        frame()->documentController()->openChosenFile(c);
+        QCOMPARE(doc()->docPath(), c);
+        QCOMPARE(lockOwner(c), me);
+        QVERIFY(!QFileInfo::exists(NoteDocument::lockFilePath(b)));
         // Reverting to the saved file keeps it locked.
         prompter.messageAnswers << MessageAnswer::Yes;
-        Frame()->documentController()->openChosenFile(c);
-        QCOMPARE(LockOwner(c), me);
+        frame()->documentController()->openChosenFile(c);
+        QCOMPARE(lockOwner(c), me);
 
-        QVERIFY(Doc()->OnFileNew().done());
+        QVERIFY(doc()->onFileNew().done());
         for (const QString& file : {a, b, c})
-            QVERIFY2(!QFileInfo::exists(NoteDocument::LockFilePath(file)), qPrintable(file));
+            QVERIFY2(!QFileInfo::exists(NoteDocument::lockFilePath(file)), qPrintable(file));
 
         // The untitled document's first save locks the file it was saved to.
-        Doc()->InsertNode(QStringLiteral("x\\New"), 0, 1, QString(), 0, 2);
-        Doc()->SetModifiedFlag();
-        QVERIFY(Doc()->settleChanges());
-        const QString saved = Doc()->GetDocPath();
+        doc()->insertNode(QStringLiteral("x\\New"), 0, 1, QString(), 0, 2);
+        doc()->setModifiedFlag();
+        QVERIFY(doc()->settleChanges());
+        const QString saved = doc()->docPath();
         QVERIFY(saved != QLatin1String(NoteDocument::kUntitled));
-        QCOMPARE(LockOwner(saved), me);
+        QCOMPARE(lockOwner(saved), me);
 
-        QVERIFY(Frame()->close());
-        QVERIFY(!QFileInfo::exists(NoteDocument::LockFilePath(saved)));
+        QVERIFY(frame()->close());
+        QVERIFY(!QFileInfo::exists(NoteDocument::lockFilePath(saved)));
         QFile::remove(saved);
     }
 
@@ -1673,28 +1672,28 @@ private Q_SLOTS:
     // document carries on.
     void lockIsTheControllers()
     {
-        const QString file = Path(QStringLiteral("lent.nte"));
-        WriteNotes(file, Shopping());
-        const QString lockFile = NoteDocument::LockFilePath(file);
+        const QString file = path(QStringLiteral("lent.nte"));
+        writeNotes(file, shopping());
+        const QString lockFile = NoteDocument::lockFilePath(file);
         {
             NoteDocument alone;
-            QVERIFY(alone.OpenDocumentFile(file).done());
+            QVERIFY(alone.openDocumentFile(file).done());
             QVERIFY(!QFileInfo::exists(lockFile));
         }
         NoteDocument doc;
         auto controller = std::make_unique<DocumentController>(&doc);
         controller->useDocumentLocks(true);
         controller->useRecovery(true);
-        QVERIFY(doc.OpenDocumentFile(file).done());
-        QCOMPARE(LockOwner(file), QCoreApplication::applicationPid());
+        QVERIFY(doc.openDocumentFile(file).done());
+        QCOMPARE(lockOwner(file), QCoreApplication::applicationPid());
         controller.reset();
         QVERIFY(!QFileInfo::exists(lockFile));
-        QVERIFY(!doc.IsReadOnly());
-        QVERIFY(doc.GetLockNote().isEmpty());
+        QVERIFY(!doc.isReadOnly());
+        QVERIFY(doc.lockNote().isEmpty());
         // The options stored later reach no recovery keeper that is gone.
-        doc.GetOptions().Save();
-        doc.SetModifiedFlag();
-        QVERIFY(doc.SaveToOwnFile().saved);
+        doc.options().save();
+        doc.setModifiedFlag();
+        QVERIFY(doc.saveToOwnFile().saved);
         QVERIFY(!QFileInfo::exists(lockFile));
     }
 
@@ -1708,7 +1707,7 @@ private Q_SLOTS:
         QTest::newRow("a folder") << "folder.nte" << QByteArray()
                                   << "%1 is a folder, not a document file." << false;
         QTest::newRow("malformed")
-            << "bad.nte" << Hex("05 00 FF FF 01 00") << "Unexpected file format." << true;
+            << "bad.nte" << hex("05 00 FF FF 01 00") << "Unexpected file format." << true;
         // Refused without waiting for something to write into it.
         QTest::newRow("a pipe") << "pipe.nte" << QByteArray()
                                 << "%1 is a pipe, not a document file." << false;
@@ -1719,7 +1718,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
         QFETCH(bool, emptied);
-        const QString path = Path(name);
+        const QString path = this->path(name);
         std::atomic<bool> opened{false};
         std::unique_ptr<QThread> rescue;
         const auto release = qScopeGuard([&] {
@@ -1745,39 +1744,39 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(bytes);
         }
-        const QString current = Path(QStringLiteral("current.nte"));
-        WriteNotes(current, Shopping());
+        const QString current = this->path(QStringLiteral("current.nte"));
+        writeNotes(current, shopping());
         ScriptedPrompter prompter;
-        Start({current});
+        start({current});
         prompter.fileAnswers << path;
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         opened = true;
         QCOMPARE(prompter.messages, QStringList{message.arg(path)});
         if (emptied) {
             // What was read is gone; the window shows a new, empty document.
-            QCOMPARE(Doc()->GetNodeList().GetCount(), 0);
-            QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
+            QCOMPARE(doc()->nodeList().count(), 0);
+            QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("Untitled"));
         } else {
-            QCOMPARE(Doc()->GetDocPath(), current);
-            QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
+            QCOMPARE(doc()->docPath(), current);
+            QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
         }
     }
 
     void openingAnotherFileSavesQuietly()
     {
-        const QString first = Path(QStringLiteral("first.nte"));
-        const QString second = Path(QStringLiteral("second.nte"));
-        WriteNotes(first, Shopping());
-        WriteNotes(second, {{"Second", "two", 1}});
+        const QString first = path(QStringLiteral("first.nte"));
+        const QString second = path(QStringLiteral("second.nte"));
+        writeNotes(first, shopping());
+        writeNotes(second, {{"Second", "two", 1}});
         ScriptedPrompter prompter;
-        Start({first});
-        Type(QStringLiteral("!"));
+        start({first});
+        type(QStringLiteral("!"));
         prompter.fileAnswers << second;
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(ReadNotes(first).value(0).text, QStringLiteral("Milk!"));
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("second.nte"));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("two"));
+        QCOMPARE(readNotes(first).value(0).text, QStringLiteral("Milk!"));
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("second.nte"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("two"));
         QCOMPARE(prompter.fileRequests[0].title, QStringLiteral("Jotterwick document"));
         QCOMPARE(prompter.fileRequests[0].filter,
                  QStringLiteral("Jotterwick files (*.nte)|*.nte||"));
@@ -1799,315 +1798,315 @@ private Q_SLOTS:
         QFETCH(bool, opens);
         QTemporaryDir folder;
         const QString first = QDir(folder.path()).filePath(QStringLiteral("stuck.nte"));
-        WriteNotes(first, Shopping());
-        const QByteArray before = FileBytes(first);
-        const QString second = Path(QStringLiteral("second-%1.nte").arg(int(answer)));
-        WriteNotes(second, {{"Second", "two", 1}});
-        const QString elsewhere = Path(QStringLiteral("rescued-%1.nte").arg(int(answer)));
+        writeNotes(first, shopping());
+        const QByteArray before = fileBytes(first);
+        const QString second = path(QStringLiteral("second-%1.nte").arg(int(answer)));
+        writeNotes(second, {{"Second", "two", 1}});
+        const QString elsewhere = path(QStringLiteral("rescued-%1.nte").arg(int(answer)));
         QFile::remove(elsewhere);
         ScriptedPrompter prompter;
-        Start({first});
-        Select(1);
-        Type(QStringLiteral(" typed"));
+        start({first});
+        select(1);
+        type(QStringLiteral(" typed"));
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         prompter.fileAnswers << second;
         prompter.failedSaveAnswers << answer;
         prompter.fileAnswers << elsewhere;
         {
             WithoutFilePrivileges restricted;
-            Frame()->triggerAction("fileOpen");
+            frame()->triggerAction("fileOpen");
         }
         QFile::setPermissions(folder.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // One question with the reason, no message box before it.
-        QCOMPARE(prompter.failedSaveReasons, QStringList{FolderRefusesMessage(first)});
+        QCOMPARE(prompter.failedSaveReasons, QStringList{folderRefusesMessage(first)});
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(FileBytes(first), before);
+        QCOMPARE(fileBytes(first), before);
         QCOMPARE(QFile::exists(elsewhere), answer == FailedSaveAnswer::SaveElsewhere);
         if (answer == FailedSaveAnswer::SaveElsewhere)
-            QCOMPARE(ReadNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
+            QCOMPARE(readNotes(elsewhere).value(0).text, QStringLiteral("Milk typed"));
         if (opens) {
-            QCOMPARE(Doc()->GetDocPath(), second);
-            QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Second"));
-            QVERIFY(!Doc()->IsModified());
+            QCOMPARE(doc()->docPath(), second);
+            QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Second"));
+            QVERIFY(!doc()->isModified());
         } else {
-            QCOMPARE(Doc()->GetDocPath(), first);
-            QVERIFY(Doc()->IsModified());
-            QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk typed"));
+            QCOMPARE(doc()->docPath(), first);
+            QVERIFY(doc()->isModified());
+            QCOMPARE(text()->toPlainText(), QStringLiteral("Milk typed"));
         }
     }
 
     void revert()
     {
-        const QString file = Path(QStringLiteral("revert.nte"));
-        WriteNotes(file, Shopping());
-        const QByteArray before = FileBytes(file);
+        const QString file = path(QStringLiteral("revert.nte"));
+        writeNotes(file, shopping());
+        const QByteArray before = fileBytes(file);
         ScriptedPrompter prompter;
-        Start({file});
-        Type(QStringLiteral(" typed"));
-        Select(3);
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk typed"));
+        start({file});
+        type(QStringLiteral(" typed"));
+        select(3);
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("Milk typed"));
 
         // No keeps the changes.
         prompter.fileAnswers << file;
         prompter.messageAnswers << MessageAnswer::No;
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.messages.value(0),
                  QStringLiteral("Do you want to revert to the saved file\n'%1'?").arg(file));
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk typed"));
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("Milk typed"));
 
         prompter.fileAnswers << file;
         prompter.messageAnswers << MessageAnswer::Yes;
-        Frame()->triggerAction("fileOpen");
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk"));
-        QVERIFY(!Doc()->IsModified());
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk"));
-        QCOMPARE(FileBytes(file), before); // untouched on disk
+        frame()->triggerAction("fileOpen");
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("Milk"));
+        QVERIFY(!doc()->isModified());
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Milk"));
+        QCOMPARE(fileBytes(file), before); // untouched on disk
         // The reverted notes start a history of their own: nothing before them to undo.
-        Tree()->setFocus();
-        QVERIFY(!Frame()->isActionEnabled("editUndo"));
-        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk"));
+        tree()->setFocus();
+        QVERIFY(!frame()->isActionEnabled("editUndo"));
+        QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk"));
     }
 
     void failedOpenAfterRevertStartsEmpty()
     {
-        const QString file = Path(QStringLiteral("reverted.nte"));
-        WriteNotes(file, Shopping());
-        const QString bad = Path(QStringLiteral("broken.nte"));
+        const QString file = path(QStringLiteral("reverted.nte"));
+        writeNotes(file, shopping());
+        const QString bad = path(QStringLiteral("broken.nte"));
         QFile broken(bad);
         QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write(Hex("03 00 FF FF 01 00 09 00"));
+        broken.write(hex("03 00 FF FF 01 00 09 00"));
         broken.close();
         ScriptedPrompter prompter;
-        Start({file});
+        start({file});
         prompter.fileAnswers << file << bad;
         prompter.messageAnswers << MessageAnswer::Yes;
-        Frame()->triggerAction("fileOpen");
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         // One question and one failure, and the reverted file is not loaded again behind it.
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(prompter.messages[1], QStringLiteral("Unexpected file format."));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 0);
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
+        QCOMPARE(doc()->nodeList().count(), 0);
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("Untitled"));
     }
 
     void saveAsRelabelsTheRoot()
     {
         ScriptedPrompter prompter;
-        Start();
-        Doc()->InsertNode(QStringLiteral("Untitled\\One"), 0, 1, QStringLiteral("1"), 0, 2);
-        Q_EMIT Doc()->notesReset();
-        Type(QStringLiteral("st"));
-        const QString target = Path(QStringLiteral("renamed.nte"));
+        start();
+        doc()->insertNode(QStringLiteral("Untitled\\One"), 0, 1, QStringLiteral("1"), 0, 2);
+        Q_EMIT doc()->notesReset();
+        type(QStringLiteral("st"));
+        const QString target = path(QStringLiteral("renamed.nte"));
         prompter.fileAnswers << target;
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("renamed.nte"));
-        QCOMPARE(Doc()->GetDocPath(), target);
-        QCOMPARE(ReadNotes(target).value(0).text, QStringLiteral("1st"));
+        frame()->triggerAction("fileSave");
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("renamed.nte"));
+        QCOMPARE(doc()->docPath(), target);
+        QCOMPARE(readNotes(target).value(0).text, QStringLiteral("1st"));
         QVERIFY(prompter.fileRequests[0].confirmOverwrite);
         QVERIFY(!prompter.fileRequests[0].mustExist);
-        QVERIFY(Frame()->windowTitle().startsWith(QLatin1String("renamed.nte")));
+        QVERIFY(frame()->windowTitle().startsWith(QLatin1String("renamed.nte")));
 
         // Save now writes there without asking.
-        Type(QStringLiteral("!"));
-        Frame()->triggerAction("fileSave");
+        type(QStringLiteral("!"));
+        frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 1);
-        QCOMPARE(ReadNotes(target).value(0).text, QStringLiteral("1st!"));
+        QCOMPARE(readNotes(target).value(0).text, QStringLiteral("1st!"));
     }
 
     void pathWithTrailingSeparator()
     {
-        const QString file = Path(QStringLiteral("slash.nte"));
-        WriteNotes(file, Shopping());
-        Start({file + QLatin1Char('/')});
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
-        Type(QStringLiteral("?"));
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(ReadNotes(file).value(0).text, QStringLiteral("Milk?"));
+        const QString file = path(QStringLiteral("slash.nte"));
+        writeNotes(file, shopping());
+        start({file + QLatin1Char('/')});
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        type(QStringLiteral("?"));
+        frame()->triggerAction("fileSave");
+        QCOMPARE(readNotes(file).value(0).text, QStringLiteral("Milk?"));
     }
 
     void exitAsksAndCancelKeepsRunning()
     {
         ScriptedPrompter prompter;
-        Start();
-        Frame()->triggerAction("appExit"); // nothing changed: closes without a question
+        start();
+        frame()->triggerAction("appExit"); // nothing changed: closes without a question
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(!Frame()->isVisible());
+        QVERIFY(!frame()->isVisible());
         m_app.reset();
 
-        Start();
-        Doc()->SetModifiedFlag();
+        start();
+        doc()->setModifiedFlag();
         prompter.messageAnswers << MessageAnswer::Cancel;
-        Frame()->triggerAction("appExit");
+        frame()->triggerAction("appExit");
         QCOMPARE(prompter.messages, QStringList{"Save changes to this untitled document?"});
-        QVERIFY(Frame()->isVisible());
-        QVERIFY(Doc()->IsExitRequested());
+        QVERIFY(frame()->isVisible());
+        QVERIFY(doc()->isExitRequested());
 
         // From now on opening another file asks instead of saving quietly.
-        const QString other = Path(QStringLiteral("after-exit.nte"));
-        WriteNotes(other, Shopping());
+        const QString other = path(QStringLiteral("after-exit.nte"));
+        writeNotes(other, shopping());
         prompter.fileAnswers << other;
         prompter.messageAnswers << MessageAnswer::No;
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.messages.size(), 2);
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("after-exit.nte"));
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("after-exit.nte"));
     }
 
     void newDocumentFromATemplate()
     {
         QTemporaryDir install;
-        WriteNotes(QDir(install.path()).filePath(QStringLiteral("Trip.nte")),
+        writeNotes(QDir(install.path()).filePath(QStringLiteral("Trip.nte")),
                    {{"Packing", "socks", 1, 12}});
-        WriteNotes(QDir(install.path()).filePath(QStringLiteral("Plan.nte")), {{"Plan", "", 1}});
-        Registry::InstallDir.Set(install.path());
+        writeNotes(QDir(install.path()).filePath(QStringLiteral("Plan.nte")), {{"Plan", "", 1}});
+        Registry::InstallDir.setValue(install.path());
         ScriptedPrompter prompter;
         prompter.newDocument = [](NewDocumentRequest& request) {
             request.fromTemplate = true;
             request.templateName = QStringLiteral("Trip.nte");
             return true;
         };
-        Start();
-        Frame()->triggerAction("fileNew");
+        start();
+        frame()->triggerAction("fileNew");
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
         QStringList offered = prompter.newDocumentRequests[0].templates;
         offered.sort();
         QCOMPARE(offered, QStringList({"Plan.nte", "Trip.nte"}));
         QVERIFY(prompter.newDocumentRequests[0].templatesFound);
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Packing"));
-        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("socks"));
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Packing"));
+        QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("socks"));
 
         // Saving asks for a new name rather than overwriting the template.
-        Doc()->SetModifiedFlag();
+        doc()->setModifiedFlag();
         prompter.fileAnswers << std::nullopt;
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QCOMPARE(prompter.fileRequests.size(), 1);
 
         // Unchanged, the next start reopens the template itself.
         const QString trip = QDir(install.path()).filePath(QStringLiteral("Trip.nte"));
-        const QByteArray template_ = FileBytes(trip);
-        Doc()->SetModifiedFlag(false);
-        QVERIFY(Frame()->close());
-        QCOMPARE(Registry::LastDocument.Get(), trip);
+        const QByteArray template_ = fileBytes(trip);
+        doc()->setModifiedFlag(false);
+        QVERIFY(frame()->close());
+        QCOMPARE(Registry::LastDocument.value(), trip);
         m_app.reset();
 
         // Changed and closed, it is saved beside the user's documents, never over its template,
         // and that file is the one reopened next time.
-        Start();
-        Frame()->triggerAction("fileNew");
-        Type(QStringLiteral(" and shoes"));
-        QVERIFY(Frame()->close());
-        QCOMPARE(FileBytes(trip), template_);
-        const QString saved = Registry::LastDocument.Get();
-        QCOMPARE(QFileInfo(saved).absolutePath(), DocumentsFolder());
-        QCOMPARE(ReadNotes(saved).value(0).text, QStringLiteral("socks and shoes"));
+        start();
+        frame()->triggerAction("fileNew");
+        type(QStringLiteral(" and shoes"));
+        QVERIFY(frame()->close());
+        QCOMPARE(fileBytes(trip), template_);
+        const QString saved = Registry::LastDocument.value();
+        QCOMPARE(QFileInfo(saved).absolutePath(), documentsFolder());
+        QCOMPARE(readNotes(saved).value(0).text, QStringLiteral("socks and shoes"));
     }
 
     void newDocumentWithoutTemplates()
     {
         QTemporaryDir empty;
-        Registry::InstallDir.Set(empty.path());
-        const QString file = Path(QStringLiteral("before-new.nte"));
-        WriteNotes(file, Shopping());
+        Registry::InstallDir.setValue(empty.path());
+        const QString file = path(QStringLiteral("before-new.nte"));
+        writeNotes(file, shopping());
         ScriptedPrompter prompter;
         prompter.newDocument = [](NewDocumentRequest&) { return true; };
-        Start({file});
-        Frame()->triggerAction("fileNew");
+        start({file});
+        frame()->triggerAction("fileNew");
         QVERIFY(!prompter.newDocumentRequests.value(0).templatesFound);
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("Untitled"));
-        QCOMPARE(Tree()->model()->rowCount(Tree()->GetRootItem()), 0);
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("Untitled"));
+        QCOMPARE(tree()->model()->rowCount(tree()->rootItem()), 0);
     }
 
     void newDocumentFromTemplateWithNoneChosenStartsEmpty()
     {
         QTemporaryDir install;
-        WriteNotes(QDir(install.path()).filePath(QStringLiteral("Plan.nte")), {{"Plan", "", 1}});
-        Registry::InstallDir.Set(install.path());
+        writeNotes(QDir(install.path()).filePath(QStringLiteral("Plan.nte")), {{"Plan", "", 1}});
+        Registry::InstallDir.setValue(install.path());
         ScriptedPrompter prompter;
         prompter.newDocument = [](NewDocumentRequest& request) {
             request.fromTemplate = true;
             request.templateName.clear();
             return true;
         };
-        Start();
-        Frame()->triggerAction("fileNew");
+        start();
+        frame()->triggerAction("fileNew");
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Tree()->model()->rowCount(Tree()->GetRootItem()), 0);
-        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
+        QCOMPARE(tree()->model()->rowCount(tree()->rootItem()), 0);
+        QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
     }
 
     void newDocumentCancelledAtTheSavePrompt()
     {
-        const QString file = Path(QStringLiteral("kept.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("kept.nte"));
+        writeNotes(file, shopping());
         ScriptedPrompter prompter;
         prompter.newDocument = [](NewDocumentRequest&) { return true; };
-        Start({file});
-        Type(QStringLiteral("+"));
+        start({file});
+        type(QStringLiteral("+"));
         prompter.messageAnswers << MessageAnswer::Cancel;
-        Frame()->triggerAction("fileNew");
+        frame()->triggerAction("fileNew");
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("Save changes to %1?").arg(file)});
-        QCOMPARE(Shape(Tree()->GetRootItem()), QStringLiteral("Shopping(Fruit) Work"));
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("Shopping(Fruit) Work"));
         // The text pane still follows the selection.
-        Select(3);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Call Bob\nEmail"));
-        Select(1);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("Milk+"));
+        select(3);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Call Bob\nEmail"));
+        select(1);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("Milk+"));
     }
 
     // The title names the document in the window, with the modified mark, after every step that
     // changes which document that is.
     void titleFollowsTheDocument()
     {
-        const QString a = Path(QStringLiteral("title-a.nte"));
-        const QString b = Path(QStringLiteral("title-b.nte"));
-        WriteNotes(a, Shopping());
-        const QString missing = Path(QStringLiteral("title-missing.nte"));
-        const QString broken = Path(QStringLiteral("title-broken.nte"));
+        const QString a = path(QStringLiteral("title-a.nte"));
+        const QString b = path(QStringLiteral("title-b.nte"));
+        writeNotes(a, shopping());
+        const QString missing = path(QStringLiteral("title-missing.nte"));
+        const QString broken = path(QStringLiteral("title-broken.nte"));
         QFile bad(broken);
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(Hex("03 00 FF FF 01 00 09 00"));
+        bad.write(hex("03 00 FF FF 01 00 09 00"));
         bad.close();
         ScriptedPrompter prompter;
         prompter.newDocument = [](NewDocumentRequest&) { return true; };
         const auto title = [this] {
-            return Frame()->windowTitle().replace(QLatin1String("[*]"),
-                                                  Frame()->isWindowModified() ? "*" : "");
+            return frame()->windowTitle().replace(QLatin1String("[*]"),
+                                                  frame()->isWindowModified() ? "*" : "");
         };
-        Start();
+        start();
         QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
 
         prompter.fileAnswers << a;
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
-        Type(QStringLiteral("!"));
+        type(QStringLiteral("!"));
         QCOMPARE(title(), QStringLiteral("title-a.nte* - Jotterwick"));
 
         prompter.fileAnswers << a;
         prompter.messageAnswers << MessageAnswer::Yes;
-        Frame()->triggerAction("fileOpen"); // revert
+        frame()->triggerAction("fileOpen"); // revert
         QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
 
         prompter.fileAnswers << missing;
-        Frame()->triggerAction("fileOpen"); // cannot be opened: the document stays
+        frame()->triggerAction("fileOpen"); // cannot be opened: the document stays
         QCOMPARE(title(), QStringLiteral("title-a.nte - Jotterwick"));
 
-        Type(QStringLiteral("?"));
+        type(QStringLiteral("?"));
         prompter.fileAnswers << b;
-        Frame()->triggerAction("fileSaveAs");
+        frame()->triggerAction("fileSaveAs");
         QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
-        Type(QStringLiteral("."));
-        Frame()->triggerAction("fileSave");
+        type(QStringLiteral("."));
+        frame()->triggerAction("fileSave");
         QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
 
         prompter.fileAnswers << broken;
-        Frame()->triggerAction("fileOpen"); // read and failed: a new, empty document
+        frame()->triggerAction("fileOpen"); // read and failed: a new, empty document
         QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
 
         prompter.fileAnswers << b;
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         QCOMPARE(title(), QStringLiteral("title-b.nte - Jotterwick"));
-        Frame()->triggerAction("fileNew");
+        frame()->triggerAction("fileNew");
         QCOMPARE(title(), QStringLiteral("Untitled - Jotterwick"));
     }
 
@@ -2116,26 +2115,26 @@ private Q_SLOTS:
     void fileDialogsStartBesideTheDocument()
     {
         QTemporaryDir other;
-        const QString here = Path(QStringLiteral("dialogs.nte"));
+        const QString here = path(QStringLiteral("dialogs.nte"));
         const QString there = QDir(other.path()).filePath(QStringLiteral("there.nte"));
-        WriteNotes(here, Shopping());
-        WriteNotes(there, Shopping());
+        writeNotes(here, shopping());
+        writeNotes(there, shopping());
         ScriptedPrompter prompter;
-        Start();
+        start();
         prompter.fileAnswers << std::nullopt << std::nullopt;
-        Frame()->triggerAction("fileOpen");
-        Frame()->triggerAction("fileSaveAs");
-        QCOMPARE(prompter.fileRequests[0].initialFolder, DocumentsFolder());
-        QCOMPARE(prompter.fileRequests[1].initialFolder, DocumentsFolder());
+        frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileSaveAs");
+        QCOMPARE(prompter.fileRequests[0].initialFolder, documentsFolder());
+        QCOMPARE(prompter.fileRequests[1].initialFolder, documentsFolder());
         QCOMPARE(prompter.fileRequests[1].fileName, QStringLiteral("Untitled.nte"));
         m_app.reset();
 
         prompter.fileRequests.clear();
-        Start({here});
+        start({here});
         prompter.fileAnswers << std::nullopt << there << std::nullopt;
-        Frame()->triggerAction("fileSaveAs"); // cancelled
-        Frame()->triggerAction("fileOpen");   // from the document's folder to another
-        Frame()->triggerAction("fileSaveAs");
+        frame()->triggerAction("fileSaveAs"); // cancelled
+        frame()->triggerAction("fileOpen");   // from the document's folder to another
+        frame()->triggerAction("fileSaveAs");
         QCOMPARE(prompter.fileRequests[0].initialFolder, m_dir.path());
         QCOMPARE(prompter.fileRequests[0].fileName, QStringLiteral("dialogs.nte"));
         QCOMPARE(prompter.fileRequests[1].initialFolder, m_dir.path());
@@ -2144,22 +2143,22 @@ private Q_SLOTS:
         m_app.reset();
 
         prompter.fileRequests.clear();
-        Start({here});
+        start({here});
         prompter.fileAnswers << std::nullopt;
-        Frame()->triggerAction("fileOpen");
+        frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.fileRequests[0].initialFolder, other.path());
     }
 
     void helpWithoutABrowserSaysWhereTheHelpIs()
     {
         ScriptedPrompter prompter;
-        Start();
+        start();
         // No program to open the page with.
         const QByteArray path = qgetenv("PATH");
         const QByteArray browser = qgetenv("BROWSER");
         qputenv("PATH", "");
         qunsetenv("BROWSER");
-        Frame()->triggerAction("help");
+        frame()->triggerAction("help");
         qputenv("PATH", path);
         if (!browser.isEmpty())
             qputenv("BROWSER", browser);
@@ -2177,7 +2176,7 @@ private Q_SLOTS:
     // lists are the ones the window's commands answer to.
     void helpPageDescribesTheMenusAndKeys()
     {
-        Start();
+        start();
         QFile file(QStringLiteral(":/Jotterwick.htm"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString page = QString::fromUtf8(file.readAll());
@@ -2188,17 +2187,17 @@ private Q_SLOTS:
                 for (const MenuEntry& entry : entries) {
                     if (entry.kind == MenuEntry::SubMenu) {
                         walk(entry.entries,
-                             path + Shown(QLatin1String(entry.text)) + QLatin1String(" &gt; "));
+                             path + shown(QLatin1String(entry.text)) + QLatin1String(" &gt; "));
                     } else if (entry.kind == MenuEntry::Command) {
                         const QString row =
                             QStringLiteral("<td>%1%2</td>")
-                                .arg(path, Shown(Frame()->action(entry.id)->text()));
+                                .arg(path, shown(frame()->action(entry.id)->text()));
                         if (!page.contains(row))
                             missing << row;
                     }
                 }
             };
-        for (const MenuLayout& menu : MainMenus())
+        for (const MenuLayout& menu : mainMenus())
             walk(menu.entries, QString());
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
 
@@ -2207,8 +2206,8 @@ private Q_SLOTS:
         const qsizetype keysAt = page.indexOf(QLatin1String("id=\"keys\""));
         QVERIFY(keysAt >= 0);
         const QString keys = page.mid(keysAt);
-        for (const CommandInfo& info : CommandTable()) {
-            QAction* action = Frame()->action(info.id);
+        for (const CommandInfo& info : commandTable()) {
+            QAction* action = frame()->action(info.id);
             if (action->shortcut().isEmpty() || action->shortcutContext() == Qt::WidgetShortcut)
                 continue;
             const QString key = action->shortcut().toString(QKeySequence::PortableText);
@@ -2259,16 +2258,16 @@ private Q_SLOTS:
         QFETCH(QString, id);
         QFETCH(QString, key);
         QFETCH(bool, outlineOnly);
-        Start();
-        QAction* action = Frame()->action(id);
+        start();
+        QAction* action = frame()->action(id);
         QVERIFY(action);
         QCOMPARE(action->shortcut().toString(QKeySequence::PortableText), key);
         QCOMPARE(action->shortcutContext(), outlineOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
         // Redo answers the other desktop habit too.
         if (id == QLatin1String("editRedo"))
             QVERIFY(action->shortcuts().contains(QKeySequence(QStringLiteral("Ctrl+Shift+Z"))));
-        QCOMPARE(Tree()->actions().contains(action), outlineOnly);
-        QCOMPARE(Frame()->actions().contains(action), !outlineOnly);
+        QCOMPARE(tree()->actions().contains(action), outlineOnly);
+        QCOMPARE(frame()->actions().contains(action), !outlineOnly);
     }
 
     // A key given to two commands would run neither; the outline's own keys are heard in the
@@ -2276,8 +2275,8 @@ private Q_SLOTS:
     void everyKeyBelongsToOneCommand()
     {
         QHash<QString, QString> owner;
-        for (const CommandInfo& info : CommandTable()) {
-            for (const QKeySequence& key : ShortcutsOf(info)) {
+        for (const CommandInfo& info : commandTable()) {
+            for (const QKeySequence& key : shortcutsOf(info)) {
                 const QString text = key.toString(QKeySequence::PortableText);
                 QVERIFY2(!owner.contains(text),
                          qPrintable(QStringLiteral("%1: %2 and %3")
@@ -2293,7 +2292,7 @@ private Q_SLOTS:
     void outlineKeysLeaveTheTextPaneAlone_data()
     {
         QTest::addColumn<QString>("id");
-        for (const CommandInfo& info : CommandTable()) {
+        for (const CommandInfo& info : commandTable()) {
             if (info.keys.outlineOnly)
                 QTest::newRow(info.id) << info.id;
         }
@@ -2302,49 +2301,49 @@ private Q_SLOTS:
     {
         QFETCH(QString, id);
         ScriptedPrompter prompter;
-        const QString file = Path(QStringLiteral("keys.nte"));
-        WriteNotes(file, Shopping());
-        Start({file});
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        Tree()->collapse(Tree()->IndexAt(1));
-        Text()->setFocus();
-        QTRY_VERIFY(Text()->hasFocus());
-        Text()->moveCursor(QTextCursor::Start);
-        const QList<QKeySequence> keys = Frame()->action(id)->shortcuts();
+        const QString file = path(QStringLiteral("keys.nte"));
+        writeNotes(file, shopping());
+        start({file});
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        tree()->collapse(tree()->indexAtPosition(1));
+        text()->setFocus();
+        QTRY_VERIFY(text()->hasFocus());
+        text()->moveCursor(QTextCursor::Start);
+        const QList<QKeySequence> keys = frame()->action(id)->shortcuts();
         QVERIFY(!keys.isEmpty());
         // Enter breaks the line there, and Ctrl+Shift with an arrow selects: nothing starts or
         // moves a note.
-        const QString before = Shape(Tree()->GetRootItem());
+        const QString before = shape(tree()->rootItem());
         for (const QKeySequence& key : keys)
-            QTest::keySequence(Text(), key);
+            QTest::keySequence(text(), key);
         if (id == QLatin1String("noteDelete"))
-            QCOMPARE(Text()->toPlainText(), QStringLiteral("ilk"));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+            QCOMPARE(text()->toPlainText(), QStringLiteral("ilk"));
+        QCOMPARE(doc()->nodeList().count(), 3);
         QVERIFY(prompter.catalogueRequests.isEmpty());
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
-        QCOMPARE(Shape(Tree()->GetRootItem()), before);
-        QVERIFY(Text()->hasFocus());
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(1)));
+        QCOMPARE(shape(tree()->rootItem()), before);
+        QVERIFY(text()->hasFocus());
     }
 
     // Every menu opens from the keyboard: F10 and Alt with the title's letter; within each menu
     // every item has a letter of its own.
     void keyboardReachesEveryMenu()
     {
-        Start();
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        const QList<QAction*> titles = Frame()->menuBar()->actions();
+        start();
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        const QList<QAction*> titles = frame()->menuBar()->actions();
 
-        QTest::keyClick(Frame(), Qt::Key_F10);
+        QTest::keyClick(frame(), Qt::Key_F10);
         QTRY_COMPARE(QApplication::activePopupWidget(), titles[0]->menu());
         QApplication::activePopupWidget()->close();
         QTRY_VERIFY(!QApplication::activePopupWidget());
 
         const QList<Qt::Key> letters = {Qt::Key_F, Qt::Key_E, Qt::Key_T};
         for (int i = 0; i < titles.size(); ++i) {
-            QTest::keyClick(Frame(), letters[i], Qt::AltModifier);
+            QTest::keyClick(frame(), letters[i], Qt::AltModifier);
             QTRY_COMPARE(QApplication::activePopupWidget(), titles[i]->menu());
             QApplication::activePopupWidget()->close();
             QTRY_VERIFY(!QApplication::activePopupWidget());
@@ -2382,76 +2381,78 @@ private Q_SLOTS:
     {
         QFETCH(QRect, screen);
         QFETCH(QSize, size);
-        QCOMPARE(MainWindow::InitialWindowSize(screen), size);
+        QCOMPARE(MainWindow::initialWindowSize(screen), size);
     }
 
     void windowGeometryIsRemembered()
     {
-        Start();
+        start();
         const QRect where(40, 50, 420, 500);
-        Frame()->setGeometry(where);
-        Frame()->GetSplitter()->setSizes({100, 300});
-        QTRY_COMPARE(Frame()->geometry(), where);
-        const QList<int> sizes = Frame()->GetSplitter()->sizes();
-        QVERIFY(Frame()->close());
+        frame()->setGeometry(where);
+        frame()->splitter()->setSizes({100, 300});
+        QTRY_COMPARE(frame()->geometry(), where);
+        const QList<int> sizes = frame()->splitter()->sizes();
+        QVERIFY(frame()->close());
         m_app.reset();
 
-        Start();
-        QTRY_COMPARE(Frame()->geometry(), where);
-        QCOMPARE(Frame()->GetSplitter()->sizes(), sizes);
+        start();
+        QTRY_COMPARE(frame()->geometry(), where);
+        QCOMPARE(frame()->splitter()->sizes(), sizes);
     }
 
     void longTitlesShowInATooltip()
     {
         const QString longTitle = QStringLiteral("A note whose title is much too long for the "
                                                  "outline pane of a narrow window to show");
-        const QString file = Path(QStringLiteral("tooltip.nte"));
-        WriteNotes(file, {{longTitle, "", 1}, {"Short", "", 1}});
-        Start({file});
-        Frame()->resize(240, 400);
-        QTRY_VERIFY(Tree()->viewport()->width() < 240);
-        QCOMPARE(Tree()->ToolTipAt(Tree()->visualRect(Tree()->IndexAt(1)).center()), longTitle);
-        QCOMPARE(Tree()->ToolTipAt(Tree()->visualRect(Tree()->IndexAt(2)).center()), QString());
-        QCOMPARE(Tree()->ToolTipAt(QPoint(5, Tree()->viewport()->height() - 2)), QString());
+        const QString file = path(QStringLiteral("tooltip.nte"));
+        writeNotes(file, {{longTitle, "", 1}, {"Short", "", 1}});
+        start({file});
+        frame()->resize(240, 400);
+        QTRY_VERIFY(tree()->viewport()->width() < 240);
+        QCOMPARE(tree()->toolTipAt(tree()->visualRect(tree()->indexAtPosition(1)).center()),
+                 longTitle);
+        QCOMPARE(tree()->toolTipAt(tree()->visualRect(tree()->indexAtPosition(2)).center()),
+                 QString());
+        QCOMPARE(tree()->toolTipAt(QPoint(5, tree()->viewport()->height() - 2)), QString());
     }
 
     void theRootShowsThatItHasNoText()
     {
-        const QString file = Path(QStringLiteral("placeholder.nte"));
-        WriteNotes(file, Shopping());
-        Start({file});
-        Select(0);
-        QVERIFY(Text()->isReadOnly());
-        QCOMPARE(Text()->placeholderText(), QStringLiteral("Select a note to see its text"));
-        QCOMPARE(Text()->viewport()->backgroundRole(), QPalette::Window);
-        Select(1);
-        QVERIFY(!Text()->isReadOnly());
-        QVERIFY(Text()->placeholderText().isEmpty());
-        QCOMPARE(Text()->viewport()->backgroundRole(), QPalette::Base);
+        const QString file = path(QStringLiteral("placeholder.nte"));
+        writeNotes(file, shopping());
+        start({file});
+        select(0);
+        QVERIFY(text()->isReadOnly());
+        QCOMPARE(text()->placeholderText(), QStringLiteral("Select a note to see its text"));
+        QCOMPARE(text()->viewport()->backgroundRole(), QPalette::Window);
+        select(1);
+        QVERIFY(!text()->isReadOnly());
+        QVERIFY(text()->placeholderText().isEmpty());
+        QCOMPARE(text()->viewport()->backgroundRole(), QPalette::Base);
     }
 
     // The menu items and buttons follow the change that affects them as soon as control returns
     // to the event loop; nothing polls.
     void commandStatesFollowChanges()
     {
-        const QString file = Path(QStringLiteral("states.nte"));
-        WriteNotes(file, Shopping());
-        Start({file});
-        Text()->setFocus();
-        QTRY_VERIFY(Text()->hasFocus());
+        const QString file = path(QStringLiteral("states.nte"));
+        writeNotes(file, shopping());
+        start({file});
+        text()->setFocus();
+        QTRY_VERIFY(text()->hasFocus());
         QCoreApplication::processEvents();
-        QAction* cut = Frame()->action("editCut");
+        QAction* cut = frame()->action("editCut");
         QVERIFY(!cut->isEnabled());
-        QTextCursor cursor = Text()->textCursor();
+        QTextCursor cursor = text()->textCursor();
         cursor.select(QTextCursor::Document);
-        Text()->setTextCursor(cursor);
+        text()->setTextCursor(cursor);
         QCoreApplication::processEvents();
         QVERIFY(cut->isEnabled());
         cursor.clearSelection();
-        Text()->setTextCursor(cursor);
+        text()->setTextCursor(cursor);
         QCoreApplication::processEvents();
         QVERIFY(!cut->isEnabled());
-        for (QTimer* timer : Frame()->findChildren<QTimer*>())
+        for (QTimer* timer : frame()->findChildren<QTimer*>())
             QVERIFY(!timer->isActive() || timer->isSingleShot());
     }
 
@@ -2479,24 +2480,24 @@ private Q_SLOTS:
         for (int i = 0; i < levels.size(); ++i)
             notes.append(
                 {QStringLiteral("n%1").arg(i + 1), QStringLiteral("t%1").arg(i + 1), levels[i]});
-        const QString file = Path(QStringLiteral("shape.nte"));
-        WriteNotes(file, notes);
-        Start({file});
-        QCOMPARE(Shape(Tree()->GetRootItem()), shape);
+        const QString file = path(QStringLiteral("shape.nte"));
+        writeNotes(file, notes);
+        start({file});
+        QCOMPARE(::shape(tree()->rootItem()), shape);
         // Positions follow the outline order whatever the shape.
-        QModelIndex item = Tree()->GetRootItem();
+        QModelIndex item = tree()->rootItem();
         for (int pos = 1; pos <= levels.size(); ++pos) {
-            item = Tree()->FindNextItem(item);
+            item = tree()->findNextItem(item);
             QVERIFY(item.isValid());
             QCOMPARE(item.data().toString(), QStringLiteral("n%1").arg(pos));
-            QCOMPARE(Tree()->GetItemPosition(item), pos);
+            QCOMPARE(tree()->itemPosition(item), pos);
         }
-        QVERIFY(!Tree()->FindNextItem(item).isValid());
-        QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), unsigned(levels.size()));
+        QVERIFY(!tree()->findNextItem(item).isValid());
+        QCOMPARE(tree()->countDescendants(tree()->rootItem()), unsigned(levels.size()));
         // Saving keeps the levels as they were, however the tree shows them.
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         QList<quint32> saved;
-        for (const TestNote& n : ReadNotes(file))
+        for (const TestNote& n : readNotes(file))
             saved << n.level;
         QCOMPARE(saved, levels);
     }
@@ -2508,89 +2509,89 @@ private Q_SLOTS:
         QList<TestNote> notes;
         for (int i = 1; i <= 20000; ++i)
             notes.append({QStringLiteral("d%1").arg(i), QString(), quint32(i)});
-        const QString file = Path(QStringLiteral("deep.nte"));
-        WriteNotes(file, notes);
-        Start({file});
-        QModelIndex last = Tree()->GetRootItem();
-        while (Tree()->model()->rowCount(last))
-            last = Tree()->model()->index(0, 0, last);
-        QCOMPARE(Tree()->GetItemPosition(last), 20000);
-        QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), 20000u);
-        QVERIFY(Tree()->GetItemPath(last).endsWith(QLatin1String("d19999\\d20000")));
+        const QString file = path(QStringLiteral("deep.nte"));
+        writeNotes(file, notes);
+        start({file});
+        QModelIndex last = tree()->rootItem();
+        while (tree()->model()->rowCount(last))
+            last = tree()->model()->index(0, 0, last);
+        QCOMPARE(tree()->itemPosition(last), 20000);
+        QCOMPARE(tree()->countDescendants(tree()->rootItem()), 20000u);
+        QVERIFY(tree()->itemPath(last).endsWith(QLatin1String("d19999\\d20000")));
         m_app.reset();
     }
 
     void itemPositionsAndPaths()
     {
-        const QString file = Path(QStringLiteral("paths.nte"));
-        WriteNotes(file, Shopping());
-        Start({file});
-        const QAbstractItemModel* model = Tree()->model();
-        const QModelIndex root = Tree()->GetRootItem();
+        const QString file = path(QStringLiteral("paths.nte"));
+        writeNotes(file, shopping());
+        start({file});
+        const QAbstractItemModel* model = tree()->model();
+        const QModelIndex root = tree()->rootItem();
         const QModelIndex fruit = model->index(0, 0, model->index(0, 0, root));
-        QCOMPARE(Tree()->GetItemPosition(root), 0);
-        QCOMPARE(Tree()->GetItemPosition(fruit), 2);
-        QCOMPARE(Tree()->GetItemPosition(model->index(1, 0, root)), 3);
-        QCOMPARE(Tree()->GetItemPath(fruit), QStringLiteral("paths.nte\\Shopping\\Fruit"));
-        QCOMPARE(Tree()->CountDescendants(model->index(0, 0, root)), 1u);
-        QCOMPARE(Tree()->CountDescendants(fruit), 0u);
+        QCOMPARE(tree()->itemPosition(root), 0);
+        QCOMPARE(tree()->itemPosition(fruit), 2);
+        QCOMPARE(tree()->itemPosition(model->index(1, 0, root)), 3);
+        QCOMPARE(tree()->itemPath(fruit), QStringLiteral("paths.nte\\Shopping\\Fruit"));
+        QCOMPARE(tree()->countDescendants(model->index(0, 0, root)), 1u);
+        QCOMPARE(tree()->countDescendants(fruit), 0u);
         // An index that is not a row of the pane has no position.
-        QCOMPARE(Tree()->GetItemPosition(QModelIndex()), -1);
+        QCOMPARE(tree()->itemPosition(QModelIndex()), -1);
     }
 
     void autoExpandOverview()
     {
-        const QString file = Path(QStringLiteral("expand.nte"));
-        WriteNotes(file, {{"A", "", 1}, {"B", "", 2}, {"C", "", 3}});
-        Registry::AutoExpandOverview.Set(1);
-        Start({file});
-        const QModelIndex a = Tree()->IndexAt(1);
-        QVERIFY(Tree()->isExpanded(a));
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(2)));
+        const QString file = path(QStringLiteral("expand.nte"));
+        writeNotes(file, {{"A", "", 1}, {"B", "", 2}, {"C", "", 3}});
+        Registry::AutoExpandOverview.setValue(1);
+        start({file});
+        const QModelIndex a = tree()->indexAtPosition(1);
+        QVERIFY(tree()->isExpanded(a));
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(2)));
         m_app.reset();
 
-        Registry::AutoExpandOverview.Set(0);
-        Start({file});
-        QVERIFY(Tree()->isExpanded(Tree()->GetRootItem()));
-        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
+        Registry::AutoExpandOverview.setValue(0);
+        start({file});
+        QVERIFY(tree()->isExpanded(tree()->rootItem()));
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(1)));
     }
 
     void selectionWritesTextBack()
     {
-        const QString file = Path(QStringLiteral("writeback.nte"));
-        WriteNotes(file, Shopping());
-        Start({file});
-        Type(QStringLiteral(" and bread"));
-        QVERIFY(Doc()->IsModified());
-        Select(3);
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("Milk and bread"));
+        const QString file = path(QStringLiteral("writeback.nte"));
+        writeNotes(file, shopping());
+        start({file});
+        type(QStringLiteral(" and bread"));
+        QVERIFY(doc()->isModified());
+        select(3);
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("Milk and bread"));
         // The note from the device keeps its CR LF, edited or not.
-        QCOMPARE(Text()->GetText(), QStringLiteral("Call Bob\r\nEmail"));
-        Text()->moveCursor(QTextCursor::End);
-        QTest::keyClick(Text(), Qt::Key_Return);
-        QTest::keyClicks(Text(), QStringLiteral("Done"));
-        Select(0);
-        QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("Call Bob\r\nEmail\r\nDone"));
-        QVERIFY(Text()->isReadOnly());
-        QVERIFY(Text()->toPlainText().isEmpty());
+        QCOMPARE(text()->text(), QStringLiteral("Call Bob\r\nEmail"));
+        text()->moveCursor(QTextCursor::End);
+        QTest::keyClick(text(), Qt::Key_Return);
+        QTest::keyClicks(text(), QStringLiteral("Done"));
+        select(0);
+        QCOMPARE(doc()->nodeText(3), QStringLiteral("Call Bob\r\nEmail\r\nDone"));
+        QVERIFY(text()->isReadOnly());
+        QVERIFY(text()->toPlainText().isEmpty());
 
         // Save writes what the pane holds.
-        Select(2);
-        Type(QStringLiteral("apples"));
-        Frame()->triggerAction("fileSave");
-        const QList<TestNote> saved = ReadNotes(file);
+        select(2);
+        type(QStringLiteral("apples"));
+        frame()->triggerAction("fileSave");
+        const QList<TestNote> saved = readNotes(file);
         QCOMPARE(saved.value(0).text, QStringLiteral("Milk and bread"));
         QCOMPARE(saved.value(1).text, QStringLiteral("apples"));
         QCOMPARE(saved.value(2).text, QStringLiteral("Call Bob\r\nEmail\r\nDone"));
-        QVERIFY(!Doc()->IsModified());
+        QVERIFY(!doc()->isModified());
     }
 
     // --- menus, buttons and which pane a command acts on
 
     void menusAsTheCommandTableGivesThem()
     {
-        Start();
-        const QList<QAction*> menus = Frame()->menuBar()->actions();
+        start();
+        const QList<QAction*> menus = frame()->menuBar()->actions();
         QCOMPARE(menus.size(), 3);
         auto describe = [](QMenu* menu) {
             QStringList items;
@@ -2600,20 +2601,20 @@ private Q_SLOTS:
                     if (a->isSeparator())
                         items << prefix + QStringLiteral("-");
                     else if (a->menu()) {
-                        items << prefix + Shown(a->text()) + QStringLiteral(">");
+                        items << prefix + shown(a->text()) + QStringLiteral(">");
                         walk(a->menu(), prefix + QStringLiteral("  "));
                     } else
-                        items << prefix + Shown(a->text());
+                        items << prefix + shown(a->text());
                 }
             };
             walk(menu, QString());
             return items;
         };
-        QCOMPARE(Shown(menus[0]->text()), QStringLiteral("File"));
+        QCOMPARE(shown(menus[0]->text()), QStringLiteral("File"));
         QCOMPARE(describe(menus[0]->menu()),
                  QStringList({"New", "Open...", "Open Recent>", "  -", "  Clear List", "Import...",
                               "Save", "Save As...", "Revert to Backup...", "-", "Exit"}));
-        QCOMPARE(Shown(menus[1]->text()), QStringLiteral("Edit"));
+        QCOMPARE(shown(menus[1]->text()), QStringLiteral("Edit"));
         QCOMPARE(describe(menus[1]->menu()), QStringList({"Undo",
                                                           "Redo",
                                                           "-",
@@ -2651,14 +2652,14 @@ private Q_SLOTS:
                                                           "-",
                                                           "Filter Notes...",
                                                           "Go to Note..."}));
-        QCOMPARE(Shown(menus[2]->text()), QStringLiteral("Tools"));
+        QCOMPARE(shown(menus[2]->text()), QStringLiteral("Tools"));
         QCOMPARE(describe(menus[2]->menu()),
                  QStringList({"Export>", "  As Note...", "  Text File...", "  To Clipboard...",
                               "  OPML...", "  Markdown...", "  Web Page...", "-", "Dates>",
                               "  Calendar...", "  -", "  Specify...", "-", "Options...", "-",
                               "About..."}));
 
-        QToolBar* bar = Frame()->findChild<QToolBar*>(QStringLiteral("commandBar"));
+        QToolBar* bar = frame()->findChild<QToolBar*>(QStringLiteral("commandBar"));
         QVERIFY(bar);
         QStringList tips;
         for (QAction* a : bar->actions()) {
@@ -2667,27 +2668,27 @@ private Q_SLOTS:
         }
         QCOMPARE(tips, QStringList({"", "Insert note", "Insert sub-note", "Find next occurence",
                                     "Replace next occurence"}));
-        QCOMPARE(Frame()->action("fileSaveAs")->statusTip(),
+        QCOMPARE(frame()->action("fileSaveAs")->statusTip(),
                  QStringLiteral("Save the active document with a new name"));
     }
 
     void buttonMenus()
     {
-        Start();
-        Frame()->triggerAction("editMenuButton");
-        QMenu* menu = Frame()->LastButtonMenu();
+        start();
+        frame()->triggerAction("editMenuButton");
+        QMenu* menu = frame()->lastButtonMenu();
         QVERIFY(menu);
         QStringList items;
         for (QAction* a : menu->actions())
-            items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
+            items << (a->isSeparator() ? QStringLiteral("-") : shown(a->text()));
         QCOMPARE(items, QStringList({"Cut", "Copy", "Paste", "-", "Undo", "Redo"}));
         menu->close();
-        Frame()->triggerAction("noteMenuButton");
+        frame()->triggerAction("noteMenuButton");
         items.clear();
-        for (QAction* a : Frame()->LastButtonMenu()->actions())
-            items << (a->isSeparator() ? QStringLiteral("-") : Shown(a->text()));
+        for (QAction* a : frame()->lastButtonMenu()->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : shown(a->text()));
         QCOMPARE(items, QStringList({"Insert Item", "Insert Sub-Item", "-", "Delete Item"}));
-        Frame()->LastButtonMenu()->close();
+        frame()->lastButtonMenu()->close();
     }
 
     // Choosing a command moves the keyboard focus to the menu bar (Alt, F10, Escape out of a
@@ -2695,13 +2696,13 @@ private Q_SLOTS:
     // Ctrl+X, C, V and Z would do in the pane that had the focus before.
     void editMenusServeThePaneFocusedBefore()
     {
-        const QString file = Path(QStringLiteral("menus.nte"));
-        WriteNotes(file, Shopping());
-        Start({file});
-        QMenuBar* bar = Frame()->menuBar();
+        const QString file = path(QStringLiteral("menus.nte"));
+        writeNotes(file, shopping());
+        start({file});
+        QMenuBar* bar = frame()->menuBar();
         QMenu* editMenu = nullptr;
         for (QAction* title : bar->actions()) {
-            if (Shown(title->text()) == QLatin1String("Edit"))
+            if (shown(title->text()) == QLatin1String("Edit"))
                 editMenu = title->menu();
         }
         QVERIFY(editMenu);
@@ -2712,12 +2713,12 @@ private Q_SLOTS:
             bar->setFocus(Qt::MenuBarFocusReason);
             if (!QTest::qWaitFor([&] { return bar->hasFocus(); }))
                 return QStringLiteral("menu bar without focus");
-            editMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+            editMenu->popup(frame()->mapToGlobal(QPoint(0, 0)));
             if (!QTest::qWaitFor([&] { return editMenu->isVisible(); }))
                 return QStringLiteral("menu not shown");
             QString state;
             for (const char* id : ids)
-                state += Frame()->action(id)->isEnabled() ? u'1' : u'0';
+                state += frame()->action(id)->isEnabled() ? u'1' : u'0';
             return state;
         };
         // The same for the button's pop-up: it is built with its items' states.
@@ -2725,60 +2726,60 @@ private Q_SLOTS:
             bar->setFocus(Qt::MenuBarFocusReason);
             if (!QTest::qWaitFor([&] { return bar->hasFocus(); }))
                 return QStringLiteral("menu bar without focus");
-            Frame()->triggerAction("editMenuButton");
+            frame()->triggerAction("editMenuButton");
             QString state;
-            for (QAction* item : Frame()->LastButtonMenu()->actions()) {
+            for (QAction* item : frame()->lastButtonMenu()->actions()) {
                 if (!item->isSeparator())
                     state += item->isEnabled() ? u'1' : u'0';
             }
             return state; // Cut, Copy, Paste, Undo, Redo, as the pop-up lists them
         };
         const auto buttonItem = [&](const char* text) -> QAction* {
-            for (QAction* item : Frame()->LastButtonMenu()->actions()) {
-                if (Shown(item->text()) == QLatin1String(text))
+            for (QAction* item : frame()->lastButtonMenu()->actions()) {
+                if (shown(item->text()) == QLatin1String(text))
                     return item;
             }
             return nullptr;
         };
 
         // A note selected in the outline: the menu cuts it, the pop-up pastes it after Work.
-        Select(2); // Fruit
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
+        select(2); // Fruit
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
         QCOMPARE(openEditMenu(), QStringLiteral("1100"));
-        Frame()->action("editCut")->trigger();
+        frame()->action("editCut")->trigger();
         editMenu->close();
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
-        Select(3); // Work
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        select(3); // Work
         // A cut changes nothing yet: nothing to undo or redo.
         QCOMPARE(openButtonMenu(), QStringLiteral("11100"));
         QVERIFY(buttonItem("Paste"));
         buttonItem("Paste")->trigger();
-        Frame()->LastButtonMenu()->close();
-        QCOMPARE(Notes(Doc()->GetNodeList()), QList<TestNote>({{"Shopping", "Milk", 1, 3},
-                                                               {"Work", "Call Bob\r\nEmail", 1},
-                                                               {"Fruit", "", 1, 0}}));
+        frame()->lastButtonMenu()->close();
+        QCOMPARE(notes(doc()->nodeList()), QList<TestNote>({{"Shopping", "Milk", 1, 3},
+                                                            {"Work", "Call Bob\r\nEmail", 1},
+                                                            {"Fruit", "", 1, 0}}));
 
         // The text focused: the menus offer the text's commands and act on the text.
         QApplication::clipboard()->setText(QStringLiteral("clip"));
-        Select(2); // Work
-        Text()->setFocus();
-        QTRY_VERIFY(Text()->hasFocus());
-        Text()->SetSel(0, 5);
+        select(2); // Work
+        text()->setFocus();
+        QTRY_VERIFY(text()->hasFocus());
+        text()->setSelection(0, 5);
         QCOMPARE(openEditMenu(), QStringLiteral("1110"));
-        Frame()->action("editCut")->trigger();
+        frame()->action("editCut")->trigger();
         editMenu->close();
-        QCOMPARE(Text()->GetText(), QStringLiteral("Bob\r\nEmail"));
+        QCOMPARE(text()->text(), QStringLiteral("Bob\r\nEmail"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Call "));
-        Text()->setFocus();
-        QTRY_VERIFY(Text()->hasFocus());
+        text()->setFocus();
+        QTRY_VERIFY(text()->hasFocus());
         QCOMPARE(openButtonMenu(), QStringLiteral("00110"));
         buttonItem("Undo")->trigger();
-        Frame()->LastButtonMenu()->close();
-        QCOMPARE(Text()->GetText(), QStringLiteral("Call Bob\r\nEmail"));
+        frame()->lastButtonMenu()->close();
+        QCOMPARE(text()->text(), QStringLiteral("Call Bob\r\nEmail"));
         // Nothing of this reached the outline.
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 3);
+        QCOMPARE(doc()->nodeList().count(), 3);
     }
 
     void splitterStartsAtTheScreenRule_data()
@@ -2793,40 +2794,40 @@ private Q_SLOTS:
     {
         QFETCH(int, screen);
         QFETCH(int, top);
-        QCOMPARE(MainWindow::TopPaneHeight(screen), top);
-        Start();
-        const QList<int> sizes = Frame()->GetSplitter()->sizes();
+        QCOMPARE(MainWindow::topPaneHeight(screen), top);
+        start();
+        const QList<int> sizes = frame()->splitter()->sizes();
         QCOMPARE(sizes.size(), 2);
         QVERIFY(sizes[0] < sizes[1]); // the outline gets a little less than half
     }
 
     void commandsReachTheOtherPane()
     {
-        const QString file = Path(QStringLiteral("route.nte"));
-        WriteNotes(file, Shopping());
+        const QString file = path(QStringLiteral("route.nte"));
+        writeNotes(file, shopping());
         ScriptedPrompter prompter;
-        Start({file});
+        start({file});
 
         // An outline command while the text pane has the focus.
-        Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Text()));
-        QVERIFY(Frame()->isActionEnabled("fileNew"));
-        Frame()->triggerAction("fileNew");
+        text()->setFocus();
+        QTRY_COMPARE(frame()->activeView(), static_cast<QWidget*>(text()));
+        QVERIFY(frame()->isActionEnabled("fileNew"));
+        frame()->triggerAction("fileNew");
         QCOMPARE(prompter.newDocumentRequests.size(), 1);
 
         // The Edit commands belong to the pane with the focus: with the outline focused, Paste is
         // the outline's, available once a note was copied; with the text focused, the text's.
-        Tree()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Tree()));
-        QVERIFY(Tree()->hasFocus());
-        QVERIFY(!Frame()->isActionEnabled("editPaste"));
-        QVERIFY(Frame()->triggerAction("editCopy"));
-        QVERIFY(Frame()->isActionEnabled("editPaste"));
-        QVERIFY(Frame()->triggerAction("editPaste"));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 5); // Shopping with Fruit, copied
-        Text()->setFocus();
-        QTRY_COMPARE(Frame()->GetActiveView(), static_cast<QWidget*>(Text()));
-        QVERIFY(Frame()->isActionEnabled("editPaste"));
+        tree()->setFocus();
+        QTRY_COMPARE(frame()->activeView(), static_cast<QWidget*>(tree()));
+        QVERIFY(tree()->hasFocus());
+        QVERIFY(!frame()->isActionEnabled("editPaste"));
+        QVERIFY(frame()->triggerAction("editCopy"));
+        QVERIFY(frame()->isActionEnabled("editPaste"));
+        QVERIFY(frame()->triggerAction("editPaste"));
+        QCOMPARE(doc()->nodeList().count(), 5); // Shopping with Fruit, copied
+        text()->setFocus();
+        QTRY_COMPARE(frame()->activeView(), static_cast<QWidget*>(text()));
+        QVERIFY(frame()->isActionEnabled("editPaste"));
 
         for (const char* id :
              {"fileNew",        "fileOpen",     "fileSave",       "fileSaveAs",    "appExit",
@@ -2834,34 +2835,34 @@ private Q_SLOTS:
               "noteChangeIcon", "noteExpand",   "noteExpandAll",  "noteCatalogue", "datesCalendar",
               "datesSpecify",   "editFind",     "editReplace",    "findNext",      "replaceNext",
               "exportText",     "exportNote",   "exportClipboard"})
-            QVERIFY2(Frame()->isActionEnabled(id), id);
+            QVERIFY2(frame()->isActionEnabled(id), id);
     }
 };
 
 // A child run: the whole program started on `file` with an answer to nothing, as a user starts
 // it; it says what the window shows about the document's lock and what a save would be told, and
 // ends.
-int OpenInWindow(const QString& file)
+int openInWindow(const QString& file)
 {
     ScriptedPrompter prompter;
     Application app;
-    if (!app.InitInstance({file}))
+    if (!app.initInstance({file}))
         return 3;
-    NoteDocument* doc = app.GetDocument();
-    auto* note = app.GetMainFrame()->findChild<QLabel*>(QStringLiteral("lockNote"));
+    NoteDocument* doc = app.document();
+    auto* note = app.mainFrame()->findChild<QLabel*>(QStringLiteral("lockNote"));
     // The quiet save of closing the window, which asks where the changes go instead.
-    doc->SetModifiedFlag(true);
+    doc->setModifiedFlag(true);
     prompter.failedSaveAnswers << FailedSaveAnswer::Cancel;
     doc->settleChanges();
     const QByteArray lines =
-        (doc->IsReadOnly() ? QStringLiteral("read-only") : QStringLiteral("writable")).toUtf8() +
+        (doc->isReadOnly() ? QStringLiteral("read-only") : QStringLiteral("writable")).toUtf8() +
         '\n' + (note && !note->isHidden() ? note->text() : QString()).toUtf8() + '\n' +
-        app.GetMainFrame()->windowTitle().toUtf8() + '\n' +
+        app.mainFrame()->windowTitle().toUtf8() + '\n' +
         prompter.failedSaveReasons.value(0, prompter.messages.value(0)).toUtf8() + '\n' +
-        Shape(app.GetMainFrame()->GetTallyView()->GetRootItem()).toUtf8() + '\n';
+        shape(app.mainFrame()->tallyView()->rootItem()).toUtf8() + '\n';
     std::fwrite(lines.constData(), 1, size_t(lines.size()), stdout);
     std::fflush(stdout);
-    doc->SetModifiedFlag(false);
+    doc->setModifiedFlag(false);
     return 0;
 }
 
@@ -2871,8 +2872,8 @@ int main(int argc, char** argv)
     if (argc > 2 && std::strcmp(argv[1], kOpenInWindow) == 0) {
         QApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("Jotterwick"));
-        return OpenInWindow(QString::fromLocal8Bit(argv[2]));
+        return openInWindow(QString::fromLocal8Bit(argv[2]));
     }
-    return RunGuiTests<TestShell>(argc, argv);
+    return runGuiTests<TestShell>(argc, argv);
 }
 #include "test_shell.moc"

@@ -19,7 +19,7 @@
 
 constexpr uid_t kAnotherUser = 4321;
 
-inline bool CanActAsAnotherUser()
+inline bool canActAsAnotherUser()
 {
     return ::geteuid() == 0;
 }
@@ -27,7 +27,7 @@ inline bool CanActAsAnotherUser()
 // Starts `body` in a child running as kAnotherUser; returns the child's pid (-1 on failure). The
 // child ends with body's result, or 100 when it could not take the other user's ids. Keep `body`
 // to plain system calls: it runs in a copy of a threaded process.
-template <typename Body> pid_t StartAsAnotherUser(Body body)
+template <typename Body> pid_t startAsAnotherUser(Body body)
 {
     const pid_t pid = ::fork();
     if (pid != 0)
@@ -49,7 +49,7 @@ template <typename Body> pid_t StartAsAnotherUser(Body body)
 
 // Waits for the child while this process keeps handling its events; returns its exit code, or
 // -1 when it did not end normally within the time.
-inline int FinishAsAnotherUser(pid_t pid, int timeoutMs = 20000)
+inline int finishAsAnotherUser(pid_t pid, int timeoutMs = 20000)
 {
     QDeadlineTimer deadline(timeoutMs);
     int status = 0;

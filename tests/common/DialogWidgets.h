@@ -9,7 +9,7 @@
 
 // The child of `parent` with that object name; a missing one is named in the log, so the failure
 // that follows says which widget it was.
-template <typename T> T* Child(QWidget* parent, const QString& name)
+template <typename T> T* child(QWidget* parent, const QString& name)
 {
     T* child = parent->findChild<T*>(name);
     if (!child)
@@ -18,7 +18,7 @@ template <typename T> T* Child(QWidget* parent, const QString& name)
 }
 
 // Clicks where the button's own text is, as a user's tap would, not beyond it.
-inline void Tap(QAbstractButton* button)
+inline void tap(QAbstractButton* button)
 {
     QVERIFY(button);
     const int x = qMin(button->width(), button->sizeHint().width()) / 2;

@@ -31,7 +31,7 @@ public:
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
     // False when the limit could not be set.
-    bool IsSet() const { return m_ok; }
+    bool isSet() const { return m_ok; }
 
 private:
     rlimit m_saved{};

@@ -14,7 +14,7 @@
 // The window's find bar as the user fills it in: Find (or Replace) from the Edit menu, the string
 // typed, the options ticked, written "case,words,regex,titles" (any of them, in any order), and
 // the replacement. Null when the command did not open the bar.
-inline FindBar* FillFindBar(MainWindow* window, bool replaceMode, const QString& find,
+inline FindBar* fillFindBar(MainWindow* window, bool replaceMode, const QString& find,
                             const QString& options = QString(), const QString& replace = QString())
 {
     if (!window->triggerAction(replaceMode ? "editReplace" : "editFind"))
@@ -36,7 +36,7 @@ inline FindBar* FillFindBar(MainWindow* window, bool replaceMode, const QString&
 
 // Presses a button of the bar, by its name: findNextButton, findPreviousButton, replaceButton,
 // replaceAllButton. False when it is not there or not enabled.
-inline bool PressFindBar(FindBar* bar, const char* name)
+inline bool pressFindBar(FindBar* bar, const char* name)
 {
     auto* button = bar ? bar->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
     if (!button || !button->isEnabled())

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-template <typename TestClass> int RunGuiTests(int argc, char** argv)
+template <typename TestClass> int runGuiTests(int argc, char** argv)
 {
     QTemporaryDir home;
     const QByteArray root = home.path().toLocal8Bit();
@@ -31,5 +31,5 @@ template <typename TestClass> int RunGuiTests(int argc, char** argv)
 #define JOTTERWICK_GUI_TEST_MAIN(TestClass)                                                        \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
-        return RunGuiTests<TestClass>(argc, argv);                                                 \
+        return runGuiTests<TestClass>(argc, argv);                                                 \
     }

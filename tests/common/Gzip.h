@@ -8,7 +8,7 @@
 #include <zlib.h>
 
 // `bytes` as one gzip member.
-inline QByteArray Gzip(const QByteArray& bytes)
+inline QByteArray gzip(const QByteArray& bytes)
 {
     z_stream zip{};
     deflateInit2(&zip, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);

@@ -13,7 +13,7 @@
 
 // Waits for the modal dialog that `open` shows and hands it to `drive`. A dialog `drive` leaves
 // open is a failure and is cancelled here, so a failed check never hangs the run.
-template <typename Open> auto WithModal(Open open, const std::function<void(QDialog*)>& drive)
+template <typename Open> auto withModal(Open open, const std::function<void(QDialog*)>& drive)
 {
     bool reached = false;
     bool leftOpen = false;

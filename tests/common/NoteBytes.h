@@ -8,15 +8,15 @@
 #include <QString>
 
 // "02 00 FF FF" -> the bytes 02 00 FF FF.
-inline QByteArray Hex(const char* spaced)
+inline QByteArray hex(const char* spaced)
 {
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
 }
 
 // Two notes: "Shopping" with text "Milk", level 1, icon 3; "Fruit", empty, level 2, icon 0.
-inline QByteArray WorkedExample()
+inline QByteArray workedExample()
 {
-    return Hex("02 00"
+    return hex("02 00"
                "FF FF 01 00 09 00 43 54 72 65 65 4E 6F 64 65"
                "FF FE FF 08 53 00 68 00 6F 00 70 00 70 00 69 00 6E 00 67 00"
                "FF FE FF 04 4D 00 69 00 6C 00 6B 00"
@@ -27,7 +27,7 @@ inline QByteArray WorkedExample()
                "02 00 00 00 00 00 00 00 00 00 00 00");
 }
 
-inline QByteArray WorkedExampleJson()
+inline QByteArray workedExampleJson()
 {
     return QByteArrayLiteral(
         "{\"notes\":[{\"title\":\"Shopping\",\"text\":\"Milk\",\"level\":1,\"icon\":3,"
@@ -42,46 +42,46 @@ struct MalformedCase
 };
 
 // Inputs the reader must refuse with the format error.
-inline QList<MalformedCase> MalformedCases()
+inline QList<MalformedCase> malformedCases()
 {
     QList<MalformedCase> cases;
-    const QByteArray example = WorkedExample();
+    const QByteArray example = workedExample();
     for (qsizetype n = 1; n < example.size(); ++n)
         cases.append({QStringLiteral("truncated at %1").arg(n), example.left(n)});
 
     // A one-note file whose class record is given in full; the note body is "A", "", 1, 0, 0.
     const QByteArray body =
-        Hex("FF FE FF 01 41 00 FF FE FF 00 01 00 00 00 00 00 00 00 00 00 00 00");
-    auto oneNote = [&](const QByteArray& classRecord) { return Hex("01 00") + classRecord + body; };
+        hex("FF FE FF 01 41 00 FF FE FF 00 01 00 00 00 00 00 00 00 00 00 00 00");
+    auto oneNote = [&](const QByteArray& classRecord) { return hex("01 00") + classRecord + body; };
     cases.append({QStringLiteral("class name in other case"),
-                  oneNote(Hex("FF FF 01 00 09 00") + QByteArray("ctreenode"))});
+                  oneNote(hex("FF FF 01 00 09 00") + QByteArray("ctreenode"))});
     cases.append({QStringLiteral("class name misspelt"),
-                  oneNote(Hex("FF FF 01 00 09 00") + QByteArray("CTreeNodf"))});
+                  oneNote(hex("FF FF 01 00 09 00") + QByteArray("CTreeNodf"))});
     cases.append({QStringLiteral("class name with a terminator"),
-                  oneNote(Hex("FF FF 01 00 0A 00") + QByteArray("CTreeNode", 10))});
+                  oneNote(hex("FF FF 01 00 0A 00") + QByteArray("CTreeNode", 10))});
     cases.append(
-        {QStringLiteral("schema 2"), oneNote(Hex("FF FF 02 00 09 00") + QByteArray("CTreeNode"))});
+        {QStringLiteral("schema 2"), oneNote(hex("FF FF 02 00 09 00") + QByteArray("CTreeNode"))});
     cases.append(
-        {QStringLiteral("schema 0"), oneNote(Hex("FF FF 00 00 09 00") + QByteArray("CTreeNode"))});
+        {QStringLiteral("schema 0"), oneNote(hex("FF FF 00 00 09 00") + QByteArray("CTreeNode"))});
     cases.append(
         {QStringLiteral("name length 64"),
-         oneNote(Hex("FF FF 01 00 40 00") + QByteArray("CTreeNode").leftJustified(64, 'x'))});
+         oneNote(hex("FF FF 01 00 40 00") + QByteArray("CTreeNode").leftJustified(64, 'x'))});
     cases.append({QStringLiteral("another class of ours"),
-                  oneNote(Hex("FF FF 01 00 08 00") + QByteArray("COptions"))});
-    cases.append({QStringLiteral("no object (tag 0)"), oneNote(Hex("00 00"))});
-    cases.append({QStringLiteral("object reference before anything"), oneNote(Hex("01 00"))});
-    cases.append({QStringLiteral("class index 0"), oneNote(Hex("00 80"))});
-    cases.append({QStringLiteral("class index not given out"), oneNote(Hex("01 80"))});
-    cases.append({QStringLiteral("big tag, object reference"), oneNote(Hex("FF 7F 01 00 00 00"))});
-    cases.append({QStringLiteral("big tag, class index 0"), oneNote(Hex("FF 7F 00 00 00 80"))});
+                  oneNote(hex("FF FF 01 00 08 00") + QByteArray("COptions"))});
+    cases.append({QStringLiteral("no object (tag 0)"), oneNote(hex("00 00"))});
+    cases.append({QStringLiteral("object reference before anything"), oneNote(hex("01 00"))});
+    cases.append({QStringLiteral("class index 0"), oneNote(hex("00 80"))});
+    cases.append({QStringLiteral("class index not given out"), oneNote(hex("01 80"))});
+    cases.append({QStringLiteral("big tag, object reference"), oneNote(hex("FF 7F 01 00 00 00"))});
+    cases.append({QStringLiteral("big tag, class index 0"), oneNote(hex("FF 7F 00 00 00 80"))});
     cases.append(
-        {QStringLiteral("big tag, class index not given out"), oneNote(Hex("FF 7F 05 00 00 80"))});
+        {QStringLiteral("big tag, class index not given out"), oneNote(hex("FF 7F 05 00 00 80"))});
 
     // Second records that point back into the index table at the wrong thing.
     const QByteArray first = example.left(61); // count, class record and the first note
     const QByteArray second = example.mid(63); // the second note's body
     auto secondTag = [&](const char* tag) {
-        QByteArray bytes = first + Hex(tag) + second;
+        QByteArray bytes = first + hex(tag) + second;
         return bytes;
     };
     cases.append({QStringLiteral("class reference to the first note"), secondTag("02 80")});
@@ -93,15 +93,15 @@ inline QList<MalformedCase> MalformedCases()
                   secondTag("FF FF 01 00 08 00 43 4F 70 74 69 6F 6E 73")});
 
     cases.append({QStringLiteral("count 0xFFFFFFFF in 20 bytes"),
-                  Hex("FF FF FF FF FF FF") + QByteArray(14, '\0')});
-    cases.append({QStringLiteral("count 65535 with nothing after"), Hex("FF FF FF FF 00 00")});
+                  hex("FF FF FF FF FF FF") + QByteArray(14, '\0')});
+    cases.append({QStringLiteral("count 65535 with nothing after"), hex("FF FF FF FF 00 00")});
     cases.append({QStringLiteral("second wide marker"),
-                  oneNote(Hex("FF FF 01 00 09 00") + QByteArray("CTreeNode"))
-                      .replace(Hex("FF FE FF 01 41 00"), Hex("FF FE FF FF FE FF 01 41 00"))});
+                  oneNote(hex("FF FF 01 00 09 00") + QByteArray("CTreeNode"))
+                      .replace(hex("FF FE FF 01 41 00"), hex("FF FE FF FF FE FF 01 41 00"))});
     cases.append({QStringLiteral("string length 0xFFFFFFFF"),
-                  Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
-                      Hex("FF FE FF FF FF FF FF FF FF FF 41 00")});
+                  hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
+                      hex("FF FE FF FF FF FF FF FF FF FF 41 00")});
     cases.append({QStringLiteral("single-byte string longer than the file"),
-                  Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") + Hex("FF 00 10 41")});
+                  hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") + hex("FF 00 10 41")});
     return cases;
 }

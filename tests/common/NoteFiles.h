@@ -17,37 +17,37 @@
 #include <QTest>
 
 // The bytes a document file of these notes holds.
-inline QByteArray DocumentBytes(NoteList& list)
+inline QByteArray documentBytes(NoteList& list)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     Archive ar(&buffer);
     NoteArchive::writeNotes(ar, list);
-    ar.Flush();
+    ar.flush();
     return buffer.data();
 }
 
-inline QByteArray DocumentBytes(const QList<TestNote>& notes)
+inline QByteArray documentBytes(const QList<TestNote>& notes)
 {
-    NoteList list = Make(notes);
-    return DocumentBytes(list);
+    NoteList list = make(notes);
+    return documentBytes(list);
 }
 
-inline void WriteNotes(const QString& path, const QList<TestNote>& notes)
+inline void writeNotes(const QString& path, const QList<TestNote>& notes)
 {
-    NoteList list = Make(notes);
-    QVERIFY(StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk());
+    NoteList list = make(notes);
+    QVERIFY(storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk());
 }
 
-inline QList<TestNote> ReadNotes(const QString& path)
+inline QList<TestNote> readNotes(const QString& path)
 {
     NoteList list;
-    if (!LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }).IsOk())
+    if (!loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }).isOk())
         return {};
-    return Notes(list);
+    return notes(list);
 }
 
-inline QByteArray FileBytes(const QString& path)
+inline QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -55,14 +55,14 @@ inline QByteArray FileBytes(const QString& path)
 
 // The outline pane's shape as "label(children...)" below `index`, e.g. "A(B C) D", read through
 // the pane's model as a view reads it.
-inline QString Shape(const QModelIndex& index)
+inline QString shape(const QModelIndex& index)
 {
     QStringList parts;
     const QAbstractItemModel* model = index.model();
     for (int i = 0; model && i < model->rowCount(index); ++i) {
         const QModelIndex child = model->index(i, 0, index);
         parts << (model->rowCount(child)
-                      ? child.data().toString() + QLatin1Char('(') + Shape(child) + QLatin1Char(')')
+                      ? child.data().toString() + QLatin1Char('(') + shape(child) + QLatin1Char(')')
                       : child.data().toString());
     }
     return parts.join(QLatin1Char(' '));

@@ -18,25 +18,25 @@ struct TestNote
     bool operator==(const TestNote&) const = default;
 };
 
-inline QList<TestNote> Notes(const NoteList& list)
+inline QList<TestNote> notes(const NoteList& list)
 {
     QList<TestNote> notes;
     for (const Note& n : list)
-        notes.append({n.GetTitle(), n.GetText(), n.GetLevel(), n.GetIcon(), n.GetReserved()});
+        notes.append({n.title(), n.text(), n.level(), n.icon(), n.reserved()});
     return notes;
 }
 
-inline NoteList Make(const QList<TestNote>& notes)
+inline NoteList make(const QList<TestNote>& notes)
 {
     NoteList list;
     for (const TestNote& n : notes) {
         auto node = std::make_unique<Note>();
-        node->SetTitle(n.title);
-        node->SetText(n.text);
-        node->SetLevel(n.level);
-        node->SetIcon(n.icon);
-        node->SetReserved(n.reserved);
-        list.AddTail(std::move(node));
+        node->setTitle(n.title);
+        node->setText(n.text);
+        node->setLevel(n.level);
+        node->setIcon(n.icon);
+        node->setReserved(n.reserved);
+        list.addTail(std::move(node));
     }
     return list;
 }

@@ -23,9 +23,9 @@
 #include <memory>
 
 // Forgets every setting the program stored, so each test starts from the defaults.
-inline void ClearSettings()
+inline void clearSettings()
 {
-    Store().clear();
+    store().clear();
 }
 
 class ProgramWindow
@@ -33,20 +33,20 @@ class ProgramWindow
 public:
     std::unique_ptr<Application> app;
 
-    NoteDocument* Doc() const { return app->GetDocument(); }
-    MainWindow* Frame() const { return app->GetMainFrame(); }
-    OutlineView* Tree() const { return Frame()->GetTallyView(); }
-    NoteTextView* Text() const { return Frame()->GetDetailView(); }
-    OutlineClipboard* NoteClipboard() const { return Frame()->outlineClipboard(); }
-    OutlineEditing* Editing() const { return Frame()->outlineEditing(); }
-    OutlineTransfer* Transfer() const { return Frame()->outlineTransfer(); }
-    OutlineFilter* Filter() const { return Frame()->outlineFilter(); }
+    NoteDocument* doc() const { return app->document(); }
+    MainWindow* frame() const { return app->mainFrame(); }
+    OutlineView* tree() const { return frame()->tallyView(); }
+    NoteTextView* text() const { return frame()->detailView(); }
+    OutlineClipboard* noteClipboard() const { return frame()->outlineClipboard(); }
+    OutlineEditing* editing() const { return frame()->outlineEditing(); }
+    OutlineTransfer* transfer() const { return frame()->outlineTransfer(); }
+    OutlineFilter* filter() const { return frame()->outlineFilter(); }
 
     // Writes `notes` to `file` and starts the program on it.
-    void StartOn(const QString& file, const QList<TestNote>& notes)
+    void startOn(const QString& file, const QList<TestNote>& notes)
     {
-        WriteNotes(file, notes);
+        writeNotes(file, notes);
         app = std::make_unique<Application>();
-        QVERIFY(app->InitInstance({file}));
+        QVERIFY(app->initInstance({file}));
     }
 };

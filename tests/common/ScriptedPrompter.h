@@ -24,8 +24,8 @@ struct MessageStyle
 class ScriptedPrompter : public Prompter
 {
 public:
-    ScriptedPrompter() { m_previous = Prompter::Install(this); }
-    ~ScriptedPrompter() override { Prompter::Install(m_previous); }
+    ScriptedPrompter() { m_previous = Prompter::install(this); }
+    ~ScriptedPrompter() override { Prompter::install(m_previous); }
 
     // --- the script
     // Taken in order; when empty Ok for an OK box, No for Yes and No, else Cancel.
@@ -74,7 +74,7 @@ public:
                : buttons == MessageButtons::YesNo ? MessageAnswer::No
                                                   : MessageAnswer::Cancel;
     }
-    bool FileDialog(const FileDialogRequest& request, QString& path) override
+    bool fileDialog(const FileDialogRequest& request, QString& path) override
     {
         fileRequests << request;
         if (fileAnswers.isEmpty())
@@ -85,43 +85,43 @@ public:
         path = *answer;
         return true;
     }
-    bool NewDocument(NewDocumentRequest& request) override
+    bool askNewDocument(NewDocumentRequest& request) override
     {
         newDocumentRequests << request;
         return newDocument ? newDocument(request) : false;
     }
-    void EditOptions(Preferences& options) override
+    void runOptionsDialog(Preferences& options) override
     {
         if (editOptions)
             editOptions(options);
     }
-    ReplaceAnswer AskReplace() override
+    ReplaceAnswer askReplace() override
     {
         return replaceAnswers.isEmpty() ? ReplaceAnswer::Skip : replaceAnswers.takeFirst();
     }
 
-    FailedSaveAnswer AskAfterFailedSave(const QString& reason) override
+    FailedSaveAnswer askAfterFailedSave(const QString& reason) override
     {
         failedSaveReasons << reason;
         return failedSaveAnswers.isEmpty() ? FailedSaveAnswer::Cancel
                                            : failedSaveAnswers.takeFirst();
     }
 
-    FailedSaveAnswer AskSaveElsewhere(const QString& reason) override
+    FailedSaveAnswer askSaveElsewhere(const QString& reason) override
     {
         saveElsewhereReasons << reason;
         return saveElsewhereAnswers.isEmpty() ? FailedSaveAnswer::Cancel
                                               : saveElsewhereAnswers.takeFirst();
     }
 
-    LockedElsewhereAnswer AskLockedElsewhere(const QString& holder) override
+    LockedElsewhereAnswer askLockedElsewhere(const QString& holder) override
     {
         lockHolders << holder;
         return lockedElsewhereAnswers.isEmpty() ? LockedElsewhereAnswer::ReadOnly
                                                 : lockedElsewhereAnswers.takeFirst();
     }
 
-    ChangedOnDiskAnswer AskChangedOnDisk(const ChangedOnDiskQuestion& question) override
+    ChangedOnDiskAnswer askChangedOnDisk(const ChangedOnDiskQuestion& question) override
     {
         changedFiles << question.path;
         changedLinks << question.nowLinkTo;
@@ -129,18 +129,18 @@ public:
         return changedOnDiskAnswers.isEmpty() ? ChangedOnDiskAnswer::Cancel
                                               : changedOnDiskAnswers.takeFirst();
     }
-    RecoveryAnswer AskRecovery(const RecoveryQuestion& question) override
+    RecoveryAnswer askRecovery(const RecoveryQuestion& question) override
     {
         recoveryQuestions << question;
         return recoveryAnswers.isEmpty() ? RecoveryAnswer::Later : recoveryAnswers.takeFirst();
     }
 
-    bool ItemCatalogue(CatalogueRequest& request) override
+    bool itemCatalogue(CatalogueRequest& request) override
     {
         catalogueRequests << request;
         return catalogue ? catalogue(request) : false;
     }
-    bool RenameNote(QString& name) override
+    bool renameNote(QString& name) override
     {
         renameRequests << name;
         const std::optional<QString> answer =
@@ -149,7 +149,7 @@ public:
             name = *answer;
         return answer.has_value();
     }
-    bool ChangeNoteIcon(int& image) override
+    bool changeNoteIcon(int& image) override
     {
         ++iconRequests;
         iconsShown << image;
@@ -159,7 +159,7 @@ public:
             image = *answer;
         return answer.has_value();
     }
-    bool SelectDate(QDate& first, QDate& last) override
+    bool selectDate(QDate& first, QDate& last) override
     {
         ++dateRequests;
         const auto answer = dateAnswers.isEmpty() ? std::nullopt : dateAnswers.takeFirst();

@@ -6,7 +6,7 @@
 
 #include <QSettings>
 
-inline QSettings Store()
+inline QSettings store()
 {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope,
                      QStringLiteral("CorvanneSoftware"), QStringLiteral("Jotterwick"));

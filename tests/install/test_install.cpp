@@ -36,7 +36,7 @@ struct Run
     QString output;    // stdout and stderr together
 };
 
-Run RunProgram(const QString& program, const QStringList& arguments,
+Run runProgram(const QString& program, const QStringList& arguments,
                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
@@ -57,7 +57,7 @@ Run RunProgram(const QString& program, const QStringList& arguments,
 }
 
 // The desktop's own checkers are part of the test's tools: missing, the test fails.
-QString Tool(const char* name, const char* package)
+QString tool(const char* name, const char* package)
 {
     const QString path = QStandardPaths::findExecutable(QLatin1String(name));
     if (path.isEmpty())
@@ -67,7 +67,7 @@ QString Tool(const char* name, const char* package)
 }
 
 // The keys of a desktop entry's [Desktop Entry] group.
-QHash<QString, QString> DesktopEntry(const QString& path)
+QHash<QString, QString> desktopEntry(const QString& path)
 {
     QFile file(path);
     QHash<QString, QString> keys;
@@ -85,7 +85,7 @@ QHash<QString, QString> DesktopEntry(const QString& path)
 }
 
 // The MIME types a shared-mime-info package declares.
-QStringList DeclaredMimeTypes(const QString& path)
+QStringList declaredMimeTypes(const QString& path)
 {
     QFile file(path);
     QStringList types;
@@ -102,7 +102,7 @@ QStringList DeclaredMimeTypes(const QString& path)
 
 // What the metainfo says of the component: its id, launchables, provided binaries and media types,
 // and release versions, each under its element's name.
-QMultiHash<QString, QString> Metainfo(const QString& path)
+QMultiHash<QString, QString> metainfo(const QString& path)
 {
     QFile file(path);
     QMultiHash<QString, QString> values;
@@ -122,13 +122,13 @@ QMultiHash<QString, QString> Metainfo(const QString& path)
     return values;
 }
 
-QByteArray Contents(const QString& path)
+QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-QString Canonical(const QString& path)
+QString canonical(const QString& path)
 {
     return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
 }
@@ -142,7 +142,7 @@ class TestInstall : public QObject
 private:
     QTemporaryDir m_prefix;
 
-    QString Installed(const QString& relative) const { return m_prefix.filePath(relative); }
+    QString installed(const QString& relative) const { return m_prefix.filePath(relative); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -152,7 +152,7 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DESTDIR"));
         const Run install =
-            RunProgram(QStringLiteral(JOTTERWICK_CMAKE),
+            runProgram(QStringLiteral(JOTTERWICK_CMAKE),
                        {QStringLiteral("--install"), QStringLiteral(JOTTERWICK_BINARY_DIR),
                         QStringLiteral("--prefix"), m_prefix.path()},
                        environment);
@@ -197,12 +197,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, installed);
         QFETCH(QString, source);
-        const QFileInfo info(Installed(installed));
+        const QFileInfo info(this->installed(installed));
         QVERIFY2(info.isFile(), qPrintable(info.filePath()));
         if (source.isEmpty())
             QVERIFY2(info.isExecutable(), qPrintable(info.filePath()));
         else
-            QVERIFY(Contents(info.filePath()) == Contents(source));
+            QVERIFY(contents(info.filePath()) == contents(source));
     }
 
     // Each installed program names itself and the build's version, without needing a display.
@@ -220,7 +220,7 @@ private Q_SLOTS:
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        const Run run = RunProgram(Installed(kBinDir + QLatin1Char('/') + program),
+        const Run run = runProgram(installed(kBinDir + QLatin1Char('/') + program),
                                    {QStringLiteral("--version")}, environment);
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.output.section(QLatin1Char('\n'), 0, 0),
@@ -231,7 +231,7 @@ private Q_SLOTS:
 
     void iconSizeMatchesItsThemeFolder()
     {
-        const QString icons = Installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
+        const QString icons = installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
                                         QStringLiteral("/icons/hicolor"));
         int count = 0;
         QDirIterator it(icons, {QStringLiteral("jotterwick.png")}, QDir::Files,
@@ -249,9 +249,9 @@ private Q_SLOTS:
 
     void desktopEntryValidates()
     {
-        const QString validate = Tool("desktop-file-validate", "desktop-file-utils");
+        const QString validate = tool("desktop-file-validate", "desktop-file-utils");
         QVERIFY(!validate.isEmpty());
-        const Run run = RunProgram(validate, {Installed(kDesktopEntry)});
+        const Run run = runProgram(validate, {installed(kDesktopEntry)});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         // It reports warnings without failing; an entry with any is not clean either.
         QVERIFY2(run.output.trimmed().isEmpty(), qPrintable(run.output));
@@ -261,16 +261,16 @@ private Q_SLOTS:
     // opens and the icon it shows must be the ones installed.
     void desktopEntryPointsAtTheInstalledFiles()
     {
-        const QHash<QString, QString> entry = DesktopEntry(Installed(kDesktopEntry));
+        const QHash<QString, QString> entry = desktopEntry(installed(kDesktopEntry));
 
         const QStringList exec = entry.value(QStringLiteral("Exec")).split(QLatin1Char(' '));
         QVERIFY2(exec.size() >= 2, qPrintable(entry.value(QStringLiteral("Exec"))));
         QCOMPARE(exec.first(), QStringLiteral("Jotterwick"));
-        QVERIFY(QFileInfo(Installed(kBinDir + QLatin1Char('/') + exec.first())).isExecutable());
+        QVERIFY(QFileInfo(installed(kBinDir + QLatin1Char('/') + exec.first())).isExecutable());
         // Without a file field code the desktop cannot hand the program the file to open.
         QVERIFY(exec.contains(QStringLiteral("%f")) || exec.contains(QStringLiteral("%F")));
 
-        const QStringList declared = DeclaredMimeTypes(Installed(kMimePackage));
+        const QStringList declared = declaredMimeTypes(installed(kMimePackage));
         QCOMPARE(declared, QStringList{QStringLiteral("application/x-jotterwick-notes")});
         QVERIFY(entry.value(QStringLiteral("MimeType"))
                     .split(QLatin1Char(';'), Qt::SkipEmptyParts)
@@ -278,7 +278,7 @@ private Q_SLOTS:
 
         const QString icon = entry.value(QStringLiteral("Icon"));
         QVERIFY(!icon.isEmpty());
-        QDirIterator icons(Installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
+        QDirIterator icons(installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) +
                                      QStringLiteral("/icons/hicolor")),
                            {icon + QStringLiteral(".png"), icon + QStringLiteral(".svg")},
                            QDir::Files, QDirIterator::Subdirectories);
@@ -287,10 +287,10 @@ private Q_SLOTS:
 
     void metainfoValidates()
     {
-        const QString validate = Tool("appstreamcli", "appstream");
+        const QString validate = tool("appstreamcli", "appstream");
         QVERIFY(!validate.isEmpty());
-        const Run run = RunProgram(validate, {QStringLiteral("validate"),
-                                              QStringLiteral("--no-net"), Installed(kMetainfo)});
+        const Run run = runProgram(validate, {QStringLiteral("validate"),
+                                              QStringLiteral("--no-net"), installed(kMetainfo)});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         // Errors fail the run; warnings would not, so they are looked for too.
         QVERIFY2(!run.output.contains(QLatin1String("W: ")), qPrintable(run.output));
@@ -300,41 +300,41 @@ private Q_SLOTS:
     // provides: each must be the installed one.
     void metainfoPointsAtTheInstalledFiles()
     {
-        const QMultiHash<QString, QString> info = Metainfo(Installed(kMetainfo));
+        const QMultiHash<QString, QString> info = metainfo(installed(kMetainfo));
         QCOMPARE(info.values(QStringLiteral("id")), QStringList{kAppId});
         QCOMPARE(info.values(QStringLiteral("launchable")),
                  QStringList{QFileInfo(kDesktopEntry).fileName()});
-        QVERIFY(QFileInfo(Installed(kDesktopEntry)).isFile());
+        QVERIFY(QFileInfo(installed(kDesktopEntry)).isFile());
 
         const QStringList binaries = info.values(QStringLiteral("binary"));
         QCOMPARE(binaries.size(), 3);
         for (const QString& binary : binaries)
-            QVERIFY2(QFileInfo(Installed(kBinDir + QLatin1Char('/') + binary)).isExecutable(),
+            QVERIFY2(QFileInfo(installed(kBinDir + QLatin1Char('/') + binary)).isExecutable(),
                      qPrintable(binary));
         QCOMPARE(info.values(QStringLiteral("mediatype")),
-                 DeclaredMimeTypes(Installed(kMimePackage)));
+                 declaredMimeTypes(installed(kMimePackage)));
         QVERIFY(
             info.values(QStringLiteral("release")).contains(QStringLiteral(JOTTERWICK_VERSION)));
     }
 
     void mimeDatabaseMapsNteFilesToTheType()
     {
-        const QString update = Tool("update-mime-database", "shared-mime-info");
+        const QString update = tool("update-mime-database", "shared-mime-info");
         QVERIFY(!update.isEmpty());
         const QString mime =
-            Installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/mime"));
+            installed(QStringLiteral(JOTTERWICK_INSTALL_DATADIR) + QStringLiteral("/mime"));
         // With the prefix on the search path it has nothing to say unless the package is broken;
         // it reports a package it cannot parse but still exits 0.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString share = QFileInfo(mime).path();
         environment.insert(QStringLiteral("XDG_DATA_HOME"), share);
         environment.insert(QStringLiteral("XDG_DATA_DIRS"), share);
-        const Run run = RunProgram(update, {mime}, environment);
+        const Run run = runProgram(update, {mime}, environment);
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY2(run.output.trimmed().isEmpty(), qPrintable(run.output));
 
         const QStringList globs =
-            QString::fromUtf8(Contents(mime + QStringLiteral("/globs2"))).split(QLatin1Char('\n'));
+            QString::fromUtf8(contents(mime + QStringLiteral("/globs2"))).split(QLatin1Char('\n'));
         bool found = false;
         for (const QString& line : globs) {
             const QStringList fields = line.split(QLatin1Char(':'));
@@ -356,8 +356,8 @@ private Q_SLOTS:
         QTest::newRow("built") << built << built + QStringLiteral("/Jotterwick.htm")
                                << built + QStringLiteral("/templates");
         QTest::newRow("installed")
-            << Installed(kBinDir) << Installed(kDataDir + QStringLiteral("/Jotterwick.htm"))
-            << Installed(kDataDir + QStringLiteral("/templates"));
+            << installed(kBinDir) << installed(kDataDir + QStringLiteral("/Jotterwick.htm"))
+            << installed(kDataDir + QStringLiteral("/templates"));
     }
 
     void lookupFindsTheShippedFiles()
@@ -366,8 +366,8 @@ private Q_SLOTS:
         QFETCH(QString, helpPage);
         QFETCH(QString, templates);
         QVERIFY(QFileInfo(helpPage).isFile());
-        QCOMPARE(Canonical(FindHelpPage(programDir)), Canonical(helpPage));
-        QCOMPARE(Canonical(FindShippedTemplates(programDir)), Canonical(templates));
+        QCOMPARE(canonical(findHelpPage(programDir)), canonical(helpPage));
+        QCOMPARE(canonical(findShippedTemplates(programDir)), canonical(templates));
     }
 
     // Layouts made up in a temporary folder: paths ending in '/' are folders, others files.
@@ -426,10 +426,10 @@ private Q_SLOTS:
         }
         const QString programDir = root.filePath(kBinDir);
         const auto expected = [&root](const QString& relative) {
-            return relative.isEmpty() ? QString() : Canonical(root.filePath(relative));
+            return relative.isEmpty() ? QString() : canonical(root.filePath(relative));
         };
-        QCOMPARE(Canonical(FindHelpPage(programDir)), expected(helpPage));
-        QCOMPARE(Canonical(FindShippedTemplates(programDir)), expected(templates));
+        QCOMPARE(canonical(findHelpPage(programDir)), expected(helpPage));
+        QCOMPARE(canonical(findShippedTemplates(programDir)), expected(templates));
     }
 };
 

@@ -30,7 +30,7 @@ namespace {
 
 // A document's JSON of 400 notes with 500-character titles: about 220 KB, so that a write limited
 // to 64 KB fails part-way.
-QByteArray BigJson()
+QByteArray bigJson()
 {
     QByteArray json = "{\"notes\":[";
     for (int i = 0; i < 400; ++i)
@@ -47,7 +47,7 @@ struct Run
     QByteArray err;
 };
 
-Run Nte(const QStringList& args, const QString& workDir = {})
+Run nte(const QStringList& args, const QString& workDir = {})
 {
     QProcess process;
     if (!workDir.isEmpty())
@@ -61,7 +61,7 @@ Run Nte(const QStringList& args, const QString& workDir = {})
 }
 
 // A CherryTree database of one note whose parent is missing.
-bool WriteOrphanDb(const QString& path)
+bool writeOrphanDb(const QString& path)
 {
     bool ok = true;
     {
@@ -87,7 +87,7 @@ bool WriteOrphanDb(const QString& path)
 }
 
 // Runs nte under a shell that first limits the size of files it may write.
-Run NteLimited(int kilobytes, const QStringList& args, const QString& workDir)
+Run nteLimited(int kilobytes, const QStringList& args, const QString& workDir)
 {
     QProcess process;
     process.setWorkingDirectory(workDir);
@@ -104,7 +104,7 @@ Run NteLimited(int kilobytes, const QStringList& args, const QString& workDir)
 
 // Runs `script` under /bin/sh with "$0" set to nte, so a script can hand nte arguments (file
 // names that are not UTF-8, a memory limit) that QProcess cannot.
-Run NteShell(const QString& script, const QString& workDir)
+Run nteShell(const QString& script, const QString& workDir)
 {
     QProcess process;
     process.setWorkingDirectory(workDir);
@@ -118,7 +118,7 @@ Run NteShell(const QString& script, const QString& workDir)
 }
 
 // Files named by raw bytes, which QFile and QDir cannot spell.
-void WriteRaw(const QByteArray& path, const QByteArray& bytes)
+void writeRaw(const QByteArray& path, const QByteArray& bytes)
 {
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     QVERIFY(fd >= 0);
@@ -126,7 +126,7 @@ void WriteRaw(const QByteArray& path, const QByteArray& bytes)
     ::close(fd);
 }
 
-QByteArray ReadRaw(const QByteArray& path)
+QByteArray readRaw(const QByteArray& path)
 {
     QByteArray bytes;
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
@@ -139,7 +139,7 @@ QByteArray ReadRaw(const QByteArray& path)
     return bytes;
 }
 
-QSet<QByteArray> RawEntries(const QByteArray& folder)
+QSet<QByteArray> rawEntries(const QByteArray& folder)
 {
     QSet<QByteArray> names;
     if (DIR* dir = ::opendir(folder.constData())) {
@@ -160,28 +160,28 @@ struct RawCleanup
     QByteArray folder;
     ~RawCleanup()
     {
-        for (const QByteArray& name : RawEntries(folder))
+        for (const QByteArray& name : rawEntries(folder))
             ::unlink((folder + '/' + name).constData());
     }
 };
 
 // A document of one note per title (empty texts, level 1), written as the file format stores
 // it. Titles are kept under 255 units so that each length takes one byte.
-QByteArray DocumentWithTitles(const QList<QString>& titles)
+QByteArray documentWithTitles(const QList<QString>& titles)
 {
     QByteArray bytes;
     bytes.append(char(titles.size() & 0xFF)).append(char(titles.size() >> 8));
     for (qsizetype i = 0; i < titles.size(); ++i) {
-        bytes += i == 0 ? Hex("FF FF 01 00 09 00") + QByteArray("CTreeNode") : Hex("01 80");
-        bytes += Hex("FF FE FF") + char(titles[i].size());
+        bytes += i == 0 ? hex("FF FF 01 00 09 00") + QByteArray("CTreeNode") : hex("01 80");
+        bytes += hex("FF FE FF") + char(titles[i].size());
         for (const QChar c : titles[i])
             bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-        bytes += Hex("FF FE FF 00 01 00 00 00 00 00 00 00 00 00 00 00");
+        bytes += hex("FF FE FF 00 01 00 00 00 00 00 00 00 00 00 00 00");
     }
     return bytes;
 }
 
-void WriteFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -190,10 +190,10 @@ void WriteFile(const QString& path, const QByteArray& bytes)
 
 // A document of one note at level 1 with an empty title, its text `units` times `unit` (two
 // bytes, UTF-16LE), written a block at a time so the test holds no copy of it.
-void WriteOneLongNote(const QString& path, quint32 units, const QByteArray& unit)
+void writeOneLongNote(const QString& path, quint32 units, const QByteArray& unit)
 {
-    QByteArray head = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
-                      Hex("FF FE FF 00 FF FE FF FF FF FF");
+    QByteArray head = hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") +
+                      hex("FF FE FF 00 FF FE FF FF FF FF");
     for (int shift = 0; shift < 32; shift += 8)
         head.append(char((units >> shift) & 0xFF));
     QFile file(path);
@@ -205,11 +205,11 @@ void WriteOneLongNote(const QString& path, quint32 units, const QByteArray& unit
         const QByteArray part = block.left(qsizetype(qMin(blockUnits, units - written)) * 2);
         QCOMPARE(file.write(part), part.size());
     }
-    const QByteArray tail = Hex("01 00 00 00 00 00 00 00 00 00 00 00");
+    const QByteArray tail = hex("01 00 00 00 00 00 00 00 00 00 00 00");
     QCOMPARE(file.write(tail), tail.size());
 }
 
-QByteArray ReadFile(const QString& path)
+QByteArray readFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -227,15 +227,15 @@ class TestNte : public QObject
 
     QTemporaryDir m_dir;
 
-    QString Path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
+    QString path(const char* name) const { return m_dir.filePath(QLatin1String(name)); }
 
 private Q_SLOTS:
     void dumpWorkedExample()
     {
-        WriteFile(Path("worked.nte"), WorkedExample());
-        const Run run = Nte({QStringLiteral("dump"), Path("worked.nte")});
+        writeFile(path("worked.nte"), workedExample());
+        const Run run = nte({QStringLiteral("dump"), path("worked.nte")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(run.out, WorkedExampleJson());
+        QCOMPARE(run.out, workedExampleJson());
         QVERIFY(run.err.isEmpty());
 
         // Pipes are read: a named one whose writer comes only later, one whose writer is there
@@ -246,18 +246,18 @@ private Q_SLOTS:
               "mkfifo early.pipe && { cat worked.nte > early.pipe & } && sleep 0.5 && "
               "\"$0\" dump early.pipe",
               "cat worked.nte | \"$0\" dump /dev/stdin"}) {
-            const Run piped = NteShell(QLatin1String(script), m_dir.path());
+            const Run piped = nteShell(QLatin1String(script), m_dir.path());
             QCOMPARE(piped.exitCode, 0);
-            QCOMPARE(piped.out, WorkedExampleJson());
+            QCOMPARE(piped.out, workedExampleJson());
         }
     }
 
     void buildWorkedExample()
     {
-        WriteFile(Path("worked.json"), WorkedExampleJson());
-        const Run run = Nte({QStringLiteral("build"), Path("worked.json"), Path("built.nte")});
+        writeFile(path("worked.json"), workedExampleJson());
+        const Run run = nte({QStringLiteral("build"), path("worked.json"), path("built.nte")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(ReadFile(Path("built.nte")).toHex(' '), WorkedExample().toHex(' '));
+        QCOMPARE(readFile(path("built.nte")).toHex(' '), workedExample().toHex(' '));
     }
 
     // Every UTF-16 unit of a note survives dump and build, lone surrogates included.
@@ -268,13 +268,13 @@ private Q_SLOTS:
             "\"text\":\"a\\r\\nb\\tc\\u0001 lone \\ud800 and \\udfff end\",\"level\":4294967295,"
             "\"icon\":39,\"reserved\":-2147483648},"
             "{\"title\":\"\",\"text\":\"\",\"level\":0,\"icon\":0}]}");
-        WriteFile(Path("odd.json"), json);
-        QCOMPARE(Nte({QStringLiteral("build"), Path("odd.json"), Path("odd.nte")}).exitCode, 0);
-        const QByteArray bytes = ReadFile(Path("odd.nte"));
+        writeFile(path("odd.json"), json);
+        QCOMPARE(nte({QStringLiteral("build"), path("odd.json"), path("odd.nte")}).exitCode, 0);
+        const QByteArray bytes = readFile(path("odd.nte"));
         // The lone high surrogate is stored as the single unit D800.
-        QVERIFY(bytes.contains(Hex("20 00 00 D8 20 00")));
+        QVERIFY(bytes.contains(hex("20 00 00 D8 20 00")));
 
-        const Run dump = Nte({QStringLiteral("dump"), Path("odd.nte")});
+        const Run dump = nte({QStringLiteral("dump"), path("odd.nte")});
         QCOMPARE(dump.exitCode, 0);
         QCOMPARE(dump.out,
                  QByteArray("{\"notes\":[{\"title\":\"caf\xc3\xa9 \xf0\x9f\x98\x80 \\\"q\\\" "
@@ -284,9 +284,9 @@ private Q_SLOTS:
                             "\"icon\":0,\"reserved\":0}]}\n"));
 
         // And the dump builds the same bytes again.
-        WriteFile(Path("again.json"), dump.out);
-        QCOMPARE(Nte({QStringLiteral("build"), Path("again.json"), Path("again.nte")}).exitCode, 0);
-        QCOMPARE(ReadFile(Path("again.nte")), bytes);
+        writeFile(path("again.json"), dump.out);
+        QCOMPARE(nte({QStringLiteral("build"), path("again.json"), path("again.nte")}).exitCode, 0);
+        QCOMPARE(readFile(path("again.nte")), bytes);
     }
 
     // Units a UTF-8 decoder may drop or replace (a byte-order mark first in a string, the
@@ -297,24 +297,24 @@ private Q_SLOTS:
         const QByteArray json = "{\"notes\":[{\"title\":\"\\ufeffBOM first\",\"text\":\""
                                 "\xef\xbb\xbfraw\\uffff\\ud800\xef\xbf\xbf\\udc00x\\ufffe"
                                 "\xef\xb7\x90\\ufdef\xf0\x9f\xbf\xbe\",\"level\":1,\"icon\":0}]}";
-        WriteFile(Path("nonchar.json"), json);
-        QCOMPARE(Nte({"build", Path("nonchar.json"), Path("nonchar.nte")}).exitCode, 0);
-        const QByteArray bytes = ReadFile(Path("nonchar.nte"));
-        QVERIFY2(bytes.contains(Hex("FF FE FF 0A FF FE 42 00 4F 00 4D 00 20 00 66 00")),
+        writeFile(path("nonchar.json"), json);
+        QCOMPARE(nte({"build", path("nonchar.json"), path("nonchar.nte")}).exitCode, 0);
+        const QByteArray bytes = readFile(path("nonchar.nte"));
+        QVERIFY2(bytes.contains(hex("FF FE FF 0A FF FE 42 00 4F 00 4D 00 20 00 66 00")),
                  bytes.toHex(' ').constData());
-        QVERIFY2(bytes.contains(Hex("FF FE FF 0E FF FE 72 00 61 00 77 00 FF FF 00 D8 FF FF 00 DC"
+        QVERIFY2(bytes.contains(hex("FF FE FF 0E FF FE 72 00 61 00 77 00 FF FF 00 D8 FF FF 00 DC"
                                     "78 00 FE FF D0 FD EF FD 3F D8 FE DF")),
                  bytes.toHex(' ').constData());
 
-        const Run dump = Nte({"dump", Path("nonchar.nte")});
+        const Run dump = nte({"dump", path("nonchar.nte")});
         QCOMPARE(dump.exitCode, 0);
         QCOMPARE(dump.out, QByteArray("{\"notes\":[{\"title\":\"\\ufeffBOM first\",\"text\":\""
                                       "\\ufeffraw\\uffff\\ud800\\uffff\\udc00x\\ufffe\\ufdd0"
                                       "\\ufdef\\ud83f\\udffe\",\"level\":1,\"icon\":0,"
                                       "\"reserved\":0}]}\n"));
-        WriteFile(Path("nonchar-again.json"), dump.out);
-        QCOMPARE(Nte({"build", Path("nonchar-again.json"), Path("nonchar-again.nte")}).exitCode, 0);
-        QCOMPARE(ReadFile(Path("nonchar-again.nte")), bytes);
+        writeFile(path("nonchar-again.json"), dump.out);
+        QCOMPARE(nte({"build", path("nonchar-again.json"), path("nonchar-again.nte")}).exitCode, 0);
+        QCOMPARE(readFile(path("nonchar-again.nte")), bytes);
     }
 
     // Any sequence of UTF-16 units a document holds comes back from dump and build unchanged.
@@ -339,27 +339,27 @@ private Q_SLOTS:
             }
             titles.append(title);
         }
-        const QByteArray document = DocumentWithTitles(titles);
-        WriteFile(Path("units.nte"), document);
-        const Run dump = Nte({"dump", Path("units.nte")});
+        const QByteArray document = documentWithTitles(titles);
+        writeFile(path("units.nte"), document);
+        const Run dump = nte({"dump", path("units.nte")});
         QCOMPARE(dump.exitCode, 0);
-        WriteFile(Path("units.json"), dump.out);
-        const Run build = Nte({"build", Path("units.json"), Path("units-again.nte")});
+        writeFile(path("units.json"), dump.out);
+        const Run build = nte({"build", path("units.json"), path("units-again.nte")});
         QVERIFY2(build.exitCode == 0, build.err.constData());
-        QCOMPARE(ReadFile(Path("units-again.nte")).toHex(' '), document.toHex(' '));
+        QCOMPARE(readFile(path("units-again.nte")).toHex(' '), document.toHex(' '));
     }
 
     void malformedDocuments_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        for (const MalformedCase& c : MalformedCases())
+        for (const MalformedCase& c : malformedCases())
             QTest::newRow(qPrintable(c.name)) << c.bytes;
     }
     void malformedDocuments()
     {
         QFETCH(QByteArray, bytes);
-        WriteFile(Path("bad.nte"), bytes);
-        const Run run = Nte({QStringLiteral("dump"), Path("bad.nte")});
+        writeFile(path("bad.nte"), bytes);
+        const Run run = nte({QStringLiteral("dump"), path("bad.nte")});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("Unexpected file format.\n"));
         QVERIFY(run.out.isEmpty());
@@ -367,9 +367,9 @@ private Q_SLOTS:
 
     void emptyDocuments()
     {
-        for (const QByteArray& bytes : {QByteArray(), Hex("00 00")}) {
-            WriteFile(Path("empty.nte"), bytes);
-            const Run run = Nte({QStringLiteral("dump"), Path("empty.nte")});
+        for (const QByteArray& bytes : {QByteArray(), hex("00 00")}) {
+            writeFile(path("empty.nte"), bytes);
+            const Run run = nte({QStringLiteral("dump"), path("empty.nte")});
             QCOMPARE(run.exitCode, 0);
             QCOMPARE(run.out, QByteArray("{\"notes\":[]}\n"));
         }
@@ -377,27 +377,27 @@ private Q_SLOTS:
 
     void fileErrorsNameTheFile()
     {
-        Run run = Nte({QStringLiteral("dump"), QStringLiteral("notes.nte")}, m_dir.path());
+        Run run = nte({QStringLiteral("dump"), QStringLiteral("notes.nte")}, m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("notes.nte was not found.\n"));
 
         run =
-            Nte({QStringLiteral("build"), QStringLiteral("missing.json"), QStringLiteral("x.nte")},
+            nte({QStringLiteral("build"), QStringLiteral("missing.json"), QStringLiteral("x.nte")},
                 m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("missing.json was not found.\n"));
-        QVERIFY(!QFile::exists(Path("x.nte")));
+        QVERIFY(!QFile::exists(path("x.nte")));
 
-        WriteFile(Path("ok.json"), WorkedExampleJson());
-        run = Nte({QStringLiteral("build"), QStringLiteral("ok.json"),
+        writeFile(path("ok.json"), workedExampleJson());
+        run = nte({QStringLiteral("build"), QStringLiteral("ok.json"),
                    QStringLiteral("no-such-folder/x.nte")},
                   m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("no-such-folder/x.nte cannot be saved: the folder "
                                      "no-such-folder does not exist.\n"));
-        WriteFile(Path("ok.opml"), "<opml><body><outline text=\"a\"/></body></opml>");
+        writeFile(path("ok.opml"), "<opml><body><outline text=\"a\"/></body></opml>");
         run =
-            Nte({QStringLiteral("import"), QStringLiteral("ok.opml"), QStringLiteral("a/b/x.nte")},
+            nte({QStringLiteral("import"), QStringLiteral("ok.opml"), QStringLiteral("a/b/x.nte")},
                 m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err,
@@ -408,7 +408,7 @@ private Q_SLOTS:
     // user's in the place of OUT: build and import do not write through it.
     void aPlantedLinkIsNotWrittenThrough()
     {
-        if (!CanActAsAnotherUser())
+        if (!canActAsAnotherUser())
             QSKIP("acting as another user needs root");
         QTemporaryDir top;
         const QString shared = top.filePath(QStringLiteral("shared"));
@@ -416,30 +416,30 @@ private Q_SLOTS:
         QCOMPARE(::chown(QFile::encodeName(shared).constData(), 0, kAnotherUser), 0);
         QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02775), 0);
         const QString secret = top.filePath(QStringLiteral("secret.txt"));
-        WriteFile(secret, "secret");
-        WriteFile(top.filePath(QStringLiteral("in.json")), WorkedExampleJson());
-        WriteFile(top.filePath(QStringLiteral("in.opml")),
+        writeFile(secret, "secret");
+        writeFile(top.filePath(QStringLiteral("in.json")), workedExampleJson());
+        writeFile(top.filePath(QStringLiteral("in.opml")),
                   "<opml><body><outline text=\"a\"/></body></opml>");
         const QString out = shared + QStringLiteral("/notes.nte");
-        WriteFile(out, WorkedExample());
+        writeFile(out, workedExample());
         const QByteArray outName = QFile::encodeName(out);
         const QByteArray secretName = QFile::encodeName(secret);
-        const pid_t pid = StartAsAnotherUser([&] {
+        const pid_t pid = startAsAnotherUser([&] {
             if (::unlink(outName.constData()) != 0)
                 return 1;
             return ::symlink(secretName.constData(), outName.constData()) == 0 ? 0 : 2;
         });
         QVERIFY(pid > 0);
-        QCOMPARE(FinishAsAnotherUser(pid), 0);
+        QCOMPARE(finishAsAnotherUser(pid), 0);
         for (const QStringList& args : {QStringList{"build", "in.json", "shared/notes.nte"},
                                         QStringList{"import", "in.opml", "shared/notes.nte"}}) {
-            const Run run = Nte(args, top.path());
+            const Run run = nte(args, top.path());
             QCOMPARE(run.exitCode, 1);
             QCOMPARE(run.err, QByteArray("shared/notes.nte is not saved: it is a link that another "
                                          "user placed in a shared folder. A save does not follow "
                                          "such a link, since it could make the save replace "
                                          "another file.\nUse Save As to choose another name.\n"));
-            QCOMPARE(ReadFile(secret), QByteArray("secret"));
+            QCOMPARE(readFile(secret), QByteArray("secret"));
         }
     }
 
@@ -480,15 +480,15 @@ private Q_SLOTS:
         QTemporaryDir top;
         QVERIFY(QDir(top.path()).mkdir(QStringLiteral("work")));
         const QString work = top.filePath(QStringLiteral("work"));
-        WriteFile(work + QStringLiteral("/in.json"), WorkedExampleJson());
-        WriteFile(work + QStringLiteral("/doc.nte"), WorkedExample());
-        WriteFile(work + QStringLiteral("/in.opml"),
+        writeFile(work + QStringLiteral("/in.json"), workedExampleJson());
+        writeFile(work + QStringLiteral("/doc.nte"), workedExample());
+        writeFile(work + QStringLiteral("/in.opml"),
                   "<opml><body><outline text=\"a\"/></body></opml>");
-        const QByteArray before = ReadFile(work + QLatin1Char('/') + input);
-        const Run run = NteShell(script, work);
+        const QByteArray before = readFile(work + QLatin1Char('/') + input);
+        const Run run = nteShell(script, work);
         QCOMPARE(run.exitCode, 2);
         QVERIFY2(run.err.startsWith(message), run.err.constData());
-        QCOMPARE(ReadFile(work + QLatin1Char('/') + input), before);
+        QCOMPARE(readFile(work + QLatin1Char('/') + input), before);
         for (const QString& name : QDir(work).entryList(QDir::Files | QDir::Hidden))
             QVERIFY2(!name.endsWith(QLatin1String(".tmp")), qPrintable(name));
     }
@@ -518,8 +518,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, message);
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
-        WriteFile(Path("worked.nte"), WorkedExample());
-        const Run run = NteShell(script, m_dir.path());
+        writeFile(path("worked.nte"), workedExample());
+        const Run run = nteShell(script, m_dir.path());
         QCOMPARE(run.err, message);
         QCOMPARE(run.exitCode, 1);
     }
@@ -540,11 +540,11 @@ private Q_SLOTS:
             ++notes;
         }
         json += "]}\n";
-        WriteFile(Path("blocks.json"), json);
-        Run run = Nte({"build", Path("blocks.json"), Path("blocks.nte")});
+        writeFile(path("blocks.json"), json);
+        Run run = nte({"build", path("blocks.json"), path("blocks.nte")});
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
-        run = Nte({"dump", Path("blocks.nte")});
+        run = nte({"dump", path("blocks.nte")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out == json);
 
@@ -552,10 +552,10 @@ private Q_SLOTS:
         QByteArray lines = json;
         lines.replace("},{", "},\n{");
         lines.replace("]}\n", ",\n]}\n");
-        WriteFile(Path("blocks.json"), lines);
-        run = Nte({"build", Path("blocks.json"), Path("blocks.nte")});
+        writeFile(path("blocks.json"), lines);
+        run = nte({"build", path("blocks.json"), path("blocks.nte")});
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith(Path("blocks.json").toUtf8() + ':' +
+        QVERIFY2(run.err.startsWith(path("blocks.json").toUtf8() + ':' +
                                     QByteArray::number(notes + 1) + ":1: unexpected ']'"),
                  run.err.constData());
     }
@@ -682,15 +682,15 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, json);
         QFETCH(QByteArray, message);
-        WriteFile(Path("old.nte"), WorkedExample());
-        WriteFile(Path("bad.json"), json);
-        const Run run = Nte({QStringLiteral("build"), Path("bad.json"), Path("old.nte")});
+        writeFile(path("old.nte"), workedExample());
+        writeFile(path("bad.json"), json);
+        const Run run = nte({QStringLiteral("build"), path("bad.json"), path("old.nte")});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), run.err.constData());
         QVERIFY2(run.err.size() < 300, run.err.left(300).constData());
         for (const char c : run.err.chopped(1))
             QVERIFY2(uchar(c) >= 0x20 && c != 0x7f, "no control character reaches the terminal");
-        QCOMPARE(ReadFile(Path("old.nte")), WorkedExample());
+        QCOMPARE(readFile(path("old.nte")), workedExample());
     }
 
     // Names given on the command line are file names of their own: an empty one, "--" ending
@@ -731,10 +731,10 @@ private Q_SLOTS:
             << QStringList{"export", "worked.nte", "/dev/stdout", "--format", "text"} << 0
             << QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n") << QByteArray();
 
-        QTest::newRow("dump, --") << QStringList{"dump", "--", "-x.nte"} << 0 << WorkedExampleJson()
+        QTest::newRow("dump, --") << QStringList{"dump", "--", "-x.nte"} << 0 << workedExampleJson()
                                   << QByteArray();
         QTest::newRow("--, then dump")
-            << QStringList{"--", "dump", "-x.nte"} << 0 << WorkedExampleJson() << QByteArray();
+            << QStringList{"--", "dump", "-x.nte"} << 0 << workedExampleJson() << QByteArray();
         QTest::newRow("build, --")
             << QStringList{"build", "--", "-x.json", "-y.nte"} << 0 << QByteArray() << QByteArray();
         QTest::newRow("export, --")
@@ -750,20 +750,20 @@ private Q_SLOTS:
 
         QTemporaryDir work;
         QVERIFY(work.isValid());
-        WriteFile(work.filePath("worked.nte"), WorkedExample());
-        WriteFile(work.filePath("-x.nte"), WorkedExample());
-        WriteFile(work.filePath("worked.json"), WorkedExampleJson());
-        WriteFile(work.filePath("-x.json"), WorkedExampleJson());
+        writeFile(work.filePath("worked.nte"), workedExample());
+        writeFile(work.filePath("-x.nte"), workedExample());
+        writeFile(work.filePath("worked.json"), workedExampleJson());
+        writeFile(work.filePath("-x.json"), workedExampleJson());
         const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden);
 
-        const Run run = Nte(args, work.path());
+        const Run run = nte(args, work.path());
         QCOMPARE(run.err, err);
         QCOMPARE(run.out, out);
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode != 0)
             QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         if (args.contains("-y.nte"))
-            QCOMPARE(ReadFile(work.filePath("-y.nte")), WorkedExample());
+            QCOMPARE(readFile(work.filePath("-y.nte")), workedExample());
     }
 
     // File names are used byte for byte, also those that are not UTF-8; messages show them as
@@ -774,38 +774,38 @@ private Q_SLOTS:
         QVERIFY(work.isValid());
         const QByteArray folder = QFile::encodeName(work.path());
         const RawCleanup cleanup{folder};
-        WriteRaw(folder + "/\xff\xfe.nte", WorkedExample());
-        WriteRaw(folder + "/\xe9.json", WorkedExampleJson());
+        writeRaw(folder + "/\xff\xfe.nte", workedExample());
+        writeRaw(folder + "/\xe9.json", workedExampleJson());
 
         // printf writes the bytes that make up each name.
-        Run run = NteShell(QStringLiteral("exec \"$0\" dump \"$(printf '\\377\\376.nte')\""),
+        Run run = nteShell(QStringLiteral("exec \"$0\" dump \"$(printf '\\377\\376.nte')\""),
                            work.path());
         QCOMPARE(run.err, QByteArray());
-        QCOMPARE(run.out, WorkedExampleJson());
+        QCOMPARE(run.out, workedExampleJson());
         QCOMPARE(run.exitCode, 0);
 
-        run = NteShell(QStringLiteral("exec \"$0\" build \"$(printf '\\351.json')\" "
+        run = nteShell(QStringLiteral("exec \"$0\" build \"$(printf '\\351.json')\" "
                                       "\"$(printf 'caf\\351.nte')\""),
                        work.path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(ReadRaw(folder + "/caf\xe9.nte"), WorkedExample());
+        QCOMPARE(readRaw(folder + "/caf\xe9.nte"), workedExample());
 
-        run = NteShell(QStringLiteral("exec \"$0\" export \"$(printf '\\377\\376.nte')\" "
+        run = nteShell(QStringLiteral("exec \"$0\" export \"$(printf '\\377\\376.nte')\" "
                                       "\"$(printf 'caf\\351.txt')\" --format text"),
                        work.path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(ReadRaw(folder + "/caf\xe9.txt"),
+        QCOMPARE(readRaw(folder + "/caf\xe9.txt"),
                  QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n"));
 
         // Nothing was written under another spelling of a name, nor left behind.
-        QCOMPARE(RawEntries(folder),
+        QCOMPARE(rawEntries(folder),
                  (QSet<QByteArray>{"\xff\xfe.nte", "\xe9.json", "caf\xe9.nte", "caf\xe9.txt"}));
 
         // A byte that is not UTF-8 shows as the replacement character.
         run =
-            NteShell(QStringLiteral("exec \"$0\" dump \"$(printf 'gone\\377.nte')\""), work.path());
+            nteShell(QStringLiteral("exec \"$0\" dump \"$(printf 'gone\\377.nte')\""), work.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("gone\xef\xbf\xbd.nte was not found.\n"));
     }
@@ -834,21 +834,21 @@ private Q_SLOTS:
         QTemporaryDir work;
         QVERIFY(work.isValid());
         if (command.startsWith(QLatin1String("build"))) {
-            WriteFile(work.filePath("big.json"), "{\"notes\":[{\"title\":\"" +
+            writeFile(work.filePath("big.json"), "{\"notes\":[{\"title\":\"" +
                                                      QByteArray(32 << 20, 'x') +
                                                      "\",\"text\":\"\",\"level\":1,\"icon\":0}]}");
         } else {
             // One note, its text 64 M units of U+0001.
-            WriteOneLongNote(work.filePath("big.nte"), 64 << 20, Hex("01 00"));
+            writeOneLongNote(work.filePath("big.nte"), 64 << 20, hex("01 00"));
         }
-        WriteFile(work.filePath("out.nte"), WorkedExample());
+        writeFile(work.filePath("out.nte"), workedExample());
 
         const Run run =
-            NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" ") + command, work.path());
+            nteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" ") + command, work.path());
         QCOMPARE(run.err, message);
         QCOMPARE(run.exitCode, 1);
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(ReadFile(work.filePath("out.nte")), WorkedExample());
+        QCOMPARE(readFile(work.filePath("out.nte")), workedExample());
         QCOMPARE(QDir(work.path()).entryList(QDir::Files).size(), 2);
     }
 
@@ -861,10 +861,10 @@ private Q_SLOTS:
 #endif
         QTemporaryDir work;
         QVERIFY(work.isValid());
-        WriteFile(work.filePath("bad.json"), "{\"notes\":[{\"title\":\"" +
+        writeFile(work.filePath("bad.json"), "{\"notes\":[{\"title\":\"" +
                                                  QByteArray(12 << 20, 'x') +
                                                  "\\q\",\"text\":\"\",\"level\":1,\"icon\":0}]}");
-        const Run run = NteShell(
+        const Run run = nteShell(
             QStringLiteral("ulimit -v 160000; exec \"$0\" build bad.json out.nte"), work.path());
         QCOMPARE(run.err, "bad.json:1:12582934: invalid string: forbidden character after "
                           "backslash; last read: '..." +
@@ -884,10 +884,10 @@ private Q_SLOTS:
         QVERIFY(work.isValid());
         // One note, its text 24 M units of 'x': 48 MB of document, 24 MB of JSON.
         const quint32 units = 24 << 20;
-        WriteOneLongNote(work.filePath("big.nte"), units, Hex("78 00"));
+        writeOneLongNote(work.filePath("big.nte"), units, hex("78 00"));
 
         const Run run =
-            NteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"), work.path());
+            nteShell(QStringLiteral("ulimit -v 160000; exec \"$0\" dump big.nte"), work.path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.out.size(), qsizetype(units) + 67);
@@ -899,9 +899,9 @@ private Q_SLOTS:
     {
         if (!QFileInfo::exists(QStringLiteral("/dev/full")))
             QSKIP("no /dev/full here");
-        WriteFile(Path("worked.nte"), WorkedExample());
+        writeFile(path("worked.nte"), workedExample());
         const Run run =
-            NteShell(QStringLiteral("exec \"$0\" dump worked.nte > /dev/full"), m_dir.path());
+            nteShell(QStringLiteral("exec \"$0\" dump worked.nte > /dev/full"), m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("nte: could not write the output: No space left on device\n"));
     }
@@ -910,14 +910,14 @@ private Q_SLOTS:
     // output byte-identical.
     void failedWriteLeavesTheOutputAlone()
     {
-        WriteFile(Path("big.json"), BigJson());
-        WriteFile(Path("out.nte"), WorkedExample());
-        const Run run = NteLimited(
+        writeFile(path("big.json"), bigJson());
+        writeFile(path("out.nte"), workedExample());
+        const Run run = nteLimited(
             64, {QStringLiteral("build"), QStringLiteral("big.json"), QStringLiteral("out.nte")},
             m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("Disk full while accessing out.nte.\n"));
-        QCOMPARE(ReadFile(Path("out.nte")), WorkedExample());
+        QCOMPARE(readFile(path("out.nte")), workedExample());
     }
 
     void usage_data()
@@ -969,7 +969,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, args);
         QFETCH(QByteArray, problem);
-        const Run run = Nte(args);
+        const Run run = nte(args);
         QCOMPARE(run.exitCode, 2);
         QCOMPARE(run.err.left(run.err.indexOf('\n')), problem);
         QVERIFY2(run.err.contains("\nUsage: nte dump FILE\n"), run.err.constData());
@@ -979,7 +979,7 @@ private Q_SLOTS:
 
     void help()
     {
-        const Run run = Nte({QStringLiteral("--help")});
+        const Run run = nte({QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.out.contains("dump FILE"));
         QVERIFY(run.out.contains("build JSON_FILE OUT_FILE"));
@@ -1032,7 +1032,7 @@ private Q_SLOTS:
         QFETCH(QByteArrayList, has);
         QFETCH(QByteArrayList, hasNot);
 
-        const Run run = Nte(args);
+        const Run run = nte(args);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.out.startsWith(begins), run.out.constData());
         if (begins.isEmpty())
@@ -1065,7 +1065,7 @@ private Q_SLOTS:
         };
 
         QStringList missing;
-        for (const NteCommand& command : NteCommands()) {
+        for (const NteCommand& command : nteCommands()) {
             QString synopsis = QLatin1String(command.name);
             for (const char* operand : command.operands)
                 synopsis += QLatin1Char(' ') + QLatin1String(operand);
@@ -1081,14 +1081,14 @@ private Q_SLOTS:
                                     QLatin1String(option.valueHelp[i]));
             }
         }
-        for (const NteOption& option : NteCommonOptions())
+        for (const NteOption& option : nteCommonOptions())
             missing << says(QLatin1String(option.help));
         // The formats come from the table of formats, whatever the command table holds.
-        for (const OutlineFormat& format : OutlineFormats()) {
-            if (format.CanWrite())
+        for (const OutlineFormat& format : outlineFormats()) {
+            if (format.canWrite())
                 missing << says(QLatin1String(format.name) + QLatin1Char(' ') +
                                 QLatin1String(format.writeHelp));
-            if (format.CanRead())
+            if (format.canRead())
                 missing << says(QLatin1String(format.name) + QLatin1Char(' ') +
                                 QLatin1String(format.readHelp));
         }
@@ -1102,7 +1102,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<QByteArray>("expected");
 
-        const QByteArray worked = WorkedExampleJson();
+        const QByteArray worked = workedExampleJson();
         QTest::newRow("text") << worked << QStringList{"--format", "text"}
                               << QByteArray(
                                      "Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n");
@@ -1124,26 +1124,26 @@ private Q_SLOTS:
                                               kHtmlTail;
         QTest::newRow("clipboard")
             << worked << QStringList{"--format", "clipboard"}
-            << Hex("53 00 68 00 6F 00 70 00 70 00 69 00 6E 00 67 00 0D 00 0A 00"
+            << hex("53 00 68 00 6F 00 70 00 70 00 69 00 6E 00 67 00 0D 00 0A 00"
                    "4D 00 69 00 6C 00 6B 00 0D 00 0A 00 0D 00 0A 00"
                    "46 00 72 00 75 00 69 00 74 00 0D 00 0A 00 0D 00 0A 00 0D 00 0A 00");
         QTest::newRow("clipboard numbered")
             << worked << QStringList{"--format", "clipboard", "--numbered"}
-            << Hex("31 00 2E 00 09 00 53 00 68 00 6F 00 70 00 70 00 69 00 6E 00 67 00 0D 00 0A 00"
+            << hex("31 00 2E 00 09 00 53 00 68 00 6F 00 70 00 70 00 69 00 6E 00 67 00 0D 00 0A 00"
                    "4D 00 69 00 6C 00 6B 00 0D 00 0A 00 0D 00 0A 00"
                    "31 00 2E 00 31 00 2E 00 09 00"
                    "46 00 72 00 75 00 69 00 74 00 0D 00 0A 00 0D 00 0A 00 0D 00 0A 00");
 
         // A character beyond Latin-1 (U+20AC, U+03A9) makes the whole export UTF-8; --latin1
         // writes a '?' for it instead, and --utf8 writes UTF-8 when Latin-1 would do.
-        const QByteArray foreignUtf8 = Hex("E2 82 AC 20 C3 A9 0D 0A 0A CE A9 0D 0A 0D 0A 0A 0A");
+        const QByteArray foreignUtf8 = hex("E2 82 AC 20 C3 A9 0D 0A 0A CE A9 0D 0A 0D 0A 0A 0A");
         QTest::newRow("text, non-Latin-1")
             << kForeignJson << QStringList{"--format", "text"} << foreignUtf8;
         QTest::newRow("text, non-Latin-1, --utf8")
             << kForeignJson << QStringList{"--format", "text", "--utf8"} << foreignUtf8;
         QTest::newRow("text, non-Latin-1, --latin1")
             << kForeignJson << QStringList{"--latin1", "--format", "text"}
-            << Hex("3F 20 E9 0D 0A 0A 3F 0D 0A 0D 0A 0A 0A");
+            << hex("3F 20 E9 0D 0A 0A 3F 0D 0A 0D 0A 0A 0A");
         // The head's title is the document's name; the encoding options change nothing.
         QTest::newRow("opml")
             << worked << QStringList{"--format", "opml", "--latin1"}
@@ -1171,7 +1171,7 @@ private Q_SLOTS:
                    kHtmlTail;
         // The clipboard text is UTF-16 whatever the encoding asked for.
         const QByteArray foreignUtf16 =
-            Hex("AC 20 20 00 E9 00 0D 00 0A 00 A9 03 0D 00 0A 00 0D 00 0A 00");
+            hex("AC 20 20 00 E9 00 0D 00 0A 00 A9 03 0D 00 0A 00 0D 00 0A 00");
         QTest::newRow("clipboard, non-Latin-1")
             << kForeignJson << QStringList{"--format", "clipboard"} << foreignUtf16;
         QTest::newRow("clipboard ignores --utf8")
@@ -1185,17 +1185,17 @@ private Q_SLOTS:
         QFETCH(QByteArray, json);
         QFETCH(QStringList, options);
         QFETCH(QByteArray, expected);
-        WriteFile(Path("forms.json"), json);
-        QCOMPARE(Nte({"build", Path("forms.json"), Path("forms.nte")}).exitCode, 0);
+        writeFile(path("forms.json"), json);
+        QCOMPARE(nte({"build", path("forms.json"), path("forms.nte")}).exitCode, 0);
 
-        QFile::remove(Path("forms.out"));
-        Run run = Nte(QStringList{"export", Path("forms.nte"), Path("forms.out")} + options);
+        QFile::remove(path("forms.out"));
+        Run run = nte(QStringList{"export", path("forms.nte"), path("forms.out")} + options);
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         QVERIFY(run.out.isEmpty());
-        QCOMPARE(ReadFile(Path("forms.out")).toHex(' '), expected.toHex(' '));
+        QCOMPARE(readFile(path("forms.out")).toHex(' '), expected.toHex(' '));
 
-        run = Nte(QStringList{"export"} + options + QStringList{Path("forms.nte"), "-"});
+        run = nte(QStringList{"export"} + options + QStringList{path("forms.nte"), "-"});
         QCOMPARE(run.exitCode, 0);
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         QCOMPARE(run.out.toHex(' '), expected.toHex(' '));
@@ -1204,11 +1204,11 @@ private Q_SLOTS:
     // An existing OUT is replaced whole, not written over in place.
     void exportReplacesALongerFile()
     {
-        WriteFile(Path("worked.nte"), WorkedExample());
-        WriteFile(Path("long.txt"), QByteArray(5000, 'x'));
-        const Run run = Nte({"export", Path("worked.nte"), Path("long.txt"), "--format", "text"});
+        writeFile(path("worked.nte"), workedExample());
+        writeFile(path("long.txt"), QByteArray(5000, 'x'));
+        const Run run = nte({"export", path("worked.nte"), path("long.txt"), "--format", "text"});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(ReadFile(Path("long.txt")),
+        QCOMPARE(readFile(path("long.txt")),
                  QByteArray("Shopping\r\n\nMilk\r\n\r\n\n\nFruit\r\n\n\r\n\r\n\n\n"));
     }
 
@@ -1293,12 +1293,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, contents);
         QFETCH(QByteArray, main);
         QFETCH(QByteArray, err);
-        WriteFile(Path("My <Trip>.json"), json);
-        QCOMPARE(Nte({"build", Path("My <Trip>.json"), Path("My <Trip>.nte")}).exitCode, 0);
+        writeFile(path("My <Trip>.json"), json);
+        QCOMPARE(nte({"build", path("My <Trip>.json"), path("My <Trip>.nte")}).exitCode, 0);
         // The encoding options change nothing: the page is UTF-8.
         for (const char* encoding : {"--utf8", "--latin1", "--numbered"}) {
             const Run run =
-                Nte({"export", Path("My <Trip>.nte"), "-", "--format", "web", encoding});
+                nte({"export", path("My <Trip>.nte"), "-", "--format", "web", encoding});
             QCOMPARE(run.exitCode, 0);
             QCOMPARE(run.err, err);
             const QByteArray page = run.out;
@@ -1414,27 +1414,27 @@ private Q_SLOTS:
         QFETCH(QString, script);
         QFETCH(QByteArray, json);
         QTemporaryDir work;
-        WriteFile(work.filePath("trip.OPML"),
+        writeFile(work.filePath("trip.OPML"),
                   "<opml version=\"2.0\"><body><outline text=\"Pack\" _note=\"Boots&#10;Map\">"
                   "<outline text=\"Tent\"/></outline></body></opml>");
-        WriteFile(work.filePath("trip.markdown"), "# Pack\n\nBoots\n\n## Tent\n");
-        WriteFile(work.filePath("trip.list"), "Pack\n\tTent\n");
-        const Run run = NteShell(script, work.path());
+        writeFile(work.filePath("trip.markdown"), "# Pack\n\nBoots\n\n## Tent\n");
+        writeFile(work.filePath("trip.list"), "Pack\n\tTent\n");
+        const Run run = nteShell(script, work.path());
         QVERIFY2(run.err.isEmpty(), run.err.constData());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(Nte({"dump", work.filePath("out.nte")}).out, json);
+        QCOMPARE(nte({"dump", work.filePath("out.nte")}).out, json);
     }
 
     // What the reader had to change is said on standard error; the import still succeeds.
     void importSaysWhatItChanged()
     {
         QTemporaryDir work;
-        QVERIFY(WriteOrphanDb(work.filePath("orphan.ctb")));
-        const Run run = Nte({"import", "orphan.ctb", "out.nte"}, work.path());
+        QVERIFY(writeOrphanDb(work.filePath("orphan.ctb")));
+        const Run run = nte({"import", "orphan.ctb", "out.nte"}, work.path());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.err, QByteArray("nte: orphan.ctb: 1 note whose parent is missing, or lies in "
                                      "a loop of parents, was put at the top level.\n"));
-        QCOMPARE(Nte({"dump", work.filePath("out.nte")}).out,
+        QCOMPARE(nte({"dump", work.filePath("out.nte")}).out,
                  QByteArray("{\"notes\":[{\"title\":\"Lost\",\"text\":\"\",\"level\":1,"
                             "\"icon\":0,\"reserved\":0}]}\n"));
     }
@@ -1445,7 +1445,7 @@ private Q_SLOTS:
     {
         QTemporaryDir work;
         QTemporaryDir temp;
-        QVERIFY(WriteOrphanDb(work.filePath("orphan.ctb")));
+        QVERIFY(writeOrphanDb(work.filePath("orphan.ctb")));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TMPDIR"), temp.path());
         const auto entries = [&] {
@@ -1515,19 +1515,19 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QByteArray, message);
         QTemporaryDir work;
-        WriteFile(work.filePath("bad.opml"), "<opml><body>\n<outline>\n</body></opml>");
-        WriteFile(work.filePath("empty.opml"), "<opml><body></body></opml>");
-        WriteFile(work.filePath("binary.md"), QByteArray("\x7f"
+        writeFile(work.filePath("bad.opml"), "<opml><body>\n<outline>\n</body></opml>");
+        writeFile(work.filePath("empty.opml"), "<opml><body></body></opml>");
+        writeFile(work.filePath("binary.md"), QByteArray("\x7f"
                                                          "ELF\0\0\x01",
                                                          7));
-        WriteFile(work.filePath("notes.doc"), "x");
-        WriteFile(work.filePath("kept.nte"), WorkedExample());
+        writeFile(work.filePath("notes.doc"), "x");
+        writeFile(work.filePath("kept.nte"), workedExample());
         const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden);
-        const Run run = Nte(args, work.path());
+        const Run run = nte(args, work.path());
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.startsWith(message), run.err.constData());
         QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
-        QCOMPARE(ReadFile(work.filePath("kept.nte")), WorkedExample());
+        QCOMPARE(readFile(work.filePath("kept.nte")), workedExample());
     }
 
     void exportFailures()
@@ -1539,18 +1539,18 @@ private Q_SLOTS:
 
         QTemporaryDir work;
         QVERIFY(work.isValid());
-        WriteFile(work.filePath("worked.nte"), WorkedExample());
-        WriteFile(work.filePath("bad.nte"), WorkedExample().left(40));
-        WriteFile(work.filePath("deep.json"),
+        writeFile(work.filePath("worked.nte"), workedExample());
+        writeFile(work.filePath("bad.nte"), workedExample().left(40));
+        writeFile(work.filePath("deep.json"),
                   "{\"notes\":[{\"title\":\"A\",\"text\":\"a\",\"level\":1,\"icon\":0},"
                   "{\"title\":\"B\",\"text\":\"b\",\"level\":4000000000,\"icon\":0}]}");
-        QCOMPARE(Nte({"build", "deep.json", "deep.nte"}, work.path()).exitCode, 0);
+        QCOMPARE(nte({"build", "deep.json", "deep.nte"}, work.path()).exitCode, 0);
         // The same document exports without numbers.
-        QCOMPARE(Nte({"export", "deep.nte", "-", "--format", "text"}, work.path()).out,
+        QCOMPARE(nte({"export", "deep.nte", "-", "--format", "text"}, work.path()).out,
                  QByteArray("A\r\n\na\r\n\r\n\n\nB\r\n\nb\r\n\r\n\n\n"));
         const QStringList before = QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden);
 
-        const Run run = Nte(QStringList{"export", document, out} + options, work.path());
+        const Run run = nte(QStringList{"export", document, out} + options, work.path());
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.startsWith(message), run.err.constData());
         QVERIFY(run.out.isEmpty());
@@ -1561,14 +1561,14 @@ private Q_SLOTS:
     // system's reason and leaves the old OUT as it was.
     void exportFailedWriteLeavesTheOutputAlone()
     {
-        WriteFile(Path("big.json"), BigJson());
-        QCOMPARE(Nte({"build", "big.json", "big.nte"}, m_dir.path()).exitCode, 0);
-        WriteFile(Path("old.txt"), "old");
+        writeFile(path("big.json"), bigJson());
+        QCOMPARE(nte({"build", "big.json", "big.nte"}, m_dir.path()).exitCode, 0);
+        writeFile(path("old.txt"), "old");
         const Run run =
-            NteLimited(64, {"export", "big.nte", "old.txt", "--format", "text"}, m_dir.path());
+            nteLimited(64, {"export", "big.nte", "old.txt", "--format", "text"}, m_dir.path());
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("nte: old.txt: File too large\n"));
-        QCOMPARE(ReadFile(Path("old.txt")), QByteArray("old"));
+        QCOMPARE(readFile(path("old.txt")), QByteArray("old"));
     }
 };
 

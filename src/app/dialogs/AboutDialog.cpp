@@ -21,7 +21,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("icon"));
-    InitResources();
+    initResources();
     QPixmap picture(QStringLiteral(":/jotterwick.png"));
     if (picture.isNull())
         picture = QGuiApplication::windowIcon().pixmap(32, 32);
@@ -35,7 +35,7 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     auto* version = new QLineEdit(this);
     version->setObjectName(QStringLiteral("versionField"));
     version->setReadOnly(true);
-    QString installed = Registry::Version.Get();
+    QString installed = Registry::Version.value();
     // A build run without installing records no version; it still knows its own.
     if (installed.isEmpty())
         installed = QStringLiteral(JOTTERWICK_VERSION);

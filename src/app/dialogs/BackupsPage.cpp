@@ -66,26 +66,26 @@ BackupsPage::BackupsPage(QWidget* parent) : QWidget(parent)
         request.folder = true;
         request.initialFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
         QString folder;
-        if (Prompter::Get().FileDialog(request, folder) && !folder.isEmpty())
+        if (Prompter::instance().fileDialog(request, folder) && !folder.isEmpty())
             m_backupFolder->setText(QDir::toNativeSeparators(folder));
     });
 }
 
 void BackupsPage::load(const Preferences& options)
 {
-    showOption(m_keepBackups, options.m_nKeepBackups);
-    m_numberOfBackups->setValue(qBound(1, options.m_nNumberOfBackups, 9));
-    m_backupFolder->setText(QDir::toNativeSeparators(options.m_strBackupFolder));
-    m_recoveryMinutes->setValue(qBound(0, options.m_nRecoveryMinutes, 60));
+    showOption(m_keepBackups, options.m_keepBackups);
+    m_numberOfBackups->setValue(qBound(1, options.m_numberOfBackups, 9));
+    m_backupFolder->setText(QDir::toNativeSeparators(options.m_backupFolder));
+    m_recoveryMinutes->setValue(qBound(0, options.m_recoveryMinutes, 60));
     enableBackupControls(m_keepBackups->isChecked());
 }
 
 void BackupsPage::store(Preferences& options) const
 {
-    options.m_nKeepBackups = readOption(m_keepBackups);
-    options.m_nNumberOfBackups = m_numberOfBackups->value();
-    options.m_strBackupFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
-    options.m_nRecoveryMinutes = m_recoveryMinutes->value();
+    options.m_keepBackups = readOption(m_keepBackups);
+    options.m_numberOfBackups = m_numberOfBackups->value();
+    options.m_backupFolder = QDir::fromNativeSeparators(m_backupFolder->text().trimmed());
+    options.m_recoveryMinutes = m_recoveryMinutes->value();
 }
 
 void BackupsPage::enableBackupControls(bool on)

@@ -18,10 +18,10 @@ ExportPage::ExportPage(QWidget* parent) : QWidget(parent)
 
 void ExportPage::load(const Preferences& options)
 {
-    showOption(m_numberHeadings, options.m_nNumberAttributesOnExport);
+    showOption(m_numberHeadings, options.m_numberAttributesOnExport);
 }
 
 void ExportPage::store(Preferences& options) const
 {
-    options.m_nNumberAttributesOnExport = readOption(m_numberHeadings);
+    options.m_numberAttributesOnExport = readOption(m_numberHeadings);
 }

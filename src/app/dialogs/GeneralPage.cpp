@@ -25,16 +25,16 @@ GeneralPage::GeneralPage(QWidget* parent) : QWidget(parent)
 
 void GeneralPage::load(const Preferences& options)
 {
-    showOption(m_warningOnDelete, options.m_nWarningOnDelete);
-    showOption(m_autoOpenLastDocument, options.m_nAutoOpenLastDocument);
-    showOption(m_showLines, options.m_nShowLinesInTree);
-    showOption(m_autoExpandOverview, options.m_nAutoExpandOverview);
+    showOption(m_warningOnDelete, options.m_warningOnDelete);
+    showOption(m_autoOpenLastDocument, options.m_autoOpenLastDocument);
+    showOption(m_showLines, options.m_showLinesInTree);
+    showOption(m_autoExpandOverview, options.m_autoExpandOverview);
 }
 
 void GeneralPage::store(Preferences& options) const
 {
-    options.m_nWarningOnDelete = readOption(m_warningOnDelete);
-    options.m_nAutoOpenLastDocument = readOption(m_autoOpenLastDocument);
-    options.m_nShowLinesInTree = readOption(m_showLines);
-    options.m_nAutoExpandOverview = readOption(m_autoExpandOverview);
+    options.m_warningOnDelete = readOption(m_warningOnDelete);
+    options.m_autoOpenLastDocument = readOption(m_autoOpenLastDocument);
+    options.m_showLinesInTree = readOption(m_showLines);
+    options.m_autoExpandOverview = readOption(m_autoExpandOverview);
 }

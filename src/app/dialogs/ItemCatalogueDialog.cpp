@@ -59,35 +59,35 @@ constexpr PredefinedItem kPredefined[] = {
 
 const QLatin1Char kSeparator(',');
 
-QString PredefinedText()
+QString predefinedText()
 {
     return QStringLiteral("Pre-defined");
 }
 
-QString UserDefinedText()
+QString userDefinedText()
 {
     return QStringLiteral("User-defined");
 }
 
-void AppendStoredName(const QString& name)
+void appendStoredName(const QString& name)
 {
-    QString stored = Registry::UserCategories.Get();
+    QString stored = Registry::UserCategories.value();
     if (!stored.isEmpty())
         stored += kSeparator;
     stored += name;
-    Registry::UserCategories.Set(stored);
+    Registry::UserCategories.setValue(stored);
 }
 
 // Removes the first entry equal to `name` with one separator beside it; nothing is written when
 // there is no such entry.
-void RemoveStoredName(const QString& name)
+void removeStoredName(const QString& name)
 {
-    QStringList entries = Registry::UserCategories.Get().split(kSeparator);
+    QStringList entries = Registry::UserCategories.value().split(kSeparator);
     const qsizetype index = entries.indexOf(name);
     if (index < 0)
         return;
     entries.removeAt(index);
-    Registry::UserCategories.Set(entries.join(kSeparator));
+    Registry::UserCategories.setValue(entries.join(kSeparator));
 }
 
 } // namespace
@@ -136,35 +136,35 @@ ItemCatalogueDialog::ItemCatalogueDialog(QWidget* parent) : QDialog(parent)
     m_cancel = cancelButton(dialogButtons);
 
     connect(m_insert, &QPushButton::clicked, this, &ItemCatalogueDialog::accept);
-    connect(m_blank, &QPushButton::clicked, this, &ItemCatalogueDialog::OnBlank);
-    connect(m_add, &QPushButton::clicked, this, &ItemCatalogueDialog::OnAdd);
-    connect(m_delete, &QPushButton::clicked, this, &ItemCatalogueDialog::OnDelete);
+    connect(m_blank, &QPushButton::clicked, this, &ItemCatalogueDialog::onBlank);
+    connect(m_add, &QPushButton::clicked, this, &ItemCatalogueDialog::onAdd);
+    connect(m_delete, &QPushButton::clicked, this, &ItemCatalogueDialog::onDelete);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this,
-            &ItemCatalogueDialog::OnSelectionChanged);
+            &ItemCatalogueDialog::onSelectionChanged);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this,
-            &ItemCatalogueDialog::OnItemDoubleClicked);
+            &ItemCatalogueDialog::onItemDoubleClicked);
 
     {
         const QSignalBlocker quiet(m_list);
         int row = 0;
         for (const PredefinedItem& item : kPredefined)
-            InsertRow(row++, QLatin1String(item.name), item.image, false);
+            insertRow(row++, QLatin1String(item.name), item.image, false);
         // The settings are read afresh for each catalogue: Add and Delete store at once, even
         // when the dialog is then cancelled.
         const QStringList names =
-            Registry::UserCategories.Get().split(kSeparator, Qt::SkipEmptyParts);
+            Registry::UserCategories.value().split(kSeparator, Qt::SkipEmptyParts);
         for (const QString& name : names)
-            InsertRow(SortedPosition(name), name, kUserImage, true);
-        Highlight(0);
+            insertRow(sortedPosition(name), name, kUserImage, true);
+        highlight(0);
     }
-    FitColumns();
-    UpdateCurrentRow();
+    fitColumns();
+    updateCurrentRow();
     m_list->setFocus();
 }
 
 void ItemCatalogueDialog::setInsertEnabled(bool enable)
 {
-    m_bInsertEnabled = enable;
+    m_insertEnabled = enable;
     m_insert->setEnabled(enable);
     m_blank->setEnabled(enable);
     m_cancel->setEnabled(enable);
@@ -172,17 +172,17 @@ void ItemCatalogueDialog::setInsertEnabled(bool enable)
 
 void ItemCatalogueDialog::accept()
 {
-    m_nChosenImage = RowImage(m_nCurrent);
+    m_chosenImage = rowImage(m_current);
     QDialog::accept();
 }
 
-void ItemCatalogueDialog::OnBlank()
+void ItemCatalogueDialog::onBlank()
 {
-    m_strChosenName = QStringLiteral("Blank");
+    m_chosenName = QStringLiteral("Blank");
     accept();
 }
 
-void ItemCatalogueDialog::OnAdd()
+void ItemCatalogueDialog::onAdd()
 {
     ItemNameDialog nameDialog(this);
     const int result = nameDialog.exec();
@@ -193,67 +193,68 @@ void ItemCatalogueDialog::OnAdd()
 
     // Only the user's own names count as taken, and with case: "books" may stand beside "Books",
     // and a name may repeat a built-in one.
-    const QStringList stored = Registry::UserCategories.Get().split(kSeparator);
+    const QStringList stored = Registry::UserCategories.value().split(kSeparator);
     if (stored.contains(name)) {
-        Prompter::Get().showMessage(QStringLiteral("Category '%1' already defined!").arg(name));
+        Prompter::instance().showMessage(
+            QStringLiteral("Category '%1' already defined!").arg(name));
         return;
     }
 
-    const int row = SortedPosition(name);
+    const int row = sortedPosition(name);
     QTreeWidgetItem* item;
     {
         const QSignalBlocker quiet(m_list);
-        item = InsertRow(row, name, kUserImage, true);
-        Highlight(row);
+        item = insertRow(row, name, kUserImage, true);
+        highlight(row);
     }
-    FitColumns();
-    UpdateCurrentRow();
-    AppendStoredName(name);
+    fitColumns();
+    updateCurrentRow();
+    appendStoredName(name);
     m_list->scrollToItem(item, QAbstractItemView::EnsureVisible);
 }
 
-void ItemCatalogueDialog::OnDelete()
+void ItemCatalogueDialog::onDelete()
 {
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return;
     const int row = m_list->indexOfTopLevelItem(selected.first());
     // The button is disabled on built-in rows; they have nothing stored to remove either.
-    if (!IsUserDefined(row))
+    if (!isUserDefined(row))
         return;
 
-    RemoveStoredName(selected.first()->text(0));
+    removeStoredName(selected.first()->text(0));
     {
         const QSignalBlocker quiet(m_list);
         delete selected.first();
-        Highlight(row > 0 ? row - 1 : 0);
+        highlight(row > 0 ? row - 1 : 0);
     }
-    UpdateCurrentRow();
+    updateCurrentRow();
     // The Delete button may just have been disabled, which would hand the focus on to Blank;
     // Return then would insert a blank note instead of the highlighted row.
     m_list->setFocus();
 }
 
-void ItemCatalogueDialog::OnSelectionChanged()
+void ItemCatalogueDialog::onSelectionChanged()
 {
     if (m_list->selectedItems().isEmpty()) {
         // A Ctrl+click can clear the selection; the current row stays the one Insert takes, so it
         // stays highlighted.
         const QSignalBlocker quiet(m_list);
-        Highlight(m_nCurrent);
+        highlight(m_current);
         return;
     }
-    UpdateCurrentRow();
+    updateCurrentRow();
 }
 
-void ItemCatalogueDialog::OnItemDoubleClicked(QTreeWidgetItem*)
+void ItemCatalogueDialog::onItemDoubleClicked(QTreeWidgetItem*)
 {
     // The first click of the two has made the row current.
-    if (m_bInsertEnabled)
+    if (m_insertEnabled)
         accept();
 }
 
-void ItemCatalogueDialog::FitColumns()
+void ItemCatalogueDialog::fitColumns()
 {
     // Each column as wide as its widest entry, never narrower than at the start, and the list as
     // wide as both with its scroll bar, so every name shows whole. A name of the user's too long
@@ -270,21 +271,21 @@ void ItemCatalogueDialog::FitColumns()
     m_list->setMinimumWidth(qMin(wanted, most));
 }
 
-QTreeWidgetItem* ItemCatalogueDialog::InsertRow(int row, const QString& name, int image,
+QTreeWidgetItem* ItemCatalogueDialog::insertRow(int row, const QString& name, int image,
                                                 bool bUserDefined)
 {
     auto* item = new QTreeWidgetItem;
     item->setText(0, name);
-    item->setIcon(0, IconStripPicture(image));
+    item->setIcon(0, iconStripPicture(image));
     item->setData(0, Qt::UserRole, image);
-    item->setText(1, bUserDefined ? UserDefinedText() : PredefinedText());
+    item->setText(1, bUserDefined ? userDefinedText() : predefinedText());
     m_list->insertTopLevelItem(row, item);
     return item;
 }
 
 // Before the first row whose name, in lower case, is greater; equal names go after. The walk
 // stops at the first greater row even where the rows above are not in order.
-int ItemCatalogueDialog::SortedPosition(const QString& name) const
+int ItemCatalogueDialog::sortedPosition(const QString& name) const
 {
     const QString key = name.toLower();
     const int count = m_list->topLevelItemCount();
@@ -295,35 +296,35 @@ int ItemCatalogueDialog::SortedPosition(const QString& name) const
     return count;
 }
 
-void ItemCatalogueDialog::Highlight(int row)
+void ItemCatalogueDialog::highlight(int row)
 {
     if (QTreeWidgetItem* item = m_list->topLevelItem(row))
         m_list->setCurrentItem(item);
 }
 
-void ItemCatalogueDialog::UpdateCurrentRow()
+void ItemCatalogueDialog::updateCurrentRow()
 {
     const QList<QTreeWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty())
         return;
-    m_nCurrent = m_list->indexOfTopLevelItem(selected.first());
-    m_strChosenName = selected.first()->text(0);
-    m_delete->setEnabled(IsUserDefined(m_nCurrent));
+    m_current = m_list->indexOfTopLevelItem(selected.first());
+    m_chosenName = selected.first()->text(0);
+    m_delete->setEnabled(isUserDefined(m_current));
 }
 
-bool ItemCatalogueDialog::IsUserDefined(int row) const
+bool ItemCatalogueDialog::isUserDefined(int row) const
 {
     const QTreeWidgetItem* item = m_list->topLevelItem(row);
-    return item && item->text(1) == UserDefinedText();
+    return item && item->text(1) == userDefinedText();
 }
 
-int ItemCatalogueDialog::RowImage(int row) const
+int ItemCatalogueDialog::rowImage(int row) const
 {
     const QTreeWidgetItem* item = m_list->topLevelItem(row);
     return item ? item->data(0, Qt::UserRole).toInt() : 0;
 }
 
-bool RunItemCatalogueDialog(CatalogueRequest& request, QWidget* parent)
+bool runItemCatalogueDialog(CatalogueRequest& request, QWidget* parent)
 {
     ItemCatalogueDialog dialog(parent);
     dialog.setWindowTitle(request.title);

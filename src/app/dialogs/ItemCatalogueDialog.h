@@ -24,9 +24,9 @@ public:
     void setInsertEnabled(bool enable);
 
     // After Accepted: the current row's name, or "Blank" when Blank ended the dialog.
-    QString chosenName() const { return m_strChosenName; }
+    QString chosenName() const { return m_chosenName; }
     // After Accepted: the current row's icon index (also after Blank, where callers ignore it).
-    int chosenImage() const { return m_nChosenImage; }
+    int chosenImage() const { return m_chosenImage; }
 
     // OK, Insert and a double click on a row choose the current row.
     void accept() override;
@@ -35,29 +35,29 @@ public:
     static constexpr int kUserImage = 2;
 
 private:
-    void OnBlank();
-    void OnAdd();
-    void OnDelete();
-    void OnSelectionChanged();
-    void OnItemDoubleClicked(QTreeWidgetItem* item);
+    void onBlank();
+    void onAdd();
+    void onDelete();
+    void onSelectionChanged();
+    void onItemDoubleClicked(QTreeWidgetItem* item);
 
     // Widens the columns and the list to the longest name.
-    void FitColumns();
-    QTreeWidgetItem* InsertRow(int row, const QString& name, int image, bool bUserDefined);
-    int SortedPosition(const QString& name) const;
-    void Highlight(int row);
-    void UpdateCurrentRow();
-    bool IsUserDefined(int row) const;
+    void fitColumns();
+    QTreeWidgetItem* insertRow(int row, const QString& name, int image, bool bUserDefined);
+    int sortedPosition(const QString& name) const;
+    void highlight(int row);
+    void updateCurrentRow();
+    bool isUserDefined(int row) const;
     // Item data of a row: its icon index.
-    int RowImage(int row) const;
+    int rowImage(int row) const;
 
     static constexpr int kNameWidth = 150;
     static constexpr int kTypeWidth = 80;
 
-    int m_nCurrent = 0;
-    bool m_bInsertEnabled = true;
-    QString m_strChosenName;
-    int m_nChosenImage = 0;
+    int m_current = 0;
+    bool m_insertEnabled = true;
+    QString m_chosenName;
+    int m_chosenImage = 0;
 
     QTreeWidget* m_list;
     QPushButton* m_insert;
@@ -69,4 +69,4 @@ private:
 
 // Runs the catalogue for `request` and fills in its answers. False when cancelled, and always
 // when insert is disabled: browsing the catalogue chooses nothing.
-bool RunItemCatalogueDialog(CatalogueRequest& request, QWidget* parent);
+bool runItemCatalogueDialog(CatalogueRequest& request, QWidget* parent);

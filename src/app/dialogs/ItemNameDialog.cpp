@@ -45,11 +45,11 @@ void ItemNameDialog::accept()
 {
     const QString name = m_edit->text();
     if (name.isEmpty()) {
-        Prompter::Get().showMessage(QStringLiteral("A note category must have a name!"));
+        Prompter::instance().showMessage(QStringLiteral("A note category must have a name!"));
         return;
     }
     if (name.contains(QLatin1Char('$')) || name.contains(QLatin1Char(','))) {
-        Prompter::Get().showMessage(
+        Prompter::instance().showMessage(
             QStringLiteral("A note category cannot contain\nthe characters '$' or ','"));
         return;
     }

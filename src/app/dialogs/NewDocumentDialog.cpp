@@ -75,7 +75,7 @@ void NewDocumentDialog::chooseFromTemplate(bool fromTemplate)
     m_list->setEnabled(fromTemplate);
 }
 
-bool RunNewDocumentDialog(NewDocumentRequest& request, QWidget* parent)
+bool runNewDocumentDialog(NewDocumentRequest& request, QWidget* parent)
 {
     NewDocumentDialog dialog(parent);
     dialog.setTemplates(request.templates, request.templatesFound);

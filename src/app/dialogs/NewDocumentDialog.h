@@ -36,4 +36,4 @@ private:
 };
 
 // Runs the dialog over `request`'s templates and fills in its answers. False when cancelled.
-bool RunNewDocumentDialog(NewDocumentRequest& request, QWidget* parent);
+bool runNewDocumentDialog(NewDocumentRequest& request, QWidget* parent);

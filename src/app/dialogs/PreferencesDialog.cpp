@@ -51,7 +51,7 @@ void PreferencesDialog::store(Preferences& options) const
         m_backups->store(options);
 }
 
-void RunOptionsSheet(Preferences& options, QWidget* parent)
+void runOptionsSheet(Preferences& options, QWidget* parent)
 {
     PreferencesDialog sheet(parent);
     sheet.load(options);

@@ -34,4 +34,4 @@ private:
 
 // Shows the options in the sheet and, when the user closes it with OK, takes the pages' values
 // back into `options` (0 or 1 for every page that was shown). The caller stores them.
-void RunOptionsSheet(Preferences& options, QWidget* parent);
+void runOptionsSheet(Preferences& options, QWidget* parent);

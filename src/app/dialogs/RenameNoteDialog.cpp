@@ -44,7 +44,7 @@ QString RenameNoteDialog::name() const
     return m_edit->text();
 }
 
-bool RunRenameNoteDialog(QString& name, QWidget* parent)
+bool runRenameNoteDialog(QString& name, QWidget* parent)
 {
     RenameNoteDialog dialog(parent);
     dialog.setName(name);

@@ -23,4 +23,4 @@ private:
 };
 
 // Runs the dialog showing `name`; after true `name` holds what the user left, possibly empty.
-bool RunRenameNoteDialog(QString& name, QWidget* parent);
+bool runRenameNoteDialog(QString& name, QWidget* parent);

@@ -10,7 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-const QList<NoteIcon>& NoteIconTable()
+const QList<NoteIcon>& noteIconTable()
 {
     static const QList<NoteIcon> table = {
         {u"Books", 5},
@@ -36,11 +36,11 @@ const QList<NoteIcon>& NoteIconTable()
     return table;
 }
 
-const QList<NoteIcon>& OfferedNoteIcons()
+const QList<NoteIcon>& offeredNoteIcons()
 {
     static const QList<NoteIcon> offered = [] {
         QList<NoteIcon> list{{u"Plain note", kPlainNoteImage}};
-        list.append(NoteIconTable());
+        list.append(noteIconTable());
         return list;
     }();
     return offered;
@@ -59,8 +59,8 @@ ChangeIconDialog::ChangeIconDialog(int image, QWidget* parent) : QDialog(parent)
     prompt->setBuddy(m_list);
 
     // Table order, unsorted: the row number is the list index.
-    for (const NoteIcon& icon : OfferedNoteIcons()) {
-        auto* item = new QListWidgetItem(IconStripPicture(icon.image),
+    for (const NoteIcon& icon : offeredNoteIcons()) {
+        auto* item = new QListWidgetItem(iconStripPicture(icon.image),
                                          QString::fromUtf16(icon.title), m_list);
         item->setData(Qt::UserRole, icon.image);
         // The note's own picture is the one chosen until the user picks another, so OK without
@@ -97,7 +97,7 @@ void ChangeIconDialog::accept()
     QDialog::accept();
 }
 
-bool RunChangeIconDialog(int& image, QWidget* parent)
+bool runChangeIconDialog(int& image, QWidget* parent)
 {
     ChangeIconDialog dialog(image, parent);
     if (dialog.exec() != QDialog::Accepted)

@@ -18,9 +18,9 @@ struct NoteIcon
 constexpr int kPlainNoteImage = 0;
 
 // The 19 note icons in the order the user sees them; every strip index from 2 to 20 once.
-const QList<NoteIcon>& NoteIconTable();
+const QList<NoteIcon>& noteIconTable();
 // Every picture a note can be given, as the dialog lists them: the plain note's, then the table.
-const QList<NoteIcon>& OfferedNoteIcons();
+const QList<NoteIcon>& offeredNoteIcons();
 
 // "Change Note Icon": lists the pictures a note can have, the note's own selected; after Accepted
 // image() is the chosen picture's strip index. With no row selected (a foreign file's picture
@@ -45,4 +45,4 @@ private:
 };
 
 // Runs the dialog on a note whose picture is `image`; after true `image` is the chosen one.
-bool RunChangeIconDialog(int& image, QWidget* parent);
+bool runChangeIconDialog(int& image, QWidget* parent);

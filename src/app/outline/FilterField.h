@@ -25,27 +25,27 @@ public:
     std::function<void(const QString&)> m_addRecentFind;
 
     // Opens the list of recent finds below the field; the one chosen becomes the filter.
-    void ShowRecentFinds();
+    void showRecentFinds();
     // Whether typed text waits to be applied to the outline.
-    bool IsPending() const;
-    QMenu* RecentFindsMenu() const { return m_pRecentMenu; }
+    bool isPending() const;
+    QMenu* recentFindsMenu() const { return m_recentMenu; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void Remember();
+    void remember();
 
     // Filters with what is typed once the keys waiting have been handled: keys typed while a
     // large outline is being filtered come together into one filtering.
-    void ApplyNow();
+    void applyNow();
 
-    OutlineView* m_pOutline;
+    OutlineView* m_outline;
     OutlineFilter* m_filter;
-    QMenu* m_pRecentMenu;
-    class QTimer* m_pApply;
+    QMenu* m_recentMenu;
+    class QTimer* m_apply;
     // Set while the field shows a string the outline set itself: nothing to apply. (Blocking the
     // field's signals instead would leave its clear button out of date.)
-    bool m_bFollowing = false;
+    bool m_following = false;
 };

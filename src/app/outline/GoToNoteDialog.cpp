@@ -22,16 +22,16 @@ class NoteTitleList : public QAbstractListModel
 {
 public:
     NoteTitleList(const OutlineModel* outline, QObject* parent)
-        : QAbstractListModel(parent), m_pOutline(outline)
+        : QAbstractListModel(parent), m_outline(outline)
     {}
 
-    void SetPositions(std::vector<qsizetype> positions)
+    void setPositions(std::vector<qsizetype> positions)
     {
         beginResetModel();
         m_positions = std::move(positions);
         endResetModel();
     }
-    qsizetype PositionAt(int row) const
+    qsizetype positionAt(int row) const
     {
         return row >= 0 && size_t(row) < m_positions.size() ? m_positions[size_t(row)] : -1;
     }
@@ -42,27 +42,27 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        const Note* node = m_pOutline->NodeAt(PositionAt(index.row()));
+        const Note* node = m_outline->nodeAt(positionAt(index.row()));
         if (!node)
             return {};
         if (role == Qt::DisplayRole)
-            return node->GetTitle();
+            return node->title();
         if (role == GoToNoteDialog::ParentsRole)
-            return noteParentsText(*m_pOutline, PositionAt(index.row()));
+            return noteParentsText(*m_outline, positionAt(index.row()));
         if (role == Qt::ToolTipRole) {
             // Where the note is: its ancestors' titles.
             QStringList path;
-            for (qsizetype up = m_pOutline->ParentOf(PositionAt(index.row())); up > 0;
-                 up = m_pOutline->ParentOf(up))
-                path.prepend(m_pOutline->NodeAt(up)->GetTitle());
-            path.append(node->GetTitle());
+            for (qsizetype up = m_outline->parentOf(positionAt(index.row())); up > 0;
+                 up = m_outline->parentOf(up))
+                path.prepend(m_outline->nodeAt(up)->title());
+            path.append(node->title());
             return path.join(QStringLiteral(" > "));
         }
         return {};
     }
 
 private:
-    const OutlineModel* m_pOutline;
+    const OutlineModel* m_outline;
     std::vector<qsizetype> m_positions;
 };
 
@@ -113,7 +113,7 @@ public:
 };
 
 // The first letters of the title's words, capitalised as the text search does it.
-QString Initials(const QString& title)
+QString initials(const QString& title)
 {
     QString initials;
     bool inWord = false;
@@ -123,14 +123,14 @@ QString Initials(const QString& title)
             initials += ch;
         inWord = letter;
     }
-    return UpperSameLength(initials);
+    return upperSameLength(initials);
 }
 
 } // namespace
 
-std::vector<qsizetype> GoToNoteDialog::Matches(const OutlineModel& outline, const QString& typed)
+std::vector<qsizetype> GoToNoteDialog::matches(const OutlineModel& outline, const QString& typed)
 {
-    const qsizetype count = outline.GetCount();
+    const qsizetype count = outline.count();
     std::vector<qsizetype> found;
     if (typed.trimmed().isEmpty()) {
         found.reserve(size_t(count));
@@ -142,19 +142,19 @@ std::vector<qsizetype> GoToNoteDialog::Matches(const OutlineModel& outline, cons
     // Initials are letters typed together: spaces between them are left out.
     QString letters = typed;
     letters.remove(QLatin1Char(' '));
-    const QString upperLetters = UpperSameLength(letters);
+    const QString upperLetters = upperSameLength(letters);
     const bool byInitials = !upperLetters.isEmpty();
     std::vector<qsizetype> holding;
     std::vector<qsizetype> initials;
     for (qsizetype pos = 1; pos <= count; ++pos) {
-        const QString& title = outline.NodeAt(pos)->GetTitle();
-        const qsizetype at = matcher.IndexIn(title);
+        const QString& title = outline.nodeAt(pos)->title();
+        const qsizetype at = matcher.indexIn(title);
         if (at == 0)
             found.push_back(pos);
         else if (at > 0)
             holding.push_back(pos);
         else if (byInitials && title.size() >= upperLetters.size() &&
-                 Initials(title).contains(upperLetters))
+                 ::initials(title).contains(upperLetters))
             initials.push_back(pos);
     }
     found.insert(found.end(), holding.begin(), holding.end());
@@ -163,50 +163,50 @@ std::vector<qsizetype> GoToNoteDialog::Matches(const OutlineModel& outline, cons
 }
 
 GoToNoteDialog::GoToNoteDialog(const OutlineModel* outline, QWidget* parent)
-    : QDialog(parent), m_pOutline(outline), m_pField(new QLineEdit(this)),
-      m_pList(new QListView(this)), m_pTitles(new NoteTitleList(outline, this))
+    : QDialog(parent), m_outline(outline), m_field(new QLineEdit(this)),
+      m_list(new QListView(this)), m_titles(new NoteTitleList(outline, this))
 {
     setObjectName(QStringLiteral("goToNoteDialog"));
     setWindowTitle(QStringLiteral("Go to Note"));
     auto* layout = new QVBoxLayout(this);
     auto* label = new QLabel(QStringLiteral("&Title:"), this);
-    label->setBuddy(m_pField);
-    m_pField->setObjectName(QStringLiteral("goToNoteField"));
-    m_pField->setPlaceholderText(QStringLiteral("Part of a title, or its words' first letters"));
-    m_pList->setObjectName(QStringLiteral("goToNoteList"));
-    m_pList->setModel(m_pTitles);
-    m_pList->setItemDelegate(new TitleWithParents(m_pList));
-    m_pList->setUniformItemSizes(true);
-    m_pList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    label->setBuddy(m_field);
+    m_field->setObjectName(QStringLiteral("goToNoteField"));
+    m_field->setPlaceholderText(QStringLiteral("Part of a title, or its words' first letters"));
+    m_list->setObjectName(QStringLiteral("goToNoteList"));
+    m_list->setModel(m_titles);
+    m_list->setItemDelegate(new TitleWithParents(m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(label);
-    layout->addWidget(m_pField);
-    layout->addWidget(m_pList);
+    layout->addWidget(m_field);
+    layout->addWidget(m_list);
     // OK chooses the highlighted note, as Enter and a double click do.
     layout->addWidget(addDialogButtons(this, true));
     resize(360, 320);
 
-    m_pField->installEventFilter(this);
-    connect(m_pField, &QLineEdit::textChanged, this, &GoToNoteDialog::Narrow);
-    connect(m_pField, &QLineEdit::returnPressed, this, &GoToNoteDialog::accept);
-    connect(m_pList, &QListView::activated, this, [this] { accept(); });
-    Narrow(QString());
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textChanged, this, &GoToNoteDialog::narrow);
+    connect(m_field, &QLineEdit::returnPressed, this, &GoToNoteDialog::accept);
+    connect(m_list, &QListView::activated, this, [this] { accept(); });
+    narrow(QString());
 }
 
-void GoToNoteDialog::Narrow(const QString& typed)
+void GoToNoteDialog::narrow(const QString& typed)
 {
-    m_pTitles->SetPositions(Matches(*m_pOutline, typed));
-    if (m_pTitles->rowCount() > 0)
-        m_pList->setCurrentIndex(m_pTitles->index(0));
+    m_titles->setPositions(matches(*m_outline, typed));
+    if (m_titles->rowCount() > 0)
+        m_list->setCurrentIndex(m_titles->index(0));
 }
 
 bool GoToNoteDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Up, Down and the page keys move through the list while the title is being typed.
-    if (watched == m_pField && event->type() == QEvent::KeyPress) {
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
             key == Qt::Key_PageDown) {
-            QCoreApplication::sendEvent(m_pList, event);
+            QCoreApplication::sendEvent(m_list, event);
             return true;
         }
     }
@@ -215,8 +215,8 @@ bool GoToNoteDialog::eventFilter(QObject* watched, QEvent* event)
 
 void GoToNoteDialog::accept()
 {
-    m_nChosen = m_pTitles->PositionAt(m_pList->currentIndex().row());
-    if (m_nChosen < 1)
+    m_chosen = m_titles->positionAt(m_list->currentIndex().row());
+    if (m_chosen < 1)
         return;
     QDialog::accept();
 }

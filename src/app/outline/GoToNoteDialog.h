@@ -26,13 +26,13 @@ public:
     static constexpr int ParentsRole = Qt::UserRole + 1;
 
     // The outline positions of the notes `typed` finds, in the order the list shows them.
-    static std::vector<qsizetype> Matches(const OutlineModel& outline, const QString& typed);
+    static std::vector<qsizetype> matches(const OutlineModel& outline, const QString& typed);
 
     // The note chosen (its outline position), or -1.
-    qsizetype ChosenPosition() const { return m_nChosen; }
+    qsizetype chosenPosition() const { return m_chosen; }
 
-    QLineEdit* Field() const { return m_pField; }
-    QListView* List() const { return m_pList; }
+    QLineEdit* field() const { return m_field; }
+    QListView* list() const { return m_list; }
 
     void accept() override;
 
@@ -40,11 +40,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Narrow(const QString& typed);
+    void narrow(const QString& typed);
 
-    const OutlineModel* m_pOutline;
-    QLineEdit* m_pField;
-    QListView* m_pList;
-    NoteTitleList* m_pTitles;
-    qsizetype m_nChosen = -1;
+    const OutlineModel* m_outline;
+    QLineEdit* m_field;
+    QListView* m_list;
+    NoteTitleList* m_titles;
+    qsizetype m_chosen = -1;
 };

@@ -18,9 +18,9 @@ constexpr int kMostParents = 24;
 QString noteParentsText(const OutlineModel& outline, qsizetype pos)
 {
     QStringList parents;
-    qsizetype up = outline.ParentOf(pos);
-    for (; up > 0 && parents.size() < kMostParents; up = outline.ParentOf(up))
-        parents.prepend(outline.NodeAt(up)->GetTitle());
+    qsizetype up = outline.parentOf(pos);
+    for (; up > 0 && parents.size() < kMostParents; up = outline.parentOf(up))
+        parents.prepend(outline.nodeAt(up)->title());
     if (up > 0)
         parents.prepend(QStringLiteral("\u2026"));
     return parents.join(QStringLiteral(" \u203A "));

@@ -20,7 +20,7 @@ OutlineArranging::OutlineArranging(OutlineView* view, QObject* parent)
 
 NoteDocument* OutlineArranging::document() const
 {
-    return m_view->GetDocument();
+    return m_view->document();
 }
 
 void OutlineArranging::connectActions(const ActionRegistry& actions)
@@ -42,9 +42,9 @@ void OutlineArranging::connectActions(const ActionRegistry& actions)
     a.indent = arranging("noteIndent", Move::Indent);
     a.outdent = arranging("noteOutdent", Move::Outdent);
     a.sortChildren = on("noteSortChildren", [this] { sortChildren(); });
-    a.collapseAll = on("noteCollapseAll", [this] { m_view->OnCollapseAll(); });
-    a.newBelow = on("noteNewBelow", [this] { m_view->OnNewNoteBelow(); });
-    a.newSub = on("noteNewSub", [this] { m_view->OnNewSubNote(); });
+    a.collapseAll = on("noteCollapseAll", [this] { m_view->onCollapseAll(); });
+    a.newBelow = on("noteNewBelow", [this] { m_view->onNewNoteBelow(); });
+    a.newSub = on("noteNewSub", [this] { m_view->onNewSubNote(); });
     m_hasActions = true;
     updateActions();
 }
@@ -54,52 +54,52 @@ void OutlineArranging::updateActions()
     if (!m_hasActions)
         return;
     const OwnActions& a = m_actions;
-    a.collapseAll->setEnabled(m_view->GetRootItem().isValid());
+    a.collapseAll->setEnabled(m_view->rootItem().isValid());
     a.moveUp->setEnabled(canArrange(Move::Up));
     a.moveDown->setEnabled(canArrange(Move::Down));
     a.indent->setEnabled(canArrange(Move::Indent));
     a.outdent->setEnabled(canArrange(Move::Outdent));
     a.sortChildren->setEnabled(canSortChildren());
     // A title being typed is finished first: the keys of these commands then reach the outline.
-    const bool canStart = m_view->GetSelectedItem().isValid() && !m_view->RenameBoxWithFocus();
+    const bool canStart = m_view->selectedItem().isValid() && !m_view->renameBoxWithFocus();
     a.newBelow->setEnabled(canStart);
     a.newSub->setEnabled(canStart);
 }
 
 bool OutlineArranging::canArrange(Move move) const
 {
-    return m_view->GetSelectedItem().isValid() && !m_view->RenameBoxWithFocus() &&
-           OutlineRules::canArrange(*m_view->GetModel(), move, m_view->GetCurrentPos());
+    return m_view->selectedItem().isValid() && !m_view->renameBoxWithFocus() &&
+           OutlineRules::canArrange(*m_view->outlineModel(), move, m_view->currentPos());
 }
 
 bool OutlineArranging::canSortChildren() const
 {
-    return m_view->GetSelectedItem().isValid() && !m_view->RenameBoxWithFocus() &&
-           OutlineRules::canSortChildren(*m_view->GetModel(), m_view->GetCurrentPos());
+    return m_view->selectedItem().isValid() && !m_view->renameBoxWithFocus() &&
+           OutlineRules::canSortChildren(*m_view->outlineModel(), m_view->currentPos());
 }
 
 void OutlineArranging::arrange(Move move)
 {
     NoteDocument* doc = document();
-    OutlineModel* model = m_view->GetModel();
-    if (!doc || !m_view->GetSelectedItem().isValid() ||
-        !OutlineRules::canArrange(*model, move, m_view->GetCurrentPos()))
+    OutlineModel* model = m_view->outlineModel();
+    if (!doc || !m_view->selectedItem().isValid() ||
+        !OutlineRules::canArrange(*model, move, m_view->currentPos()))
         return;
     static const char* const kNames[] = {"Move Up", "Move Down", "Indent", "Outdent"};
     // What is typed in the shown note is its own step, before the move.
-    m_view->SaveCurrentNote();
+    m_view->saveCurrentNote();
     const WaitCursor wait;
-    const QPersistentModelIndex moved = m_view->GetSelectedItem();
-    const qsizetype pos = m_view->GetItemPosition(moved);
+    const QPersistentModelIndex moved = m_view->selectedItem();
+    const qsizetype pos = m_view->itemPosition(moved);
     OutlineRules::Place place;
     if (!OutlineRules::arrangePlace(*model, move, pos, place))
         return;
     // A pending cut stays with its note, wherever that goes.
-    doc->GetHistory().push(new MoveNotesCommand(model, QLatin1String(kNames[int(move)]), pos,
-                                                place.parentPos, place.row));
+    doc->history().push(new MoveNotesCommand(model, QLatin1String(kNames[int(move)]), pos,
+                                             place.parentPos, place.row));
     // Positions shifted: nothing is written back until the moved note is shown again.
     m_view->detachCurrentNote();
-    doc->SetShownNote(0);
+    doc->setShownNote(0);
     m_view->selectRow(moved);
     m_view->scrollTo(moved);
 }
@@ -109,15 +109,15 @@ void OutlineArranging::sortChildren()
     NoteDocument* doc = document();
     if (!doc || !canSortChildren())
         return;
-    m_view->SaveCurrentNote();
+    m_view->saveCurrentNote();
     const WaitCursor wait;
-    const qsizetype pos = m_view->GetCurrentPos();
-    std::vector<int> order = OutlineRules::sortOrder(*m_view->GetModel(), pos);
+    const qsizetype pos = m_view->currentPos();
+    std::vector<int> order = OutlineRules::sortOrder(*m_view->outlineModel(), pos);
     // Already in order: nothing to undo later.
     if (order.empty())
         return;
-    doc->GetHistory().push(new ReorderChildrenCommand(
-        m_view->GetModel(), QStringLiteral("Sort Sub-Notes"), pos, std::move(order)));
+    doc->history().push(new ReorderChildrenCommand(
+        m_view->outlineModel(), QStringLiteral("Sort Sub-Notes"), pos, std::move(order)));
     // The selected note keeps its position; the shown text stays what it was.
-    m_view->scrollTo(m_view->GetSelectedItem());
+    m_view->scrollTo(m_view->selectedItem());
 }

@@ -29,10 +29,10 @@ constexpr int kClipCut = 2;
 constexpr int kClipDeleted = 3;
 
 // Pushes `command` on the document's history, which carries it out.
-void Push(NoteDocument* doc, QUndoCommand* command)
+void push(NoteDocument* doc, QUndoCommand* command)
 {
     if (doc)
-        doc->GetHistory().push(command);
+        doc->history().push(command);
     else
         delete command;
 }
@@ -49,16 +49,17 @@ OutlineClipboard::OutlineClipboard(OutlineView* view, QObject* parent)
     connect(view, &OutlineView::outlineReset, this, &OutlineClipboard::onOutlineReset);
     // The rows kept here belong to the model shown: they go over by position.
     connect(view, &OutlineView::modelAboutToBeSwapped, this, [this] {
-        m_carriedClip = m_view->GetItemPosition(m_clipSource);
-        m_carriedDeletedParent = m_view->GetItemPosition(m_deletedParent);
-        m_carriedFirstPasted = m_view->GetItemPosition(m_firstPasted);
+        m_carriedClip = m_view->itemPosition(m_clipSource);
+        m_carriedDeletedParent = m_view->itemPosition(m_deletedParent);
+        m_carriedFirstPasted = m_view->itemPosition(m_firstPasted);
     });
     connect(view, &OutlineView::modelSwapped, this, [this] {
         // A pending cut stays in sight: it is what the next paste moves.
-        if (m_view->IsFiltered() && m_carriedClip > 0 && m_clipMode != 0)
-            m_view->RevealedAt(m_carriedClip);
+        if (m_view->isFiltered() && m_carriedClip > 0 && m_clipMode != 0)
+            m_view->revealedAt(m_carriedClip);
         const auto carried = [this](qsizetype pos) {
-            return pos < 0 ? QPersistentModelIndex() : QPersistentModelIndex(m_view->IndexAt(pos));
+            return pos < 0 ? QPersistentModelIndex()
+                           : QPersistentModelIndex(m_view->indexAtPosition(pos));
         };
         m_clipSource = carried(m_carriedClip);
         m_deletedParent = carried(m_carriedDeletedParent);
@@ -72,7 +73,7 @@ OutlineClipboard::OutlineClipboard(OutlineView* view, QObject* parent)
 
 NoteDocument* OutlineClipboard::document() const
 {
-    return m_view->GetDocument();
+    return m_view->document();
 }
 
 // The Edit commands act on the outline while it has the keyboard focus; the text pane takes them
@@ -80,7 +81,7 @@ NoteDocument* OutlineClipboard::document() const
 // there, and never on the note itself.
 bool OutlineClipboard::isEditCommandEnabled(EditCommand command) const
 {
-    if (const QLineEdit* box = m_view->RenameBoxWithFocus()) {
+    if (const QLineEdit* box = m_view->renameBoxWithFocus()) {
         switch (command) {
         case EditCommand::Cut:
             return box->hasSelectedText() && !box->isReadOnly();
@@ -95,7 +96,7 @@ bool OutlineClipboard::isEditCommandEnabled(EditCommand command) const
         }
         return false;
     }
-    if (!m_view->HasKeyboardFocus())
+    if (!m_view->hasKeyboardFocus())
         return false;
     switch (command) {
     case EditCommand::Cut:
@@ -113,7 +114,7 @@ bool OutlineClipboard::isEditCommandEnabled(EditCommand command) const
 
 void OutlineClipboard::runEditCommand(EditCommand command)
 {
-    if (QLineEdit* box = m_view->RenameBoxWithFocus()) {
+    if (QLineEdit* box = m_view->renameBoxWithFocus()) {
         switch (command) {
         case EditCommand::Cut:
             box->cut();
@@ -155,14 +156,14 @@ void OutlineClipboard::runEditCommand(EditCommand command)
 
 bool OutlineClipboard::canCutCopy() const
 {
-    return m_view->GetSelectedItem().isValid() && m_view->GetCurrentPos() != 0;
+    return m_view->selectedItem().isValid() && m_view->currentPos() != 0;
 }
 
 bool OutlineClipboard::canPaste() const
 {
     if (m_clipMode == kClipDeleted) {
         const NoteDocument* doc = document();
-        return doc && !doc->GetClipList().IsEmpty();
+        return doc && !doc->clipList().isEmpty();
     }
     // The source is forgotten when its note is deleted: Paste never reaches a deleted note.
     return m_clipSource.isValid() && m_clipMode != 0;
@@ -171,39 +172,39 @@ bool OutlineClipboard::canPaste() const
 bool OutlineClipboard::canUndo() const
 {
     const NoteDocument* doc = document();
-    return doc && doc->GetHistory().canUndo();
+    return doc && doc->history().canUndo();
 }
 
 bool OutlineClipboard::canRedo() const
 {
     const NoteDocument* doc = document();
-    return doc && doc->GetHistory().canRedo();
+    return doc && doc->history().canRedo();
 }
 
 // --- cut, copy, paste
 
 bool OutlineClipboard::copy()
 {
-    if (!m_view->GetSelectedItem().isValid())
+    if (!m_view->selectedItem().isValid())
         return false;
     clearCutMark();
     m_clipMode = kClipCopy;
     m_freshCopy = true;
-    m_clipSource = m_view->GetSelectedItem();
-    putTextOnClipboard(m_view->GetItemPosition(m_clipSource));
+    m_clipSource = m_view->selectedItem();
+    putTextOnClipboard(m_view->itemPosition(m_clipSource));
     return true;
 }
 
 bool OutlineClipboard::cut()
 {
-    if (!m_view->GetSelectedItem().isValid())
+    if (!m_view->selectedItem().isValid())
         return false;
     clearCutMark();
     m_clipMode = kClipCut;
     m_freshCopy = false;
-    m_clipSource = m_view->GetSelectedItem();
-    m_view->MarkItem(m_clipSource, true);
-    putTextOnClipboard(m_view->GetItemPosition(m_clipSource));
+    m_clipSource = m_view->selectedItem();
+    m_view->markItem(m_clipSource, true);
+    putTextOnClipboard(m_view->itemPosition(m_clipSource));
     return true;
 }
 
@@ -246,14 +247,14 @@ void OutlineClipboard::putTextOnClipboard(qsizetype pos)
     if (!doc || pos < 1)
         return;
     // The text includes what is being typed in the shown note.
-    m_view->SaveCurrentNote();
-    OutlineExporter exporter(doc->GetNodeList());
-    exporter.SetNumberHeadings(doc->GetOptions().GetNumberAttributesOnExport());
+    m_view->saveCurrentNote();
+    OutlineExporter exporter(doc->nodeList());
+    exporter.setNumberHeadings(doc->options().numberAttributesOnExport());
     QString text;
     QString error;
-    if (!exporter.BuildClipboardText(pos, m_view->GetModel()->DescendantCount(pos) + 1, &text,
+    if (!exporter.buildClipboardText(pos, m_view->outlineModel()->descendantCount(pos) + 1, &text,
                                      &error)) {
-        doc->ShowStatus(error);
+        doc->showStatus(error);
         return;
     }
     m_clipText = text;
@@ -276,65 +277,65 @@ void OutlineClipboard::onSystemClipboardChanged()
 void OutlineClipboard::clearCutMark()
 {
     if (m_clipMode == kClipCut && m_clipSource.isValid())
-        m_view->MarkItem(m_clipSource, false);
+        m_view->markItem(m_clipSource, false);
 }
 
 bool OutlineClipboard::isValidMove(const QModelIndex& source, const QModelIndex& target) const
 {
-    return OutlineRules::canMove(*m_view->GetModel(), m_view->GetItemPosition(source),
-                                 m_view->GetItemPosition(target), m_view->ShowsChildren(target));
+    return OutlineRules::canMove(*m_view->outlineModel(), m_view->itemPosition(source),
+                                 m_view->itemPosition(target), m_view->showsChildren(target));
 }
 
 bool OutlineClipboard::takesAsFirstChildren(const QModelIndex& target) const
 {
-    return m_view->ShowsChildren(target) || target == m_deletedParent;
+    return m_view->showsChildren(target) || target == m_deletedParent;
 }
 
 void OutlineClipboard::rememberPlaceOf(const QModelIndex& index)
 {
-    const qsizetype pos = m_view->GetItemPosition(index);
+    const qsizetype pos = m_view->itemPosition(index);
     if (pos < 1)
         return;
-    m_deletedParent = m_view->IndexAt(m_view->GetModel()->ParentOf(pos));
+    m_deletedParent = m_view->indexAtPosition(m_view->outlineModel()->parentOf(pos));
 }
 
 qsizetype OutlineClipboard::insertClipboard(qsizetype parentPos, int row)
 {
     NoteDocument* doc = document();
-    OutlineModel* model = m_view->GetModel();
+    OutlineModel* model = m_view->outlineModel();
     const qsizetype pos = OutlineRules::positionAt(*model, {parentPos, row});
     m_firstPasted = QModelIndex();
-    if (!doc || doc->GetClipList().IsEmpty())
+    if (!doc || doc->clipList().isEmpty())
         return pos;
     // Each copy takes the level of its new place; the copied levels only give the shape.
-    const NoteList& clip = doc->GetClipList();
-    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(clip, true);
-    const quint32 base = model->Depth(parentPos);
+    const NoteList& clip = doc->clipList();
+    const std::vector<quint32> depths = OutlineModel::shapeFromLevels(clip, true);
+    const quint32 base = model->depth(parentPos);
     std::vector<std::unique_ptr<Note>> run;
     run.reserve(depths.size());
     qsizetype i = 0;
     for (const Note& node : clip) {
         auto copy = std::make_unique<Note>();
-        copy->CopyFrom(node);
-        copy->SetLevel(base + depths[size_t(i++)]);
+        copy->copyFrom(node);
+        copy->setLevel(base + depths[size_t(i++)]);
         run.push_back(std::move(copy));
     }
-    const qsizetype before = model->GetCount();
-    Push(doc, new InsertNotesCommand(model, QStringLiteral("Paste"), parentPos, row, std::move(run),
+    const qsizetype before = model->count();
+    push(doc, new InsertNotesCommand(model, QStringLiteral("Paste"), parentPos, row, std::move(run),
                                      depths));
-    if (model->GetCount() != before)
-        m_firstPasted = m_view->IndexAt(pos);
+    if (model->count() != before)
+        m_firstPasted = m_view->indexAtPosition(pos);
     return pos;
 }
 
 qsizetype OutlineClipboard::pasteAt(const QModelIndex& target)
 {
-    const qsizetype pos = m_view->GetItemPosition(target);
+    const qsizetype pos = m_view->itemPosition(target);
     if (pos < 0)
         return 0;
     const WaitCursor wait;
     const OutlineRules::Place place =
-        OutlineRules::pastePlace(*m_view->GetModel(), pos, takesAsFirstChildren(target));
+        OutlineRules::pastePlace(*m_view->outlineModel(), pos, takesAsFirstChildren(target));
     return insertClipboard(place.parentPos, place.row);
 }
 
@@ -342,28 +343,28 @@ qsizetype OutlineClipboard::moveSubtree(const QModelIndex& source, const QModelI
                                         const QString& what)
 {
     NoteDocument* doc = document();
-    OutlineModel* model = m_view->GetModel();
+    OutlineModel* model = m_view->outlineModel();
     const QPersistentModelIndex moved(source);
-    const qsizetype sourcePos = m_view->GetItemPosition(source);
-    const qsizetype targetPos = m_view->GetItemPosition(target);
+    const qsizetype sourcePos = m_view->itemPosition(source);
+    const qsizetype targetPos = m_view->itemPosition(target);
     if (sourcePos < 1 || targetPos < 0)
         return 0;
     const WaitCursor wait;
     // Where a paste onto the target puts notes; the deleted parent is the one before this move.
     const OutlineRules::Place place =
         OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target));
-    const qsizetype count = model->DescendantCount(sourcePos) + 1;
+    const qsizetype count = model->descendantCount(sourcePos) + 1;
     // The moved notes arrive in their own colours.
-    const qsizetype cut = model->GetCutNote();
+    const qsizetype cut = model->cutNote();
     if (cut >= sourcePos && cut < sourcePos + count)
-        model->SetCutNote(0);
+        model->setCutNote(0);
     rememberPlaceOf(source);
-    Push(doc, new MoveNotesCommand(model, what, sourcePos, place.parentPos, place.row));
-    const qsizetype movedPos = m_view->GetItemPosition(moved);
+    push(doc, new MoveNotesCommand(model, what, sourcePos, place.parentPos, place.row));
+    const qsizetype movedPos = m_view->itemPosition(moved);
     m_firstPasted = moved;
     m_view->detachCurrentNote();
     if (doc)
-        doc->SetShownNote(0);
+        doc->setShownNote(0);
     m_view->selectRow(moved);
     return movedPos;
 }
@@ -371,12 +372,12 @@ qsizetype OutlineClipboard::moveSubtree(const QModelIndex& source, const QModelI
 bool OutlineClipboard::paste()
 {
     NoteDocument* doc = document();
-    const QPersistentModelIndex target = m_view->GetSelectedItem();
+    const QPersistentModelIndex target = m_view->selectedItem();
     if (!target.isValid() || !doc || !canPaste())
         return false;
     if (m_clipMode == kClipDeleted) {
         // Each paste is a copy of the deleted notes.
-        m_view->SaveCurrentNote();
+        m_view->saveCurrentNote();
         m_view->detachCurrentNote();
         pasteAt(target);
         if (m_firstPasted.isValid())
@@ -384,12 +385,12 @@ bool OutlineClipboard::paste()
         return true;
     }
     if (!m_freshCopy && !isValidMove(m_clipSource, target)) {
-        Prompter::Get().showMessage(QStringLiteral("Cannot cut and paste within one's self!"));
+        Prompter::instance().showMessage(QStringLiteral("Cannot cut and paste within one's self!"));
         return false;
     }
     // The copy carries the text on screen; from here on positions shift, so nothing more is
     // written back until the pasted note is shown.
-    m_view->SaveCurrentNote();
+    m_view->saveCurrentNote();
     m_view->detachCurrentNote();
     const QPersistentModelIndex source = m_clipSource;
     if (m_clipMode == kClipCut) {
@@ -397,8 +398,8 @@ bool OutlineClipboard::paste()
         // The cut is used up: the notes have left the place they were cut from.
         m_clipSource = QModelIndex();
     } else {
-        const qsizetype sourcePos = m_view->GetItemPosition(source);
-        doc->CopyRunToClipboard(sourcePos, m_view->GetModel()->DescendantCount(sourcePos) + 1);
+        const qsizetype sourcePos = m_view->itemPosition(source);
+        doc->copyRunToClipboard(sourcePos, m_view->outlineModel()->descendantCount(sourcePos) + 1);
         pasteAt(target);
         if (m_firstPasted.isValid())
             m_view->selectRow(m_firstPasted);
@@ -415,14 +416,14 @@ bool OutlineClipboard::stepHistory(bool back)
     if (!doc)
         return false;
     // What is being typed enters the history first: Undo then takes it back before anything else.
-    m_view->SaveCurrentNote();
-    QUndoStack& history = doc->GetHistory();
+    m_view->saveCurrentNote();
+    QUndoStack& history = doc->history();
     if (back ? !history.canUndo() : !history.canRedo())
         return false;
     const WaitCursor wait;
     // Positions shift: nothing is written back until the touched note is shown.
     m_view->detachCurrentNote();
-    doc->SetShownNote(0);
+    doc->setShownNote(0);
     {
         const auto quiet = m_view->quietSelection();
         if (back)
@@ -435,8 +436,8 @@ bool OutlineClipboard::stepHistory(bool back)
     while (command && !dynamic_cast<const OutlineCommand*>(command) && command->childCount() > 0)
         command = command->child(0);
     const auto* step = dynamic_cast<const OutlineCommand*>(command);
-    const QModelIndex touched = m_view->RevealedAt(step ? step->Touched() : 0);
-    m_view->selectRow(touched.isValid() ? touched : m_view->GetRootItem());
+    const QModelIndex touched = m_view->revealedAt(step ? step->touched() : 0);
+    m_view->selectRow(touched.isValid() ? touched : m_view->rootItem());
     if (m_view->currentIndex().isValid())
         m_view->scrollTo(m_view->currentIndex());
     return true;
@@ -452,12 +453,12 @@ bool OutlineClipboard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_pressed = QModelIndex();
-        if (mouse->button() != Qt::LeftButton || m_view->IsDragging())
+        if (mouse->button() != Qt::LeftButton || m_view->isDragging())
             return false;
         const QPoint at = mouse->position().toPoint();
         const QModelIndex index = m_view->indexAt(at);
         // Shift+click on an arrow opens or folds the whole sub-tree: the pane's, and no drag.
-        if ((mouse->modifiers() & Qt::ShiftModifier) && m_view->IsOnArrow(index, at) &&
+        if ((mouse->modifiers() & Qt::ShiftModifier) && m_view->isOnArrow(index, at) &&
             m_view->model()->hasChildren(index))
             return false;
         m_pressed = index;
@@ -467,7 +468,7 @@ bool OutlineClipboard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint at = mouse->position().toPoint();
-        if (m_view->IsDragging()) {
+        if (m_view->isDragging()) {
             dragTo(at);
             return true;
         }
@@ -485,7 +486,7 @@ bool OutlineClipboard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_pressed = QModelIndex();
-        if (m_view->IsDragging() && mouse->button() == Qt::LeftButton) {
+        if (m_view->isDragging() && mouse->button() == Qt::LeftButton) {
             drop();
             return true;
         }
@@ -512,7 +513,7 @@ void OutlineClipboard::beginDrag(const QPoint& at)
         m_dragPicture->setObjectName(QStringLiteral("dragPicture"));
         m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
-    m_dragPicture->setPixmap(m_view->PictureOf(index).pixmap(m_view->iconSize()));
+    m_dragPicture->setPixmap(m_view->pictureOf(index).pixmap(m_view->iconSize()));
     m_dragPicture->resize(m_view->iconSize());
     m_dragPicture->move(at);
     m_dragPicture->show();
@@ -560,10 +561,10 @@ void OutlineClipboard::moveByDrop(const QModelIndex& source, const QModelIndex& 
     if (!doc || !source.isValid() || !target.isValid())
         return;
     if (!isValidMove(source, target)) {
-        Prompter::Get().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
+        Prompter::instance().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
         return;
     }
-    m_view->SaveCurrentNote();
+    m_view->saveCurrentNote();
     // A move copies nothing: the note clipboard keeps what a Delete left there.
     const QPersistentModelIndex moved(source);
     m_view->detachCurrentNote();

@@ -22,10 +22,10 @@ namespace {
 const QString kBlank = QStringLiteral("Blank");
 const QString kNoTitle = QStringLiteral("<No Title>");
 
-void Push(NoteDocument* doc, QUndoCommand* command)
+void push(NoteDocument* doc, QUndoCommand* command)
 {
     if (doc)
-        doc->GetHistory().push(command);
+        doc->history().push(command);
     else
         delete command;
 }
@@ -40,7 +40,7 @@ OutlineEditing::OutlineEditing(OutlineView* view, OutlineClipboard* clipboard, Q
 
 NoteDocument* OutlineEditing::document() const
 {
-    return m_view->GetDocument();
+    return m_view->document();
 }
 
 void OutlineEditing::connectActions(const ActionRegistry& actions)
@@ -58,8 +58,8 @@ void OutlineEditing::connectActions(const ActionRegistry& actions)
     a.insertSub = on("noteInsertSub", [this] { insertSubNote(); });
     a.remove = on("noteDelete", [this] { deleteSelected(); });
     a.rename = on("noteRename", [this] { rename(); });
-    a.expand = on("noteExpand", [this] { m_view->OnExpand(); });
-    a.expandAll = on("noteExpandAll", [this] { m_view->OnExpandAll(); });
+    a.expand = on("noteExpand", [this] { m_view->onExpand(); });
+    a.expandAll = on("noteExpandAll", [this] { m_view->onExpandAll(); });
     on("noteCatalogue", [this] { showCatalogue(); });
     a.changeIcon = on("noteChangeIcon", [this] { changeIcon(); });
     m_hasActions = true;
@@ -71,16 +71,16 @@ void OutlineEditing::updateActions()
     if (!m_hasActions)
         return;
     const OwnActions& a = m_actions;
-    const bool any = m_view->GetSelectedItem().isValid();
+    const bool any = m_view->selectedItem().isValid();
     // The root has no note to delete, rename or keep an icon in.
-    const bool note = any && m_view->GetCurrentPos() != 0;
+    const bool note = any && m_view->currentPos() != 0;
     a.insert->setEnabled(any);
     a.insertSub->setEnabled(any);
     a.expand->setEnabled(any);
     a.remove->setEnabled(note);
     a.rename->setEnabled(note);
     a.changeIcon->setEnabled(note);
-    a.expandAll->setEnabled(m_view->GetRootItem().isValid());
+    a.expandAll->setEnabled(m_view->rootItem().isValid());
 }
 
 // --- inserting
@@ -88,13 +88,13 @@ void OutlineEditing::updateActions()
 void OutlineEditing::insert(bool sub)
 {
     NoteDocument* doc = document();
-    if (!m_view->GetSelectedItem().isValid() || !doc)
+    if (!m_view->selectedItem().isValid() || !doc)
         return;
 
     CatalogueRequest request;
     request.title = sub ? QStringLiteral("Insert Sub-Item") : QStringLiteral("Insert Note");
     request.insertEnabled = true;
-    if (!Prompter::Get().ItemCatalogue(request))
+    if (!Prompter::instance().itemCatalogue(request))
         return;
     QString name = request.chosenName;
     int icon = request.chosenImage;
@@ -102,42 +102,42 @@ void OutlineEditing::insert(bool sub)
         return;
 
     // The new note follows the selected one and its whole sub-tree, or becomes its first child.
-    OutlineModel* model = m_view->GetModel();
-    const qsizetype selectedPos = m_view->GetCurrentPos();
-    const QModelIndex selected = m_view->GetSelectedItem();
+    OutlineModel* model = m_view->outlineModel();
+    const qsizetype selectedPos = m_view->currentPos();
+    const QModelIndex selected = m_view->selectedItem();
     const OutlineRules::Place place = OutlineRules::insertPlace(*model, selectedPos, sub);
     const qsizetype newPos = OutlineRules::positionAt(*model, place);
     auto node = std::make_unique<Note>();
-    node->SetTitle(name);
-    node->SetIcon(static_cast<quint32>(icon));
-    node->SetLevel(OutlineRules::newNoteLevel(*model, selectedPos, sub));
+    node->setTitle(name);
+    node->setIcon(static_cast<quint32>(icon));
+    node->setLevel(OutlineRules::newNoteLevel(*model, selectedPos, sub));
     std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::move(node));
-    const qsizetype before = model->GetCount();
-    Push(doc, new InsertNotesCommand(
+    const qsizetype before = model->count();
+    push(doc, new InsertNotesCommand(
                   model, sub ? QStringLiteral("Insert Sub-Note") : QStringLiteral("Insert Note"),
                   place.parentPos, place.row, std::move(run), {1}));
-    if (model->GetCount() == before)
+    if (model->count() == before)
         return;
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
     if (sub || selectedPos == 0)
         m_view->expand(selected);
-    doc->SetShownNote(m_view->GetCurrentPos());
-    m_view->setCurrentIndex(m_view->IndexAt(newPos));
+    doc->setShownNote(m_view->currentPos());
+    m_view->setCurrentIndex(m_view->indexAtPosition(newPos));
     insertDateForTitle(name);
 }
 
 bool OutlineEditing::promptBlankNote(QString& name, int& icon)
 {
     QString typed;
-    if (!Prompter::Get().RenameNote(typed)) {
+    if (!Prompter::instance().renameNote(typed)) {
         name = kNoTitle;
         return false;
     }
     name = typed.isEmpty() ? kNoTitle : typed;
     // A blank note starts plain, whatever row the catalogue had highlighted.
     int chosen = kPlainNoteImage;
-    if (!Prompter::Get().ChangeNoteIcon(chosen))
+    if (!Prompter::instance().changeNoteIcon(chosen))
         return false;
     icon = chosen;
     return true;
@@ -146,17 +146,17 @@ bool OutlineEditing::promptBlankNote(QString& name, int& icon)
 void OutlineEditing::insertDateForTitle(const QString& title)
 {
     NoteDocument* doc = document();
-    const qsizetype pos = m_view->GetCurrentPos();
+    const qsizetype pos = m_view->currentPos();
     if (title != QLatin1String("Date") || !doc || pos == 0)
         return;
     QDate first;
     QDate last;
-    if (!Prompter::Get().SelectDate(first, last))
+    if (!Prompter::instance().selectDate(first, last))
         return;
     // The new note is shown and empty: its text becomes the date, and the pane shows it.
-    doc->SetShownNote(0);
-    Push(doc, new NoteValueCommand(m_view->GetModel(), QStringLiteral("Insert Date"), pos,
-                                   NoteValueCommand::Text, FormatDateRange(first, last)));
+    doc->setShownNote(0);
+    push(doc, new NoteValueCommand(m_view->outlineModel(), QStringLiteral("Insert Date"), pos,
+                                   NoteValueCommand::Text, formatDateRange(first, last)));
     m_view->showCurrentNoteAgain();
 }
 
@@ -164,49 +164,49 @@ void OutlineEditing::insertDateForTitle(const QString& title)
 
 void OutlineEditing::deleteSelected()
 {
-    const QModelIndex selected = m_view->GetSelectedItem();
+    const QModelIndex selected = m_view->selectedItem();
     if (!selected.isValid())
         return;
     m_view->setCurrentIndex(selected);
-    if (m_view->GetCurrentPos() == 0) {
-        Prompter::Get().showMessage(QStringLiteral("You cannot the root item!"));
+    if (m_view->currentPos() == 0) {
+        Prompter::instance().showMessage(QStringLiteral("You cannot the root item!"));
         return;
     }
     // The deleted notes are on the note clipboard: the next Paste pastes them, never a cut or
     // copied note that may have gone with them.
-    if (deleteNote(m_view->GetSelectedItem(), true))
+    if (deleteNote(m_view->selectedItem(), true))
         m_clipboard->keepDeletedNotes();
 }
 
 bool OutlineEditing::deleteNote(const QModelIndex& index, bool confirm)
 {
     NoteDocument* doc = document();
-    OutlineModel* model = m_view->GetModel();
+    OutlineModel* model = m_view->outlineModel();
     const QPersistentModelIndex item(index);
-    if (!doc || m_view->GetItemPosition(item) < 1)
+    if (!doc || m_view->itemPosition(item) < 1)
         return false;
-    if (confirm && doc->GetOptions().GetWarningOnDelete()) {
+    if (confirm && doc->options().warningOnDelete()) {
         const QString title = item.data().toString();
         const QString question =
-            model->ChildCount(m_view->GetItemPosition(item)) > 0
+            model->childCount(m_view->itemPosition(item)) > 0
                 ? QStringLiteral("Delete note '%1' ?\n(including subordinates)").arg(title)
                 : QStringLiteral("Delete note '%1' ?").arg(title);
-        if (!Prompter::Get().askYesNo(question))
+        if (!Prompter::instance().askYesNo(question))
             return false;
     }
 
     // The copy on the note clipboard includes what is being typed in the shown note.
-    m_view->SaveCurrentNote();
-    const qsizetype pos = m_view->GetItemPosition(item);
+    m_view->saveCurrentNote();
+    const qsizetype pos = m_view->itemPosition(item);
     if (pos < 1)
         return false;
-    doc->CopyRunToClipboard(pos, model->DescendantCount(pos) + 1);
+    doc->copyRunToClipboard(pos, model->descendantCount(pos) + 1);
 
     // When the selection is in what goes, the note before it (or its parent) is shown next; its
     // position does not change.
-    if (OutlineRules::isInSubtree(*model, m_view->GetItemPosition(m_view->currentIndex()), pos)) {
+    if (OutlineRules::isInSubtree(*model, m_view->itemPosition(m_view->currentIndex()), pos)) {
         m_view->detachCurrentNote();
-        m_view->selectRow(m_view->IndexAt(OutlineCommand::PlaceBefore(*model, pos)));
+        m_view->selectRow(m_view->indexAtPosition(OutlineCommand::placeBefore(*model, pos)));
     }
     removeSubtree(pos);
     return true;
@@ -217,30 +217,29 @@ void OutlineEditing::removeSubtree(qsizetype pos)
     NoteDocument* doc = document();
     if (!doc || pos < 1)
         return;
-    m_clipboard->rememberPlaceOf(m_view->IndexAt(pos));
+    m_clipboard->rememberPlaceOf(m_view->indexAtPosition(pos));
     // The note and its sub-tree are one run in the node list: both leave in one step.
-    Push(doc, new RemoveNotesCommand(m_view->GetModel(), QStringLiteral("Delete Note"), pos));
+    push(doc, new RemoveNotesCommand(m_view->outlineModel(), QStringLiteral("Delete Note"), pos));
 }
 
 void OutlineEditing::deleteChildren(const QModelIndex& index)
 {
     NoteDocument* doc = document();
-    OutlineModel* model = m_view->GetModel();
-    const qsizetype pos = m_view->GetItemPosition(index);
-    if (!doc || pos < 0 || model->ChildCount(pos) == 0)
+    OutlineModel* model = m_view->outlineModel();
+    const qsizetype pos = m_view->itemPosition(index);
+    if (!doc || pos < 0 || model->childCount(pos) == 0)
         return;
     // The selection moves off the notes that go, to the note they belong to.
     const QModelIndex current = m_view->currentIndex();
-    if (current != index &&
-        OutlineRules::isInSubtree(*model, m_view->GetItemPosition(current), pos)) {
-        m_view->SaveCurrentNote();
+    if (current != index && OutlineRules::isInSubtree(*model, m_view->itemPosition(current), pos)) {
+        m_view->saveCurrentNote();
         m_view->detachCurrentNote();
         m_view->selectRow(index);
     }
     // One step for all of them, a sub-tree at a time.
-    QUndoStack& history = doc->GetHistory();
+    QUndoStack& history = doc->history();
     history.beginMacro(QStringLiteral("Delete Notes"));
-    while (model->ChildCount(pos) > 0)
+    while (model->childCount(pos) > 0)
         history.push(new RemoveNotesCommand(model, QStringLiteral("Delete Note"), pos + 1));
     history.endMacro();
 }
@@ -249,8 +248,8 @@ void OutlineEditing::deleteChildren(const QModelIndex& index)
 
 void OutlineEditing::rename()
 {
-    const QModelIndex selected = m_view->GetSelectedItem();
-    if (selected.isValid() && m_view->GetCurrentPos() != 0) {
+    const QModelIndex selected = m_view->selectedItem();
+    if (selected.isValid() && m_view->currentPos() != 0) {
         m_view->scrollTo(selected);
         m_view->edit(selected);
     }
@@ -259,18 +258,18 @@ void OutlineEditing::rename()
 void OutlineEditing::changeIcon()
 {
     NoteDocument* doc = document();
-    const qsizetype pos = m_view->GetCurrentPos();
-    if (!doc || !m_view->GetSelectedItem().isValid() || pos == 0)
+    const qsizetype pos = m_view->currentPos();
+    if (!doc || !m_view->selectedItem().isValid() || pos == 0)
         return;
     // The dialog opens on the note's own picture; a foreign file's number outside the strip comes
     // back as it went.
-    const quint32 own = m_view->GetModel()->NodeAt(pos)->GetIcon();
+    const quint32 own = m_view->outlineModel()->nodeAt(pos)->icon();
     int icon = static_cast<int>(own);
-    if (!Prompter::Get().ChangeNoteIcon(icon))
+    if (!Prompter::instance().changeNoteIcon(icon))
         return;
     if (own == static_cast<quint32>(icon))
         return;
-    Push(doc, new NoteValueCommand(m_view->GetModel(), QStringLiteral("Change Icon"), pos,
+    push(doc, new NoteValueCommand(m_view->outlineModel(), QStringLiteral("Change Icon"), pos,
                                    static_cast<quint32>(icon)));
 }
 
@@ -279,5 +278,5 @@ void OutlineEditing::showCatalogue()
     CatalogueRequest request;
     request.title = QStringLiteral("Note Item Catalogue");
     request.insertEnabled = false;
-    Prompter::Get().ItemCatalogue(request);
+    Prompter::instance().itemCatalogue(request);
 }

@@ -14,7 +14,7 @@ OutlineFilter::OutlineFilter(OutlineView* view, QObject* parent) : QObject(paren
 {
     connect(view, &OutlineView::stateChanged, this, &OutlineFilter::updateActions);
     // The pane drops the filter by itself when its notes go: nothing is given back then.
-    connect(view, &OutlineView::FilterChanged, this, [this](const QString& text) {
+    connect(view, &OutlineView::filterChanged, this, [this](const QString& text) {
         if (text.isEmpty()) {
             m_expandedBeforeFilter.clear();
             m_beforeFilter = QPersistentModelIndex();
@@ -37,7 +37,7 @@ void OutlineFilter::connectActions(const ActionRegistry& actions)
 void OutlineFilter::updateActions()
 {
     if (m_goToNote)
-        m_goToNote->setEnabled(m_view->GetModel()->GetCount() > 0);
+        m_goToNote->setEnabled(m_view->outlineModel()->count() > 0);
 }
 
 bool OutlineFilter::eventFilter(QObject* watched, QEvent* event)
@@ -55,12 +55,12 @@ bool OutlineFilter::eventFilter(QObject* watched, QEvent* event)
 
 bool OutlineFilter::isFiltered() const
 {
-    return m_view->IsFiltered();
+    return m_view->isFiltered();
 }
 
 QString OutlineFilter::text() const
 {
-    return m_view->GetFilterText();
+    return m_view->filterText();
 }
 
 void OutlineFilter::setText(const QString& text)
@@ -69,47 +69,47 @@ void OutlineFilter::setText(const QString& text)
         clear();
         return;
     }
-    OutlineModel* model = m_view->GetModel();
-    OutlineFilterModel* filter = m_view->GetFilterModel();
-    if (!model->GetNodeList() || text == this->text())
+    OutlineModel* model = m_view->outlineModel();
+    OutlineFilterModel* filter = m_view->filterModel();
+    if (!model->nodeList() || text == this->text())
         return;
     if (!isFiltered()) {
         // What the whole outline looks like now, to be given back when the filter goes: the
         // expanded notes are looked for only where they can be seen.
-        m_beforeFilter = model->IndexAt(m_view->GetCurrentPos());
+        m_beforeFilter = model->indexAt(m_view->currentPos());
         m_expandedBeforeFilter.clear();
-        for (qsizetype pos = 0, count = model->GetCount(); pos <= count;) {
-            const bool open = model->ChildCount(pos) > 0 && m_view->isExpanded(model->IndexAt(pos));
+        for (qsizetype pos = 0, count = model->count(); pos <= count;) {
+            const bool open = model->childCount(pos) > 0 && m_view->isExpanded(model->indexAt(pos));
             if (open)
-                m_expandedBeforeFilter.push_back(model->NodeAt(pos));
-            pos = open ? pos + 1 : model->SubtreeEnd(pos);
+                m_expandedBeforeFilter.push_back(model->nodeAt(pos));
+            pos = open ? pos + 1 : model->subtreeEnd(pos);
         }
-        filter->SetFilterText(text);
+        filter->setFilterText(text);
         m_view->showFiltered(true);
     } else {
         const auto quiet = m_view->quietSelection();
         // Every row is expanded again below: dropping the old ones first spares the filter
         // carrying each expanded row over to the new rows.
         m_view->collapseAll();
-        filter->SetFilterText(text);
+        filter->setFilterText(text);
     }
     // Laying out a row costs the same whether it is in sight or not, so a string that almost
     // every note holds would take seconds to show fully opened: the top of the outline is opened
     // up to a number of rows, the rest stays folded for the user to open.
-    const QModelIndex root = m_view->GetRootItem();
+    const QModelIndex root = m_view->rootItem();
     // With a layout pending the view only records each expansion and lays out once after them;
     // otherwise each would shift every row after it.
     m_view->layOutLater();
     bool deepFolded = false;
     for (const qsizetype pos :
-         filter->RowsToExpand(OutlineView::kMaxFilterRowsExpanded,
+         filter->rowsToExpand(OutlineView::kMaxFilterRowsExpanded,
                               quint32(OutlineView::kMaxExpandLevel), &deepFolded))
-        m_view->expand(m_view->IndexAt(pos));
+        m_view->expand(m_view->indexAtPosition(pos));
     if (deepFolded)
-        m_view->ReportExpandLimit();
+        m_view->reportExpandLimit();
 
     // The note shown stays selected where the filter shows it; otherwise the root is.
-    const QModelIndex shown = m_view->IndexAt(m_view->GetCurrentPos());
+    const QModelIndex shown = m_view->indexAtPosition(m_view->currentPos());
     if (shown.isValid())
         m_view->selectQuietly(shown);
     else
@@ -122,7 +122,7 @@ bool OutlineFilter::selectFirstMatch()
 {
     if (!isFiltered())
         return false;
-    const QModelIndex first = m_view->IndexAt(m_view->GetFilterModel()->FirstMatch());
+    const QModelIndex first = m_view->indexAtPosition(m_view->filterModel()->firstMatch());
     if (!first.isValid())
         return false;
     m_view->selectRow(first);
@@ -135,24 +135,25 @@ void OutlineFilter::clear()
 {
     if (!isFiltered())
         return;
-    OutlineModel* model = m_view->GetModel();
+    OutlineModel* model = m_view->outlineModel();
     // The note selected in the filter, or the one selected before it when none was.
-    const qsizetype current = m_view->GetCurrentPos();
+    const qsizetype current = m_view->currentPos();
     qsizetype keep = current;
     if (keep == 0)
-        keep = qMax<qsizetype>(0, model->PositionOf(m_beforeFilter));
+        keep = qMax<qsizetype>(0, model->positionOf(m_beforeFilter));
     m_view->showFiltered(false);
-    m_view->GetFilterModel()->SetFilterText(QString());
+    m_view->filterModel()->setFilterText(QString());
     for (const Note* node : std::as_const(m_expandedBeforeFilter)) {
-        const qsizetype pos = node ? model->PositionOfNode(node) : 0;
-        if (pos >= 0 && m_view->ItemLevel(m_view->IndexAt(pos)) < OutlineView::kMaxExpandLevel)
-            m_view->expand(m_view->IndexAt(pos));
+        const qsizetype pos = node ? model->positionOfNode(node) : 0;
+        if (pos >= 0 &&
+            m_view->itemLevel(m_view->indexAtPosition(pos)) < OutlineView::kMaxExpandLevel)
+            m_view->expand(m_view->indexAtPosition(pos));
     }
     m_expandedBeforeFilter.clear();
     m_beforeFilter = QPersistentModelIndex();
-    const QModelIndex row = m_view->IndexAt(keep);
+    const QModelIndex row = m_view->indexAtPosition(keep);
     if (row.isValid()) {
-        if (qsizetype(m_view->GetCurrentPos()) == keep)
+        if (qsizetype(m_view->currentPos()) == keep)
             m_view->selectQuietly(row);
         else
             m_view->selectRow(row);
@@ -163,9 +164,9 @@ void OutlineFilter::clear()
 
 void OutlineFilter::goToNote(qsizetype pos)
 {
-    if (isFiltered() && !m_view->IndexAt(pos).isValid())
+    if (isFiltered() && !m_view->indexAtPosition(pos).isValid())
         clear();
-    const QModelIndex row = m_view->IndexAt(pos);
+    const QModelIndex row = m_view->indexAtPosition(pos);
     if (!row.isValid())
         return;
     m_view->selectRow(row);
@@ -175,10 +176,10 @@ void OutlineFilter::goToNote(qsizetype pos)
 
 void OutlineFilter::showGoToNote()
 {
-    OutlineModel* model = m_view->GetModel();
-    if (model->GetCount() == 0)
+    OutlineModel* model = m_view->outlineModel();
+    if (model->count() == 0)
         return;
     GoToNoteDialog dialog(model, m_view);
     if (dialog.exec() == QDialog::Accepted)
-        goToNote(dialog.ChosenPosition());
+        goToNote(dialog.chosenPosition());
 }

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 OutlineFilterModel::OutlineFilterModel(OutlineModel* source, QObject* parent)
-    : QSortFilterProxyModel(parent), m_pOutline(source)
+    : QSortFilterProxyModel(parent), m_outline(source)
 {
     // A note is shown or not by the marks alone, which change only with the string: an edit to a
     // shown note keeps it in place.
@@ -14,41 +14,41 @@ OutlineFilterModel::OutlineFilterModel(OutlineModel* source, QObject* parent)
     setRecursiveFilteringEnabled(false);
     // The marks must follow each change before the proxy maps the changed rows through them, so
     // this model hears of the change first.
-    ConnectSource();
+    connectSource();
     setSourceModel(source);
 }
 
-void OutlineFilterModel::ConnectSource()
+void OutlineFilterModel::connectSource()
 {
-    OutlineModel* source = m_pOutline;
+    OutlineModel* source = m_outline;
     connect(source, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex& parent, int first, int last) {
-                if (!IsFiltering())
+                if (!isFiltering())
                     return;
-                const auto [from, end] = SpanOf(parent, first, last);
+                const auto [from, end] = spanOf(parent, first, last);
                 if (from > 0 && from <= qsizetype(m_marks.size()))
                     m_marks.insert(m_marks.begin() + from, size_t(end - from), Shown);
             });
     connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
             [this](const QModelIndex& parent, int first, int last) {
-                m_pendingSpan = SpanOf(parent, first, last);
+                m_pendingSpan = spanOf(parent, first, last);
             });
     connect(source, &QAbstractItemModel::rowsRemoved, this, [this] {
         const auto [from, end] = m_pendingSpan;
-        if (IsFiltering() && from > 0 && end <= qsizetype(m_marks.size()))
+        if (isFiltering() && from > 0 && end <= qsizetype(m_marks.size()))
             m_marks.erase(m_marks.begin() + from, m_marks.begin() + end);
     });
     connect(source, &QAbstractItemModel::rowsAboutToBeMoved, this,
             [this](const QModelIndex& parent, int first, int last, const QModelIndex& to, int row) {
-                m_pendingSpan = SpanOf(parent, first, last);
-                const qsizetype toPos = m_pOutline->PositionOf(to);
-                m_pendingTo = row < m_pOutline->ChildCount(toPos) ? m_pOutline->ChildAt(toPos, row)
-                                                                  : m_pOutline->SubtreeEnd(toPos);
+                m_pendingSpan = spanOf(parent, first, last);
+                const qsizetype toPos = m_outline->positionOf(to);
+                m_pendingTo = row < m_outline->childCount(toPos) ? m_outline->childAt(toPos, row)
+                                                                 : m_outline->subtreeEnd(toPos);
             });
     connect(source, &QAbstractItemModel::rowsMoved, this, [this] {
         const auto [pos, end] = m_pendingSpan;
         const qsizetype to = m_pendingTo;
-        if (!IsFiltering() || pos <= 0 || end > qsizetype(m_marks.size()) ||
+        if (!isFiltering() || pos <= 0 || end > qsizetype(m_marks.size()) ||
             to > qsizetype(m_marks.size()))
             return;
         const auto at = [this](qsizetype p) { return m_marks.begin() + p; };
@@ -59,52 +59,51 @@ void OutlineFilterModel::ConnectSource()
     });
     // A change the marks cannot follow: the string is looked for again.
     const auto again = [this] {
-        if (IsFiltering())
-            Recompute(false);
+        if (isFiltering())
+            recompute(false);
     };
     connect(source, &QAbstractItemModel::modelReset, this, again);
     connect(source, &QAbstractItemModel::layoutChanged, this, again);
 }
 
-std::pair<qsizetype, qsizetype> OutlineFilterModel::SpanOf(const QModelIndex& parent, int first,
+std::pair<qsizetype, qsizetype> OutlineFilterModel::spanOf(const QModelIndex& parent, int first,
                                                            int last) const
 {
-    const qsizetype parentPos = m_pOutline->PositionOf(parent);
-    const qsizetype from = m_pOutline->ChildAt(parentPos, first);
-    const qsizetype lastTop = m_pOutline->ChildAt(parentPos, last);
+    const qsizetype parentPos = m_outline->positionOf(parent);
+    const qsizetype from = m_outline->childAt(parentPos, first);
+    const qsizetype lastTop = m_outline->childAt(parentPos, last);
     if (from < 1 || lastTop < 1)
         return {0, 0};
-    return {from, m_pOutline->SubtreeEnd(lastTop)};
+    return {from, m_outline->subtreeEnd(lastTop)};
 }
 
-void OutlineFilterModel::SetFilterText(const QString& text)
+void OutlineFilterModel::setFilterText(const QString& text)
 {
-    if (text == m_strFilter)
+    if (text == m_filter)
         return;
-    const bool narrow = IsFiltering() && !text.isEmpty() &&
-                        UpperSameLength(text).contains(UpperSameLength(m_strFilter));
-    m_strFilter = text;
+    const bool narrow = isFiltering() && !text.isEmpty() &&
+                        upperSameLength(text).contains(upperSameLength(m_filter));
+    m_filter = text;
     if (text.isEmpty()) {
         m_matcher.reset();
         m_marks.clear();
-        m_nMatches = 0;
+        m_matches = 0;
     } else {
         m_matcher.emplace(text, false);
-        Recompute(narrow);
+        recompute(narrow);
     }
     invalidate();
 }
 
-bool OutlineFilterModel::Holds(const TextMatcher& matcher, qsizetype pos) const
+bool OutlineFilterModel::holds(const TextMatcher& matcher, qsizetype pos) const
 {
-    const Note* node = m_pOutline->NodeAt(pos);
-    return node &&
-           (matcher.IndexIn(node->GetTitle()) >= 0 || matcher.IndexIn(node->GetText()) >= 0);
+    const Note* node = m_outline->nodeAt(pos);
+    return node && (matcher.indexIn(node->title()) >= 0 || matcher.indexIn(node->text()) >= 0);
 }
 
-void OutlineFilterModel::Recompute(bool narrow)
+void OutlineFilterModel::recompute(bool narrow)
 {
-    const qsizetype count = m_pOutline->GetCount();
+    const qsizetype count = m_outline->count();
     // Only a note that held the shorter string can hold the longer one.
     const bool onlyMatched = narrow && qsizetype(m_marks.size()) == count + 1;
     std::vector<quint8> marks(size_t(count + 1), Hidden);
@@ -113,7 +112,7 @@ void OutlineFilterModel::Recompute(bool narrow)
     for (qsizetype pos = 1; pos <= count; ++pos) {
         if (onlyMatched && !(m_marks[size_t(pos)] & Matched))
             continue;
-        if (Holds(*m_matcher, pos)) {
+        if (holds(*m_matcher, pos)) {
             marks[size_t(pos)] = Shown | Matched;
             ++matches;
         }
@@ -123,43 +122,43 @@ void OutlineFilterModel::Recompute(bool narrow)
     for (qsizetype pos = 1; pos <= count; ++pos) {
         if (!(marks[size_t(pos)] & Matched))
             continue;
-        for (qsizetype up = m_pOutline->ParentOf(pos); up > 0 && !(marks[size_t(up)] & Shown);
-             up = m_pOutline->ParentOf(up))
+        for (qsizetype up = m_outline->parentOf(pos); up > 0 && !(marks[size_t(up)] & Shown);
+             up = m_outline->parentOf(up))
             marks[size_t(up)] |= Shown;
     }
     m_marks = std::move(marks);
-    m_nMatches = matches;
+    m_matches = matches;
 }
 
-void OutlineFilterModel::ShowWithAncestors(qsizetype pos)
+void OutlineFilterModel::showWithAncestors(qsizetype pos)
 {
     for (qsizetype up = pos;
          up > 0 && up < qsizetype(m_marks.size()) && !(m_marks[size_t(up)] & Shown);
-         up = m_pOutline->ParentOf(up))
+         up = m_outline->parentOf(up))
         m_marks[size_t(up)] |= Shown;
 }
 
-void OutlineFilterModel::Reveal(qsizetype pos)
+void OutlineFilterModel::reveal(qsizetype pos)
 {
-    if (!IsFiltering() || pos < 1 || pos >= qsizetype(m_marks.size()) ||
+    if (!isFiltering() || pos < 1 || pos >= qsizetype(m_marks.size()) ||
         (m_marks[size_t(pos)] & Shown))
         return;
-    ShowWithAncestors(pos);
+    showWithAncestors(pos);
     invalidate();
 }
 
-std::vector<qsizetype> OutlineFilterModel::RowsToExpand(qsizetype rows, quint32 maxDepth,
+std::vector<qsizetype> OutlineFilterModel::rowsToExpand(qsizetype rows, quint32 maxDepth,
                                                         bool* deepFolded) const
 {
     *deepFolded = false;
-    const qsizetype count = m_pOutline->GetCount();
-    if (!IsFiltering() || qsizetype(m_marks.size()) != count + 1)
+    const qsizetype count = m_outline->count();
+    if (!isFiltering() || qsizetype(m_marks.size()) != count + 1)
         return {0};
     const auto shown = [this](qsizetype pos) { return (m_marks[size_t(pos)] & Shown) != 0; };
     std::vector<qsizetype> shownChildren(size_t(count + 1), 0);
     for (qsizetype pos = 1; pos <= count; ++pos) {
         if (shown(pos))
-            ++shownChildren[size_t(m_pOutline->ParentOf(pos))];
+            ++shownChildren[size_t(m_outline->parentOf(pos))];
     }
     std::vector<bool> open(size_t(count + 1), false);
     open[0] = true;
@@ -167,9 +166,9 @@ std::vector<qsizetype> OutlineFilterModel::RowsToExpand(qsizetype rows, quint32 
     qsizetype opened = 0;
     for (qsizetype pos = 1; pos <= count; ++pos) {
         const qsizetype children = shownChildren[size_t(pos)];
-        if (children == 0 || !shown(pos) || !open[size_t(m_pOutline->ParentOf(pos))])
+        if (children == 0 || !shown(pos) || !open[size_t(m_outline->parentOf(pos))])
             continue;
-        if (m_pOutline->Depth(pos) >= maxDepth) {
+        if (m_outline->depth(pos) >= maxDepth) {
             *deepFolded = true;
             continue;
         }
@@ -183,14 +182,14 @@ std::vector<qsizetype> OutlineFilterModel::RowsToExpand(qsizetype rows, quint32 
     return result;
 }
 
-bool OutlineFilterModel::IsMatch(qsizetype pos) const
+bool OutlineFilterModel::isMatch(qsizetype pos) const
 {
     return pos > 0 && pos < qsizetype(m_marks.size()) && (m_marks[size_t(pos)] & Matched);
 }
 
-qsizetype OutlineFilterModel::FirstMatch() const
+qsizetype OutlineFilterModel::firstMatch() const
 {
-    if (m_nMatches == 0)
+    if (m_matches == 0)
         return -1;
     const auto it = std::find_if(m_marks.begin() + 1, m_marks.end(),
                                  [](quint8 mark) { return (mark & Matched) != 0; });
@@ -198,34 +197,34 @@ qsizetype OutlineFilterModel::FirstMatch() const
 }
 
 std::optional<std::pair<qsizetype, qsizetype>>
-OutlineFilterModel::MatchIn(const QString& title) const
+OutlineFilterModel::matchIn(const QString& title) const
 {
     if (!m_matcher)
         return std::nullopt;
-    const qsizetype at = m_matcher->IndexIn(title);
+    const qsizetype at = m_matcher->indexIn(title);
     if (at < 0)
         return std::nullopt;
-    return std::make_pair(at, m_matcher->Length());
+    return std::make_pair(at, m_matcher->length());
 }
 
-QModelIndex OutlineFilterModel::IndexAt(qsizetype pos) const
+QModelIndex OutlineFilterModel::indexAt(qsizetype pos) const
 {
-    const QModelIndex source = m_pOutline->IndexAt(pos);
+    const QModelIndex source = m_outline->indexAt(pos);
     return source.isValid() ? mapFromSource(source) : QModelIndex();
 }
 
-qsizetype OutlineFilterModel::PositionOf(const QModelIndex& index) const
+qsizetype OutlineFilterModel::positionOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return -1;
-    return m_pOutline->PositionOf(mapToSource(index));
+    return m_outline->positionOf(mapToSource(index));
 }
 
 bool OutlineFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     // The root row stands for the document and is always there.
-    if (!sourceParent.isValid() || !IsFiltering())
+    if (!sourceParent.isValid() || !isFiltering())
         return true;
-    const qsizetype pos = m_pOutline->ChildAt(m_pOutline->PositionOf(sourceParent), sourceRow);
+    const qsizetype pos = m_outline->childAt(m_outline->positionOf(sourceParent), sourceRow);
     return pos > 0 && pos < qsizetype(m_marks.size()) && (m_marks[size_t(pos)] & Shown);
 }

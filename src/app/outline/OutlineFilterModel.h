@@ -24,32 +24,32 @@ class OutlineFilterModel : public QSortFilterProxyModel
 public:
     explicit OutlineFilterModel(OutlineModel* source, QObject* parent = nullptr);
 
-    OutlineModel* Outline() const { return m_pOutline; }
+    OutlineModel* outline() const { return m_outline; }
 
     // Filters by `text` (empty: every note). A string that extends the last one searches only
     // the notes that matched it.
-    void SetFilterText(const QString& text);
-    const QString& FilterText() const { return m_strFilter; }
-    bool IsFiltering() const { return !m_strFilter.isEmpty(); }
+    void setFilterText(const QString& text);
+    const QString& filterText() const { return m_filter; }
+    bool isFiltering() const { return !m_filter.isEmpty(); }
     // Whether the note at `pos` holds the string itself (not only below it).
-    bool IsMatch(qsizetype pos) const;
+    bool isMatch(qsizetype pos) const;
     // The first note in outline order that holds the string, or -1.
-    qsizetype FirstMatch() const;
-    qsizetype MatchCount() const { return m_nMatches; }
+    qsizetype firstMatch() const;
+    qsizetype matchCount() const { return m_matches; }
     // Shows the note at `pos` and its ancestors until the string changes.
-    void Reveal(qsizetype pos);
+    void reveal(qsizetype pos);
     // The shown notes to expand, in outline order (the root first, always), so that opening them
     // brings no more than `rows` rows below the first level into sight: the top of the outline
     // opens fully and the rest stays folded where it would not fit. Notes at `maxDepth` or deeper
     // are never expanded; `deepFolded` says whether one of them has shown children.
-    std::vector<qsizetype> RowsToExpand(qsizetype rows, quint32 maxDepth, bool* deepFolded) const;
+    std::vector<qsizetype> rowsToExpand(qsizetype rows, quint32 maxDepth, bool* deepFolded) const;
     // Where the string stands in `title`: its start and length, or nothing.
-    std::optional<std::pair<qsizetype, qsizetype>> MatchIn(const QString& title) const;
+    std::optional<std::pair<qsizetype, qsizetype>> matchIn(const QString& title) const;
 
     // The row of the note at `pos` (0: the root), invalid when the filter hides it.
-    QModelIndex IndexAt(qsizetype pos) const;
+    QModelIndex indexAt(qsizetype pos) const;
     // The outline position of one of this model's rows, or -1.
-    qsizetype PositionOf(const QModelIndex& index) const;
+    qsizetype positionOf(const QModelIndex& index) const;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
@@ -61,19 +61,19 @@ private:
         Shown = 1,
         Matched = 2,
     };
-    bool Holds(const TextMatcher& matcher, qsizetype pos) const;
-    void Recompute(bool narrow);
-    void ShowWithAncestors(qsizetype pos);
+    bool holds(const TextMatcher& matcher, qsizetype pos) const;
+    void recompute(bool narrow);
+    void showWithAncestors(qsizetype pos);
     // The positions [first, end) the source's rows `first..last` below `parent` cover.
-    std::pair<qsizetype, qsizetype> SpanOf(const QModelIndex& parent, int first, int last) const;
-    void ConnectSource();
+    std::pair<qsizetype, qsizetype> spanOf(const QModelIndex& parent, int first, int last) const;
+    void connectSource();
 
-    OutlineModel* m_pOutline;
-    QString m_strFilter;
+    OutlineModel* m_outline;
+    QString m_filter;
     std::optional<TextMatcher> m_matcher;
     // By outline position 0..N: Shown, and Matched for a note that holds the string.
     std::vector<quint8> m_marks;
-    qsizetype m_nMatches = 0;
+    qsizetype m_matches = 0;
     // What the source announced it is about to remove or move, by position.
     std::pair<qsizetype, qsizetype> m_pendingSpan{0, 0};
     qsizetype m_pendingTo = 0;

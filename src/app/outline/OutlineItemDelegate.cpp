@@ -11,32 +11,32 @@
 #include <QPainter>
 
 OutlineItemDelegate::OutlineItemDelegate(OutlineView* view)
-    : QStyledItemDelegate(view), m_pView(view)
+    : QStyledItemDelegate(view), m_view(view)
 {}
 
 void OutlineItemDelegate::initStyleOption(QStyleOptionViewItem* option,
                                           const QModelIndex& index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    option->icon = m_pView->PictureOf(index);
+    option->icon = m_view->pictureOf(index);
     option->features |= QStyleOptionViewItem::HasDecoration;
-    option->decorationSize = m_pView->iconSize();
+    option->decorationSize = m_view->iconSize();
     // The note a drag would drop onto shows as selected.
-    if (index.isValid() && index == m_pView->m_dropRow && index != m_pView->m_dragRow) {
-        option->backgroundBrush = m_pView->palette().brush(QPalette::Highlight);
+    if (index.isValid() && index == m_view->m_dropRow && index != m_view->m_dragRow) {
+        option->backgroundBrush = m_view->palette().brush(QPalette::Highlight);
         option->palette.setBrush(QPalette::Text,
-                                 m_pView->palette().brush(QPalette::HighlightedText));
+                                 m_view->palette().brush(QPalette::HighlightedText));
     }
 }
 
 void OutlineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const
 {
-    const OutlineFilterModel* filter = m_pView->IsFiltered() ? m_pView->GetFilterModel() : nullptr;
-    const qsizetype pos = filter ? m_pView->GetItemPosition(index) : -1;
+    const OutlineFilterModel* filter = m_view->isFiltered() ? m_view->filterModel() : nullptr;
+    const qsizetype pos = filter ? m_view->itemPosition(index) : -1;
     const auto match =
-        pos > 0 && filter->IsMatch(pos) ? filter->MatchIn(index.data().toString()) : std::nullopt;
-    if (!match || m_pView->indexWidget(index)) {
+        pos > 0 && filter->isMatch(pos) ? filter->matchIn(index.data().toString()) : std::nullopt;
+    if (!match || m_view->indexWidget(index)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
@@ -77,14 +77,14 @@ void OutlineItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     // not show them, and equal titles are told apart by them.
     const int gap = item.fontMetrics.horizontalAdvance(QStringLiteral("   "));
     drawMutedText(painter, item, QRect(x + gap, area.top(), area.right() - x - gap, area.height()),
-                  noteParentsText(*m_pView->GetModel(), pos));
+                  noteParentsText(*m_view->outlineModel(), pos));
 }
 
 void OutlineItemDelegate::setModelData(QWidget* editor, QAbstractItemModel*,
                                        const QModelIndex&) const
 {
     if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        m_pView->OnEndLabelEdit(edit->text());
+        m_view->onEndLabelEdit(edit->text());
 }
 
 bool OutlineItemDelegate::eventFilter(QObject* object, QEvent* event)
@@ -93,14 +93,14 @@ bool OutlineItemDelegate::eventFilter(QObject* object, QEvent* event)
     if (event->type() != QEvent::KeyPress || !editor)
         return QStyledItemDelegate::eventFilter(object, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (!m_pView->m_hStarted.isValid()) {
+    if (!m_view->m_started.isValid()) {
         // Renaming: Tab keeps the title and goes on to the note's text, as for a typed-in
         // note, where an item view would open the next title.
         if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::NoModifier)
             return QStyledItemDelegate::eventFilter(object, event);
         Q_EMIT commitData(editor);
         Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
-        Q_EMIT m_pView->TextWanted();
+        Q_EMIT m_view->textWanted();
         return true;
     }
     const bool shift = key->modifiers() & Qt::ShiftModifier;
@@ -119,6 +119,6 @@ bool OutlineItemDelegate::eventFilter(QObject* object, QEvent* event)
     default:
         return QStyledItemDelegate::eventFilter(object, event);
     }
-    m_pView->EndStartedTitle(editor, editor->text(), how);
+    m_view->endStartedTitle(editor, editor->text(), how);
     return true;
 }

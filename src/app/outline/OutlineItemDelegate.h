@@ -26,5 +26,5 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    OutlineView* m_pView;
+    OutlineView* m_view;
 };

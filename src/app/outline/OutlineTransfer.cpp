@@ -26,7 +26,7 @@ namespace {
 
 // Hands `text` to the system clipboard in one step. Whether it took it shows only by asking for
 // it back: a clipboard that another program holds, or none at all, gives something else.
-bool CopyToClipboard(const QString& text, QString* error)
+bool copyToClipboard(const QString& text, QString* error)
 {
     QClipboard* clipboard = QGuiApplication::clipboard();
     if (clipboard) {
@@ -52,7 +52,7 @@ OutlineTransfer::OutlineTransfer(OutlineView* view, QObject* parent) : QObject(p
 
 NoteDocument* OutlineTransfer::document() const
 {
-    return m_view->GetDocument();
+    return m_view->document();
 }
 
 void OutlineTransfer::connectActions(const ActionRegistry& actions)
@@ -81,7 +81,7 @@ void OutlineTransfer::updateActions()
     if (!m_insertOutline)
         return;
     const NoteDocument* doc = document();
-    m_insertOutline->setEnabled(doc && doc->IsDocumentOpen());
+    m_insertOutline->setEnabled(doc && doc->isDocumentOpen());
 }
 
 bool OutlineTransfer::exportNotes(OutlineExporter::Kind kind)
@@ -90,17 +90,17 @@ bool OutlineTransfer::exportNotes(OutlineExporter::Kind kind)
     if (!doc)
         return false;
     // The export shows what is on screen, including what was just typed into the note.
-    m_view->SaveCurrentNote();
+    m_view->saveCurrentNote();
 
     QString path;
     if (kind != OutlineExporter::Clipboard &&
-        !PromptSaveFile(FormatWriting(kind)->SaveType(), path, doc->DocumentFolder(),
-                        doc->ProposedFileName()))
+        !promptSaveFile(formatWriting(kind)->saveType(), path, doc->documentFolder(),
+                        doc->proposedFileName()))
         return false;
 
-    OutlineExporter exporter(doc->GetNodeList());
-    exporter.SetNumberHeadings(doc->GetOptions().GetNumberAttributesOnExport());
-    exporter.SetTitle(QFileInfo(doc->ProposedFileName()).completeBaseName());
+    OutlineExporter exporter(doc->nodeList());
+    exporter.setNumberHeadings(doc->options().numberAttributesOnExport());
+    exporter.setTitle(QFileInfo(doc->proposedFileName()).completeBaseName());
     qint64 leftOut = 0;
     bool done = false;
     QString error;
@@ -108,27 +108,27 @@ bool OutlineTransfer::exportNotes(OutlineExporter::Kind kind)
         const WaitCursor wait;
         if (kind == OutlineExporter::Clipboard) {
             QString text;
-            done = exporter.BuildClipboardText(&text, &error) && CopyToClipboard(text, &error);
+            done = exporter.buildClipboardText(&text, &error) && copyToClipboard(text, &error);
         } else {
-            const OutlineExporter::ExportOutcome outcome = exporter.ExportToFile(kind, path);
+            const OutlineExporter::ExportOutcome outcome = exporter.exportToFile(kind, path);
             done = outcome.ok;
             leftOut = outcome.leftOut;
             if (!done)
-                error = outcome.GetMessage(path);
+                error = outcome.message(path);
         }
     }
-    Prompter& prompter = Prompter::Get();
+    Prompter& prompter = Prompter::instance();
     if (!done) {
         prompter.showMessage(error);
         return false;
     }
     // Done is said in passing; only what was lost on the way needs an answer.
-    doc->ShowStatus(
+    doc->showStatus(
         kind == OutlineExporter::Clipboard
             ? QStringLiteral("Exported Notes to the clipboard")
             : QStringLiteral("Exported Notes to %1").arg(QDir::toNativeSeparators(path)));
     if (leftOut > 0)
-        prompter.showMessage(FormatWriting(kind)->LeftOutNote(leftOut));
+        prompter.showMessage(formatWriting(kind)->leftOutNote(leftOut));
     return true;
 }
 
@@ -138,25 +138,25 @@ bool OutlineTransfer::promptImportFile(const QString& title, NoteList& nodes, QS
     if (!doc)
         return false;
     // The dialog starts where the user last opened a file, as File > Open does.
-    QString folder = Registry::OpenFolder.Get();
+    QString folder = Registry::OpenFolder.value();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = doc->DocumentFolder();
+        folder = doc->documentFolder();
     FileDialogRequest request;
     request.title = title;
-    request.filter = ImportDialogFilter();
+    request.filter = importDialogFilter();
     request.initialFolder = folder;
     request.mustExist = true;
-    Prompter& prompter = Prompter::Get();
-    if (!prompter.FileDialog(request, path) || path.isEmpty())
+    Prompter& prompter = Prompter::instance();
+    if (!prompter.fileDialog(request, path) || path.isEmpty())
         return false;
-    Registry::OpenFolder.Set(QFileInfo(path).absolutePath());
+    Registry::OpenFolder.setValue(QFileInfo(path).absolutePath());
 
-    const OutlineFormat* format = FormatForReading(path);
+    const OutlineFormat* format = formatForReading(path);
     if (!format) {
         QStringList known;
-        for (const OutlineFormat& f : OutlineFormats()) {
-            if (f.CanRead())
-                known << QStringLiteral(".") + f.Extensions().join(QStringLiteral(", ."));
+        for (const OutlineFormat& f : outlineFormats()) {
+            if (f.canRead())
+                known << QStringLiteral(".") + f.extensionList().join(QStringLiteral(", ."));
         }
         prompter.showMessage(
             QStringLiteral("%1 cannot be imported: its name does not say which "
@@ -169,7 +169,7 @@ bool OutlineTransfer::promptImportFile(const QString& title, NoteList& nodes, QS
     {
         const WaitCursor wait;
         // A pipe is refused: the window would wait, frozen, for something to write into it.
-        imported = ImportOutline(*format, NativePath::FromString(path), nodes, true);
+        imported = importOutline(*format, NativePath::fromString(path), nodes, true);
     }
     if (!imported.ok) {
         prompter.showMessage(imported.message);
@@ -189,44 +189,43 @@ bool OutlineTransfer::importFile()
     QString path;
     if (!promptImportFile(QStringLiteral("Import"), nodes, path))
         return false;
-    return doc->OpenImported(std::move(nodes), path).done();
+    return doc->openImported(std::move(nodes), path).done();
 }
 
 bool OutlineTransfer::insertOutlineFromFile()
 {
     NoteDocument* doc = document();
-    if (!doc || !doc->IsDocumentOpen())
+    if (!doc || !doc->isDocumentOpen())
         return false;
     NoteList nodes;
     QString path;
     if (!promptImportFile(QStringLiteral("Insert Outline from File"), nodes, path))
         return false;
     // The text being typed is the note's before anything moves.
-    m_view->SaveCurrentNote();
+    m_view->saveCurrentNote();
 
-    OutlineModel* model = m_view->GetModel();
+    OutlineModel* model = m_view->outlineModel();
     // The outline follows the selected note and its sub-tree, at its level; with the root
     // selected it goes to the end, at the top.
-    const OutlineRules::Place place = OutlineRules::importPlace(*model, m_view->GetCurrentPos());
+    const OutlineRules::Place place = OutlineRules::importPlace(*model, m_view->currentPos());
     const qsizetype newPos = OutlineRules::positionAt(*model, place);
-    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
-    const quint32 base = model->Depth(place.parentPos);
+    const std::vector<quint32> depths = OutlineModel::shapeFromLevels(nodes, false);
+    const quint32 base = model->depth(place.parentPos);
     std::vector<std::unique_ptr<Note>> run;
     run.reserve(depths.size());
-    for (qsizetype pos = 1; pos <= nodes.GetCount(); ++pos) {
+    for (qsizetype pos = 1; pos <= nodes.count(); ++pos) {
         auto node = std::make_unique<Note>();
-        node->CopyFrom(*nodes.GetAt(pos));
-        node->SetLevel(base + depths[size_t(pos - 1)]);
+        node->copyFrom(*nodes.at(pos));
+        node->setLevel(base + depths[size_t(pos - 1)]);
         run.push_back(std::move(node));
     }
-    nodes.RemoveAll();
-    const qsizetype before = model->GetCount();
-    doc->GetHistory().push(new InsertNotesCommand(model, QStringLiteral("Insert Outline from File"),
-                                                  place.parentPos, place.row, std::move(run),
-                                                  depths));
-    if (model->GetCount() == before)
+    nodes.removeAll();
+    const qsizetype before = model->count();
+    doc->history().push(new InsertNotesCommand(model, QStringLiteral("Insert Outline from File"),
+                                               place.parentPos, place.row, std::move(run), depths));
+    if (model->count() == before)
         return false;
-    doc->SetShownNote(m_view->GetCurrentPos());
-    m_view->setCurrentIndex(m_view->IndexAt(newPos));
+    doc->setShownNote(m_view->currentPos());
+    m_view->setCurrentIndex(m_view->indexAtPosition(newPos));
     return true;
 }

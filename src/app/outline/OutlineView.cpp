@@ -33,7 +33,7 @@
 namespace {
 
 // A file path's last part: the document's name as the root item shows it.
-QString FileNamePart(const QString& path)
+QString fileNamePart(const QString& path)
 {
     const qsizetype cut =
         qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QDir::separator()));
@@ -46,8 +46,8 @@ constexpr quint32 kStartedNoteIcon = kImportedNoteIcon;
 } // namespace
 
 OutlineView::OutlineView(QWidget* parent)
-    : QTreeView(parent), m_pModel(new OutlineModel(this)),
-      m_pFilter(new OutlineFilterModel(m_pModel, this))
+    : QTreeView(parent), m_model(new OutlineModel(this)),
+      m_filter(new OutlineFilterModel(m_model, this))
 {
     setObjectName(QStringLiteral("outline"));
     header()->hide();
@@ -64,24 +64,24 @@ OutlineView::OutlineView(QWidget* parent)
             [this] { header()->resizeSections(QHeaderView::ResizeToContents); });
     setIconSize(QSize(16, 16));
     // The lines setting is read when the pane is made: a change shows at the next start.
-    m_bShowLines = Registry::ShowLinesInTree.Get() != 0;
-    setRootIsDecorated(m_bShowLines);
-    setModel(m_pModel);
+    m_showLines = Registry::ShowLinesInTree.value() != 0;
+    setRootIsDecorated(m_showLines);
+    setModel(m_model);
 
     // Labels are edited in place the way a desktop tree does it: a click on the selected item, or
-    // F2 and the Rename command. The edit goes through RenameSelected, never straight into the
+    // F2 and the Rename command. The edit goes through renameSelected, never straight into the
     // note.
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
     setItemDelegate(new OutlineItemDelegate(this));
 
-    ConnectSelection();
-    connect(this, &QTreeView::expanded, this, &OutlineView::OnItemExpanded);
+    connectSelection();
+    connect(this, &QTreeView::expanded, this, &OutlineView::onItemExpanded);
     // What the commands may do follows the notes there are, as much as the selection.
-    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
-    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
-    connect(m_pModel, &QAbstractItemModel::rowsMoved, this, [this] { updateActions(); });
-    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
-    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsMoved, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { updateActions(); });
 }
 
 void OutlineView::updateActions()
@@ -92,25 +92,25 @@ void OutlineView::updateActions()
 OutlineView::~OutlineView()
 {
     // The history's steps act through the model: none is taken without it.
-    if (NoteDocument* doc = GetDocument(); doc && doc->GetOutlineModel() == m_pModel) {
-        doc->SetOutlineModel(nullptr);
-        const QSignalBlocker quiet(&doc->GetHistory());
-        doc->GetHistory().clear();
+    if (NoteDocument* doc = document(); doc && doc->outlineModel() == m_model) {
+        doc->setOutlineModel(nullptr);
+        const QSignalBlocker quiet(&doc->history());
+        doc->history().clear();
     }
     // The model goes with the widget's children, after this part of the object is gone.
     disconnect(selectionModel(), nullptr, this, nullptr);
-    disconnect(m_pModel, nullptr, this, nullptr);
-    disconnect(m_pFilter, nullptr, this, nullptr);
+    disconnect(m_model, nullptr, this, nullptr);
+    disconnect(m_filter, nullptr, this, nullptr);
 }
 
-void OutlineView::ConnectSelection()
+void OutlineView::connectSelection()
 {
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (m_bQuietSelection)
+                if (m_quietSelection)
                     return;
-                OnSelChanged(current);
-                Q_EMIT SelectionMoved();
+                onSelChanged(current);
+                Q_EMIT selectionMoved();
             });
 }
 
@@ -122,17 +122,17 @@ void OutlineView::setDocument(NoteDocument* doc)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = doc;
     if (doc)
-        connect(doc, &NoteDocument::notesReset, this, &OutlineView::OnInitialUpdate);
+        connect(doc, &NoteDocument::notesReset, this, &OutlineView::onInitialUpdate);
 }
 
-NoteDocument* OutlineView::GetDocument() const
+NoteDocument* OutlineView::document() const
 {
     return m_document;
 }
 
 void OutlineView::drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const
 {
-    if (m_bShowLines) {
+    if (m_showLines) {
         // Dotted lines joining each item to its parent and siblings, as a desktop tree draws them.
         painter->save();
         QPen pen(palette().color(QPalette::Mid));
@@ -159,7 +159,7 @@ void OutlineView::drawBranches(QPainter* painter, const QRect& rect, const QMode
     QTreeView::drawBranches(painter, rect, index);
 }
 
-QString OutlineView::ToolTipAt(const QPoint& pos) const
+QString OutlineView::toolTipAt(const QPoint& pos) const
 {
     const QModelIndex index = indexAt(pos);
     if (!index.isValid())
@@ -176,7 +176,7 @@ bool OutlineView::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        const QString tip = ToolTipAt(help->pos());
+        const QString tip = toolTipAt(help->pos());
         if (tip.isEmpty())
             QToolTip::hideText();
         else
@@ -189,159 +189,159 @@ bool OutlineView::viewportEvent(QEvent* event)
 
 // --- framework
 
-void OutlineView::OnInitialUpdate()
+void OutlineView::onInitialUpdate()
 {
-    const bool first = m_bFirstUpdate;
+    const bool first = m_firstUpdate;
     if (!first)
         QApplication::setOverrideCursor(Qt::WaitCursor);
 
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = document();
     if (doc) {
-        doc->SetOutlineModel(m_pModel);
+        doc->setOutlineModel(m_model);
         // Nothing that happens to the old rows may write text into the new document.
-        m_nCurrentPos = 0;
-        doc->SetShownNote(0);
+        m_currentPos = 0;
+        doc->setShownNote(0);
         {
-            const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
-            DropFilter();
+            const QScopedValueRollback<bool> quiet(m_quietSelection, true);
+            dropFilter();
             if (!first)
-                CollapseRoot();
-            m_hSelected = QModelIndex();
-            m_pModel->SetNodeList(nullptr);
-            if (doc->IsDocumentOpen())
-                RebuildTree();
+                collapseRoot();
+            m_selected = QModelIndex();
+            m_model->setNodeList(nullptr);
+            if (doc->isDocumentOpen())
+                rebuildTree();
         }
 
-        doc->SetSwitching(false);
+        doc->setSwitching(false);
         m_dragging = false;
-        m_nCurrentPos = 0;
+        m_currentPos = 0;
         m_dragRow = QModelIndex();
         m_dropRow = QModelIndex();
         Q_EMIT outlineReset();
-        doc->SetShownNote(0);
+        doc->setShownNote(0);
 
-        const QModelIndex root = GetRootItem();
-        const QModelIndex select = m_pModel->ChildCount(0) > 0 ? IndexAt(1) : root;
+        const QModelIndex root = rootItem();
+        const QModelIndex select = m_model->childCount(0) > 0 ? indexAtPosition(1) : root;
         {
-            const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+            const QScopedValueRollback<bool> quiet(m_quietSelection, true);
             setCurrentIndex(select);
         }
         if (select.isValid())
-            OnSelChanged(select);
+            onSelChanged(select);
     }
 
     if (first) {
-        m_bFirstUpdate = false;
+        m_firstUpdate = false;
         if (doc)
-            doc->SetFirstDisplayDone();
+            doc->setFirstDisplayDone();
     } else {
         QApplication::restoreOverrideCursor();
     }
     updateActions();
 }
 
-void OutlineView::OnDocumentPathChanged()
+void OutlineView::onDocumentPathChanged()
 {
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = document();
     if (!doc)
         return;
-    m_strRootPath = doc->GetDocPath();
-    m_pModel->SetRootLabel(doc->GetImportSource().isEmpty() ? FileNamePart(m_strRootPath)
-                                                            : doc->DisplayName());
-    SaveCurrentNote();
+    m_rootPath = doc->docPath();
+    m_model->setRootLabel(doc->importSource().isEmpty() ? fileNamePart(m_rootPath)
+                                                        : doc->displayName());
+    saveCurrentNote();
 }
 
-void OutlineView::OnSelChanged(const QModelIndex& current)
+void OutlineView::onSelChanged(const QModelIndex& current)
 {
-    NoteDocument* doc = GetDocument();
-    if (!doc || doc->IsSwitching())
+    NoteDocument* doc = document();
+    if (!doc || doc->isSwitching())
         return;
-    doc->SetShownNote(m_nCurrentPos);
-    m_hSelected = current;
-    m_nCurrentPos = unsigned(qMax<qsizetype>(0, GetItemPosition(current)));
-    Q_EMIT currentNoteChanged(m_nCurrentPos);
+    doc->setShownNote(m_currentPos);
+    m_selected = current;
+    m_currentPos = unsigned(qMax<qsizetype>(0, itemPosition(current)));
+    Q_EMIT currentNoteChanged(m_currentPos);
     updateActions();
 }
 
 void OutlineView::selectRow(const QModelIndex& index)
 {
     if (currentIndex() == index)
-        OnSelChanged(index);
+        onSelChanged(index);
     else
         setCurrentIndex(index);
 }
 
-void OutlineView::SelectPosition(qsizetype pos)
+void OutlineView::selectPosition(qsizetype pos)
 {
-    const QModelIndex index = RevealedAt(pos);
+    const QModelIndex index = revealedAt(pos);
     if (index.isValid())
         selectRow(index);
 }
 
-void OutlineView::SaveCurrentNote()
+void OutlineView::saveCurrentNote()
 {
-    NoteDocument* doc = GetDocument();
-    if (m_nCurrentPos == 0 || !doc)
+    NoteDocument* doc = document();
+    if (m_currentPos == 0 || !doc)
         return;
-    doc->SetShownNote(m_nCurrentPos);
-    Q_EMIT noteTextWanted(m_nCurrentPos);
+    doc->setShownNote(m_currentPos);
+    Q_EMIT noteTextWanted(m_currentPos);
 }
 
 // --- building
 
-void OutlineView::ReleaseNotes()
+void OutlineView::releaseNotes()
 {
     // Nothing that happens to the old rows may write text into the notes that replace them.
-    m_nCurrentPos = 0;
-    const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
-    DropFilter();
-    m_hSelected = QModelIndex();
-    m_pModel->SetNodeList(nullptr);
+    m_currentPos = 0;
+    const QScopedValueRollback<bool> quiet(m_quietSelection, true);
+    dropFilter();
+    m_selected = QModelIndex();
+    m_model->setNodeList(nullptr);
     updateActions();
 }
 
-void OutlineView::RebuildTree()
+void OutlineView::rebuildTree()
 {
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = document();
     if (!doc)
         return;
-    m_strRootPath = doc->GetDocPath();
-    m_pModel->SetRootLabel(doc->GetImportSource().isEmpty() ? FileNamePart(m_strRootPath)
-                                                            : doc->DisplayName());
-    m_pModel->SetNodeList(&doc->GetNodeList());
-    m_nCurrentPos = 0;
-    if (m_pModel->ChildCount(0) > 0) {
-        const QModelIndex root = GetRootItem();
+    m_rootPath = doc->docPath();
+    m_model->setRootLabel(doc->importSource().isEmpty() ? fileNamePart(m_rootPath)
+                                                        : doc->displayName());
+    m_model->setNodeList(&doc->nodeList());
+    m_currentPos = 0;
+    if (m_model->childCount(0) > 0) {
+        const QModelIndex root = rootItem();
         expand(root);
-        if (doc->GetOptions().GetAutoExpandOverview())
-            ExpandSubtree(root);
+        if (doc->options().autoExpandOverview())
+            expandSubtree(root);
     }
 }
 
 // --- positions and walks
 
-QModelIndex OutlineView::GetRootItem() const
+QModelIndex OutlineView::rootItem() const
 {
-    return IndexAt(0);
+    return indexAtPosition(0);
 }
 
-QModelIndex OutlineView::IndexAt(qsizetype pos) const
+QModelIndex OutlineView::indexAtPosition(qsizetype pos) const
 {
-    return IsFiltered() ? m_pFilter->IndexAt(pos) : m_pModel->IndexAt(pos);
+    return isFiltered() ? m_filter->indexAt(pos) : m_model->indexAt(pos);
 }
 
-qsizetype OutlineView::GetItemPosition(const QModelIndex& index) const
+qsizetype OutlineView::itemPosition(const QModelIndex& index) const
 {
-    return IsFiltered() ? m_pFilter->PositionOf(index) : m_pModel->PositionOf(index);
+    return isFiltered() ? m_filter->positionOf(index) : m_model->positionOf(index);
 }
 
-unsigned OutlineView::CountDescendants(const QModelIndex& index) const
+unsigned OutlineView::countDescendants(const QModelIndex& index) const
 {
-    const qsizetype pos = GetItemPosition(index);
-    return pos < 0 ? 0 : unsigned(m_pModel->DescendantCount(pos));
+    const qsizetype pos = itemPosition(index);
+    return pos < 0 ? 0 : unsigned(m_model->descendantCount(pos));
 }
 
-QString OutlineView::GetItemPath(const QModelIndex& index) const
+QString OutlineView::itemPath(const QModelIndex& index) const
 {
     if (!index.isValid())
         return {};
@@ -357,13 +357,13 @@ QString OutlineView::GetItemPath(const QModelIndex& index) const
     return path + index.data().toString();
 }
 
-QModelIndex OutlineView::FindNextItem(const QModelIndex& index) const
+QModelIndex OutlineView::findNextItem(const QModelIndex& index) const
 {
-    const qsizetype pos = GetItemPosition(index);
+    const qsizetype pos = itemPosition(index);
     if (pos < 0)
         return {};
-    if (!IsFiltered())
-        return m_pModel->IndexAt(pos + 1);
+    if (!isFiltered())
+        return m_model->indexAt(pos + 1);
     // The filter hides notes between the rows: the next row is found in the rows shown.
     if (model()->rowCount(index) > 0)
         return model()->index(0, 0, index);
@@ -375,14 +375,14 @@ QModelIndex OutlineView::FindNextItem(const QModelIndex& index) const
     return {};
 }
 
-int OutlineView::ItemLevel(const QModelIndex& index) const
+int OutlineView::itemLevel(const QModelIndex& index) const
 {
-    return int(qMin<quint32>(m_pModel->Depth(GetItemPosition(index)), INT_MAX));
+    return int(qMin<quint32>(m_model->depth(itemPosition(index)), INT_MAX));
 }
 
-QIcon OutlineView::PictureOf(const QModelIndex& index) const
+QIcon OutlineView::pictureOf(const QModelIndex& index) const
 {
-    const qsizetype pos = GetItemPosition(index);
+    const qsizetype pos = itemPosition(index);
     if (pos < 0)
         return {};
     const qint64 icon = index.data(OutlineModel::IconRole).toLongLong();
@@ -390,58 +390,58 @@ QIcon OutlineView::PictureOf(const QModelIndex& index) const
     // tree, its own colours while selected.
     if (pos > 0 && icon >= 2 && icon <= 20 && index.data(OutlineModel::CutRole).toBool()) {
         QIcon marked;
-        marked.addPixmap(IconStripPicture(icon + 19).pixmap(16, 16), QIcon::Normal);
-        marked.addPixmap(IconStripPicture(icon).pixmap(16, 16), QIcon::Selected);
+        marked.addPixmap(iconStripPicture(icon + 19).pixmap(16, 16), QIcon::Normal);
+        marked.addPixmap(iconStripPicture(icon).pixmap(16, 16), QIcon::Selected);
         return marked;
     }
-    return IconStripPicture(icon);
+    return iconStripPicture(icon);
 }
 
-bool OutlineView::ShowsChildren(const QModelIndex& index) const
+bool OutlineView::showsChildren(const QModelIndex& index) const
 {
     return model()->rowCount(index) > 0 && isExpanded(index);
 }
 
-void OutlineView::ExpandSubtree(const QModelIndex& index)
+void OutlineView::expandSubtree(const QModelIndex& index)
 {
-    const qsizetype pos = GetItemPosition(index);
+    const qsizetype pos = itemPosition(index);
     if (pos < 0)
         return;
-    const int level = ItemLevel(index);
+    const int level = itemLevel(index);
     // Each child with its descendants down to the last level that may be expanded.
     const int depth = kMaxExpandLevel - 1 - (level + 1);
     if (depth >= 0) {
-        const QScopedValueRollback<bool> expanding(m_bExpandingSubtree, true);
+        const QScopedValueRollback<bool> expanding(m_expandingSubtree, true);
         for (int i = 0, rows = model()->rowCount(index); i < rows; ++i)
             expandRecursively(model()->index(i, 0, index), depth);
     }
 
     // Whether a note at the limit has children that stay folded: a note there followed by a
     // deeper one.
-    const qsizetype end = m_pModel->SubtreeEnd(pos);
+    const qsizetype end = m_model->subtreeEnd(pos);
     for (qsizetype q = pos; q + 1 < end; ++q) {
-        if (m_pModel->Depth(q) >= quint32(kMaxExpandLevel) &&
-            m_pModel->Depth(q + 1) > m_pModel->Depth(q)) {
-            ReportExpandLimit();
+        if (m_model->depth(q) >= quint32(kMaxExpandLevel) &&
+            m_model->depth(q + 1) > m_model->depth(q)) {
+            reportExpandLimit();
             return;
         }
     }
 }
 
-void OutlineView::OnItemExpanded(const QModelIndex& index)
+void OutlineView::onItemExpanded(const QModelIndex& index)
 {
-    if (m_bExpandingSubtree || ItemLevel(index) < kMaxExpandLevel)
+    if (m_expandingSubtree || itemLevel(index) < kMaxExpandLevel)
         return;
     // Its children are laid out already, one level more than allowed, which the stack can take;
     // the next level could not be, so it is folded again at once.
     collapse(index);
-    ReportExpandLimit();
+    reportExpandLimit();
 }
 
-void OutlineView::ReportExpandLimit()
+void OutlineView::reportExpandLimit()
 {
-    if (NoteDocument* doc = GetDocument())
-        doc->ShowStatus(QStringLiteral("Notes more than %1 levels deep are not expanded.")
+    if (NoteDocument* doc = document())
+        doc->showStatus(QStringLiteral("Notes more than %1 levels deep are not expanded.")
                             .arg(kMaxExpandLevel));
 }
 
@@ -450,11 +450,11 @@ void OutlineView::scrollTo(const QModelIndex& index, ScrollHint hint)
     // The view would expand every ancestor of a note it scrolls to. Below the limit the note's
     // ancestor at the limit stands in for it.
     QModelIndex shown = index;
-    int level = index.isValid() ? ItemLevel(index) : 0;
+    int level = index.isValid() ? itemLevel(index) : 0;
     if (level > kMaxExpandLevel) {
         for (; level > kMaxExpandLevel; --level)
             shown = shown.parent();
-        ReportExpandLimit();
+        reportExpandLimit();
     }
     QTreeView::scrollTo(shown, hint);
     // The view scrolls a row wider than the pane back to its start: the note's arrow and as
@@ -499,22 +499,22 @@ void OutlineView::keyPressEvent(QKeyEvent* event)
     QTreeView::keyPressEvent(event);
 }
 
-bool OutlineView::HasKeyboardFocus() const
+bool OutlineView::hasKeyboardFocus() const
 {
-    const QWidget* focus = CommandFocusWidget();
+    const QWidget* focus = commandFocusWidget();
     return focus && (focus == this || focus == viewport());
 }
 
-QLineEdit* OutlineView::RenameBoxWithFocus() const
+QLineEdit* OutlineView::renameBoxWithFocus() const
 {
-    auto* box = qobject_cast<QLineEdit*>(CommandFocusWidget());
+    auto* box = qobject_cast<QLineEdit*>(commandFocusWidget());
     return box && isAncestorOf(box) ? box : nullptr;
 }
 
-void OutlineView::Push(QUndoCommand* command)
+void OutlineView::push(QUndoCommand* command)
 {
-    if (NoteDocument* doc = GetDocument())
-        doc->GetHistory().push(command);
+    if (NoteDocument* doc = document())
+        doc->history().push(command);
     else
         delete command;
 }
@@ -537,13 +537,13 @@ void OutlineView::mousePressEvent(QMouseEvent* event)
         !m_dragging) {
         const QPoint at = event->position().toPoint();
         const QModelIndex index = indexAt(at);
-        if (IsOnArrow(index, at) && model()->hasChildren(index)) {
+        if (isOnArrow(index, at) && model()->hasChildren(index)) {
             if (isExpanded(index)) {
-                CollapseSubtree(index);
+                collapseSubtree(index);
             } else {
-                if (ItemLevel(index) < kMaxExpandLevel)
+                if (itemLevel(index) < kMaxExpandLevel)
                     expand(index);
-                ExpandSubtree(index);
+                expandSubtree(index);
             }
             event->accept();
             return;
@@ -554,93 +554,93 @@ void OutlineView::mousePressEvent(QMouseEvent* event)
 
 // --- renaming in place
 
-void OutlineView::OnEndLabelEdit(const QString& text)
+void OutlineView::onEndLabelEdit(const QString& text)
 {
     // A note started in place takes its title as part of the step that made it.
-    if (m_hStarted.isValid()) {
-        const qsizetype pos = GetItemPosition(m_hStarted);
+    if (m_started.isValid()) {
+        const qsizetype pos = itemPosition(m_started);
         if (!text.isEmpty() && pos > 0)
-            GiveStartedTitle(pos, text);
+            giveStartedTitle(pos, text);
         return;
     }
-    RenameSelected(text);
+    renameSelected(text);
 }
 
-void OutlineView::RenameSelected(const QString& newName)
+void OutlineView::renameSelected(const QString& newName)
 {
-    NoteDocument* doc = GetDocument();
+    NoteDocument* doc = document();
     const QModelIndex item = currentIndex();
     if (!item.isValid() || !doc)
         return;
     // The name is the title as typed, backslashes included.
-    if (newName.isEmpty() || m_nCurrentPos == 0 || GetItemPosition(item) < 1)
+    if (newName.isEmpty() || m_currentPos == 0 || itemPosition(item) < 1)
         return;
     // An edit closed without a change (a click on the selected note, then a menu) changes nothing.
     if (newName == item.data().toString())
         return;
-    SaveCurrentNote();
-    Push(new NoteValueCommand(m_pModel, QStringLiteral("Rename Note"), m_nCurrentPos,
+    saveCurrentNote();
+    push(new NoteValueCommand(m_model, QStringLiteral("Rename Note"), m_currentPos,
                               NoteValueCommand::Title, newName));
 }
 
-void OutlineView::MarkItem(const QModelIndex& index, bool mark)
+void OutlineView::markItem(const QModelIndex& index, bool mark)
 {
-    const qsizetype pos = GetItemPosition(index);
+    const qsizetype pos = itemPosition(index);
     if (pos < 1)
         return;
     if (mark)
-        m_pModel->SetCutNote(pos);
-    else if (m_pModel->GetCutNote() == pos)
-        m_pModel->SetCutNote(0);
+        m_model->setCutNote(pos);
+    else if (m_model->cutNote() == pos)
+        m_model->setCutNote(0);
 }
 
 // --- folding
 
-void OutlineView::OnExpand()
+void OutlineView::onExpand()
 {
-    if (m_hSelected.isValid())
-        setExpanded(m_hSelected, !isExpanded(m_hSelected));
+    if (m_selected.isValid())
+        setExpanded(m_selected, !isExpanded(m_selected));
 }
 
-void OutlineView::OnExpandAll()
+void OutlineView::onExpandAll()
 {
-    const QModelIndex root = GetRootItem();
+    const QModelIndex root = rootItem();
     if (!root.isValid())
         return;
     expand(root);
-    ExpandSubtree(root);
+    expandSubtree(root);
 }
 
-void OutlineView::OnCollapseAll()
+void OutlineView::onCollapseAll()
 {
-    const QModelIndex root = GetRootItem();
+    const QModelIndex root = rootItem();
     if (!root.isValid())
         return;
     collapseAll();
     expand(root);
     // The selection stays in sight: its top-level note stands for it.
-    qsizetype top = m_nCurrentPos;
-    while (top > 0 && m_pModel->ParentOf(top) > 0)
-        top = m_pModel->ParentOf(top);
-    if (top != qsizetype(m_nCurrentPos))
-        SelectPosition(top);
+    qsizetype top = m_currentPos;
+    while (top > 0 && m_model->parentOf(top) > 0)
+        top = m_model->parentOf(top);
+    if (top != qsizetype(m_currentPos))
+        selectPosition(top);
     scrollTo(currentIndex());
 }
 
-void OutlineView::CollapseSubtree(const QModelIndex& index)
+void OutlineView::collapseSubtree(const QModelIndex& index)
 {
-    const qsizetype pos = GetItemPosition(index);
+    const qsizetype pos = itemPosition(index);
     if (pos < 0)
         return;
     // Top down: once a note is folded, folding the notes below it lays nothing out again.
-    const qsizetype end = m_pModel->SubtreeEnd(pos);
+    const qsizetype end = m_model->subtreeEnd(pos);
     for (qsizetype q = pos; q < end; ++q) {
-        if (m_pModel->ChildCount(q) > 0)
-            collapse(IndexAt(q));
+        if (m_model->childCount(q) > 0)
+            collapse(indexAtPosition(q));
     }
 }
 
-bool OutlineView::IsOnArrow(const QModelIndex& index, const QPoint& at) const
+bool OutlineView::isOnArrow(const QModelIndex& index, const QPoint& at) const
 {
     if (!index.isValid() || (!rootIsDecorated() && !index.parent().isValid()))
         return false;
@@ -649,9 +649,9 @@ bool OutlineView::IsOnArrow(const QModelIndex& index, const QPoint& at) const
            at.x() >= rect.left() - indentation();
 }
 
-void OutlineView::CollapseRoot()
+void OutlineView::collapseRoot()
 {
-    const QModelIndex root = GetRootItem();
+    const QModelIndex root = rootItem();
     if (root.isValid())
         collapse(root);
 }
@@ -660,73 +660,73 @@ void OutlineView::CollapseRoot()
 
 void OutlineView::showFiltered(bool filtered)
 {
-    InstallModel(filtered ? static_cast<QAbstractItemModel*>(m_pFilter) : m_pModel);
+    installModel(filtered ? static_cast<QAbstractItemModel*>(m_filter) : m_model);
 }
 
 void OutlineView::selectQuietly(const QModelIndex& index)
 {
-    const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+    const QScopedValueRollback<bool> quiet(m_quietSelection, true);
     setCurrentIndex(index);
-    m_hSelected = index;
+    m_selected = index;
 }
 
-bool OutlineView::IsFiltered() const
+bool OutlineView::isFiltered() const
 {
-    return model() == m_pFilter;
+    return model() == m_filter;
 }
 
-QString OutlineView::GetFilterText() const
+QString OutlineView::filterText() const
 {
-    return IsFiltered() ? m_pFilter->FilterText() : QString();
+    return isFiltered() ? m_filter->filterText() : QString();
 }
 
-void OutlineView::InstallModel(QAbstractItemModel* newModel)
+void OutlineView::installModel(QAbstractItemModel* newModel)
 {
     // The rows the pane remembers belong to the model shown: they go over by position.
-    const qsizetype selected = GetItemPosition(m_hSelected);
-    const qsizetype current = GetItemPosition(currentIndex());
+    const qsizetype selected = itemPosition(m_selected);
+    const qsizetype current = itemPosition(currentIndex());
     Q_EMIT modelAboutToBeSwapped();
     QItemSelectionModel* old = selectionModel();
     disconnect(old, nullptr, this, nullptr);
     {
-        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        const QScopedValueRollback<bool> quiet(m_quietSelection, true);
         setModel(newModel);
     }
     if (old && old != selectionModel())
         old->deleteLater();
-    ConnectSelection();
+    connectSelection();
     Q_EMIT modelSwapped();
     const auto carried = [this](qsizetype pos) {
-        return pos < 0 ? QPersistentModelIndex() : QPersistentModelIndex(IndexAt(pos));
+        return pos < 0 ? QPersistentModelIndex() : QPersistentModelIndex(indexAtPosition(pos));
     };
-    m_hSelected = carried(selected);
+    m_selected = carried(selected);
     m_dragRow = QPersistentModelIndex();
     m_dropRow = QPersistentModelIndex();
     {
-        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
-        if (const QModelIndex row = IndexAt(current); row.isValid())
+        const QScopedValueRollback<bool> quiet(m_quietSelection, true);
+        if (const QModelIndex row = indexAtPosition(current); row.isValid())
             setCurrentIndex(row);
     }
     // What the commands may do depends on the rows shown.
     updateActions();
 }
 
-void OutlineView::DropFilter()
+void OutlineView::dropFilter()
 {
-    if (!IsFiltered())
+    if (!isFiltered())
         return;
-    InstallModel(m_pModel);
-    m_pFilter->SetFilterText(QString());
-    Q_EMIT FilterChanged(QString());
+    installModel(m_model);
+    m_filter->setFilterText(QString());
+    Q_EMIT filterChanged(QString());
 }
 
-QModelIndex OutlineView::RevealedAt(qsizetype pos)
+QModelIndex OutlineView::revealedAt(qsizetype pos)
 {
-    if (IsFiltered() && pos > 0 && !IndexAt(pos).isValid()) {
-        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
-        m_pFilter->Reveal(pos);
+    if (isFiltered() && pos > 0 && !indexAtPosition(pos).isValid()) {
+        const QScopedValueRollback<bool> quiet(m_quietSelection, true);
+        m_filter->reveal(pos);
     }
-    return IndexAt(pos);
+    return indexAtPosition(pos);
 }
 
 // --- notes typed in place
@@ -735,129 +735,129 @@ QModelIndex OutlineView::RevealedAt(qsizetype pos)
 // sub-note of it, and its title is edited at once. Enter in that title goes on to the next note,
 // so a list is typed without the mouse; an abandoned note leaves nothing behind.
 
-void OutlineView::StartNote(bool sub)
+void OutlineView::startNote(bool sub)
 {
-    NoteDocument* doc = GetDocument();
-    if (!doc || !m_hSelected.isValid() || state() == EditingState)
+    NoteDocument* doc = document();
+    if (!doc || !m_selected.isValid() || state() == EditingState)
         return;
     // What is typed in the shown note is its own step, before the new note's.
-    SaveCurrentNote();
-    const qsizetype selectedPos = m_nCurrentPos;
-    const QModelIndex selected = m_hSelected;
-    const OutlineRules::Place place = OutlineRules::newNotePlace(*m_pModel, selectedPos, sub);
-    const qsizetype newPos = OutlineRules::positionAt(*m_pModel, place);
+    saveCurrentNote();
+    const qsizetype selectedPos = m_currentPos;
+    const QModelIndex selected = m_selected;
+    const OutlineRules::Place place = OutlineRules::newNotePlace(*m_model, selectedPos, sub);
+    const qsizetype newPos = OutlineRules::positionAt(*m_model, place);
     // The stored level follows the selected note's, as for the catalogue's inserts.
     auto node = std::make_unique<Note>();
-    node->SetIcon(kStartedNoteIcon);
-    node->SetLevel(OutlineRules::newNoteLevel(*m_pModel, selectedPos, sub));
+    node->setIcon(kStartedNoteIcon);
+    node->setLevel(OutlineRules::newNoteLevel(*m_model, selectedPos, sub));
     std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::move(node));
-    const qsizetype before = m_pModel->GetCount();
+    const qsizetype before = m_model->count();
     // The title typed goes into this note directly: it is part of this step, and leaves and
     // returns with the note on Undo and Redo.
     auto* step = new InsertNotesCommand(
-        m_pModel, sub ? QStringLiteral("New Sub-Note") : QStringLiteral("New Note"),
-        place.parentPos, place.row, std::move(run), {1});
-    Push(step);
-    if (m_pModel->GetCount() == before)
+        m_model, sub ? QStringLiteral("New Sub-Note") : QStringLiteral("New Note"), place.parentPos,
+        place.row, std::move(run), {1});
+    push(step);
+    if (m_model->count() == before)
         return;
-    m_pStartedStep = step;
-    m_hStartedFrom = selected;
+    m_startedStep = step;
+    m_startedFrom = selected;
     if (place.parentPos == selectedPos)
         expand(selected);
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
-    doc->SetShownNote(m_nCurrentPos);
-    setCurrentIndex(IndexAt(newPos));
-    m_hStarted = currentIndex();
-    scrollTo(m_hStarted);
-    edit(m_hStarted);
+    doc->setShownNote(m_currentPos);
+    setCurrentIndex(indexAtPosition(newPos));
+    m_started = currentIndex();
+    scrollTo(m_started);
+    edit(m_started);
 }
 
-void OutlineView::EndStartedTitle(QWidget* editor, const QString& title, TitleEnd how)
+void OutlineView::endStartedTitle(QWidget* editor, const QString& title, TitleEnd how)
 {
     if (title.isEmpty() && how == TitleEnd::Text)
         return;
-    const QPersistentModelIndex started = m_hStarted;
-    m_hStarted = QModelIndex();
+    const QPersistentModelIndex started = m_started;
+    m_started = QModelIndex();
     if (editor)
         closeEditor(editor, QAbstractItemDelegate::NoHint);
-    const qsizetype pos = GetItemPosition(started);
+    const qsizetype pos = itemPosition(started);
     if (pos < 1)
         return;
     if (title.isEmpty() || how == TitleEnd::Drop) {
-        DropStartedNote(started);
+        dropStartedNote(started);
         return;
     }
-    GiveStartedTitle(pos, title);
+    giveStartedTitle(pos, title);
     switch (how) {
     case TitleEnd::Next:
-        StartNote(false);
+        startNote(false);
         break;
     case TitleEnd::Child:
-        StartNote(true);
+        startNote(true);
         break;
     case TitleEnd::Text:
-        Q_EMIT TextWanted();
+        Q_EMIT textWanted();
         break;
     default:
         break;
     }
 }
 
-void OutlineView::GiveStartedTitle(qsizetype pos, const QString& title)
+void OutlineView::giveStartedTitle(qsizetype pos, const QString& title)
 {
-    NoteDocument* doc = GetDocument();
-    const void* step = m_pStartedStep;
-    m_pStartedStep = nullptr;
+    NoteDocument* doc = document();
+    const void* step = m_startedStep;
+    m_startedStep = nullptr;
     if (!doc)
         return;
     // The title joins the step that made the note, unless something came after that step or the
     // document was saved with the note untitled: then it is a change of its own.
-    const QUndoStack& history = doc->GetHistory();
+    const QUndoStack& history = doc->history();
     const QUndoCommand* last = history.index() > 0 ? history.command(history.index() - 1) : nullptr;
     if (step && last == step && !history.isClean())
-        m_pModel->SetTitle(pos, title);
+        m_model->setTitle(pos, title);
     else
-        Push(new NoteValueCommand(m_pModel, QStringLiteral("Rename Note"), pos,
+        push(new NoteValueCommand(m_model, QStringLiteral("Rename Note"), pos,
                                   NoteValueCommand::Title, title));
 }
 
 void OutlineView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTreeView::closeEditor(editor, hint);
-    if (!m_hStarted.isValid())
+    if (!m_started.isValid())
         return;
     // Closed some other way (the focus went elsewhere): a title that was typed went in through
-    // OnEndLabelEdit and stays; without one the note goes, once the editor is gone.
-    const QPersistentModelIndex started = m_hStarted;
-    m_hStarted = QModelIndex();
+    // onEndLabelEdit and stays; without one the note goes, once the editor is gone.
+    const QPersistentModelIndex started = m_started;
+    m_started = QModelIndex();
     if (started.data().toString().isEmpty())
         QMetaObject::invokeMethod(
-            this, [this, started] { DropStartedNote(started); }, Qt::QueuedConnection);
+            this, [this, started] { dropStartedNote(started); }, Qt::QueuedConnection);
     else
-        m_pStartedStep = nullptr;
+        m_startedStep = nullptr;
 }
 
-void OutlineView::DropStartedNote(const QPersistentModelIndex& started)
+void OutlineView::dropStartedNote(const QPersistentModelIndex& started)
 {
-    NoteDocument* doc = GetDocument();
-    const void* step = m_pStartedStep;
-    m_pStartedStep = nullptr;
+    NoteDocument* doc = document();
+    const void* step = m_startedStep;
+    m_startedStep = nullptr;
     if (!doc || !started.isValid() || !step)
         return;
     // Only while the note's insert is still the last step: anything done since keeps it.
-    QUndoStack& history = doc->GetHistory();
+    QUndoStack& history = doc->history();
     const QUndoCommand* last = history.index() > 0 ? history.command(history.index() - 1) : nullptr;
     if (last != step)
         return;
-    static_cast<InsertNotesCommand*>(const_cast<QUndoCommand*>(last))->DropOnUndo();
-    const QPersistentModelIndex from = m_hStartedFrom;
-    m_nCurrentPos = 0;
-    doc->SetShownNote(0);
+    static_cast<InsertNotesCommand*>(const_cast<QUndoCommand*>(last))->dropOnUndo();
+    const QPersistentModelIndex from = m_startedFrom;
+    m_currentPos = 0;
+    doc->setShownNote(0);
     {
-        const QScopedValueRollback<bool> quiet(m_bQuietSelection, true);
+        const QScopedValueRollback<bool> quiet(m_quietSelection, true);
         history.undo();
     }
-    selectRow(from.isValid() ? QModelIndex(from) : GetRootItem());
+    selectRow(from.isValid() ? QModelIndex(from) : rootItem());
     scrollTo(currentIndex());
 }

@@ -24,8 +24,8 @@ class QItemSelectionModel;
 // document, shown through an OutlineModel over the document's node list. A row and a note are
 // tied by the note itself; positions (the root 0, the notes 1..N in outline order) are asked of
 // the model, which answers without walking the tree. While a filter is on, the pane shows the
-// model through an OutlineFilterModel; IndexAt and GetItemPosition are the only places that map
-// between the rows shown and note positions, so every command works the same on both.
+// model through an OutlineFilterModel; indexAtPosition and itemPosition are the only places that
+// map between the rows shown and note positions, so every command works the same on both.
 class OutlineView : public QTreeView
 {
     Q_OBJECT
@@ -37,37 +37,37 @@ public:
     // The document whose notes the pane shows; none until the window gives it one. The pane
     // rebuilds itself whenever the document's notes are replaced (notesReset).
     void setDocument(NoteDocument* doc);
-    NoteDocument* GetDocument() const;
-    OutlineModel* GetModel() const { return m_pModel; }
+    NoteDocument* document() const;
+    OutlineModel* outlineModel() const { return m_model; }
 
     // --- building
     // Rebuilds the tree from the document's notes and selects the first note.
-    void OnInitialUpdate();
+    void onInitialUpdate();
 
     // --- the outline's commands (OutlineClipboard, OutlineEditing, OutlineArranging,
     // OutlineTransfer, OutlineFilter) work through what follows and bring their actions up to date
     // on stateChanged, which this emits.
     void updateActions();
     // Re-reads the document's path into the root label and stores the shown note's text.
-    void OnDocumentPathChanged();
+    void onDocumentPathChanged();
 
     // --- positions and walks, all answered by the model
     // The row's outline position: 0 for the root, -1 for an index that is not a row of the pane.
-    qsizetype GetItemPosition(const QModelIndex& index) const;
-    unsigned CountDescendants(const QModelIndex& index) const;
-    QString GetItemPath(const QModelIndex& index) const;
+    qsizetype itemPosition(const QModelIndex& index) const;
+    unsigned countDescendants(const QModelIndex& index) const;
+    QString itemPath(const QModelIndex& index) const;
     // The next row in outline order, expanded or not; invalid after the last.
-    QModelIndex FindNextItem(const QModelIndex& index) const;
+    QModelIndex findNextItem(const QModelIndex& index) const;
     // The row of the note at `pos`; invalid when there is none or the filter hides it.
-    QModelIndex IndexAt(qsizetype pos) const;
+    QModelIndex indexAtPosition(qsizetype pos) const;
     // The same, first bringing a note the filter hides into sight with its ancestors (until the
     // filter string changes): for a note that Find, Undo or Redo go to.
-    QModelIndex RevealedAt(qsizetype pos);
+    QModelIndex revealedAt(qsizetype pos);
     // The picture a row shows: the note's own, or its grey copy while a cut is pending.
-    QIcon PictureOf(const QModelIndex& index) const;
+    QIcon pictureOf(const QModelIndex& index) const;
     // Expands everything below `index` down to the deepest level that may be expanded, and says
     // in the status bar when notes below that level stay folded.
-    void ExpandSubtree(const QModelIndex& index);
+    void expandSubtree(const QModelIndex& index);
     // The tree view lays out its expanded items recursively, at about 320 bytes of stack a level,
     // and a document may nest its notes to any depth. Notes at this level or deeper are never
     // expanded: their children stay folded and a note below them is shown through its ancestor
@@ -77,21 +77,21 @@ public:
     // The filter opens its rows from the top until this many below the first level are in sight.
     static constexpr qsizetype kMaxFilterRowsExpanded = 2000;
     // 0 for the root, 1 for the notes right below it.
-    int ItemLevel(const QModelIndex& index) const;
-    void CollapseRoot();
+    int itemLevel(const QModelIndex& index) const;
+    void collapseRoot();
     // Has the text pane store the text typed into the selected note (see noteTextWanted).
-    void SaveCurrentNote();
+    void saveCurrentNote();
     // The selected note's text changed under the pane: the text pane shows it afresh.
-    void showCurrentNoteAgain() { Q_EMIT currentNoteChanged(m_nCurrentPos); }
-    void RebuildTree();
+    void showCurrentNoteAgain() { Q_EMIT currentNoteChanged(m_currentPos); }
+    void rebuildTree();
     // Shows no notes until the next rebuild: the document is about to drop the ones shown.
-    void ReleaseNotes();
+    void releaseNotes();
 
-    QModelIndex GetRootItem() const;
-    QModelIndex GetSelectedItem() const { return m_hSelected; }
-    unsigned GetCurrentPos() const { return m_nCurrentPos; }
+    QModelIndex rootItem() const;
+    QModelIndex selectedItem() const { return m_selected; }
+    unsigned currentPos() const { return m_currentPos; }
     // A note is being dragged: the button is down and the pointer moved off it.
-    bool IsDragging() const { return m_dragging; }
+    bool isDragging() const { return m_dragging; }
     void setDragging(bool dragging) { m_dragging = dragging; }
     // A title is being edited in place.
     bool isEditingTitle() const { return state() == EditingState; }
@@ -102,34 +102,34 @@ public:
     void selectRow(const QModelIndex& index);
     // Positions are about to shift: nothing is written back into the shown note until the next
     // selection shows one.
-    void detachCurrentNote() { m_nCurrentPos = 0; }
+    void detachCurrentNote() { m_currentPos = 0; }
     // While the returned guard lives, the pane's own selection changes show no note: the caller
     // selects the row it means afterwards.
     [[nodiscard]] QScopedValueRollback<bool> quietSelection()
     {
-        return QScopedValueRollback<bool>(m_bQuietSelection, true);
+        return QScopedValueRollback<bool>(m_quietSelection, true);
     }
     // Whether the row is expanded with children in sight: what a paste or drop onto it goes into.
     // A filter may hide all of a note's children.
-    bool ShowsChildren(const QModelIndex& index) const;
+    bool showsChildren(const QModelIndex& index) const;
     // Whether `at` (viewport coordinates) lies on the expand arrow of `index`.
-    bool IsOnArrow(const QModelIndex& index, const QPoint& at) const;
-    bool IsFirstUpdate() const { return m_bFirstUpdate; }
+    bool isOnArrow(const QModelIndex& index, const QPoint& at) const;
+    bool isFirstUpdate() const { return m_firstUpdate; }
 
     // --- folding
-    void OnExpand();
-    void OnExpandAll();
+    void onExpand();
+    void onExpandAll();
     // Folds every note; the root stays open, and a hidden selection moves to its top-level note.
-    void OnCollapseAll();
+    void onCollapseAll();
     // Folds the note and every note below it.
-    void CollapseSubtree(const QModelIndex& index);
+    void collapseSubtree(const QModelIndex& index);
     // A blank note typed in place: after the selected note and its sub-tree, or as its last
     // child; with the root selected, first at the top, or last at the top. Its title is edited
-    // at once; see EndStartedTitle for the keys that end it.
-    void OnNewNoteBelow() { StartNote(false); }
-    void OnNewSubNote() { StartNote(true); }
+    // at once; see endStartedTitle for the keys that end it.
+    void onNewNoteBelow() { startNote(false); }
+    void onNewSubNote() { startNote(true); }
     // The note whose title is being typed right after it was started, or invalid.
-    QModelIndex GetStartedNote() const { return m_hStarted; }
+    QModelIndex startedNote() const { return m_started; }
     // How typing the title of a started note ends.
     enum class TitleEnd
     {
@@ -141,22 +141,22 @@ public:
     };
     // Ends the title being typed in `editor` for a started note. An empty title drops the note
     // whatever the key was, except Tab, which keeps waiting for a title.
-    void EndStartedTitle(QWidget* editor, const QString& title, TitleEnd how);
+    void endStartedTitle(QWidget* editor, const QString& title, TitleEnd how);
 
     // Gives the selected note a new title; an empty name or the root changes nothing.
-    void RenameSelected(const QString& newName);
+    void renameSelected(const QString& newName);
     // Shows the grey picture of a cut note (`mark`) or its own picture again. Only the note icons
     // 2 to 20 have grey copies; any other keeps its picture.
-    void MarkItem(const QModelIndex& index, bool mark);
+    void markItem(const QModelIndex& index, bool mark);
 
     // Selects the note at outline position `pos` (0: the root), as a click on it would; a note
     // the filter hides is brought into sight.
-    void SelectPosition(qsizetype pos);
+    void selectPosition(qsizetype pos);
 
     // --- the filter's rows (OutlineFilter decides what they show)
-    QString GetFilterText() const;
-    bool IsFiltered() const;
-    OutlineFilterModel* GetFilterModel() const { return m_pFilter; }
+    QString filterText() const;
+    bool isFiltered() const;
+    OutlineFilterModel* filterModel() const { return m_filter; }
     // Shows the filter's rows or the whole outline's, carrying the rows the pane remembers over.
     void showFiltered(bool filtered);
     // Selects `index` as the pane's own change, showing no note for it: the note shown stays.
@@ -164,28 +164,28 @@ public:
     // Lays the rows out once the expansions about to come are recorded.
     void layOutLater() { scheduleDelayedItemsLayout(); }
     // Says in the status bar that notes below the deepest level that may be expanded stay folded.
-    void ReportExpandLimit();
+    void reportExpandLimit();
 
     // Whether the outline pane itself (not a rename box in it) has the keyboard focus, or had it
     // when the menu now open took it.
-    bool HasKeyboardFocus() const;
+    bool hasKeyboardFocus() const;
     // The box a title is being typed in, while it has the keyboard focus; otherwise null.
-    QLineEdit* RenameBoxWithFocus() const;
+    QLineEdit* renameBoxWithFocus() const;
 
     // The full title of the note under `pos` (viewport coordinates) when the pane cuts it off,
     // otherwise empty: the outline's tooltip.
-    QString ToolTipAt(const QPoint& pos) const;
+    QString toolTipAt(const QPoint& pos) const;
 
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     int sizeHintForColumn(int column) const override;
 
 Q_SIGNALS:
     // The selected row changed (a click, the keys, or the program).
-    void SelectionMoved();
+    void selectionMoved();
     // Tab ended the title of a started note: the user goes on with its text.
-    void TextWanted();
+    void textWanted();
     // The filter string changed (empty: the filter is off).
-    void FilterChanged(const QString& text);
+    void filterChanged(const QString& text);
     // The selection, the notes shown or the focus changed: what the outline's commands may do
     // may have changed.
     void stateChanged();
@@ -215,42 +215,42 @@ protected:
 private:
     friend class OutlineItemDelegate;
     // Shows `model` (the outline's or the filter's), carrying the rows the pane remembers over.
-    void InstallModel(QAbstractItemModel* model);
+    void installModel(QAbstractItemModel* model);
     // Leaves the filter without restoring anything: the notes shown are about to go.
-    void DropFilter();
-    void ConnectSelection();
+    void dropFilter();
+    void connectSelection();
     // Pushes `command` on the document's history, which carries it out.
-    void Push(class QUndoCommand* command);
-    void OnSelChanged(const QModelIndex& current);
+    void push(class QUndoCommand* command);
+    void onSelChanged(const QModelIndex& current);
     // Folds a row the user or the view expanded below the deepest level that may be expanded.
-    void OnItemExpanded(const QModelIndex& index);
-    void OnEndLabelEdit(const QString& text);
-    void StartNote(bool sub);
+    void onItemExpanded(const QModelIndex& index);
+    void onEndLabelEdit(const QString& text);
+    void startNote(bool sub);
     // Gives the started note at `pos` the title typed for it.
-    void GiveStartedTitle(qsizetype pos, const QString& title);
+    void giveStartedTitle(qsizetype pos, const QString& title);
     // Takes the started note at `started` away again, with its step in the history.
-    void DropStartedNote(const QPersistentModelIndex& started);
+    void dropStartedNote(const QPersistentModelIndex& started);
 
-    OutlineModel* m_pModel = nullptr;
+    OutlineModel* m_model = nullptr;
     // Guarded: a document that goes first leaves the pane without one, as if never given.
     QPointer<NoteDocument> m_document;
-    OutlineFilterModel* m_pFilter = nullptr;
-    bool m_bShowLines = true;
-    // Set while ExpandSubtree expands, which keeps to the limit by itself.
-    bool m_bExpandingSubtree = false;
+    OutlineFilterModel* m_filter = nullptr;
+    bool m_showLines = true;
+    // Set while expandSubtree expands, which keeps to the limit by itself.
+    bool m_expandingSubtree = false;
     // Set while the pane selects a row itself and handles the change on its own.
-    bool m_bQuietSelection = false;
-    bool m_bFirstUpdate = true;
+    bool m_quietSelection = false;
+    bool m_firstUpdate = true;
     bool m_dragging = false;
     // The dragged row and the one lit as its drop target.
     QPersistentModelIndex m_dragRow;
     QPersistentModelIndex m_dropRow;
-    QPersistentModelIndex m_hSelected;
+    QPersistentModelIndex m_selected;
     // A note started in place while its title is typed, the note selected before it and its step
     // in the history (compared, never followed, since the history owns it).
-    QPersistentModelIndex m_hStarted;
-    QPersistentModelIndex m_hStartedFrom;
-    const void* m_pStartedStep = nullptr;
-    unsigned m_nCurrentPos = 0;
-    QString m_strRootPath;
+    QPersistentModelIndex m_started;
+    QPersistentModelIndex m_startedFrom;
+    const void* m_startedStep = nullptr;
+    unsigned m_currentPos = 0;
+    QString m_rootPath;
 };

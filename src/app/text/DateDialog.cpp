@@ -34,19 +34,19 @@ DateDialog::DateDialog(QWidget* parent) : QDialog(parent)
         m_view->installEventFilter(this);
         m_view->viewport()->installEventFilter(this);
     }
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this, &DateDialog::OnSelectionChanged);
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, &DateDialog::onSelectionChanged);
     // The calendar takes Enter for itself; in a dialog Enter means OK.
     connect(m_calendar, &QCalendarWidget::activated, this, [this] { accept(); });
 
-    StartRun(QDate::currentDate());
-    SyncCalendar();
+    startRun(QDate::currentDate());
+    syncCalendar();
     m_calendar->setFocus();
 }
 
 bool DateDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
-        m_bExtendByKey = static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier;
+        m_extendByKey = static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier;
         return false;
     }
     if (watched != m_view->viewport())
@@ -58,40 +58,40 @@ bool DateDialog::eventFilter(QObject* watched, QEvent* event)
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() != Qt::LeftButton)
             return false;
-        const QDate day = DateOfCell(m_view->indexAt(mouse->position().toPoint()));
+        const QDate day = dateOfCell(m_view->indexAt(mouse->position().toPoint()));
         if (!day.isValid())
             return false;
-        m_bExtendByKey = false;
+        m_extendByKey = false;
         if (mouse->modifiers() & Qt::ShiftModifier)
-            ExtendRun(day);
+            extendRun(day);
         else
-            StartRun(day);
-        m_bDragging = true;
-        MarkEndCell();
+            startRun(day);
+        m_dragging = true;
+        markEndCell();
         return true;
     }
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_bDragging || !(mouse->buttons() & Qt::LeftButton))
+        if (!m_dragging || !(mouse->buttons() & Qt::LeftButton))
             return false;
-        const QDate day = DateOfCell(m_view->indexAt(mouse->position().toPoint()));
+        const QDate day = dateOfCell(m_view->indexAt(mouse->position().toPoint()));
         if (day.isValid()) {
-            ExtendRun(day);
-            MarkEndCell();
+            extendRun(day);
+            markEndCell();
         }
         return true;
     }
     case QEvent::MouseButtonRelease: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (!m_bDragging || mouse->button() != Qt::LeftButton)
+        if (!m_dragging || mouse->button() != Qt::LeftButton)
             return false;
-        m_bDragging = false;
-        const QDate day = DateOfCell(m_view->indexAt(mouse->position().toPoint()));
+        m_dragging = false;
+        const QDate day = dateOfCell(m_view->indexAt(mouse->position().toPoint()));
         if (day.isValid())
-            ExtendRun(day);
+            extendRun(day);
         // Only now may the page turn, when the run ends on a neighbouring month's day: turning
         // it under a pressed mouse would move the days away from the pointer.
-        SyncCalendar();
+        syncCalendar();
         return true;
     }
     default:
@@ -99,55 +99,55 @@ bool DateDialog::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
-void DateDialog::OnSelectionChanged()
+void DateDialog::onSelectionChanged()
 {
-    if (m_bSyncing || m_bDragging)
+    if (m_syncing || m_dragging)
         return;
     const QDate day = m_calendar->selectedDate();
-    if (!m_bExtendByKey) {
-        StartRun(day);
+    if (!m_extendByKey) {
+        startRun(day);
         return;
     }
-    ExtendRun(day);
+    extendRun(day);
     // A step past the fifth day leaves the selection where the run ends.
     if (m_end != day)
-        SyncCalendar();
+        syncCalendar();
 }
 
-void DateDialog::StartRun(const QDate& day)
+void DateDialog::startRun(const QDate& day)
 {
     m_anchor = day;
     m_end = day;
-    ShowRun();
+    showRun();
 }
 
-void DateDialog::ExtendRun(const QDate& day)
+void DateDialog::extendRun(const QDate& day)
 {
     const qint64 reach = kMaxRunDays - 1;
     m_end = m_anchor.addDays(std::clamp(m_anchor.daysTo(day), -reach, reach));
-    ShowRun();
+    showRun();
 }
 
-void DateDialog::ShowRun()
+void DateDialog::showRun()
 {
     QTextCharFormat inRun;
     inRun.setBackground(m_calendar->palette().brush(QPalette::Active, QPalette::Highlight));
     inRun.setForeground(m_calendar->palette().brush(QPalette::Active, QPalette::HighlightedText));
     m_calendar->setDateTextFormat(QDate(), QTextCharFormat());
-    for (QDate day = GetFirstDay(); day <= GetLastDay(); day = day.addDays(1))
+    for (QDate day = firstDay(); day <= lastDay(); day = day.addDays(1))
         m_calendar->setDateTextFormat(day, inRun);
 }
 
-void DateDialog::SyncCalendar()
+void DateDialog::syncCalendar()
 {
-    m_bSyncing = true;
+    m_syncing = true;
     m_calendar->setSelectedDate(m_end);
-    m_bSyncing = false;
+    m_syncing = false;
 }
 
-void DateDialog::MarkEndCell()
+void DateDialog::markEndCell()
 {
-    const QModelIndex cell = CellOfDate(m_end);
+    const QModelIndex cell = cellOfDate(m_end);
     if (cell.isValid())
         m_view->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
 }
@@ -155,7 +155,7 @@ void DateDialog::MarkEndCell()
 // The grid holds the days in reading order, a week to a row, below a row of weekday names. Its
 // first cell holding 1 is the shown month's first day: the days before it are the previous
 // month's last ones, never below 22.
-QModelIndex DateDialog::FirstOfMonthCell() const
+QModelIndex DateDialog::firstOfMonthCell() const
 {
     const QAbstractItemModel* model = m_view->model();
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -169,9 +169,9 @@ QModelIndex DateDialog::FirstOfMonthCell() const
     return {};
 }
 
-QDate DateDialog::DateOfCell(const QModelIndex& cell) const
+QDate DateDialog::dateOfCell(const QModelIndex& cell) const
 {
-    const QModelIndex first = FirstOfMonthCell();
+    const QModelIndex first = firstOfMonthCell();
     if (!cell.isValid() || !first.isValid())
         return {};
     const int columns = m_view->model()->columnCount();
@@ -186,9 +186,9 @@ QDate DateDialog::DateOfCell(const QModelIndex& cell) const
     return day;
 }
 
-QModelIndex DateDialog::CellOfDate(const QDate& day) const
+QModelIndex DateDialog::cellOfDate(const QDate& day) const
 {
-    const QModelIndex first = FirstOfMonthCell();
+    const QModelIndex first = firstOfMonthCell();
     if (!first.isValid())
         return {};
     const QAbstractItemModel* model = m_view->model();
@@ -198,15 +198,15 @@ QModelIndex DateDialog::CellOfDate(const QDate& day) const
     if (position < 0 || position >= qint64(model->rowCount()) * columns)
         return {};
     const QModelIndex cell = model->index(int(position / columns), int(position % columns));
-    return DateOfCell(cell) == day ? cell : QModelIndex();
+    return dateOfCell(cell) == day ? cell : QModelIndex();
 }
 
-bool RunSelectDateDialog(QDate& first, QDate& last, QWidget* parent)
+bool runSelectDateDialog(QDate& first, QDate& last, QWidget* parent)
 {
     DateDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    first = dialog.GetFirstDay();
-    last = dialog.GetLastDay();
+    first = dialog.firstDay();
+    last = dialog.lastDay();
     return true;
 }

@@ -22,34 +22,34 @@ public:
     explicit DateDialog(QWidget* parent = nullptr);
 
     // The run's first and last day, equal for one day.
-    QDate GetFirstDay() const { return qMin(m_anchor, m_end); }
-    QDate GetLastDay() const { return qMax(m_anchor, m_end); }
+    QDate firstDay() const { return qMin(m_anchor, m_end); }
+    QDate lastDay() const { return qMax(m_anchor, m_end); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnSelectionChanged();
-    void StartRun(const QDate& day);
-    void ExtendRun(const QDate& day);
-    void ShowRun();
+    void onSelectionChanged();
+    void startRun(const QDate& day);
+    void extendRun(const QDate& day);
+    void showRun();
     // Moves the calendar's own selection to the run's moving end, turning the page to it.
-    void SyncCalendar();
+    void syncCalendar();
     // The calendar's own selection on the moving end while the mouse is down; the page stays.
-    void MarkEndCell();
-    QModelIndex FirstOfMonthCell() const;
-    QDate DateOfCell(const QModelIndex& cell) const;
-    QModelIndex CellOfDate(const QDate& day) const;
+    void markEndCell();
+    QModelIndex firstOfMonthCell() const;
+    QDate dateOfCell(const QModelIndex& cell) const;
+    QModelIndex cellOfDate(const QDate& day) const;
 
     QCalendarWidget* m_calendar;
     QTableView* m_view;
     QDate m_anchor;
     QDate m_end;
-    bool m_bExtendByKey = false;
-    bool m_bDragging = false;
-    bool m_bSyncing = false;
+    bool m_extendByKey = false;
+    bool m_dragging = false;
+    bool m_syncing = false;
 };
 
 // Runs the dialog; after true `first`/`last` are the chosen run's first and last day (equal for one
 // day).
-bool RunSelectDateDialog(QDate& first, QDate& last, QWidget* parent);
+bool runSelectDateDialog(QDate& first, QDate& last, QWidget* parent);

@@ -190,18 +190,18 @@ void FindBar::open(bool replaceMode)
         const QSignalBlocker quiet3(m_regex);
         const QSignalBlocker quiet4(m_titles);
         const QSignalBlocker quiet5(m_replaceEdit);
-        const SearchOptions& options = m_view->GetSearchOptions();
+        const SearchOptions& options = m_view->searchOptions();
         m_matchCase->setChecked(options.matchCase);
         m_wholeWords->setChecked(options.wholeWords);
         m_regex->setChecked(options.regex);
-        m_titles->setChecked(m_view->IsSearchingTitles());
+        m_titles->setChecked(m_view->isSearchingTitles());
         m_replaceEdit->setText(m_view->replaceText());
     }
-    QString find = m_view ? m_view->GetSelectedText() : QString();
+    QString find = m_view ? m_view->selectedNoteText() : QString();
     if (find.contains(QChar::ParagraphSeparator) || find.contains(QLatin1Char('\n')))
         find.clear();
     if (find.isEmpty() && m_view)
-        find = m_view->GetFindString();
+        find = m_view->findString();
     fillRecentFinds();
     {
         const QSignalBlocker quiet(m_findCombo);
@@ -231,7 +231,7 @@ void FindBar::watchDocument()
         return;
     // A step done, undone or redone anywhere in the notes (Replace All, a rename, a move) and
     // notes replaced as a whole change what there is to count.
-    connect(&doc->GetHistory(), &QUndoStack::indexChanged, this, [this] { scheduleUpdate(true); });
+    connect(&doc->history(), &QUndoStack::indexChanged, this, [this] { scheduleUpdate(true); });
     connect(doc, &NoteDocument::notesReset, this, [this] { scheduleUpdate(true); });
 }
 
@@ -277,13 +277,13 @@ const SearchPattern* FindBar::pattern()
         m_patternFind = find;
         m_patternOptions = options;
     }
-    return m_pattern->IsValid() ? m_pattern.get() : nullptr;
+    return m_pattern->isValid() ? m_pattern.get() : nullptr;
 }
 
 void FindBar::updateButtons()
 {
     const SearchPattern* valid = pattern();
-    const QString error = m_pattern->ErrorString();
+    const QString error = m_pattern->errorString();
     m_patternError->setText(error.isEmpty() ? QString()
                                             : QStringLiteral("Not a valid regular expression: ") +
                                                   error + QLatin1Char('.'));
@@ -296,7 +296,7 @@ void FindBar::rememberFind()
 {
     if (!m_view || m_findCombo->currentText().isEmpty())
         return;
-    m_view->AddRecentFind(m_findCombo->currentText());
+    m_view->addRecentFind(m_findCombo->currentText());
     fillRecentFinds();
 }
 
@@ -307,7 +307,7 @@ void FindBar::fillRecentFinds()
     const QString text = m_findCombo->currentText();
     const QSignalBlocker quiet(m_findCombo);
     m_findCombo->clear();
-    m_findCombo->addItems(m_view->GetRecentFinds().List());
+    m_findCombo->addItems(m_view->recentFinds().list());
     m_findCombo->setCurrentIndex(-1);
     m_findCombo->setEditText(text);
 }
@@ -320,7 +320,7 @@ void FindBar::findNext()
     }
     pushSearch();
     rememberFind();
-    m_view->OnEditFindNext();
+    m_view->onEditFindNext();
 }
 
 void FindBar::findPrevious()
@@ -331,7 +331,7 @@ void FindBar::findPrevious()
     }
     pushSearch();
     rememberFind();
-    m_view->OnEditFindPrevious();
+    m_view->onEditFindPrevious();
 }
 
 void FindBar::replace()
@@ -422,14 +422,14 @@ qsizetype FindBar::matchesIn(QStringView text) const
     qsizetype n = 0;
     TextMatch match;
     for (qsizetype from = 0;;) {
-        switch (m_pattern->FindIn(text, from, match)) {
+        switch (m_pattern->findIn(text, from, match)) {
         case SearchResult::NoMatch:
             return n;
         case SearchResult::TooComplex:
             return -1;
         case SearchResult::Match:
             ++n;
-            from = match.End();
+            from = match.end();
             break;
         }
     }
@@ -437,9 +437,9 @@ qsizetype FindBar::matchesIn(QStringView text) const
 
 qsizetype FindBar::matchesInNote(qsizetype pos) const
 {
-    const Note* note = m_view->noteDocument()->GetNodeList().GetAt(pos);
-    const qsizetype inTitle = m_titles->isChecked() ? matchesIn(note->GetTitle()) : 0;
-    const qsizetype inText = inTitle < 0 ? -1 : matchesIn(note->GetText());
+    const Note* note = m_view->noteDocument()->nodeList().at(pos);
+    const qsizetype inTitle = m_titles->isChecked() ? matchesIn(note->title()) : 0;
+    const qsizetype inText = inTitle < 0 ? -1 : matchesIn(note->text());
     return inText < 0 ? -1 : inTitle + inText;
 }
 
@@ -449,14 +449,14 @@ void FindBar::highlightShownNote()
         return;
     QList<QTextEdit::ExtraSelection> selections;
     if (pattern()) {
-        const QString text = m_view->GetWindowText();
+        const QString text = m_view->noteText();
         QTextCharFormat format;
         format.setBackground(QColor(255, 230, 120));
         TextMatch match;
-        for (qsizetype from = 0; m_pattern->FindIn(text, from, match) == SearchResult::Match;
-             from = match.End()) {
+        for (qsizetype from = 0; m_pattern->findIn(text, from, match) == SearchResult::Match;
+             from = match.end()) {
             QTextEdit::ExtraSelection selection;
-            selection.cursor = m_view->cursorForRange(int(match.start), int(match.End()));
+            selection.cursor = m_view->cursorForRange(int(match.start), int(match.end()));
             selection.format = format;
             selections.append(selection);
             // A note with tens of thousands of matches is marked as far as anyone looks.
@@ -481,7 +481,7 @@ void FindBar::startCount()
         showCount();
         return;
     }
-    const qsizetype count = doc->GetNodeList().GetCount();
+    const qsizetype count = doc->nodeList().count();
     m_perNote.assign(size_t(count + 1), 0);
     m_counting = true;
     if (count < kCountInBackgroundFrom) {
@@ -498,14 +498,14 @@ void FindBar::startCount()
 void FindBar::countSlice()
 {
     const NoteDocument* doc = m_view ? m_view->noteDocument() : nullptr;
-    if (!doc || !pattern() || qsizetype(m_perNote.size()) != doc->GetNodeList().GetCount() + 1) {
+    if (!doc || !pattern() || qsizetype(m_perNote.size()) != doc->nodeList().count() + 1) {
         // The notes changed under the count: start again.
         scheduleUpdate(true);
         return;
     }
     QElapsedTimer clock;
     clock.start();
-    const qsizetype count = doc->GetNodeList().GetCount();
+    const qsizetype count = doc->nodeList().count();
     while (m_countedTo < count) {
         ++m_countedTo;
         m_perNote[size_t(m_countedTo)] = matchesInNote(m_countedTo);
@@ -528,17 +528,17 @@ void FindBar::showCount()
 QString FindBar::countText() const
 {
     // Not known while a count is on its way or due.
-    if (!m_view || !m_pattern || !m_pattern->IsValid() || m_counting || m_recountWanted)
+    if (!m_view || !m_pattern || !m_pattern->isValid() || m_counting || m_recountWanted)
         return QString();
     const NoteDocument* doc = m_view->noteDocument();
     if (!doc)
         return QString();
-    const qsizetype shown = doc->GetShownNote();
+    const qsizetype shown = doc->shownNote();
     const bool titles = m_titles->isChecked();
     // The shown note as the pane holds it, typing included.
-    const QString title = shown != 0 ? doc->GetNodeList().GetAt(shown)->GetTitle() : QString();
+    const QString title = shown != 0 ? doc->nodeList().at(shown)->title() : QString();
     const qsizetype titleMatches = shown != 0 && titles ? matchesIn(title) : 0;
-    const QString text = m_view->GetWindowText();
+    const QString text = m_view->noteText();
     const qsizetype textMatches = matchesIn(text);
     if (titleMatches < 0 || textMatches < 0)
         return QStringLiteral("Too complex");
@@ -564,17 +564,17 @@ QString FindBar::countText() const
     qsizetype ordinal = 0;
     if (m_view->isTitleMatchCurrent()) {
         TextMatch match;
-        for (qsizetype from = 0; m_pattern->FindIn(title, from, match) == SearchResult::Match &&
+        for (qsizetype from = 0; m_pattern->findIn(title, from, match) == SearchResult::Match &&
                                  match.start <= m_view->titleMatchStart();
-             from = match.End())
+             from = match.end())
             ++ordinal;
     } else {
         const std::optional<TextMatch> selected = m_view->selectedTextRange();
         TextMatch match;
         if (selected) {
             qsizetype k = 0;
-            for (qsizetype from = 0; m_pattern->FindIn(text, from, match) == SearchResult::Match;
-                 from = match.End()) {
+            for (qsizetype from = 0; m_pattern->findIn(text, from, match) == SearchResult::Match;
+                 from = match.end()) {
                 ++k;
                 if (match.start == selected->start && match.length == selected->length) {
                     ordinal = titleMatches + k;

@@ -13,7 +13,7 @@ namespace {
 
 // The characters the text document turns into a paragraph break when text is put in (besides
 // CR LF, which becomes one break too).
-bool IsLoneBreak(char16_t ch)
+bool isLoneBreak(char16_t ch)
 {
     return ch == u'\r' || ch == u'\n' || ch == 0x2029 || ch == 0xFDD0 || ch == 0xFDD1;
 }
@@ -24,7 +24,7 @@ NoteTextEdit::NoteTextEdit(QWidget* parent) : QPlainTextEdit(parent)
 {
     m_contentsChange =
         connect(document(), &QTextDocument::contentsChange, this,
-                [this](int pos, int removed, int added) { OnContentsChange(pos, removed, added); });
+                [this](int pos, int removed, int added) { onContentsChange(pos, removed, added); });
 }
 
 NoteTextEdit::~NoteTextEdit()
@@ -33,7 +33,7 @@ NoteTextEdit::~NoteTextEdit()
     disconnect(m_contentsChange);
 }
 
-std::vector<NoteTextEdit::LoneBreak> NoteTextEdit::LoneBreaksOf(const QString& text, int at)
+std::vector<NoteTextEdit::LoneBreak> NoteTextEdit::loneBreaksOf(const QString& text, int at)
 {
     std::vector<LoneBreak> breaks;
     int pos = at;
@@ -41,30 +41,30 @@ std::vector<NoteTextEdit::LoneBreak> NoteTextEdit::LoneBreaksOf(const QString& t
         const char16_t ch = text.at(i).unicode();
         if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
             ++i;
-        else if (IsLoneBreak(ch))
+        else if (isLoneBreak(ch))
             breaks.push_back({pos, ch});
     }
     return breaks;
 }
 
-int NoteTextEdit::RawLength() const
+int NoteTextEdit::rawLength() const
 {
     // The document counts one more paragraph separator than it holds.
     return document()->characterCount() - 1;
 }
 
-void NoteTextEdit::OnContentsChange(int pos, int removed, int added)
+void NoteTextEdit::onContentsChange(int pos, int removed, int added)
 {
-    const int oldLength = m_nRawLength;
-    m_nRawLength = RawLength();
-    if (m_bSettingText)
+    const int oldLength = m_rawLength;
+    m_rawLength = rawLength();
+    if (m_settingText)
         return;
 
     // A change at the end may be reported as reaching past it.
     pos = std::clamp(pos, 0, oldLength);
     removed = std::clamp(removed, 0, oldLength - pos);
-    added = std::clamp(added, 0, m_nRawLength - pos);
-    if (oldLength - removed + added != m_nRawLength) {
+    added = std::clamp(added, 0, m_rawLength - pos);
+    if (oldLength - removed + added != m_rawLength) {
         // Positions can no longer be told apart: plain CR LF everywhere is still sound text.
         m_loneBreaks.clear();
     } else {
@@ -76,10 +76,10 @@ void NoteTextEdit::OnContentsChange(int pos, int removed, int added)
             it->pos += added - removed;
         m_loneBreaks.erase(first, last);
     }
-    OnEditChange();
+    onEditChange();
 }
 
-QString NoteTextEdit::ToWindowsText(const QString& raw, int at) const
+QString NoteTextEdit::toWindowsText(const QString& raw, int at) const
 {
     if (m_loneBreaks.empty()) {
         QString text = raw;
@@ -106,23 +106,23 @@ QString NoteTextEdit::ToWindowsText(const QString& raw, int at) const
     return text;
 }
 
-int NoteTextEdit::ToOffset(int position) const
+int NoteTextEdit::toOffset(int position) const
 {
-    position = std::clamp(position, 0, RawLength());
+    position = std::clamp(position, 0, rawLength());
     const int breaks = document()->findBlock(position).blockNumber();
     const auto lone = std::lower_bound(m_loneBreaks.begin(), m_loneBreaks.end(), position,
                                        [](const LoneBreak& b, int p) { return b.pos < p; });
     return position + breaks - int(lone - m_loneBreaks.begin());
 }
 
-int NoteTextEdit::ToPosition(int offset) const
+int NoteTextEdit::toPosition(int offset) const
 {
     // The last position at or before the offset; an offset between CR and LF falls before both.
     int low = 0;
-    int high = RawLength();
+    int high = rawLength();
     while (low < high) {
         const int mid = low + (high - low + 1) / 2;
-        if (ToOffset(mid) <= offset)
+        if (toOffset(mid) <= offset)
             low = mid;
         else
             high = mid - 1;
@@ -130,43 +130,43 @@ int NoteTextEdit::ToPosition(int offset) const
     return low;
 }
 
-QString NoteTextEdit::GetWindowText() const
+QString NoteTextEdit::noteText() const
 {
-    return ToWindowsText(document()->toRawText(), 0);
+    return toWindowsText(document()->toRawText(), 0);
 }
 
-void NoteTextEdit::SetWindowText(const QString& text)
+void NoteTextEdit::setNoteText(const QString& text)
 {
-    m_bSettingText = true;
+    m_settingText = true;
     setPlainText(text);
-    m_bSettingText = false;
-    m_loneBreaks = LoneBreaksOf(text, 0);
-    m_nRawLength = RawLength();
+    m_settingText = false;
+    m_loneBreaks = loneBreaksOf(text, 0);
+    m_rawLength = rawLength();
 }
 
-int NoteTextEdit::GetWindowTextLength() const
+int NoteTextEdit::noteTextLength() const
 {
-    return ToOffset(RawLength());
+    return toOffset(rawLength());
 }
 
-void NoteTextEdit::GetSel(int& start, int& end) const
+void NoteTextEdit::getSelection(int& start, int& end) const
 {
     const QTextCursor cursor = textCursor();
-    start = ToOffset(cursor.selectionStart());
-    end = ToOffset(cursor.selectionEnd());
+    start = toOffset(cursor.selectionStart());
+    end = toOffset(cursor.selectionEnd());
 }
 
-void NoteTextEdit::SetSel(int start, int end)
+void NoteTextEdit::setSelection(int start, int end)
 {
     QTextCursor cursor = textCursor();
     if (start < 0) {
         cursor.clearSelection();
     } else {
-        const int length = GetWindowTextLength();
+        const int length = noteTextLength();
         if (end < 0 || end > length)
             end = length;
-        cursor.setPosition(ToPosition(std::min(start, length)));
-        cursor.setPosition(ToPosition(end), QTextCursor::KeepAnchor);
+        cursor.setPosition(toPosition(std::min(start, length)));
+        cursor.setPosition(toPosition(end), QTextCursor::KeepAnchor);
     }
     setTextCursor(cursor);
     ensureCursorVisible();
@@ -175,18 +175,18 @@ void NoteTextEdit::SetSel(int start, int end)
 QTextCursor NoteTextEdit::cursorForRange(int start, int end) const
 {
     QTextCursor cursor(document());
-    cursor.setPosition(ToPosition(start));
-    cursor.setPosition(ToPosition(end), QTextCursor::KeepAnchor);
+    cursor.setPosition(toPosition(start));
+    cursor.setPosition(toPosition(end), QTextCursor::KeepAnchor);
     return cursor;
 }
 
-QString NoteTextEdit::GetSelectedText() const
+QString NoteTextEdit::selectedNoteText() const
 {
     const QTextCursor cursor = textCursor();
-    return ToWindowsText(cursor.selectedText(), cursor.selectionStart());
+    return toWindowsText(cursor.selectedText(), cursor.selectionStart());
 }
 
-void NoteTextEdit::ReplaceSel(const QString& text, bool canUndo)
+void NoteTextEdit::replaceSelection(const QString& text, bool canUndo)
 {
     QTextCursor cursor = textCursor();
     const int at = cursor.selectionStart();
@@ -195,27 +195,22 @@ void NoteTextEdit::ReplaceSel(const QString& text, bool canUndo)
     cursor.insertText(text);
     if (!canUndo)
         document()->setUndoRedoEnabled(true);
-    const std::vector<LoneBreak> inserted = LoneBreaksOf(text, at);
+    const std::vector<LoneBreak> inserted = loneBreaksOf(text, at);
     const auto where = std::lower_bound(m_loneBreaks.begin(), m_loneBreaks.end(), at,
                                         [](const LoneBreak& b, int p) { return b.pos < p; });
     m_loneBreaks.insert(where, inserted.begin(), inserted.end());
     setTextCursor(cursor);
 }
 
-bool NoteTextEdit::CanUndo() const
+bool NoteTextEdit::isUndoAvailable() const
 {
     return document()->isUndoAvailable();
 }
 
-void NoteTextEdit::Undo()
+void NoteTextEdit::undoIfAvailable()
 {
-    if (CanUndo())
+    if (isUndoAvailable())
         undo();
-}
-
-void NoteTextEdit::SetReadOnly(bool readOnly)
-{
-    setReadOnly(readOnly);
 }
 
 void NoteTextEdit::keyPressEvent(QKeyEvent* event)

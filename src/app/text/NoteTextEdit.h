@@ -21,32 +21,30 @@ public:
     explicit NoteTextEdit(QWidget* parent = nullptr);
     ~NoteTextEdit() override;
 
-    QString GetWindowText() const;
+    QString noteText() const;
     // Shows `text` as it is. Not an edit: no change notification, and nothing left to undo.
-    void SetWindowText(const QString& text);
-    int GetWindowTextLength() const;
+    void setNoteText(const QString& text);
+    int noteTextLength() const;
 
     // The selection, start <= end; both equal the caret offset when nothing is selected.
-    void GetSel(int& start, int& end) const;
+    void getSelection(int& start, int& end) const;
     // Selects start..end with the caret at `end` and scrolls the caret into view. A negative
     // `end` means the end of the text; a negative `start` only removes the selection. Offsets
     // past the end are taken as the end.
-    void SetSel(int start, int end);
-    QString GetSelectedText() const;
-    // A cursor over the offsets `start` to `end` of the text as GetWindowText gives it.
+    void setSelection(int start, int end);
+    QString selectedNoteText() const;
+    // A cursor over the offsets `start` to `end` of the text as noteText gives it.
     QTextCursor cursorForRange(int start, int end) const;
     // Replaces the selection with `text`, or inserts it at the caret; the caret ends up after it.
     // Without `canUndo` the pane's Undo cannot take it back, nor anything done before it.
-    void ReplaceSel(const QString& text, bool canUndo);
+    void replaceSelection(const QString& text, bool canUndo);
 
-    bool CanUndo() const;
-    void Undo();
-    void SetReadOnly(bool readOnly);
-    bool IsReadOnly() const { return isReadOnly(); }
+    bool isUndoAvailable() const;
+    void undoIfAvailable();
 
 protected:
-    // Called after every change of the text except those SetWindowText makes.
-    virtual void OnEditChange() {}
+    // Called after every change of the text except those setNoteText makes.
+    virtual void onEditChange() {}
 
     void keyPressEvent(QKeyEvent* event) override;
     // A note is plain text: a paste or a drop takes the text of what comes, nothing else, and
@@ -63,16 +61,16 @@ private:
         char16_t ch;
     };
 
-    static std::vector<LoneBreak> LoneBreaksOf(const QString& text, int at);
-    void OnContentsChange(int pos, int removed, int added);
-    QString ToWindowsText(const QString& raw, int at) const;
-    int RawLength() const;
+    static std::vector<LoneBreak> loneBreaksOf(const QString& text, int at);
+    void onContentsChange(int pos, int removed, int added);
+    QString toWindowsText(const QString& raw, int at) const;
+    int rawLength() const;
     // Widget position <-> offset in the CR LF text.
-    int ToOffset(int position) const;
-    int ToPosition(int offset) const;
+    int toOffset(int position) const;
+    int toPosition(int offset) const;
 
     std::vector<LoneBreak> m_loneBreaks; // sorted by pos
-    int m_nRawLength = 0;
-    bool m_bSettingText = false;
+    int m_rawLength = 0;
+    bool m_settingText = false;
     QMetaObject::Connection m_contentsChange;
 };

@@ -24,10 +24,10 @@ NoteTextView::NoteTextView(QWidget* parent) : NoteTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    KeepSelectionVisibleUnfocused();
+    keepSelectionVisibleUnfocused();
 
-    m_recentFinds.Load();
-    m_bSearchTitles = Registry::FindInTitles.Get() != 0;
+    m_recentFinds.load();
+    m_searchTitles = Registry::FindInTitles.value() != 0;
     // What the Edit commands can do follows the selection, the undo steps and the clipboard.
     connect(this, &QPlainTextEdit::copyAvailable, this, [this] { updateActions(); });
     connect(this, &QPlainTextEdit::undoAvailable, this, [this] { updateActions(); });
@@ -36,26 +36,26 @@ NoteTextView::NoteTextView(QWidget* parent) : NoteTextEdit(parent)
             [this] { updateActions(); });
 }
 
-void NoteTextView::OnDatesSpecify()
+void NoteTextView::onDatesSpecify()
 {
     QDate first;
     QDate last;
-    if (IsReadOnly() || !Prompter::Get().SelectDate(first, last))
+    if (isReadOnly() || !Prompter::instance().selectDate(first, last))
         return;
-    InsertIntoNoteText(SpacedFromNeighbours(FormatDateRange(first, last)));
+    insertIntoNoteText(spacedFromNeighbours(formatDateRange(first, last)));
 }
 
 namespace {
 
 // Part of a word: a letter or digit, or a mark that belongs to one.
-bool IsWordCharacter(char32_t ch)
+bool isWordCharacter(char32_t ch)
 {
     return QChar::isLetterOrNumber(ch) || QChar::isMark(ch);
 }
 
 } // namespace
 
-QString NoteTextView::SpacedFromNeighbours(const QString& text) const
+QString NoteTextView::spacedFromNeighbours(const QString& text) const
 {
     if (text.isEmpty())
         return text;
@@ -78,19 +78,19 @@ QString NoteTextView::SpacedFromNeighbours(const QString& text) const
             after = QChar::surrogateToUcs4(char16_t(after), low.unicode());
     }
     QString spaced = text;
-    if (IsWordCharacter(before) && IsWordCharacter(text.front().unicode()))
+    if (isWordCharacter(before) && isWordCharacter(text.front().unicode()))
         spaced.prepend(QLatin1Char(' '));
-    if (IsWordCharacter(after) && IsWordCharacter(text.back().unicode()))
+    if (isWordCharacter(after) && isWordCharacter(text.back().unicode()))
         spaced.append(QLatin1Char(' '));
     return spaced;
 }
 
-void NoteTextView::InsertIntoNoteText(const QString& text)
+void NoteTextView::insertIntoNoteText(const QString& text)
 {
     if (!hasFocus())
         setFocus();
     // In place of the selection, or at the caret; Undo can take it back like typing.
-    ReplaceSel(text, true);
+    replaceSelection(text, true);
 }
 
 void NoteTextView::connectActions(const ActionRegistry& actions)
@@ -101,25 +101,25 @@ void NoteTextView::connectActions(const ActionRegistry& actions)
         return action;
     };
     // With the root selected, the search starts at the first note.
-    on("editFind", [this] { OnEditFind(); });
-    on("editReplace", [this] { OnEditReplace(); });
-    on("findNext", [this] { OnEditFindNext(); });
-    on("findPrevious", [this] { OnEditFindPrevious(); });
-    on("replaceNext", [this] { OnEditReplaceNext(); });
+    on("editFind", [this] { onEditFind(); });
+    on("editReplace", [this] { onEditReplace(); });
+    on("findNext", [this] { onEditFindNext(); });
+    on("findPrevious", [this] { onEditFindPrevious(); });
+    on("replaceNext", [this] { onEditReplaceNext(); });
     on("datesCalendar", [] {
         QDate first;
         QDate last;
-        Prompter::Get().SelectDate(first, last);
+        Prompter::instance().selectDate(first, last);
     });
-    m_pDatesSpecify = on("datesSpecify", [this] { OnDatesSpecify(); });
+    m_datesSpecify = on("datesSpecify", [this] { onDatesSpecify(); });
     updateActions();
 }
 
 void NoteTextView::updateActions()
 {
     // With the root selected there is no note to put a date into.
-    if (m_pDatesSpecify)
-        m_pDatesSpecify->setEnabled(!IsReadOnly());
+    if (m_datesSpecify)
+        m_datesSpecify->setEnabled(!isReadOnly());
     Q_EMIT editStateChanged();
 }
 
@@ -141,13 +141,13 @@ NoteDocument* NoteTextView::noteDocument() const
     return m_document;
 }
 
-qsizetype NoteTextView::ShownPosition() const
+qsizetype NoteTextView::shownPosition() const
 {
     const NoteDocument* doc = noteDocument();
-    return doc ? doc->GetShownNote() : 0;
+    return doc ? doc->shownNote() : 0;
 }
 
-void NoteTextView::KeepSelectionVisibleUnfocused()
+void NoteTextView::keepSelectionVisibleUnfocused()
 {
     // A search shows its match here while a prompt has the focus.
     QPalette pal = palette();
@@ -166,21 +166,21 @@ void NoteTextView::changeEvent(QEvent* event)
 {
     NoteTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        KeepSelectionVisibleUnfocused();
+        keepSelectionVisibleUnfocused();
 }
 
 bool NoteTextView::focusNextPrevChild(bool next)
 {
     if (next)
         return NoteTextEdit::focusNextPrevChild(next);
-    Q_EMIT BackToOutline();
+    Q_EMIT backToOutline();
     return true;
 }
 
-void NoteTextView::OnEditChange()
+void NoteTextView::onEditChange()
 {
     if (NoteDocument* doc = noteDocument())
-        doc->SetModifiedFlag(true);
+        doc->setModifiedFlag(true);
 }
 
 void NoteTextView::refresh()
@@ -196,125 +196,125 @@ void NoteTextView::showNote(qsizetype pos)
         return;
 
     // A changed text enters the history as one step.
-    const QString text = GetWindowText();
-    if (const qsizetype shown = doc->GetShownNote(); shown != 0)
-        doc->StoreNoteText(shown, text);
+    const QString text = noteText();
+    if (const qsizetype shown = doc->shownNote(); shown != 0)
+        doc->storeNoteText(shown, text);
 
-    doc->SetShownNote(pos);
+    doc->setShownNote(pos);
     const bool root = pos == 0;
     if (root) {
-        SetWindowText(QString());
-        SetReadOnly(true);
+        setNoteText(QString());
+        setReadOnly(true);
     } else {
-        SetWindowText(doc->GetNodeText(pos));
-        SetReadOnly(false);
+        setNoteText(doc->nodeText(pos));
+        setReadOnly(false);
     }
     updateActions();
     // The root has no text of its own: the pane says so, greyed, rather than look like an empty
     // note that refuses typing.
     setPlaceholderText(root ? QStringLiteral("Select a note to see its text") : QString());
     viewport()->setBackgroundRole(root ? QPalette::Window : QPalette::Base);
-    ResetSearch();
+    resetSearch();
 }
 
-void NoteTextView::OnTextNotFound(const QString& find)
+void NoteTextView::onTextNotFound(const QString& find)
 {
     const QString text = QLatin1Char('\'') + find + QStringLiteral("' not found!\nStart again?");
-    if (Prompter::Get().askYesNo(text))
-        ResetSearch();
+    if (Prompter::instance().askYesNo(text))
+        resetSearch();
 }
 
 // --- search -----------------------------------------------------------------------------------
 
-void NoteTextView::ResetSearch()
+void NoteTextView::resetSearch()
 {
-    m_strSearchText = GetWindowText();
-    m_nSearchFrom = 0;
-    m_nSearchMatch = 0;
-    m_nSearchShift = 0;
-    m_nSearchMatchLength = 0;
-    m_bSearchInTitle = true;
-    m_nTitleFrom = 0;
-    m_nTitleMatch = 0;
-    m_nTitleMatchLength = 0;
+    m_searchText = noteText();
+    m_searchFrom = 0;
+    m_searchMatch = 0;
+    m_searchShift = 0;
+    m_searchMatchLength = 0;
+    m_searchInTitle = true;
+    m_titleFrom = 0;
+    m_titleMatch = 0;
+    m_titleMatchLength = 0;
     m_titleMatchCurrent = false;
-    RememberSelection();
+    rememberSelection();
 }
 
-void NoteTextView::RememberSelection()
+void NoteTextView::rememberSelection()
 {
-    GetSel(m_nSearchSelStart, m_nSearchSelEnd);
+    getSelection(m_searchSelStart, m_searchSelEnd);
 }
 
-bool NoteTextView::FindNextInText(const QString& find, bool matchCase)
+bool NoteTextView::findNextInText(const QString& find, bool matchCase)
 {
     SearchOptions options;
     options.matchCase = matchCase;
-    return FindNextInText(SearchPattern(find, options)) == SearchResult::Match;
+    return findNextInText(SearchPattern(find, options)) == SearchResult::Match;
 }
 
-SearchResult NoteTextView::FindNextInText(const SearchPattern& pattern)
+SearchResult NoteTextView::findNextInText(const SearchPattern& pattern)
 {
     TextMatch match;
-    if (const SearchResult found = pattern.FindIn(m_strSearchText, m_nSearchFrom, match);
+    if (const SearchResult found = pattern.findIn(m_searchText, m_searchFrom, match);
         found != SearchResult::Match)
         return found;
-    SetSel(int(match.start + m_nSearchShift), int(match.End() + m_nSearchShift));
-    RememberSelection();
-    m_nSearchMatch = match.start;
-    m_nSearchMatchLength = match.length;
-    m_nSearchFrom = match.End();
-    m_bSearchInTitle = false;
+    setSelection(int(match.start + m_searchShift), int(match.end() + m_searchShift));
+    rememberSelection();
+    m_searchMatch = match.start;
+    m_searchMatchLength = match.length;
+    m_searchFrom = match.end();
+    m_searchInTitle = false;
     m_titleMatchCurrent = false;
     return SearchResult::Match;
 }
 
-SearchResult NoteTextView::FindPreviousInText(const SearchPattern& pattern)
+SearchResult NoteTextView::findPreviousInText(const SearchPattern& pattern)
 {
-    if (m_nSearchShift != 0) {
+    if (m_searchShift != 0) {
         // Replacements moved the text: go back from where the last one ended, in the text as it
         // is now.
-        const qsizetype at = m_nSearchFrom + m_nSearchShift;
-        m_strSearchText = GetWindowText();
-        m_nSearchFrom = m_nSearchMatch = at;
-        m_nSearchShift = 0;
+        const qsizetype at = m_searchFrom + m_searchShift;
+        m_searchText = noteText();
+        m_searchFrom = m_searchMatch = at;
+        m_searchShift = 0;
     }
     TextMatch match;
-    if (const SearchResult found = pattern.FindLastIn(m_strSearchText, m_nSearchMatch, match);
+    if (const SearchResult found = pattern.findLastIn(m_searchText, m_searchMatch, match);
         found != SearchResult::Match)
         return found;
-    SetSel(int(match.start), int(match.End()));
-    RememberSelection();
-    m_nSearchMatch = match.start;
-    m_nSearchMatchLength = match.length;
-    m_nSearchFrom = match.End();
-    m_bSearchInTitle = false;
+    setSelection(int(match.start), int(match.end()));
+    rememberSelection();
+    m_searchMatch = match.start;
+    m_searchMatchLength = match.length;
+    m_searchFrom = match.end();
+    m_searchInTitle = false;
     m_titleMatchCurrent = false;
     return SearchResult::Match;
 }
 
-bool NoteTextView::ReplaceNextInText(const QString& find, bool matchCase, const QString& replace,
+bool NoteTextView::replaceNextInText(const QString& find, bool matchCase, const QString& replace,
                                      bool& atEnd)
 {
     SearchOptions options;
     options.matchCase = matchCase;
-    return ReplaceNextInText(SearchPattern(find, options), replace, atEnd);
+    return replaceNextInText(SearchPattern(find, options), replace, atEnd);
 }
 
-bool NoteTextView::ReplaceNextInText(const SearchPattern& pattern, const QString& replace,
+bool NoteTextView::replaceNextInText(const SearchPattern& pattern, const QString& replace,
                                      bool& atEnd)
 {
-    if (const SearchResult found = FindNextInText(pattern); found != SearchResult::Match) {
+    if (const SearchResult found = findNextInText(pattern); found != SearchResult::Match) {
         if (found == SearchResult::TooComplex)
-            ReportTooComplex(ShownPosition());
+            reportTooComplex(shownPosition());
         return false;
     }
 
-    bool replaceIt = m_bReplaceAll;
+    bool replaceIt = m_replaceAll;
     if (!replaceIt) {
-        switch (Prompter::Get().AskReplace()) {
+        switch (Prompter::instance().askReplace()) {
         case ReplaceAnswer::ReplaceAll:
-            m_bReplaceAll = true;
+            m_replaceAll = true;
             replaceIt = true;
             break;
         case ReplaceAnswer::Replace:
@@ -327,39 +327,39 @@ bool NoteTextView::ReplaceNextInText(const SearchPattern& pattern, const QString
     if (replaceIt) {
         // A replacement answered on its own is a step of the history by itself; in a run of All
         // the run is written back as a whole.
-        ReplaceTextMatch(pattern, replace, m_bReplaceAll ? nullptr : noteDocument());
+        replaceTextMatch(pattern, replace, m_replaceAll ? nullptr : noteDocument());
     }
-    atEnd = m_nSearchFrom == m_strSearchText.size();
+    atEnd = m_searchFrom == m_searchText.size();
     return true;
 }
 
-void NoteTextView::ReplaceTextMatch(const SearchPattern& pattern, const QString& replace,
+void NoteTextView::replaceTextMatch(const SearchPattern& pattern, const QString& replace,
                                     NoteDocument* history)
 {
-    const qsizetype shown = ShownPosition();
+    const qsizetype shown = shownPosition();
     const std::optional<QString> replacement =
-        pattern.Replacement(m_strSearchText, {m_nSearchMatch, m_nSearchMatchLength}, replace);
+        pattern.replacement(m_searchText, {m_searchMatch, m_searchMatchLength}, replace);
     if (!replacement) {
-        ReportTooComplex(shown);
+        reportTooComplex(shown);
         return;
     }
     // On its own step of the history, apart from what was typed before it.
     if (history && shown != 0)
-        history->StoreNoteText(shown, GetWindowText());
-    ReplaceSel(*replacement, false);
-    RememberSelection();
-    m_nSearchShift += replacement->size() - m_nSearchMatchLength;
+        history->storeNoteText(shown, noteText());
+    replaceSelection(*replacement, false);
+    rememberSelection();
+    m_searchShift += replacement->size() - m_searchMatchLength;
     if (history && shown != 0)
-        history->StoreNoteText(shown, GetWindowText(), QStringLiteral("Replace"));
+        history->storeNoteText(shown, noteText(), QStringLiteral("Replace"));
 }
 
 // --- Edit commands ----------------------------------------------------------------------------
 
-NoteTextView::Pane NoteTextView::PaneWithFocus() const
+NoteTextView::Pane NoteTextView::paneWithFocus() const
 {
     // Only the panes themselves count: a child such as the outline's rename box is neither, so
     // Cut there never cuts the note being renamed.
-    const QWidget* focus = CommandFocusWidget();
+    const QWidget* focus = commandFocusWidget();
     if (!focus)
         return Pane::Neither;
     if (focus == this || focus == viewport())
@@ -377,7 +377,7 @@ NoteTextView::Pane NoteTextView::PaneWithFocus() const
 
 bool NoteTextView::isEditCommandEnabled(EditCommand command, bool current) const
 {
-    switch (PaneWithFocus()) {
+    switch (paneWithFocus()) {
     case Pane::Other:
         return false;
     case Pane::Neither:
@@ -388,12 +388,12 @@ bool NoteTextView::isEditCommandEnabled(EditCommand command, bool current) const
     switch (command) {
     case EditCommand::Cut:
     case EditCommand::Copy:
-        return !GetSelectedText().isEmpty();
+        return !selectedNoteText().isEmpty();
     case EditCommand::Paste:
         // Only text can be pasted into a note.
         return canPaste();
     case EditCommand::Undo:
-        return CanUndo();
+        return isUndoAvailable();
     case EditCommand::Redo:
         return document()->isRedoAvailable();
     }
@@ -407,7 +407,7 @@ void NoteTextView::runEditCommand(EditCommand command)
         redo();
         return;
     }
-    if (PaneWithFocus() != Pane::Text)
+    if (paneWithFocus() != Pane::Text)
         return;
     switch (command) {
     case EditCommand::Cut:
@@ -420,7 +420,7 @@ void NoteTextView::runEditCommand(EditCommand command)
         paste();
         break;
     case EditCommand::Undo:
-        Undo();
+        undoIfAvailable();
         break;
     case EditCommand::Redo:
         break;

@@ -18,49 +18,49 @@
 
 #include <vector>
 
-void NoteTextView::OnEditFind()
+void NoteTextView::onEditFind()
 {
     Q_EMIT findBarWanted(false);
 }
 
-void NoteTextView::OnEditReplace()
+void NoteTextView::onEditReplace()
 {
-    m_bReplaceAll = false;
+    m_replaceAll = false;
     Q_EMIT findBarWanted(true);
 }
 
 void NoteTextView::setSearch(const QString& find, const SearchOptions& options, bool titles)
 {
-    if (titles != m_bSearchTitles) {
-        m_bSearchTitles = titles;
-        Registry::FindInTitles.Set(m_bSearchTitles ? 1 : 0);
+    if (titles != m_searchTitles) {
+        m_searchTitles = titles;
+        Registry::FindInTitles.setValue(m_searchTitles ? 1 : 0);
     }
     const SearchOptions& o = m_searchOptions;
-    if (find == m_strFind && o.matchCase == options.matchCase &&
-        o.wholeWords == options.wholeWords && o.regex == options.regex)
+    if (find == m_find && o.matchCase == options.matchCase && o.wholeWords == options.wholeWords &&
+        o.regex == options.regex)
         return;
     // An empty field searches nothing and keeps the previous string.
     if (find.isEmpty())
         return;
-    m_strFind = find;
+    m_find = find;
     m_searchOptions = options;
-    ResetSearch();
+    resetSearch();
 }
 
 bool NoteTextView::isTitleMatchCurrent() const
 {
     int start = 0;
     int end = 0;
-    GetSel(start, end);
-    return m_titleMatchCurrent && m_matchShown && m_matchNote == ShownPosition() &&
-           start == m_nSearchSelStart && end == m_nSearchSelEnd;
+    getSelection(start, end);
+    return m_titleMatchCurrent && m_matchShown && m_matchNote == shownPosition() &&
+           start == m_searchSelStart && end == m_searchSelEnd;
 }
 
 std::optional<TextMatch> NoteTextView::selectedTextRange() const
 {
     int start = 0;
     int end = 0;
-    GetSel(start, end);
+    getSelection(start, end);
     if (start == end)
         return std::nullopt;
     return TextMatch{start, end - start};
@@ -68,44 +68,44 @@ std::optional<TextMatch> NoteTextView::selectedTextRange() const
 
 void NoteTextView::replaceFromBar()
 {
-    if (m_strFind.isEmpty())
+    if (m_find.isEmpty())
         return;
-    const SearchPattern& pattern = CurrentPattern();
+    const SearchPattern& pattern = currentPattern();
     int start = 0;
     int end = 0;
-    GetSel(start, end);
+    getSelection(start, end);
     // Only the match the user sees selected is replaced: after a click elsewhere, Replace first
     // finds the next one.
-    if (m_matchShown && m_matchNote == ShownPosition() && start == m_nSearchSelStart &&
-        end == m_nSearchSelEnd && ShownPosition() != 0)
-        ReplaceCurrentMatch(pattern, m_strReplace);
-    const bool found = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles)
-                                        : FindInNotes(pattern, m_bSearchTitles);
+    if (m_matchShown && m_matchNote == shownPosition() && start == m_searchSelStart &&
+        end == m_searchSelEnd && shownPosition() != 0)
+        replaceCurrentMatch(pattern, m_replace);
+    const bool found = m_searchThisNote ? findInShownNote(pattern, m_searchTitles)
+                                        : findInNotes(pattern, m_searchTitles);
     m_matchShown = found;
-    m_matchNote = ShownPosition();
+    m_matchNote = shownPosition();
     Q_EMIT searchDone();
 }
 
 void NoteTextView::replaceAllFromBar()
 {
-    if (m_strFind.isEmpty())
+    if (m_find.isEmpty())
         return;
-    const SearchPattern& pattern = CurrentPattern();
+    const SearchPattern& pattern = currentPattern();
     int start = 0;
     int end = 0;
-    GetSel(start, end);
-    const bool atMatch = m_matchShown && m_matchNote == ShownPosition() &&
-                         start == m_nSearchSelStart && end == m_nSearchSelEnd;
+    getSelection(start, end);
+    const bool atMatch = m_matchShown && m_matchNote == shownPosition() &&
+                         start == m_searchSelStart && end == m_searchSelEnd;
     if (!atMatch) {
         // All goes round from a match, as after Replace next; found nowhere, it is said so.
-        const bool found = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles)
-                                            : FindInNotes(pattern, m_bSearchTitles);
+        const bool found = m_searchThisNote ? findInShownNote(pattern, m_searchTitles)
+                                            : findInNotes(pattern, m_searchTitles);
         if (!found) {
             Q_EMIT searchDone();
             return;
         }
     }
-    const ReplaceCount count = ReplaceAllInNotes(pattern, m_bSearchTitles, m_strReplace);
+    const ReplaceCount count = replaceAllInNotes(pattern, m_searchTitles, m_replace);
     m_matchShown = false;
     if (!count.stopped) {
         const QString text =
@@ -115,156 +115,155 @@ void NoteTextView::replaceAllFromBar()
                                              : QStringLiteral("replacements"))
                 .arg(count.notes)
                 .arg(count.notes == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
-        ShowStatus(text);
-        Prompter::Get().showMessage(text, MessageIcon::Information);
+        showStatus(text);
+        Prompter::instance().showMessage(text, MessageIcon::Information);
     }
     Q_EMIT searchDone();
 }
 
-const SearchPattern& NoteTextView::CurrentPattern()
+const SearchPattern& NoteTextView::currentPattern()
 {
     const SearchOptions& o = m_searchOptions;
     const SearchOptions& p = m_patternOptions;
-    if (!m_pPattern || m_strPatternFind != m_strFind || o.matchCase != p.matchCase ||
+    if (!m_pattern || m_patternFind != m_find || o.matchCase != p.matchCase ||
         o.wholeWords != p.wholeWords || o.regex != p.regex) {
-        m_pPattern = std::make_unique<SearchPattern>(m_strFind, m_searchOptions);
-        m_strPatternFind = m_strFind;
+        m_pattern = std::make_unique<SearchPattern>(m_find, m_searchOptions);
+        m_patternFind = m_find;
         m_patternOptions = m_searchOptions;
     }
-    return *m_pPattern;
+    return *m_pattern;
 }
 
-void NoteTextView::OnEditFindNext()
+void NoteTextView::onEditFindNext()
 {
     // Without a string the find bar opens, also while Find itself is unavailable.
-    if (m_strFind.isEmpty()) {
+    if (m_find.isEmpty()) {
         Q_EMIT findBarWanted(false);
         return;
     }
-    const SearchPattern& pattern = CurrentPattern();
-    m_matchShown = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles)
-                                    : FindInNotes(pattern, m_bSearchTitles);
-    m_matchNote = ShownPosition();
+    const SearchPattern& pattern = currentPattern();
+    m_matchShown = m_searchThisNote ? findInShownNote(pattern, m_searchTitles)
+                                    : findInNotes(pattern, m_searchTitles);
+    m_matchNote = shownPosition();
     Q_EMIT searchDone();
 }
 
-void NoteTextView::OnEditFindPrevious()
+void NoteTextView::onEditFindPrevious()
 {
-    if (m_strFind.isEmpty()) {
+    if (m_find.isEmpty()) {
         Q_EMIT findBarWanted(false);
         return;
     }
-    const SearchPattern& pattern = CurrentPattern();
-    m_matchShown = m_searchThisNote ? FindInShownNote(pattern, m_bSearchTitles, true)
-                                    : FindInNotes(pattern, m_bSearchTitles, true);
-    m_matchNote = ShownPosition();
+    const SearchPattern& pattern = currentPattern();
+    m_matchShown = m_searchThisNote ? findInShownNote(pattern, m_searchTitles, true)
+                                    : findInNotes(pattern, m_searchTitles, true);
+    m_matchNote = shownPosition();
     Q_EMIT searchDone();
 }
 
-void NoteTextView::OnEditReplaceNext()
+void NoteTextView::onEditReplaceNext()
 {
-    if (m_strFind.isEmpty()) {
-        OnEditReplace();
+    if (m_find.isEmpty()) {
+        onEditReplace();
         return;
     }
     // Only with the replacement in view in the find bar.
-    if (!m_bReplaceMode)
+    if (!m_replaceMode)
         return;
-    ReplaceInNotes(CurrentPattern(), m_bSearchTitles, m_strReplace);
+    replaceInNotes(currentPattern(), m_searchTitles, m_replace);
     m_matchShown = false;
     Q_EMIT searchDone();
 }
 
-void NoteTextView::ShowNoteAt(qsizetype pos)
+void NoteTextView::showNoteAt(qsizetype pos)
 {
     if (NoteDocument* doc = noteDocument())
-        doc->ShowNote(pos);
+        doc->showNote(pos);
 }
 
-void NoteTextView::ShowStatus(const QString& text) const
+void NoteTextView::showStatus(const QString& text) const
 {
     if (NoteDocument* doc = noteDocument())
-        doc->ShowStatus(text);
+        doc->showStatus(text);
 }
 
-void NoteTextView::ReportNotFound() const
+void NoteTextView::reportNotFound() const
 {
-    Prompter::Get().showMessage(QStringLiteral("Cannot find \"%1\".").arg(m_strFind),
-                                MessageIcon::Information);
+    Prompter::instance().showMessage(QStringLiteral("Cannot find \"%1\".").arg(m_find),
+                                     MessageIcon::Information);
 }
 
-void NoteTextView::ReportTooComplex(qsizetype pos) const
+void NoteTextView::reportTooComplex(qsizetype pos) const
 {
     const NoteDocument* doc = noteDocument();
-    const QString title = doc && pos >= 1 && pos <= doc->GetNodeList().GetCount()
-                              ? doc->GetNodeList().GetAt(pos)->GetTitle()
+    const QString title = doc && pos >= 1 && pos <= doc->nodeList().count()
+                              ? doc->nodeList().at(pos)->title()
                               : QString();
-    Prompter::Get().showMessage(
+    Prompter::instance().showMessage(
         QStringLiteral("The pattern is too complex to search \"%1\"; simplify it.").arg(title));
 }
 
-void NoteTextView::SearchFromEnd()
+void NoteTextView::searchFromEnd()
 {
-    m_bSearchInTitle = false;
-    m_nSearchFrom = m_nSearchMatch = m_strSearchText.size();
+    m_searchInTitle = false;
+    m_searchFrom = m_searchMatch = m_searchText.size();
 }
 
-void NoteTextView::FollowMovedSelection()
+void NoteTextView::followMovedSelection()
 {
     int start = 0;
     int end = 0;
-    GetSel(start, end);
-    if (start == m_nSearchSelStart && end == m_nSearchSelEnd)
+    getSelection(start, end);
+    if (start == m_searchSelStart && end == m_searchSelEnd)
         return;
     // The user clicked or selected elsewhere in the text: the search goes on from there.
-    m_strSearchText = GetWindowText();
-    m_nSearchShift = 0;
-    m_nSearchMatch = start;
-    m_nSearchFrom = end;
-    m_nSearchMatchLength = end - start;
-    m_bSearchInTitle = false;
-    RememberSelection();
+    m_searchText = noteText();
+    m_searchShift = 0;
+    m_searchMatch = start;
+    m_searchFrom = end;
+    m_searchMatchLength = end - start;
+    m_searchInTitle = false;
+    rememberSelection();
 }
 
-NoteTextView::Found NoteTextView::FindNextInNote(const SearchPattern& pattern, bool titles)
+NoteTextView::Found NoteTextView::findNextInNote(const SearchPattern& pattern, bool titles)
 {
-    FollowMovedSelection();
+    followMovedSelection();
     const NoteDocument* doc = noteDocument();
-    if (m_bSearchInTitle && titles && doc && ShownPosition() != 0) {
+    if (m_searchInTitle && titles && doc && shownPosition() != 0) {
         TextMatch match;
-        const SearchResult found = pattern.FindIn(
-            doc->GetNodeList().GetAt(ShownPosition())->GetTitle(), m_nTitleFrom, match);
+        const SearchResult found =
+            pattern.findIn(doc->nodeList().at(shownPosition())->title(), m_titleFrom, match);
         if (found != SearchResult::NoMatch)
-            return TakeTitleMatch(found, match);
+            return takeTitleMatch(found, match);
     }
-    m_bSearchInTitle = false;
-    return FoundInText(FindNextInText(pattern));
+    m_searchInTitle = false;
+    return foundInText(findNextInText(pattern));
 }
 
-NoteTextView::Found NoteTextView::FindPreviousInNote(const SearchPattern& pattern, bool titles)
+NoteTextView::Found NoteTextView::findPreviousInNote(const SearchPattern& pattern, bool titles)
 {
-    FollowMovedSelection();
+    followMovedSelection();
     const NoteDocument* doc = noteDocument();
-    const QString title = doc && ShownPosition() != 0
-                              ? doc->GetNodeList().GetAt(ShownPosition())->GetTitle()
-                              : QString();
-    if (!m_bSearchInTitle) {
-        if (const Found inText = FoundInText(FindPreviousInText(pattern)); inText != Found::None)
+    const QString title =
+        doc && shownPosition() != 0 ? doc->nodeList().at(shownPosition())->title() : QString();
+    if (!m_searchInTitle) {
+        if (const Found inText = foundInText(findPreviousInText(pattern)); inText != Found::None)
             return inText;
         // On into the title; a search forward from there goes through the whole text again.
-        ResetSearch();
-        m_nTitleMatch = title.size();
+        resetSearch();
+        m_titleMatch = title.size();
     }
     TextMatch match;
     const SearchResult found =
-        titles ? pattern.FindLastIn(title, m_nTitleMatch, match) : SearchResult::NoMatch;
+        titles ? pattern.findLastIn(title, m_titleMatch, match) : SearchResult::NoMatch;
     if (found != SearchResult::NoMatch)
-        return TakeTitleMatch(found, match);
-    m_nTitleMatch = m_nTitleFrom = 0;
+        return takeTitleMatch(found, match);
+    m_titleMatch = m_titleFrom = 0;
     return Found::None;
 }
 
-NoteTextView::Found NoteTextView::FoundInText(SearchResult result)
+NoteTextView::Found NoteTextView::foundInText(SearchResult result)
 {
     switch (result) {
     case SearchResult::Match:
@@ -277,71 +276,72 @@ NoteTextView::Found NoteTextView::FoundInText(SearchResult result)
     return Found::None;
 }
 
-NoteTextView::Found NoteTextView::TakeTitleMatch(SearchResult result, const TextMatch& match)
+NoteTextView::Found NoteTextView::takeTitleMatch(SearchResult result, const TextMatch& match)
 {
     if (result == SearchResult::TooComplex)
         return Found::TooComplex;
-    m_nTitleMatch = match.start;
-    m_nTitleMatchLength = match.length;
-    m_nTitleFrom = match.End();
+    m_titleMatch = match.start;
+    m_titleMatchLength = match.length;
+    m_titleFrom = match.end();
     m_titleMatchCurrent = true;
     // The note is the match: nothing in its text is.
-    SetSel(0, 0);
-    RememberSelection();
+    setSelection(0, 0);
+    rememberSelection();
     return Found::Title;
 }
 
-SearchResult NoteTextView::NoteHasMatch(const SearchPattern& pattern, bool titles,
+SearchResult NoteTextView::noteHasMatch(const SearchPattern& pattern, bool titles,
                                         qsizetype pos) const
 {
-    const Note* node = noteDocument()->GetNodeList().GetAt(pos);
+    const Note* node = noteDocument()->nodeList().at(pos);
     TextMatch match;
     if (titles) {
-        if (const SearchResult found = pattern.FindIn(node->GetTitle(), 0, match);
+        if (const SearchResult found = pattern.findIn(node->title(), 0, match);
             found != SearchResult::NoMatch)
             return found;
     }
-    return pattern.FindIn(node->GetText(), 0, match);
+    return pattern.findIn(node->text(), 0, match);
 }
 
-bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool backward)
+bool NoteTextView::findInNotes(const SearchPattern& pattern, bool titles, bool backward)
 {
     NoteDocument* doc = noteDocument();
     if (!doc)
         return false;
-    if (!pattern.IsValid()) {
-        Prompter::Get().showMessage(pattern.ErrorString().isEmpty()
-                                        ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
-                                        : QStringLiteral("The regular expression is not valid: %1.")
-                                              .arg(pattern.ErrorString()));
+    if (!pattern.isValid()) {
+        Prompter::instance().showMessage(
+            pattern.errorString().isEmpty()
+                ? QStringLiteral("Cannot find \"%1\".").arg(m_find)
+                : QStringLiteral("The regular expression is not valid: %1.")
+                      .arg(pattern.errorString()));
         return false;
     }
-    ShowStatus(QString());
+    showStatus(QString());
     const auto inNote = [&] {
-        return backward ? FindPreviousInNote(pattern, titles) : FindNextInNote(pattern, titles);
+        return backward ? findPreviousInNote(pattern, titles) : findNextInNote(pattern, titles);
     };
     switch (inNote()) {
     case Found::None:
         break;
     case Found::TooComplex:
-        ReportTooComplex(ShownPosition());
+        reportTooComplex(shownPosition());
         return false;
     default:
         return true;
     }
 
-    const qsizetype count = doc->GetNodeList().GetCount();
+    const qsizetype count = doc->nodeList().count();
     // Going back from the root starts at the last note.
-    const qsizetype start = backward && ShownPosition() == 0 ? count + 1 : ShownPosition();
+    const qsizetype start = backward && shownPosition() == 0 ? count + 1 : shownPosition();
     const qsizetype step = backward ? -1 : 1;
     SearchProgress progress(
         window(), QStringLiteral("Find"),
-        QStringLiteral("Searching the notes for \"%1\"...").arg(SearchProgress::Shown(m_strFind)),
-        count, pattern.IsRegularExpression());
+        QStringLiteral("Searching the notes for \"%1\"...").arg(SearchProgress::shown(m_find)),
+        count, pattern.isRegularExpression());
     // Every other note once, going round past the end; the shown note last, from its other end.
     for (qsizetype k = 1; k <= count; ++k) {
         // Cancelled, the search leaves everything where it was.
-        if (!progress.Step(k - 1))
+        if (!progress.step(k - 1))
             return false;
         qsizetype pos = start + step * k;
         if (pos > count)
@@ -350,117 +350,118 @@ bool NoteTextView::FindInNotes(const SearchPattern& pattern, bool titles, bool b
             pos += count;
         const bool wrapped = backward ? pos >= start : pos <= start;
         if (pos != start) {
-            const SearchResult found = NoteHasMatch(pattern, titles, pos);
+            const SearchResult found = noteHasMatch(pattern, titles, pos);
             if (found == SearchResult::TooComplex) {
-                progress.Close();
-                ReportTooComplex(pos);
+                progress.close();
+                reportTooComplex(pos);
                 return false;
             }
             if (found == SearchResult::NoMatch)
                 continue;
         }
-        progress.Close();
+        progress.close();
         if (pos == start)
-            ResetSearch();
+            resetSearch();
         else
-            ShowNoteAt(pos);
+            showNoteAt(pos);
         if (backward)
-            SearchFromEnd();
+            searchFromEnd();
         const Found found = inNote();
         if (found == Found::None)
             continue;
         if (found == Found::TooComplex) {
-            ReportTooComplex(pos);
+            reportTooComplex(pos);
             return false;
         }
         if (wrapped)
-            ShowStatus(
+            showStatus(
                 backward ? QStringLiteral(
                                "Passed the beginning of the notes; continued from the bottom.")
                          : QStringLiteral("Passed the end of the notes; continued from the top."));
         return true;
     }
-    progress.Close();
-    ReportNotFound();
+    progress.close();
+    reportNotFound();
     return false;
 }
 
-bool NoteTextView::FindInShownNote(const SearchPattern& pattern, bool titles, bool backward)
+bool NoteTextView::findInShownNote(const SearchPattern& pattern, bool titles, bool backward)
 {
     if (!noteDocument())
         return false;
-    if (!pattern.IsValid()) {
-        Prompter::Get().showMessage(pattern.ErrorString().isEmpty()
-                                        ? QStringLiteral("Cannot find \"%1\".").arg(m_strFind)
-                                        : QStringLiteral("The regular expression is not valid: %1.")
-                                              .arg(pattern.ErrorString()));
+    if (!pattern.isValid()) {
+        Prompter::instance().showMessage(
+            pattern.errorString().isEmpty()
+                ? QStringLiteral("Cannot find \"%1\".").arg(m_find)
+                : QStringLiteral("The regular expression is not valid: %1.")
+                      .arg(pattern.errorString()));
         return false;
     }
-    ShowStatus(QString());
+    showStatus(QString());
     for (int round = 0; round < 2; ++round) {
         const Found found =
-            backward ? FindPreviousInNote(pattern, titles) : FindNextInNote(pattern, titles);
+            backward ? findPreviousInNote(pattern, titles) : findNextInNote(pattern, titles);
         if (found == Found::TooComplex) {
-            ReportTooComplex(ShownPosition());
+            reportTooComplex(shownPosition());
             return false;
         }
         if (found != Found::None) {
             if (round == 1)
-                ShowStatus(backward ? QStringLiteral("Passed the beginning of the note; "
+                showStatus(backward ? QStringLiteral("Passed the beginning of the note; "
                                                      "continued from the bottom.")
                                     : QStringLiteral("Passed the end of the note; continued "
                                                      "from the top."));
             return true;
         }
         // Round to the other end of the note.
-        ResetSearch();
+        resetSearch();
         if (backward)
-            SearchFromEnd();
+            searchFromEnd();
     }
-    ReportNotFound();
+    reportNotFound();
     return false;
 }
 
-void NoteTextView::ReplaceCurrentMatch(const SearchPattern& pattern, const QString& replace)
+void NoteTextView::replaceCurrentMatch(const SearchPattern& pattern, const QString& replace)
 {
     NoteDocument* doc = noteDocument();
-    if (!doc || ShownPosition() == 0)
+    if (!doc || shownPosition() == 0)
         return;
-    if (m_bSearchInTitle) {
+    if (m_searchInTitle) {
         // A title replaced is the note renamed, a step of the history like any rename.
-        const QString title = doc->GetNodeList().GetAt(ShownPosition())->GetTitle();
+        const QString title = doc->nodeList().at(shownPosition())->title();
         const std::optional<QString> replacement =
-            pattern.Replacement(title, {m_nTitleMatch, m_nTitleMatchLength}, replace);
+            pattern.replacement(title, {m_titleMatch, m_titleMatchLength}, replace);
         if (!replacement) {
-            ReportTooComplex(ShownPosition());
+            reportTooComplex(shownPosition());
             return;
         }
-        const QString renamed = title.left(m_nTitleMatch) + *replacement +
-                                title.mid(m_nTitleMatch + m_nTitleMatchLength);
-        m_nTitleFrom = m_nTitleMatch + replacement->size();
+        const QString renamed =
+            title.left(m_titleMatch) + *replacement + title.mid(m_titleMatch + m_titleMatchLength);
+        m_titleFrom = m_titleMatch + replacement->size();
         if (renamed == title)
             return;
-        if (OutlineModel* model = doc->GetOutlineModel())
-            doc->GetHistory().push(new NoteValueCommand(model, QStringLiteral("Rename Note"),
-                                                        ShownPosition(), NoteValueCommand::Title,
-                                                        renamed));
+        if (OutlineModel* model = doc->outlineModel())
+            doc->history().push(new NoteValueCommand(model, QStringLiteral("Rename Note"),
+                                                     shownPosition(), NoteValueCommand::Title,
+                                                     renamed));
         else
-            doc->SetNodeTitle(ShownPosition(), renamed);
+            doc->setNodeTitle(shownPosition(), renamed);
         return;
     }
-    ReplaceTextMatch(pattern, replace, doc);
+    replaceTextMatch(pattern, replace, doc);
 }
 
-void NoteTextView::ReplaceInNotes(const SearchPattern& pattern, bool titles, const QString& replace)
+void NoteTextView::replaceInNotes(const SearchPattern& pattern, bool titles, const QString& replace)
 {
-    if (!FindInNotes(pattern, titles))
+    if (!findInNotes(pattern, titles))
         return;
-    switch (Prompter::Get().AskReplace()) {
+    switch (Prompter::instance().askReplace()) {
     case ReplaceAnswer::Replace:
-        ReplaceCurrentMatch(pattern, replace);
+        replaceCurrentMatch(pattern, replace);
         break;
     case ReplaceAnswer::ReplaceAll: {
-        const ReplaceCount count = ReplaceAllInNotes(pattern, titles, replace);
+        const ReplaceCount count = replaceAllInNotes(pattern, titles, replace);
         if (count.stopped)
             break;
         const QString text =
@@ -470,8 +471,8 @@ void NoteTextView::ReplaceInNotes(const SearchPattern& pattern, bool titles, con
                                              : QStringLiteral("replacements"))
                 .arg(count.notes)
                 .arg(count.notes == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
-        ShowStatus(text);
-        Prompter::Get().showMessage(text, MessageIcon::Information);
+        showStatus(text);
+        Prompter::instance().showMessage(text, MessageIcon::Information);
         break;
     }
     default: // No and Cancel leave the match; the next Replace next goes on after it
@@ -479,25 +480,25 @@ void NoteTextView::ReplaceInNotes(const SearchPattern& pattern, bool titles, con
     }
 }
 
-NoteTextView::ReplaceCount NoteTextView::ReplaceAllInNotes(const SearchPattern& pattern,
+NoteTextView::ReplaceCount NoteTextView::replaceAllInNotes(const SearchPattern& pattern,
                                                            bool titles, const QString& replace)
 {
     ReplaceCount count;
     NoteDocument* doc = noteDocument();
-    if (!doc || ShownPosition() == 0)
+    if (!doc || shownPosition() == 0)
         return count;
-    const NoteList& notes = doc->GetNodeList();
-    const qsizetype start = ShownPosition();
+    const NoteList& notes = doc->nodeList();
+    const qsizetype start = shownPosition();
     // The current match: in the title, or at this offset of the text as it stands now.
-    const bool inTitle = m_bSearchInTitle;
-    const qsizetype at = inTitle ? m_nTitleMatch : m_nSearchMatch + m_nSearchShift;
+    const bool inTitle = m_searchInTitle;
+    const qsizetype at = inTitle ? m_titleMatch : m_searchMatch + m_searchShift;
 
     // First every note is searched and its new title and text made, changing nothing, so that
     // a search the user cancels, or one the matcher gives up on, leaves the notes as they were.
     // The changes are gathered as one step of the history, made only once every note is done;
     // each is taken while its note is at hand, which a second pass over the notes would not be.
-    OutlineModel* model = doc->GetOutlineModel();
-    const bool inHistory = model && model->GetNodeList() == &notes;
+    OutlineModel* model = doc->outlineModel();
+    const bool inHistory = model && model->nodeList() == &notes;
     auto step = std::make_unique<QUndoCommand>(QStringLiteral("Replace All"));
     // Without the outline's history the changes are made directly, at the end.
     struct Change
@@ -511,9 +512,9 @@ NoteTextView::ReplaceCount NoteTextView::ReplaceAllInNotes(const SearchPattern& 
                                  qsizetype after) {
         // The field the current match is in: from it to the end first, and the part before it
         // once the search has come round; any other field whole.
-        std::optional<qsizetype> n = pattern.ReplaceAll(value, replace, after);
+        std::optional<qsizetype> n = pattern.replaceAll(value, replace, after);
         if (n && after > 0) {
-            const std::optional<qsizetype> before = pattern.ReplaceAll(value, replace, 0, after);
+            const std::optional<qsizetype> before = pattern.replaceAll(value, replace, 0, after);
             n = before ? std::optional(*n + *before) : std::nullopt;
         }
         if (!n)
@@ -532,19 +533,19 @@ NoteTextView::ReplaceCount NoteTextView::ReplaceAllInNotes(const SearchPattern& 
     };
     SearchProgress progress(
         window(), QStringLiteral("Replace All"),
-        QStringLiteral("Replacing \"%1\" in the notes...").arg(SearchProgress::Shown(m_strFind)),
-        notes.GetCount(), pattern.IsRegularExpression());
+        QStringLiteral("Replacing \"%1\" in the notes...").arg(SearchProgress::shown(m_find)),
+        notes.count(), pattern.isRegularExpression());
     const auto changeNote = [&](qsizetype pos, const QString& text, qsizetype titleAt,
                                 qsizetype textAt) {
-        const Note* node = notes.GetAt(pos);
+        const Note* node = notes.at(pos);
         const std::optional<bool> title =
-            titles ? changeField(pos, true, node->GetTitle(), node->GetTitle(), titleAt)
+            titles ? changeField(pos, true, node->title(), node->title(), titleAt)
                    : std::optional<bool>(false);
         const std::optional<bool> body =
-            title ? changeField(pos, false, node->GetText(), text, textAt) : std::nullopt;
+            title ? changeField(pos, false, node->text(), text, textAt) : std::nullopt;
         if (!body) {
-            progress.Close();
-            ReportTooComplex(pos);
+            progress.close();
+            reportTooComplex(pos);
             return false;
         }
         count.notes += *title || *body;
@@ -552,31 +553,31 @@ NoteTextView::ReplaceCount NoteTextView::ReplaceAllInNotes(const SearchPattern& 
     };
 
     // The shown note first, as the pane holds it, so that Undo comes back to it.
-    bool done = changeNote(start, GetWindowText(), inTitle ? at : 0, inTitle ? 0 : at);
+    bool done = changeNote(start, noteText(), inTitle ? at : 0, inTitle ? 0 : at);
     // "This note" stops there.
-    const qsizetype last = m_searchThisNote ? start : notes.GetCount();
+    const qsizetype last = m_searchThisNote ? start : notes.count();
     for (qsizetype pos = start + 1; done && pos <= last; ++pos)
-        done = progress.Step(pos - start) && changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
+        done = progress.step(pos - start) && changeNote(pos, notes.at(pos)->text(), 0, 0);
     for (qsizetype pos = 1; done && !m_searchThisNote && pos < start; ++pos)
-        done = progress.Step(notes.GetCount() - start + pos) &&
-               changeNote(pos, notes.GetAt(pos)->GetText(), 0, 0);
+        done = progress.step(notes.count() - start + pos) &&
+               changeNote(pos, notes.at(pos)->text(), 0, 0);
     if (!done) {
         count = {0, 0, true};
         return count;
     }
 
-    progress.Close();
+    progress.close();
     // Nothing changed makes no step.
     if (step->childCount() > 0)
-        doc->GetHistory().push(step.release());
+        doc->history().push(step.release());
     for (const Change& change : direct) {
         if (change.title)
-            doc->SetNodeTitle(change.pos, change.value);
+            doc->setNodeTitle(change.pos, change.value);
         else
-            doc->SetNodeText(change.pos, change.value);
+            doc->setNodeText(change.pos, change.value);
     }
 
-    SetWindowText(doc->GetNodeText(start));
-    ResetSearch();
+    setNoteText(doc->nodeText(start));
+    resetSearch();
     return count;
 }

@@ -14,17 +14,17 @@ public:
     static constexpr int kMaxFinds = 5;
 
     // Replaces the list with the stored strings FI1 to FI5, leaving out empty ones.
-    void Load();
+    void load();
     // Puts `find` at the head, dropping the oldest when the list is full, and stores it. False,
     // and nothing changed, for an empty string.
-    bool Add(const QString& find);
+    bool add(const QString& find);
     // Moves `find`, which the list holds, to the head.
-    void Promote(const QString& find);
+    void promote(const QString& find);
     // Stores `find` as FI1, moving the older values down one place and dropping FI5; writes
     // nothing when any of FI1 to FI5 already holds it.
-    static void Save(const QString& find);
+    static void save(const QString& find);
 
-    const QStringList& List() const { return m_finds; }
+    const QStringList& list() const { return m_finds; }
 
 private:
     QStringList m_finds;

@@ -58,7 +58,7 @@ ReplacePrompt::ReplacePrompt(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::F
     }
 }
 
-QPoint ReplacePrompt::PositionOver(const QRect& ownerFrame, const QSize& promptSize)
+QPoint ReplacePrompt::positionOver(const QRect& ownerFrame, const QSize& promptSize)
 {
     const int x = (ownerFrame.width() - promptSize.width()) / 2;
     const int y = (ownerFrame.height() - promptSize.height()) / 2 - 20;
@@ -71,12 +71,12 @@ void ReplacePrompt::reject()
     done(QDialog::Rejected);
 }
 
-ReplaceAnswer RunReplacePrompt(QWidget* owner)
+ReplaceAnswer runReplacePrompt(QWidget* owner)
 {
     ReplacePrompt prompt(owner);
     if (owner) {
         prompt.adjustSize();
-        prompt.move(ReplacePrompt::PositionOver(owner->window()->frameGeometry(),
+        prompt.move(ReplacePrompt::positionOver(owner->window()->frameGeometry(),
                                                 prompt.frameGeometry().size()));
     }
     prompt.exec();

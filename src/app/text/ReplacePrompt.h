@@ -23,11 +23,11 @@ public:
 
     // Where the prompt goes over an owner of the given frame: centred across, 20 pixels above the
     // middle, never beyond the owner's left or top edge.
-    static QPoint PositionOver(const QRect& ownerFrame, const QSize& promptSize);
+    static QPoint positionOver(const QRect& ownerFrame, const QSize& promptSize);
 
 private:
     ReplaceAnswer m_answer = ReplaceAnswer::Cancel;
 };
 
 // Runs the prompt over `owner` (none: wherever the window system puts it).
-ReplaceAnswer RunReplacePrompt(QWidget* owner);
+ReplaceAnswer runReplacePrompt(QWidget* owner);

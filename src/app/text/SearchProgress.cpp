@@ -35,15 +35,15 @@ SearchProgress::SearchProgress(QWidget* window, const QString& title, const QStr
 
 SearchProgress::~SearchProgress()
 {
-    Close();
+    close();
 }
 
-void SearchProgress::Close()
+void SearchProgress::close()
 {
     delete m_dialog.data();
 }
 
-QString SearchProgress::Shown(const QString& find)
+QString SearchProgress::shown(const QString& find)
 {
     constexpr qsizetype kLongest = 60;
     if (find.size() <= kLongest)
@@ -54,12 +54,12 @@ QString SearchProgress::Shown(const QString& find)
     return find.left(cut) + QStringLiteral("...");
 }
 
-int SearchProgress::SetDelayForTesting(int ms)
+int SearchProgress::setDelayForTesting(int ms)
 {
     return std::exchange(g_delayMs, ms);
 }
 
-bool SearchProgress::Look(qsizetype done)
+bool SearchProgress::look(qsizetype done)
 {
     if (m_cancelled)
         return false;

@@ -25,27 +25,27 @@ public:
     SearchProgress& operator=(const SearchProgress&) = delete;
 
     // Called before each note with how many are done; false once the user has cancelled.
-    bool Step(qsizetype done)
+    bool step(qsizetype done)
     {
         // Most calls only count: the clock is read every so many notes, as many as take a few
         // milliseconds to search.
         if (++m_calls < m_nextLookCall)
             return true;
-        return Look(done);
+        return look(done);
     }
 
     // Takes the dialog away, before the search says how it ended.
-    void Close();
+    void close();
 
     // `find` as a label shows it: a long one shortened.
-    static QString Shown(const QString& find);
+    static QString shown(const QString& find);
 
     // How long a search runs before its progress shows (tests show it at once). Returns the
     // delay it replaces.
-    static int SetDelayForTesting(int ms);
+    static int setDelayForTesting(int ms);
 
 private:
-    bool Look(qsizetype done);
+    bool look(qsizetype done);
 
     QPointer<QWidget> m_window;
     QString m_title;

@@ -10,7 +10,7 @@
 namespace {
 
 // Widgets that only pass the focus through while a command is picked.
-bool IsOnTheWayToACommand(const QWidget* widget)
+bool isOnTheWayToACommand(const QWidget* widget)
 {
     if (!widget || qobject_cast<const QMenu*>(widget) || qobject_cast<const QMenuBar*>(widget))
         return true;
@@ -27,14 +27,14 @@ class FocusMemory : public QObject
 public:
     explicit FocusMemory(QApplication* app) : QObject(app)
     {
-        Note(QApplication::focusWidget());
+        note(QApplication::focusWidget());
         connect(app, &QApplication::focusChanged, this,
-                [this](QWidget*, QWidget* now) { Note(now); });
+                [this](QWidget*, QWidget* now) { note(now); });
     }
 
     // A widget that went away meanwhile (the box a title was typed in closes when the menu bar
     // takes the keyboard) hands over to the one it was part of.
-    QWidget* Last() const
+    QWidget* last() const
     {
         if (m_last && m_last->isVisible())
             return m_last;
@@ -42,9 +42,9 @@ public:
     }
 
 private:
-    void Note(QWidget* widget)
+    void note(QWidget* widget)
     {
-        if (IsOnTheWayToACommand(widget))
+        if (isOnTheWayToACommand(widget))
             return;
         m_last = widget;
         m_lastParent = widget->isWindow() ? nullptr : widget->parentWidget();
@@ -56,7 +56,7 @@ private:
 
 } // namespace
 
-QWidget* CommandFocusWidget()
+QWidget* commandFocusWidget()
 {
     QWidget* focus = QApplication::focusWidget();
     auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -65,5 +65,5 @@ QWidget* CommandFocusWidget()
     static QPointer<FocusMemory> memory;
     if (!memory)
         memory = new FocusMemory(app);
-    return IsOnTheWayToACommand(focus) ? memory->Last() : focus;
+    return isOnTheWayToACommand(focus) ? memory->last() : focus;
 }

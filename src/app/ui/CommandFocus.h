@@ -7,4 +7,4 @@ class QWidget;
 // choosing a command (a menu is open, the menu bar or a picture button has the focus, or no
 // widget of the program has it) that is the widget which had the focus before, so the menus offer
 // and do what the keys would do there.
-QWidget* CommandFocusWidget();
+QWidget* commandFocusWidget();

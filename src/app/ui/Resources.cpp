@@ -5,21 +5,21 @@
 
 #include <QtGlobal>
 
-static void RegisterResources()
+static void registerResources()
 {
     Q_INIT_RESOURCE(resources);
 }
 
-void InitResources()
+void initResources()
 {
-    static const bool registered = (RegisterResources(), true);
+    static const bool registered = (registerResources(), true);
     Q_UNUSED(registered);
 }
 
-const QList<QIcon>& IconStrip()
+const QList<QIcon>& iconStrip()
 {
     static const QList<QIcon> icons = [] {
-        InitResources();
+        initResources();
         QList<QIcon> list;
         const QPixmap strip(QStringLiteral(":/icons.png"));
         for (int i = 0; i < 40; ++i)
@@ -29,7 +29,7 @@ const QList<QIcon>& IconStrip()
     return icons;
 }
 
-QIcon IconStripPicture(qint64 index)
+QIcon iconStripPicture(qint64 index)
 {
-    return index >= 0 && index < IconStrip().size() ? IconStrip().at(index) : QIcon();
+    return index >= 0 && index < iconStrip().size() ? iconStrip().at(index) : QIcon();
 }

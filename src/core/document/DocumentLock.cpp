@@ -40,17 +40,17 @@ DocumentLock::Attempt DocumentLock::lockFor(const QString& path, const AskLocked
     // Age alone never makes a lock stale: a copy on another computer may keep a document open
     // for days. A lock is taken over when its process on this computer is gone.
     for (int tries = 0; tries < 2; ++tries) {
-        if (lock->TryLock()) {
+        if (lock->tryLock()) {
             attempt.lock = std::move(lock);
             return attempt;
         }
-        if (lock->GetError() != SafeLockFile::Error::Held) {
+        if (lock->error() != SafeLockFile::Error::Held) {
             attempt.note = QStringLiteral("Opened without a lock: no lock file can be made in its "
                                           "folder, so another copy of Jotterwick could change "
                                           "it at the same time.");
             return attempt;
         }
-        const SafeLockFile::Holder holder = lock->ReadHolder();
+        const SafeLockFile::Holder holder = lock->readHolder();
         // A lock released in between has no holder to name: try again.
         if (holder.state == SafeLockFile::Holder::None)
             continue;
@@ -62,7 +62,7 @@ DocumentLock::Attempt DocumentLock::lockFor(const QString& path, const AskLocked
             attempt.holder = QStringLiteral("someone unknown");
             attempt.note = QStringLiteral("Opened read-only: its lock file %1 is %2, so someone "
                                           "unknown may be using the document.")
-                               .arg(QFileInfo(lock->Path()).fileName(), holder.what);
+                               .arg(QFileInfo(lock->path()).fileName(), holder.what);
             return attempt;
         }
         attempt.holder =
@@ -73,7 +73,7 @@ DocumentLock::Attempt DocumentLock::lockFor(const QString& path, const AskLocked
         if (otherHost && ask) {
             switch (ask(attempt.holder)) {
             case DocumentQuestions::LockedElsewhere::OpenAnyway:
-                if (lock->RemoveStale() && lock->TryLock()) {
+                if (lock->removeStale() && lock->tryLock()) {
                     attempt.lock = std::move(lock);
                     attempt.holder.clear();
                     return attempt;

@@ -32,7 +32,7 @@ namespace {
 
 // Strings that share their characters are equal. While a copy holds a string, a change to the
 // note's string makes it a string of its own, so one that still shares them has not changed.
-bool Shares(const QString& a, const QString& b)
+bool shares(const QString& a, const QString& b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
 }
@@ -40,20 +40,20 @@ bool Shares(const QString& a, const QString& b)
 // On a busy machine the write must not take the processor from the window's thread: the worker
 // runs at a lower priority. Qt's thread priorities mean nothing to Linux's ordinary scheduler,
 // while a thread's own nice value does.
-void YieldToTheWindow()
+void yieldToTheWindow()
 {
 #ifdef Q_OS_LINUX
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
 #endif
 }
 
-bool SameNotes(const std::vector<DocumentRecovery::NoteCopy>& a,
+bool sameNotes(const std::vector<DocumentRecovery::NoteCopy>& a,
                const std::vector<DocumentRecovery::NoteCopy>& b)
 {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (!Shares(a[i].title, b[i].title) || !Shares(a[i].text, b[i].text) ||
+        if (!shares(a[i].title, b[i].title) || !shares(a[i].text, b[i].text) ||
             a[i].level != b[i].level || a[i].icon != b[i].icon || a[i].reserved != b[i].reserved)
             return false;
     }
@@ -71,100 +71,100 @@ struct DocumentRecovery::Job
     std::vector<NoteCopy> previous;
     FileOutcome outcome;
 
-    void Run()
+    void run()
     {
         previous = {};
         NoteList list;
-        list.Reserve(static_cast<qsizetype>(notes.size()));
+        list.reserve(static_cast<qsizetype>(notes.size()));
         for (const NoteCopy& copy : notes) {
             auto node = std::make_unique<Note>();
-            node->SetTitle(copy.title);
-            node->SetText(copy.text);
-            node->SetLevel(copy.level);
-            node->SetIcon(copy.icon);
-            node->SetReserved(copy.reserved);
-            list.AddTail(std::move(node));
+            node->setTitle(copy.title);
+            node->setText(copy.text);
+            node->setLevel(copy.level);
+            node->setIcon(copy.icon);
+            node->setReserved(copy.reserved);
+            list.addTail(std::move(node));
         }
-        outcome = entry->Write(list, known);
+        outcome = entry->write(list, known);
     }
 };
 
 DocumentRecovery::DocumentRecovery(Source source) : m_source(std::move(source))
 {
-    QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { Tick(); });
-    ApplySettings();
+    QObject::connect(&m_timer, &QTimer::timeout, &m_context, [this] { tick(); });
+    applySettings();
 }
 
 DocumentRecovery::~DocumentRecovery()
 {
-    WaitForWrite();
+    waitForWrite();
 }
 
-void DocumentRecovery::ApplySettings()
+void DocumentRecovery::applySettings()
 {
-    m_nMinutes = qMax(0, Registry::RecoveryMinutes.Get());
-    if (m_nMinutes == 0) {
+    m_minutes = qMax(0, Registry::RecoveryMinutes.value());
+    if (m_minutes == 0) {
         m_timer.stop();
-        Discard();
+        discard();
         return;
     }
     const int interval =
-        m_nTestIntervalMs > 0 ? m_nTestIntervalMs : qMin(m_nMinutes, 24 * 60) * 60 * 1000;
+        m_testIntervalMs > 0 ? m_testIntervalMs : qMin(m_minutes, 24 * 60) * 60 * 1000;
     if (m_timer.interval() != interval)
         m_timer.setInterval(interval);
     if (m_source.hasChanges && m_source.hasChanges() && !m_timer.isActive())
         m_timer.start();
 }
 
-void DocumentRecovery::SetIntervalMsForTesting(int ms)
+void DocumentRecovery::setIntervalMsForTesting(int ms)
 {
-    m_nTestIntervalMs = ms;
+    m_testIntervalMs = ms;
     m_timer.stop();
-    ApplySettings();
+    applySettings();
 }
 
-void DocumentRecovery::OnModifiedChanged(bool modified)
+void DocumentRecovery::onModifiedChanged(bool modified)
 {
     if (!modified) {
-        Discard();
+        discard();
         return;
     }
-    if (m_nMinutes > 0 && !m_timer.isActive())
+    if (m_minutes > 0 && !m_timer.isActive())
         m_timer.start();
 }
 
-void DocumentRecovery::Tick()
+void DocumentRecovery::tick()
 {
-    if (m_pThread)
+    if (m_thread)
         return;
     RecoverySnapshot snapshot;
     if (!m_source.snapshot || !m_source.snapshot(snapshot) || !snapshot.notes)
         return;
 
     const QString& docPath = snapshot.documentPath;
-    if (m_pEntry && m_pEntry->DocumentPath() != docPath) {
-        m_pEntry->Remove();
-        m_pEntry.reset();
+    if (m_entry && m_entry->documentPath() != docPath) {
+        m_entry->remove();
+        m_entry.reset();
         m_lastWritten.clear();
     }
-    if (!m_pEntry) {
+    if (!m_entry) {
         QString error;
-        if (RecoveryEntry::MakeFolder(&error))
-            m_pEntry = RecoveryEntry::Create(docPath, &error);
-        if (!m_pEntry) {
-            ReportFailure(error);
+        if (RecoveryEntry::makeFolder(&error))
+            m_entry = RecoveryEntry::create(docPath, &error);
+        if (!m_entry) {
+            reportFailure(error);
             return;
         }
     }
 
     auto job = std::make_shared<Job>();
-    job->entry = m_pEntry.get();
+    job->entry = m_entry.get();
     job->known = snapshot.known;
     const NoteList& list = *snapshot.notes;
-    job->notes.reserve(static_cast<size_t>(list.GetCount()));
+    job->notes.reserve(static_cast<size_t>(list.count()));
     for (const Note& node : list)
         job->notes.push_back(
-            {node.GetTitle(), node.GetText(), node.GetLevel(), node.GetIcon(), node.GetReserved()});
+            {node.title(), node.text(), node.level(), node.icon(), node.reserved()});
     // The last keystrokes matter most: the text pane's text is taken as it stands, without
     // storing it into its note, which would disturb the pane's undo and selection.
     if (const qsizetype pos = snapshot.pendingNote;
@@ -178,79 +178,79 @@ void DocumentRecovery::Tick()
             job->notes[index].text = text;
     }
     // A document left alone with its changes is not written again every few minutes.
-    if (SameNotes(job->notes, m_lastWritten))
+    if (sameNotes(job->notes, m_lastWritten))
         return;
     job->previous = std::move(m_lastWritten);
     m_lastWritten.clear();
 
-    m_pJob = job;
-    m_pThread.reset(QThread::create([job] {
-        YieldToTheWindow();
-        job->Run();
+    m_job = job;
+    m_thread.reset(QThread::create([job] {
+        yieldToTheWindow();
+        job->run();
     }));
-    const quint64 generation = ++m_nGeneration;
-    QObject::connect(m_pThread.get(), &QThread::finished, &m_context, [this, generation] {
-        if (m_pThread && generation == m_nGeneration)
-            FinishWrite();
+    const quint64 generation = ++m_generation;
+    QObject::connect(m_thread.get(), &QThread::finished, &m_context, [this, generation] {
+        if (m_thread && generation == m_generation)
+            finishWrite();
     });
-    m_pThread->start();
+    m_thread->start();
 }
 
-void DocumentRecovery::WaitForWrite()
+void DocumentRecovery::waitForWrite()
 {
-    if (m_pThread)
-        FinishWrite();
+    if (m_thread)
+        finishWrite();
 }
 
-void DocumentRecovery::FinishWrite()
+void DocumentRecovery::finishWrite()
 {
-    m_pThread->wait();
-    m_pThread.reset();
-    const std::shared_ptr<Job> job = std::move(m_pJob);
-    if (job->outcome.IsOk()) {
+    m_thread->wait();
+    m_thread.reset();
+    const std::shared_ptr<Job> job = std::move(m_job);
+    if (job->outcome.isOk()) {
         m_lastWritten = std::move(job->notes);
-        m_bFailureShown = false;
+        m_failureShown = false;
         return;
     }
     m_lastWritten.clear();
-    ReportFailure(
+    reportFailure(
         job->outcome.error != 0
             ? qt_error_string(job->outcome.error)
-            : job->outcome.GetMessage(QDir::toNativeSeparators(job->entry->NotesFile()), false));
+            : job->outcome.message(QDir::toNativeSeparators(job->entry->notesFile()), false));
 }
 
-void DocumentRecovery::ReportFailure(const QString& reason)
+void DocumentRecovery::reportFailure(const QString& reason)
 {
     // A box every few minutes would stop the user's work for something the document itself
     // does not suffer from: the status bar says it once.
-    if (m_bFailureShown)
+    if (m_failureShown)
         return;
-    m_bFailureShown = true;
+    m_failureShown = true;
     if (m_source.showStatus)
         m_source.showStatus(
             QStringLiteral("Recovery data could not be written to %1 (%2). The document "
                            "and its file are not affected.")
-                .arg(QDir::toNativeSeparators(RecoveryEntry::Folder()), reason));
+                .arg(QDir::toNativeSeparators(RecoveryEntry::folder()), reason));
 }
 
-void DocumentRecovery::Discard()
+void DocumentRecovery::discard()
 {
     m_timer.stop();
     // A write still running would bring the file back.
-    WaitForWrite();
+    waitForWrite();
     m_lastWritten.clear();
-    if (m_pEntry) {
-        m_pEntry->Remove();
-        m_pEntry.reset();
+    if (m_entry) {
+        m_entry->remove();
+        m_entry.reset();
     }
 }
 
-void DocumentRecovery::Adopt(std::unique_ptr<RecoveryEntry> entry)
+void DocumentRecovery::adopt(std::unique_ptr<RecoveryEntry> entry)
 {
-    WaitForWrite();
-    if (m_pEntry && m_pEntry->Base() != entry->Base())
-        m_pEntry->Remove();
-    m_pEntry = std::move(entry);
+    waitForWrite();
+    if (m_entry && m_entry->base() != entry->base())
+        m_entry->remove();
+    m_entry = std::move(entry);
     m_lastWritten.clear();
-    OnModifiedChanged(true);
+    onModifiedChanged(true);
 }

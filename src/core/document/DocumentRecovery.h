@@ -49,44 +49,44 @@ public:
     DocumentRecovery& operator=(const DocumentRecovery&) = delete;
 
     // Takes the interval from the settings: 0 stops the copies and removes the entry.
-    void ApplySettings();
+    void applySettings();
     // The document became modified (the copies start) or unmodified (the entry goes).
-    void OnModifiedChanged(bool modified);
+    void onModifiedChanged(bool modified);
     // What the timer does: starts a copy of the modified document, unless one is still being
     // written (then this tick is skipped).
-    void Tick();
+    void tick();
     // Waits for the running write, if any, and takes its outcome.
-    void WaitForWrite();
+    void waitForWrite();
     // Removes the entry: the document no longer has changes a crash could lose.
-    void Discard();
+    void discard();
     // The document was recovered from `entry`: it stays until the document is saved or closed.
-    void Adopt(std::unique_ptr<RecoveryEntry> entry);
+    void adopt(std::unique_ptr<RecoveryEntry> entry);
 
-    const RecoveryEntry* GetEntry() const { return m_pEntry.get(); }
-    bool IsWriting() const { return m_pThread != nullptr; }
-    bool IsTimerActive() const { return m_timer.isActive(); }
-    int IntervalMs() const { return m_timer.interval(); }
+    const RecoveryEntry* entry() const { return m_entry.get(); }
+    bool isWriting() const { return m_thread != nullptr; }
+    bool isTimerActive() const { return m_timer.isActive(); }
+    int intervalMs() const { return m_timer.interval(); }
     // Tests tick faster than once a minute.
-    void SetIntervalMsForTesting(int ms);
+    void setIntervalMsForTesting(int ms);
 
     struct NoteCopy;
 
 private:
     struct Job;
-    void FinishWrite();
-    void ReportFailure(const QString& reason);
+    void finishWrite();
+    void reportFailure(const QString& reason);
 
     Source m_source;
     QObject m_context;
     QTimer m_timer;
-    int m_nMinutes = 0;
-    int m_nTestIntervalMs = 0;
-    std::unique_ptr<RecoveryEntry> m_pEntry;
-    std::unique_ptr<QThread> m_pThread;
-    std::shared_ptr<Job> m_pJob;
+    int m_minutes = 0;
+    int m_testIntervalMs = 0;
+    std::unique_ptr<RecoveryEntry> m_entry;
+    std::unique_ptr<QThread> m_thread;
+    std::shared_ptr<Job> m_job;
     // The notes as last written; sharing their strings, they tell whether anything changed.
     std::vector<NoteCopy> m_lastWritten;
-    quint64 m_nGeneration = 0;
+    quint64 m_generation = 0;
     // The user has been told that copies fail; told again only after one has worked.
-    bool m_bFailureShown = false;
+    bool m_failureShown = false;
 };

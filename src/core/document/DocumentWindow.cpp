@@ -3,12 +3,12 @@
 
 DocumentWindow::~DocumentWindow() = default;
 
-std::optional<QString> DocumentWindow::EditedText() const
+std::optional<QString> DocumentWindow::editedText() const
 {
     return std::nullopt;
 }
 
-bool DocumentWindow::MayInterrupt() const
+bool DocumentWindow::mayInterrupt() const
 {
     return true;
 }

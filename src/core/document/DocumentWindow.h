@@ -16,10 +16,10 @@ public:
     // The shown note's text as it stands in the text pane, typed but perhaps not yet stored, so a
     // save or a recovery copy has the last keystrokes; none without a text pane. The pane's text
     // is read, not stored: its undo and selection stay as they are.
-    virtual std::optional<QString> EditedText() const;
+    virtual std::optional<QString> editedText() const;
     // False while the document must not change under the user nor ask anything: a dialog, a
     // menu, a drag or a title being typed is open.
-    virtual bool MayInterrupt() const;
+    virtual bool mayInterrupt() const;
 
 protected:
     DocumentWindow() = default;

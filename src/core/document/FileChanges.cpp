@@ -12,18 +12,18 @@ namespace {
 
 // Calls `visit` with each note's position and its titles from the top, in outline order, until
 // it returns false.
-template <typename Visit> void WalkTitlePaths(const NoteList& list, Visit visit)
+template <typename Visit> void walkTitlePaths(const NoteList& list, Visit visit)
 {
     QList<std::pair<quint32, QString>> stack;
     QStringList titles;
-    for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
-        const Note* node = list.GetAt(pos);
-        while (!stack.isEmpty() && stack.last().first >= node->GetLevel()) {
+    for (qsizetype pos = 1; pos <= list.count(); ++pos) {
+        const Note* node = list.at(pos);
+        while (!stack.isEmpty() && stack.last().first >= node->level()) {
             stack.removeLast();
             titles.removeLast();
         }
-        stack.append({node->GetLevel(), node->GetTitle()});
-        titles.append(node->GetTitle());
+        stack.append({node->level(), node->title()});
+        titles.append(node->title());
         if (!visit(pos, titles))
             return;
     }
@@ -34,15 +34,15 @@ template <typename Visit> void WalkTitlePaths(const NoteList& list, Visit visit)
 TitlePath titlePathOf(const NoteList& list, qsizetype target)
 {
     TitlePath where;
-    if (target <= 0 || target > list.GetCount())
+    if (target <= 0 || target > list.count())
         return where;
-    WalkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
+    walkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
         if (pos < target)
             return true;
         where.titles = titles;
         return false;
     });
-    WalkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
+    walkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
         if (pos >= target)
             return false;
         if (titles == where.titles)
@@ -58,7 +58,7 @@ qsizetype findTitlePath(const NoteList& list, TitlePath where)
         qsizetype found = 0;
         qsizetype first = 0;
         int count = 0;
-        WalkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
+        walkTitlePaths(list, [&](qsizetype pos, const QStringList& titles) {
             if (titles != where.titles)
                 return true;
             if (first == 0)
@@ -110,7 +110,7 @@ void FileChanges::decline(const FileOnDisk& look)
 FileOnDisk FileChanges::lookAt(const QString& path) const
 {
     FileOnDisk look;
-    look.identity = IdentityOfFile(NativePath::FromString(path));
+    look.identity = identityOfFile(NativePath::fromString(path));
     if (!known.exists || look.identity == known)
         return look;
     if (!known.link && QFileInfo(path).isSymLink() &&
@@ -126,12 +126,12 @@ FileOnDisk FileChanges::lookAt(const QString& path) const
     }
     NativeReadOptions options;
     options.refusePipes = true;
-    const FileOutcome outcome = LoadArchiveFile(
+    const FileOutcome outcome = loadArchiveFile(
         path, [&](Archive& ar) { NoteArchive::readNotes(ar, look.loaded); }, options);
-    if (!outcome.IsOk()) {
+    if (!outcome.isOk()) {
         look.change = FileOnDisk::Unreadable;
         look.failure = outcome;
-        look.loaded.RemoveAll();
+        look.loaded.removeAll();
         return look;
     }
     look.identity = outcome.identity;

@@ -12,7 +12,7 @@ FileWatch::FileWatch() = default;
 
 FileWatch::~FileWatch() = default;
 
-void FileWatch::Watch(const QString& path)
+void FileWatch::watch(const QString& path)
 {
     const QString folder = path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
     if (path == m_path && m_watcher)
@@ -37,34 +37,34 @@ void FileWatch::Watch(const QString& path)
         m_timer->setSingleShot(true);
         m_timer->setInterval(kQuietMs);
         QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
-            Rearm();
+            rearm();
             if (onSettled)
                 onSettled();
         });
         const auto changed = [this] {
-            Rearm();
+            rearm();
             m_timer->start();
         };
         QObject::connect(m_watcher.get(), &QFileSystemWatcher::fileChanged, m_timer.get(), changed);
         QObject::connect(m_watcher.get(), &QFileSystemWatcher::directoryChanged, m_timer.get(),
                          changed);
     }
-    Rearm();
+    rearm();
 }
 
-void FileWatch::CheckSoon()
+void FileWatch::checkSoon()
 {
     if (m_timer && !m_path.isEmpty())
         m_timer->start();
 }
 
-void FileWatch::Rearm()
+void FileWatch::rearm()
 {
     if (!m_watcher || m_path.isEmpty())
         return;
     // A file replaced while its old self lives on (as a backup's link, say) leaves the watch on
     // the old one, with the path still listed: it is put on the file the path names now.
-    const NativeFileIdentity now = IdentityOfFile(NativePath::FromString(m_path));
+    const NativeFileIdentity now = identityOfFile(NativePath::fromString(m_path));
     const bool listed = m_watcher->files().contains(m_path);
     if (listed && (now.device != m_watched.device || now.inode != m_watched.inode))
         m_watcher->removePath(m_path);

@@ -27,11 +27,11 @@ public:
     FileWatch& operator=(const FileWatch&) = delete;
 
     // Watches `path` from now on; an empty path watches nothing.
-    void Watch(const QString& path);
-    const QString& Path() const { return m_path; }
+    void watch(const QString& path);
+    const QString& path() const { return m_path; }
     // Calls `onSettled` after the quiet moment, as if the file had just changed: to look again
     // when the caller could not act on a change at once.
-    void CheckSoon();
+    void checkSoon();
 
     std::function<void()> onSettled;
 
@@ -40,7 +40,7 @@ public:
 
 private:
     // A watch on the file's old inode ends when the file is replaced: put it on the new one.
-    void Rearm();
+    void rearm();
 
     std::unique_ptr<QFileSystemWatcher> m_watcher;
     std::unique_ptr<QTimer> m_timer;

@@ -28,7 +28,7 @@
 
 namespace {
 
-bool IsSeparator(QChar c)
+bool isSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QDir::separator();
 }
@@ -36,14 +36,14 @@ bool IsSeparator(QChar c)
 } // namespace
 
 NoteDocument::NoteDocument()
-    : m_pOptions(std::make_unique<Preferences>()), m_strDocPath(QLatin1String(kUntitled))
+    : m_options(std::make_unique<Preferences>()), m_docPath(QLatin1String(kUntitled))
 {
-    m_pOptions->Load();
+    m_options->load();
     connect(&m_history, &QUndoStack::cleanChanged, this,
-            [this](bool clean) { SetModifiedFlag(!clean); });
+            [this](bool clean) { setModifiedFlag(!clean); });
     // "1 replacement in 1 note." is out of date once that replacement is undone.
     connect(&m_history, &QUndoStack::indexChanged, this, [this] {
-        if (std::exchange(m_bStatusShown, false))
+        if (std::exchange(m_statusShown, false))
             Q_EMIT statusMessage(QString());
     });
 }
@@ -76,168 +76,167 @@ public:
 
 } // namespace
 
-DocumentQuestions& NoteDocument::Questions() const
+DocumentQuestions& NoteDocument::questions() const
 {
     static UnaskedQuestions unasked;
-    return m_pQuestions ? *m_pQuestions : unasked;
+    return m_questions ? *m_questions : unasked;
 }
 
-bool NoteDocument::CanRevertToBackup() const
+bool NoteDocument::canRevertToBackup() const
 {
-    return m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+    return m_documentOpen && !m_docPath.isEmpty() && m_docPath != QLatin1String(kUntitled);
 }
 
 // --- recovery after a crash
 
-void NoteDocument::SetModifiedFlag(bool modified)
+void NoteDocument::setModifiedFlag(bool modified)
 {
-    if (m_bModified == modified)
+    if (m_modified == modified)
         return;
-    m_bModified = modified;
+    m_modified = modified;
     // Saved, opened or reloaded: this state of the history is the one the file holds.
     if (!modified)
         m_history.setClean();
     Q_EMIT modifiedChanged(modified);
 }
 
-QString NoteDocument::GetPathName() const
+QString NoteDocument::pathName() const
 {
-    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+    if (m_docPath.isEmpty() || m_docPath == QLatin1String(kUntitled))
         return {};
-    return WithoutTrailingSeparator(m_strDocPath);
+    return withoutTrailingSeparator(m_docPath);
 }
 
-OpenOutcome NoteDocument::OpenRecovered(const RecoveryEntry& entry)
+OpenOutcome NoteDocument::openRecovered(const RecoveryEntry& entry)
 {
     // Read in full before anything is replaced.
     NoteList loaded;
-    const FileOutcome outcome = entry.Read(loaded);
-    if (!outcome.IsOk()) {
-        const QString file = QDir::toNativeSeparators(entry.NotesFile());
+    const FileOutcome outcome = entry.read(loaded);
+    if (!outcome.isOk()) {
+        const QString file = QDir::toNativeSeparators(entry.notesFile());
         return OpenOutcome::failure(QStringLiteral("%1\nThe recovery data in %2 is kept and "
                                                    "offered again at the next start.")
-                                        .arg(outcome.GetMessage(file, true), file));
+                                        .arg(outcome.message(file, true), file));
     }
-    const QString path = entry.DocumentPath();
+    const QString path = entry.documentPath();
     const QString written =
-        RecoveryEntry::DescribeTime(entry.WrittenAt(), QDateTime::currentDateTime());
+        RecoveryEntry::describeTime(entry.writtenAt(), QDateTime::currentDateTime());
     clearContents();
     m_nodeList = std::move(loaded);
-    m_bDocumentOpen = true;
-    m_bFromTemplate = false;
-    m_bLoadSourceOnNew = false;
+    m_documentOpen = true;
+    m_fromTemplate = false;
+    m_loadSourceOnNew = false;
     if (path.isEmpty()) {
-        ReleaseLock();
-        m_strImportSource.clear();
-        SetDocPath(QLatin1String(kUntitled));
+        releaseLock();
+        m_importSource.clear();
+        setDocPath(QLatin1String(kUntitled));
     } else {
         // Locked as opening locks it: read-only while another copy has the file open.
-        TakeLock(LockFor(path, false), path);
-        SetDocPath(path);
-        m_strSourcePath = path;
+        takeLock(lockFor(path, false), path);
+        setDocPath(path);
+        m_sourcePath = path;
         // The file as the crashed copy knew it: a change made to it since is asked about, now
         // and before any save, like a change made while the document is open.
-        m_fileChanges.known = entry.Known().identity;
-        m_fileChanges.knownDigest = entry.Known().digest;
+        m_fileChanges.known = entry.known().identity;
+        m_fileChanges.knownDigest = entry.known().digest;
         // An entry without that record (tampered with, or older than the record) cannot tell a
         // file changed since from one left alone: the first save over it asks.
         m_fileChanges.unknown = !m_fileChanges.known.exists;
         if (m_fileChanges.known.exists)
             Q_EMIT lookAtFileSoon();
     }
-    SetModifiedFlag(true);
+    setModifiedFlag(true);
     m_history.resetClean();
     Q_EMIT notesReset();
-    ShowStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
+    showStatus(QStringLiteral("Recovered the changes of %1; save to keep them.").arg(written));
     return {};
 }
 
 // --- the document lock
 
-QString NoteDocument::LockFilePath(const QString& path)
+QString NoteDocument::lockFilePath(const QString& path)
 {
     return DocumentLock::lockFilePath(path);
 }
 
-bool NoteDocument::HoldsLockFor(const QString& path) const
+bool NoteDocument::holdsLockFor(const QString& path) const
 {
-    return m_pLock && m_pLock->holdsLockFor(path);
+    return m_lock && m_lock->holdsLockFor(path);
 }
 
-NoteDocument::LockAttempt NoteDocument::LockFor(const QString& path, bool ask)
+NoteDocument::LockAttempt NoteDocument::lockFor(const QString& path, bool ask)
 {
-    if (!m_pLock)
+    if (!m_lock)
         return {};
     if (!ask)
-        return m_pLock->lockFor(path, nullptr);
-    return m_pLock->lockFor(
-        path, [this](const QString& holder) { return Questions().askLockedElsewhere(holder); });
+        return m_lock->lockFor(path, nullptr);
+    return m_lock->lockFor(
+        path, [this](const QString& holder) { return questions().askLockedElsewhere(holder); });
 }
 
-void NoteDocument::TakeLock(LockAttempt attempt, const QString& path)
+void NoteDocument::takeLock(LockAttempt attempt, const QString& path)
 {
-    if (m_pLock && m_pLock->take(std::move(attempt), path))
+    if (m_lock && m_lock->take(std::move(attempt), path))
         Q_EMIT titleChanged();
 }
 
-void NoteDocument::ReleaseLock()
+void NoteDocument::releaseLock()
 {
-    if (m_pLock && m_pLock->release())
+    if (m_lock && m_lock->release())
         Q_EMIT titleChanged();
 }
 
 bool NoteDocument::lockedElsewhere() const
 {
-    return m_pLock && m_pLock->heldElsewhere();
+    return m_lock && m_lock->heldElsewhere();
 }
 
 void NoteDocument::setLock(DocumentLock* lock)
 {
-    m_pLock = lock;
+    m_lock = lock;
 }
 
-QString NoteDocument::GetLockNote() const
+QString NoteDocument::lockNote() const
 {
     // Held by another copy says the most; a file that refuses writing says more than a missing
     // lock.
-    if (m_bWriteRefused && !lockedElsewhere())
+    if (m_writeRefused && !lockedElsewhere())
         return QStringLiteral("Opened read-only: you have no permission to change this file. "
                               "Save As keeps your changes under another name.");
-    return m_pLock ? m_pLock->note() : QString();
+    return m_lock ? m_lock->note() : QString();
 }
 
-bool NoteDocument::CheckWriteAccess()
+bool NoteDocument::checkWriteAccess()
 {
-    const bool hasFile = !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
+    const bool hasFile = !m_docPath.isEmpty() && m_docPath != QLatin1String(kUntitled);
     const bool refused =
-        hasFile &&
-        FileRefusesWriting(NativePath::FromString(WithoutTrailingSeparator(m_strDocPath)));
-    return std::exchange(m_bWriteRefused, refused) != refused;
+        hasFile && fileRefusesWriting(NativePath::fromString(withoutTrailingSeparator(m_docPath)));
+    return std::exchange(m_writeRefused, refused) != refused;
 }
 
-QString NoteDocument::ReadOnlyReason() const
+QString NoteDocument::readOnlyReason() const
 {
-    const QString unknownLock = m_pLock ? m_pLock->unknownLock() : QString();
+    const QString unknownLock = m_lock ? m_lock->unknownLock() : QString();
     if (!unknownLock.isEmpty())
         return QStringLiteral("%1 is open read-only: its lock file %2 is %3, so someone unknown "
                               "may be using it. Save your changes under another name.")
-            .arg(QDir::toNativeSeparators(m_strDocPath),
-                 QFileInfo(LockFilePath(m_pLock->lockedPath())).fileName(), unknownLock);
+            .arg(QDir::toNativeSeparators(m_docPath),
+                 QFileInfo(lockFilePath(m_lock->lockedPath())).fileName(), unknownLock);
     return QStringLiteral("%1 is open read-only: another copy of Jotterwick has it open (%2). "
                           "Save your changes under another name.")
-        .arg(QDir::toNativeSeparators(m_strDocPath), m_pLock ? m_pLock->holder() : QString());
+        .arg(QDir::toNativeSeparators(m_docPath), m_lock ? m_lock->holder() : QString());
 }
 
-bool NoteDocument::SaveReadOnlyElsewhere()
+bool NoteDocument::saveReadOnlyElsewhere()
 {
-    return AskWhereChangesGo(ReadOnlyReason());
+    return askWhereChangesGo(readOnlyReason());
 }
 
-bool NoteDocument::AskWhereChangesGo(const QString& reason)
+bool NoteDocument::askWhereChangesGo(const QString& reason)
 {
-    switch (Questions().askAfterFailedSave(reason)) {
+    switch (questions().askAfterFailedSave(reason)) {
     case DocumentQuestions::FailedSave::SaveElsewhere:
-        return SaveElsewhere();
+        return saveElsewhere();
     case DocumentQuestions::FailedSave::Discard:
         return true;
     case DocumentQuestions::FailedSave::Cancel:
@@ -246,7 +245,7 @@ bool NoteDocument::AskWhereChangesGo(const QString& reason)
     return false;
 }
 
-QString NoteDocument::UntitledFolder()
+QString NoteDocument::untitledFolder()
 {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
@@ -254,7 +253,7 @@ QString NoteDocument::UntitledFolder()
     return folder;
 }
 
-QString NoteDocument::ReserveUntitledFile(const QString& folder, QString& error,
+QString NoteDocument::reserveUntitledFile(const QString& folder, QString& error,
                                           const QString& baseName)
 {
     QDir().mkpath(folder);
@@ -271,48 +270,48 @@ QString NoteDocument::ReserveUntitledFile(const QString& folder, QString& error,
         if (!QFileInfo::exists(path) || n >= 10000) {
             FileOutcome outcome;
             outcome.kind = FileOutcome::FileError;
-            outcome.cause = FileException::CauseFromDevice(file, errno);
+            outcome.cause = FileException::causeFromDevice(file, errno);
             if (outcome.cause == FileException::accessDenied)
                 outcome.kind = FileOutcome::FolderRefusesNewFiles;
             else if (outcome.cause == FileException::none)
                 outcome.cause = FileException::genericException;
-            error = outcome.GetMessage(path, false);
+            error = outcome.message(path, false);
             return {};
         }
     }
 }
 
-QString NoteDocument::DocumentFolder() const
+QString NoteDocument::documentFolder() const
 {
-    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
-        return m_strImportSource.isEmpty() ? UntitledFolder()
-                                           : QFileInfo(m_strImportSource).absolutePath();
-    return QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absolutePath();
+    if (m_docPath.isEmpty() || m_docPath == QLatin1String(kUntitled))
+        return m_importSource.isEmpty() ? untitledFolder()
+                                        : QFileInfo(m_importSource).absolutePath();
+    return QFileInfo(withoutTrailingSeparator(m_docPath)).absolutePath();
 }
 
-void NoteDocument::SetDocPath(const QString& path)
+void NoteDocument::setDocPath(const QString& path)
 {
-    if (path != m_strDocPath) {
+    if (path != m_docPath) {
         // What was known of the old file says nothing about the new one.
         m_fileChanges.forget();
     }
-    m_strDocPath = path;
-    WatchDocPath();
-    CheckWriteAccess();
+    m_docPath = path;
+    watchDocPath();
+    checkWriteAccess();
     Q_EMIT titleChanged();
 }
 
-QString NoteDocument::WithoutTrailingSeparator(const QString& path)
+QString NoteDocument::withoutTrailingSeparator(const QString& path)
 {
-    return (!path.isEmpty() && IsSeparator(path.back())) ? path.chopped(1) : path;
+    return (!path.isEmpty() && isSeparator(path.back())) ? path.chopped(1) : path;
 }
 
 // --- new, open, save, close
 
-void NoteDocument::NotesReplacing()
+void NoteDocument::prepareNotesReplacing()
 {
     // Nothing typed into a note that goes may be written into the notes that replace it.
-    m_nShownNote = 0;
+    m_shownNote = 0;
     Q_EMIT notesReplacing();
     // Whoever replaces the notes says whether the document is modified afterwards.
     const QSignalBlocker quiet(&m_history);
@@ -321,38 +320,38 @@ void NoteDocument::NotesReplacing()
 
 void NoteDocument::clearContents()
 {
-    NotesReplacing();
-    ClearNodeList(m_nodeList);
-    ClearNodeList(m_clipList);
+    prepareNotesReplacing();
+    clearNodeList(m_nodeList);
+    clearNodeList(m_clipList);
 }
 
 void NoteDocument::resetContents()
 {
     clearContents();
-    HeapPolicy::ReturnFreeMemory();
-    SetModifiedFlag(false);
+    HeapPolicy::returnFreeMemory();
+    setModifiedFlag(false);
 }
 
 void NoteDocument::makeNew()
 {
-    m_bDocumentOpen = true;
+    m_documentOpen = true;
     resetContents();
-    m_strImportSource.clear();
-    SetDocPath(QLatin1String(kUntitled));
+    m_importSource.clear();
+    setDocPath(QLatin1String(kUntitled));
     // An untitled document has no file to lock until it is first saved.
-    ReleaseLock();
+    releaseLock();
 
     // A failed load has already been reported and leaves the new document empty. The request
     // is used up here, so a later new document (after a failed open, say) starts empty.
-    if (m_bLoadSourceOnNew) {
-        m_bLoadSourceOnNew = false;
-        openFile(m_strSourcePath);
+    if (m_loadSourceOnNew) {
+        m_loadSourceOnNew = false;
+        openFile(m_sourcePath);
     }
 
-    if (m_bFirstDisplay && m_pOptions->GetAutoOpenLastDocument()) {
-        const QString last = Registry::LastDocument.Get();
+    if (m_firstDisplay && m_options->autoOpenLastDocument()) {
+        const QString last = Registry::LastDocument.value();
         if (!last.isEmpty()) {
-            m_strSourcePath = last;
+            m_sourcePath = last;
             openFile(last);
         }
     }
@@ -360,30 +359,30 @@ void NoteDocument::makeNew()
 
 bool NoteDocument::readFile(const QString& path)
 {
-    m_bContentsLost = false;
+    m_contentsLost = false;
     // A pipe is refused: the window would wait, frozen, for something to write into it.
     NativeReadOptions options;
     options.refusePipes = true;
-    const FileOutcome outcome = LoadArchiveFile(
+    const FileOutcome outcome = loadArchiveFile(
         path,
         [this](Archive& ar) {
             // Only now is the file open and read: from here on the old contents are gone.
             clearContents();
-            m_bContentsLost = true;
-            SetModifiedFlag(true);
+            m_contentsLost = true;
+            setModifiedFlag(true);
             NoteArchive::readNotes(ar, m_nodeList);
         },
         options);
-    if (!outcome.IsOk()) {
-        if (m_bContentsLost)
+    if (!outcome.isOk()) {
+        if (m_contentsLost)
             clearContents();
-        m_openFailures.append(outcome.GetMessage(path, true));
+        m_openFailures.append(outcome.message(path, true));
         return false;
     }
-    m_bContentsLost = false;
+    m_contentsLost = false;
     m_fileIdentity = outcome.identity;
     m_fileDigest = outcome.digest;
-    SetModifiedFlag(false);
+    setModifiedFlag(false);
     return true;
 }
 
@@ -392,90 +391,90 @@ bool NoteDocument::openFile(const QString& path)
     // A template is read into an untitled document: nothing of it is locked. A document's own
     // file is locked before it is read, so a Cancel leaves the document as it was.
     LockAttempt lock;
-    if (!m_bFromTemplate) {
-        lock = LockFor(path, true);
+    if (!m_fromTemplate) {
+        lock = lockFor(path, true);
         if (lock.cancelled) {
-            m_bOpenCancelled = true;
+            m_openCancelled = true;
             return false;
         }
     }
-    if (!readFile(WithoutTrailingSeparator(path)))
+    if (!readFile(withoutTrailingSeparator(path)))
         return false;
-    m_bDocumentOpen = true;
-    m_strImportSource.clear();
-    if (!m_bFromTemplate) {
-        TakeLock(std::move(lock), path);
-        SetDocPath(path);
-        MarkInSync();
+    m_documentOpen = true;
+    m_importSource.clear();
+    if (!m_fromTemplate) {
+        takeLock(std::move(lock), path);
+        setDocPath(path);
+        markInSync();
         // Named on the command line or by the desktop too, it is the one the next start reopens.
-        m_strSourcePath = path;
-        RecentFiles::add(WithoutTrailingSeparator(path));
+        m_sourcePath = path;
+        RecentFiles::add(withoutTrailingSeparator(path));
     }
     return true;
 }
 
 bool NoteDocument::storeFile(const QString& path)
 {
-    const FileOutcome outcome = StoreArchiveFile(
-        path, [this](Archive& ar) { NoteArchive::writeNotes(ar, m_nodeList); }, BackupsForSave(),
-        ExpectedFileForSave(path));
-    if (!outcome.IsOk()) {
-        ReportSaveFailure(outcome.GetMessage(path, false));
+    const FileOutcome outcome = storeArchiveFile(
+        path, [this](Archive& ar) { NoteArchive::writeNotes(ar, m_nodeList); }, backupsForSave(),
+        expectedFileForSave(path));
+    if (!outcome.isOk()) {
+        reportSaveFailure(outcome.message(path, false));
         return false;
     }
     // A passing note about a save that worked, such as a backup it could not keep.
-    if (const QString note = outcome.BackupNote(); !note.isEmpty())
-        ShowStatus(note);
-    m_strLastSaveError.clear();
+    if (const QString note = outcome.backupNote(); !note.isEmpty())
+        showStatus(note);
+    m_lastSaveError.clear();
     m_fileIdentity = outcome.identity;
     m_fileDigest = outcome.digest;
-    SetModifiedFlag(false);
+    setModifiedFlag(false);
     return true;
 }
 
 bool NoteDocument::writeFile(const QString& path)
 {
     // The file another copy holds is never written behind its back.
-    if (lockedElsewhere() && LockFilePath(path) == LockFilePath(m_pLock->lockedPath())) {
-        ReportSaveFailure(ReadOnlyReason());
+    if (lockedElsewhere() && lockFilePath(path) == lockFilePath(m_lock->lockedPath())) {
+        reportSaveFailure(readOnlyReason());
         return false;
     }
     // Nobody's changes are overwritten without a question.
-    m_bSavedElsewhere = false;
-    const SaveCheck check = CheckBeforeSave(path);
+    m_savedElsewhere = false;
+    const SaveCheck check = checkBeforeSave(path);
     if (check == SaveCheck::Stop)
         return false;
     if (check == SaveCheck::SavedElsewhere) {
-        m_bSavedElsewhere = true;
+        m_savedElsewhere = true;
         return true;
     }
-    StorePendingText();
-    const bool written = storeFile(WithoutTrailingSeparator(path));
+    storePendingText();
+    const bool written = storeFile(withoutTrailingSeparator(path));
     // Written, the file takes this copy's writes after all; refused, it may just have stopped.
-    if (IsOwnFile(path) && CheckWriteAccess())
+    if (isOwnFile(path) && checkWriteAccess())
         Q_EMIT titleChanged();
     if (!written)
         return false;
-    if (IsOwnFile(path))
-        MarkInSync();
+    if (isOwnFile(path))
+        markInSync();
     if (check == SaveCheck::WriteAgain)
-        ShowStatus(QStringLiteral("Saved %1 again: another program had deleted it.")
-                       .arg(QFileInfo(WithoutTrailingSeparator(path)).fileName()));
+        showStatus(QStringLiteral("Saved %1 again: another program had deleted it.")
+                       .arg(QFileInfo(withoutTrailingSeparator(path)).fileName()));
     return true;
 }
 
-NativeFileIdentity NoteDocument::ExpectedFileForSave(const QString& path) const
+NativeFileIdentity NoteDocument::expectedFileForSave(const QString& path) const
 {
-    return IsOwnFile(path) ? m_fileChanges.known : NativeFileIdentity{};
+    return isOwnFile(path) ? m_fileChanges.known : NativeFileIdentity{};
 }
 
-NativeBackups NoteDocument::BackupsForSave() const
+NativeBackups NoteDocument::backupsForSave() const
 {
     NativeBackups backups;
-    if (Registry::KeepBackups.Get() == 0)
+    if (Registry::KeepBackups.value() == 0)
         return backups;
-    backups.count = qBound(1, Registry::NumberOfBackups.Get(), 9);
-    const QString folder = Registry::BackupFolder.Get();
+    backups.count = qBound(1, Registry::NumberOfBackups.value(), 9);
+    const QString folder = Registry::BackupFolder.value();
     if (!folder.isEmpty())
         backups.folder = QFile::encodeName(folder);
     return backups;
@@ -483,61 +482,61 @@ NativeBackups NoteDocument::BackupsForSave() const
 
 void NoteDocument::closeDocument()
 {
-    Registry::LastDocument.Set(m_strSourcePath);
-    ReleaseLock();
-    m_bDocumentOpen = false;
-    SetDocPath(QString());
-    m_bSwitching = true;
+    Registry::LastDocument.setValue(m_sourcePath);
+    releaseLock();
+    m_documentOpen = false;
+    setDocPath(QString());
+    m_switching = true;
     clearContents();
-    HeapPolicy::ReturnFreeMemory();
+    HeapPolicy::returnFreeMemory();
 }
 
-void NoteDocument::ReportSaveFailure(const QString& message)
+void NoteDocument::reportSaveFailure(const QString& message)
 {
-    m_strLastSaveError = message;
-    if (!m_bHoldSaveReports)
+    m_lastSaveError = message;
+    if (!m_holdSaveReports)
         Q_EMIT failureReported(message);
 }
 
-void NoteDocument::BeginOpenStep()
+void NoteDocument::beginOpenStep()
 {
     m_openFailures.clear();
-    m_bContentsLost = false;
-    m_bOpenCancelled = false;
+    m_contentsLost = false;
+    m_openCancelled = false;
 }
 
-OpenOutcome NoteDocument::EndOpenStep(bool done)
+OpenOutcome NoteDocument::endOpenStep(bool done)
 {
     OpenOutcome outcome;
     outcome.reasons = std::exchange(m_openFailures, {});
-    outcome.contentsLost = m_bContentsLost;
+    outcome.contentsLost = m_contentsLost;
     if (!done)
         outcome.result =
-            m_bOpenCancelled ? OpenOutcome::Result::Cancelled : OpenOutcome::Result::Failed;
+            m_openCancelled ? OpenOutcome::Result::Cancelled : OpenOutcome::Result::Failed;
     else if (!outcome.reasons.isEmpty())
         outcome.result = OpenOutcome::Result::Failed;
-    m_bContentsLost = false;
-    m_bOpenCancelled = false;
+    m_contentsLost = false;
+    m_openCancelled = false;
     return outcome;
 }
 
-OpenOutcome NoteDocument::OnFileNew()
+OpenOutcome NoteDocument::onFileNew()
 {
     if (!settleChanges())
         return OpenOutcome::cancel();
-    BeginOpenStep();
+    beginOpenStep();
     makeNew();
     Q_EMIT notesReset();
-    OpenOutcome outcome = EndOpenStep(true);
+    OpenOutcome outcome = endOpenStep(true);
     // Whatever was to fill the new document and could not be read, the old contents are gone.
     if (outcome.failed())
         outcome.contentsLost = true;
     return outcome;
 }
 
-OpenOutcome NoteDocument::OpenDocumentFile(const QString& path)
+OpenOutcome NoteDocument::openDocumentFile(const QString& path)
 {
-    const QString own = GetPathName();
+    const QString own = pathName();
     if (!own.isEmpty() && path == own) {
         Q_EMIT activateRequested();
         return {};
@@ -545,66 +544,66 @@ OpenOutcome NoteDocument::OpenDocumentFile(const QString& path)
     if (!settleChanges())
         return OpenOutcome::cancel();
     // An open given up before reading (a Cancel) has lost nothing, whatever an earlier one did.
-    BeginOpenStep();
+    beginOpenStep();
     if (!openFile(path)) {
-        const bool lost = m_bContentsLost;
+        const bool lost = m_contentsLost;
         if (lost) {
             // What was read is gone and the old contents with it: carry on with a new document.
             makeNew();
             Q_EMIT notesReset();
         }
-        OpenOutcome outcome = EndOpenStep(false);
+        OpenOutcome outcome = endOpenStep(false);
         outcome.contentsLost = lost;
         return outcome;
     }
     Q_EMIT notesReset();
-    return EndOpenStep(true);
+    return endOpenStep(true);
 }
 
-bool NoteDocument::SaveToPathRecord()
+bool NoteDocument::saveToPathRecord()
 {
-    if (m_strDocPath == QLatin1String(kUntitled))
-        return SaveUntitledQuietly();
+    if (m_docPath == QLatin1String(kUntitled))
+        return saveUntitledQuietly();
     if (lockedElsewhere())
-        return SaveReadOnlyElsewhere();
-    return writeFile(m_strDocPath);
+        return saveReadOnlyElsewhere();
+    return writeFile(m_docPath);
 }
 
-bool NoteDocument::SaveUntitledQuietly()
+bool NoteDocument::saveUntitledQuietly()
 {
     // An untitled document (a template's copy too) gets a name of its own that no other file
     // has, so one untitled document never replaces another, nor its template.
     // One imported goes beside its source, named after it; the source itself is never taken.
     QString error;
-    const QString path = m_strImportSource.isEmpty()
-                             ? ReserveUntitledFile(UntitledFolder(), error)
-                             : ReserveUntitledFile(DocumentFolder(), error,
-                                                   QFileInfo(m_strImportSource).completeBaseName());
+    const QString path = m_importSource.isEmpty()
+                             ? reserveUntitledFile(untitledFolder(), error)
+                             : reserveUntitledFile(documentFolder(), error,
+                                                   QFileInfo(m_importSource).completeBaseName());
     if (path.isEmpty()) {
-        ReportSaveFailure(error);
+        reportSaveFailure(error);
         return false;
     }
-    LockAttempt lock = LockFor(path, false);
+    LockAttempt lock = lockFor(path, false);
     if (!writeFile(path)) {
         lock = {};
         QFile::remove(path); // still the empty file that held the name
         return false;
     }
-    AdoptSavedPath(path, std::move(lock));
-    ShowStatus(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(path)));
+    adoptSavedPath(path, std::move(lock));
+    showStatus(QStringLiteral("Saved as %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
-void NoteDocument::AdoptSavedPath(const QString& path, LockAttempt lock)
+void NoteDocument::adoptSavedPath(const QString& path, LockAttempt lock)
 {
-    m_strImportSource.clear();
-    TakeLock(std::move(lock), path);
-    SetDocPath(path);
-    MarkInSync();
+    m_importSource.clear();
+    takeLock(std::move(lock), path);
+    setDocPath(path);
+    markInSync();
     // The next start reopens the file the document was saved to, not the one it came from.
-    m_strSourcePath = path;
-    m_bFromTemplate = false;
-    RecentFiles::add(WithoutTrailingSeparator(path));
+    m_sourcePath = path;
+    m_fromTemplate = false;
+    RecentFiles::add(withoutTrailingSeparator(path));
     Q_EMIT docPathChanged();
 }
 
@@ -612,46 +611,46 @@ bool NoteDocument::settleChanges()
 {
     // A save that fails is not the end of it: the user may still save elsewhere or give the
     // changes up, and the close or switch asked for goes on.
-    const bool switching = m_bSwitching;
-    const bool loadSource = m_bLoadSourceOnNew;
-    ClearLastSaveError();
-    HoldSaveReports(true);
-    const bool mayGo = SaveOrAskAboutChanges();
-    HoldSaveReports(false);
+    const bool switching = m_switching;
+    const bool loadSource = m_loadSourceOnNew;
+    clearLastSaveError();
+    holdSaveReports(true);
+    const bool mayGo = saveOrAskAboutChanges();
+    holdSaveReports(false);
     if (mayGo)
         return true;
-    const QString reason = GetLastSaveError();
+    const QString reason = lastSaveError();
     if (reason.isEmpty())
         return false; // the user chose to stay
-    if (!AskWhereChangesGo(reason)) {
-        m_bSwitching = false;
-        m_bLoadSourceOnNew = false;
+    if (!askWhereChangesGo(reason)) {
+        m_switching = false;
+        m_loadSourceOnNew = false;
         return false;
     }
-    m_bSwitching = switching;
-    m_bLoadSourceOnNew = loadSource;
+    m_switching = switching;
+    m_loadSourceOnNew = loadSource;
     return true;
 }
 
-bool NoteDocument::SaveOrAskAboutChanges()
+bool NoteDocument::saveOrAskAboutChanges()
 {
     // Replacing or closing the document without an explicit request saves it without asking.
     // A save that fails keeps the document, changes and all, so the user can save it elsewhere.
-    if (!m_bSwitching && !m_bExitRequested)
-        return !IsModified() || SaveToPathRecord();
+    if (!m_switching && !m_exitRequested)
+        return !isModified() || saveToPathRecord();
 
-    if (!IsModified())
+    if (!isModified())
         return true;
 
-    switch (Questions().askSaveChanges(*this)) {
+    switch (questions().askSaveChanges(*this)) {
     case DocumentQuestions::SaveChanges::Save: {
-        const bool saved = m_strDocPath == QLatin1String(kUntitled) || lockedElsewhere()
-                               ? SaveElsewhere()
-                               : writeFile(m_strDocPath);
+        const bool saved = m_docPath == QLatin1String(kUntitled) || lockedElsewhere()
+                               ? saveElsewhere()
+                               : writeFile(m_docPath);
         if (saved)
             return true;
         // Not written (failed, or no file name given): keep the document as it is.
-        m_bSwitching = false;
+        m_switching = false;
         return false;
     }
     case DocumentQuestions::SaveChanges::Discard:
@@ -660,96 +659,96 @@ bool NoteDocument::SaveOrAskAboutChanges()
         break;
     }
     // The document stays; so does nothing of the switch that was asked for.
-    m_bSwitching = false;
-    m_bLoadSourceOnNew = false;
+    m_switching = false;
+    m_loadSourceOnNew = false;
     return false;
 }
 
 // --- commands
 
-OpenOutcome NoteDocument::OpenChosenFile(const QString& path)
+OpenOutcome NoteDocument::openChosenFile(const QString& path)
 {
     // A file the user opens is that file from now on, even after a document made from a
     // template: saving it must write it back, not ask for a new name.
-    m_bFromTemplate = false;
+    m_fromTemplate = false;
 
-    if (path != m_strDocPath) {
-        m_strSourcePath = path;
-        return OpenDocumentFile(path);
+    if (path != m_docPath) {
+        m_sourcePath = path;
+        return openDocumentFile(path);
     }
 
     // The document's own file is read again, changes and all given up.
-    BeginOpenStep();
-    m_bLoadSourceOnNew = true;
-    m_strSourcePath = path;
+    beginOpenStep();
+    m_loadSourceOnNew = true;
+    m_sourcePath = path;
     makeNew();
     // The file is loaded again already: the window only comes forward.
     Q_EMIT activateRequested();
     Q_EMIT notesReset();
-    OpenOutcome outcome = EndOpenStep(true);
+    OpenOutcome outcome = endOpenStep(true);
     // The changes were given up before the file was read again.
     if (outcome.failed())
         outcome.contentsLost = true;
     return outcome;
 }
 
-bool NoteDocument::NeedsNameToSave() const
+bool NoteDocument::needsNameToSave() const
 {
-    return m_strDocPath == QLatin1String(kUntitled) || lockedElsewhere();
+    return m_docPath == QLatin1String(kUntitled) || lockedElsewhere();
 }
 
-SaveOutcome NoteDocument::SaveToOwnFile()
+SaveOutcome NoteDocument::saveToOwnFile()
 {
     // The failure is not shown here: the caller says why and offers to save elsewhere at once.
-    ClearLastSaveError();
-    HoldSaveReports(true);
-    const bool saved = writeFile(m_strDocPath);
-    HoldSaveReports(false);
-    return {saved, GetLastSaveError()};
+    clearLastSaveError();
+    holdSaveReports(true);
+    const bool saved = writeFile(m_docPath);
+    holdSaveReports(false);
+    return {saved, lastSaveError()};
 }
 
-QString NoteDocument::NewestBackupPath() const
+QString NoteDocument::newestBackupPath() const
 {
-    if (!m_bDocumentOpen || m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+    if (!m_documentOpen || m_docPath.isEmpty() || m_docPath == QLatin1String(kUntitled))
         return {};
     // Backups are looked for where saves put them now, even while keeping them is switched off.
-    NativeBackups backups = BackupsForSave();
+    NativeBackups backups = backupsForSave();
     if (backups.count == 0) {
-        const QString folder = Registry::BackupFolder.Get();
+        const QString folder = Registry::BackupFolder.value();
         if (!folder.isEmpty())
             backups.folder = QFile::encodeName(folder);
     }
     return QFile::decodeName(
-        BackupName(QFile::encodeName(WithoutTrailingSeparator(m_strDocPath)), backups, 1));
+        backupName(QFile::encodeName(withoutTrailingSeparator(m_docPath)), backups, 1));
 }
 
-OpenOutcome NoteDocument::RevertToBackup(const QString& path)
+OpenOutcome NoteDocument::revertToBackup(const QString& path)
 {
     // Read in full before anything is replaced: a damaged backup changes nothing.
     NoteList loaded;
     NativeReadOptions options;
     options.refusePipes = true;
-    const FileOutcome outcome = LoadArchiveFile(
+    const FileOutcome outcome = loadArchiveFile(
         path, [&](Archive& ar) { NoteArchive::readNotes(ar, loaded); }, options);
-    if (!outcome.IsOk())
-        return OpenOutcome::failure(outcome.GetMessage(path, true));
-    NotesReplacing();
-    ClearNodeList(m_nodeList);
+    if (!outcome.isOk())
+        return OpenOutcome::failure(outcome.message(path, true));
+    prepareNotesReplacing();
+    clearNodeList(m_nodeList);
     m_nodeList = std::move(loaded);
-    SetModifiedFlag(true);
+    setModifiedFlag(true);
     // No step back leads to the file's own notes any more.
     m_history.resetClean();
     Q_EMIT notesReset();
-    ShowStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
+    showStatus(QStringLiteral("Reverted to the backup %1; save to keep it.")
                    .arg(QDir::toNativeSeparators(path)));
     return {};
 }
 
-bool NoteDocument::SaveElsewhere()
+bool NoteDocument::saveElsewhere()
 {
-    const SaveOutcome outcome = Questions().saveElsewhere();
+    const SaveOutcome outcome = questions().saveElsewhere();
     if (!outcome.saved && !outcome.reason.isEmpty())
-        ReportSaveFailure(outcome.reason);
+        reportSaveFailure(outcome.reason);
     return outcome.saved;
 }
 
@@ -757,13 +756,13 @@ SaveOutcome NoteDocument::saveAs(const QString& path)
 {
     // The failure is not shown here: whoever asked for the name says why.
     const bool held = saveReportsHeld();
-    ClearLastSaveError();
-    HoldSaveReports(true);
+    clearLastSaveError();
+    holdSaveReports(true);
     const bool saved = [&] {
         // The new file is locked before it is written: one another copy holds is not replaced.
-        LockAttempt lock = LockFor(path, false);
+        LockAttempt lock = lockFor(path, false);
         if (lock.heldElsewhere) {
-            ReportSaveFailure(QStringLiteral("%1 was not replaced: another copy of Jotterwick "
+            reportSaveFailure(QStringLiteral("%1 was not replaced: another copy of Jotterwick "
                                              "has it open (%2). Choose another name.")
                                   .arg(QDir::toNativeSeparators(path), lock.holder));
             return false;
@@ -771,80 +770,80 @@ SaveOutcome NoteDocument::saveAs(const QString& path)
         if (!writeFile(path))
             return false;
         // Asked about a change to the file, the user saved the document elsewhere already.
-        if (std::exchange(m_bSavedElsewhere, false))
+        if (std::exchange(m_savedElsewhere, false))
             return true;
-        AdoptSavedPath(path, std::move(lock));
+        adoptSavedPath(path, std::move(lock));
         return true;
     }();
-    HoldSaveReports(held);
-    return {saved, saved ? QString() : GetLastSaveError()};
+    holdSaveReports(held);
+    return {saved, saved ? QString() : lastSaveError()};
 }
 
-QString NoteDocument::ProposedFileName() const
+QString NoteDocument::proposedFileName() const
 {
-    const bool untitled = m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled);
+    const bool untitled = m_docPath.isEmpty() || m_docPath == QLatin1String(kUntitled);
     if (!untitled)
-        return QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
-    return QStringLiteral("%1.nte").arg(m_strImportSource.isEmpty()
+        return QFileInfo(withoutTrailingSeparator(m_docPath)).fileName();
+    return QStringLiteral("%1.nte").arg(m_importSource.isEmpty()
                                             ? QLatin1String(kUntitled)
-                                            : QFileInfo(m_strImportSource).completeBaseName());
+                                            : QFileInfo(m_importSource).completeBaseName());
 }
 
-QString NoteDocument::DisplayName() const
+QString NoteDocument::displayName() const
 {
-    const bool untitled = m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled);
-    if (untitled && !m_strImportSource.isEmpty())
-        return QFileInfo(m_strImportSource).completeBaseName();
-    const QString name = QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    const bool untitled = m_docPath.isEmpty() || m_docPath == QLatin1String(kUntitled);
+    if (untitled && !m_importSource.isEmpty())
+        return QFileInfo(m_importSource).completeBaseName();
+    const QString name = QFileInfo(withoutTrailingSeparator(m_docPath)).fileName();
     return name.isEmpty() ? QLatin1String(kUntitled) : name;
 }
 
-OpenOutcome NoteDocument::OpenImported(NoteList nodes, const QString& sourcePath)
+OpenOutcome NoteDocument::openImported(NoteList nodes, const QString& sourcePath)
 {
     // Replacing the document asks about its changes, as New does.
-    m_bLoadSourceOnNew = false;
-    m_bSwitching = true;
+    m_loadSourceOnNew = false;
+    m_switching = true;
     if (!settleChanges())
         return OpenOutcome::cancel();
-    m_bDocumentOpen = true;
-    m_bFromTemplate = false;
+    m_documentOpen = true;
+    m_fromTemplate = false;
     resetContents();
     // Nothing is locked until the document is first saved.
-    ReleaseLock();
-    m_strImportSource = sourcePath;
-    SetDocPath(QLatin1String(kUntitled));
+    releaseLock();
+    m_importSource = sourcePath;
+    setDocPath(QLatin1String(kUntitled));
     m_nodeList = std::move(nodes);
     // Unsaved: closing the window saves it beside its source.
-    SetModifiedFlag(true);
+    setModifiedFlag(true);
     m_history.resetClean();
     Q_EMIT notesReset();
     Q_EMIT titleChanged();
     return {};
 }
 
-QString NoteDocument::TemplateFolder()
+QString NoteDocument::templateFolder()
 {
     // The installer records the templates' folder; an installation that did not (a package, a
     // build folder) has them with the program's other files.
-    QString folder = Registry::InstallDir.Get();
+    QString folder = Registry::InstallDir.value();
     if (folder.isEmpty())
-        folder = FindShippedTemplates();
+        folder = findShippedTemplates();
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return folder;
 }
 
-void NoteDocument::ChooseNew(const QString& templatePath)
+void NoteDocument::chooseNew(const QString& templatePath)
 {
-    m_bLoadSourceOnNew = false;
+    m_loadSourceOnNew = false;
     if (!templatePath.isEmpty()) {
-        m_strSourcePath = templatePath;
-        m_bLoadSourceOnNew = true;
-        m_bFromTemplate = true;
+        m_sourcePath = templatePath;
+        m_loadSourceOnNew = true;
+        m_fromTemplate = true;
     } else {
-        m_bFromTemplate = false;
+        m_fromTemplate = false;
     }
-    m_bSwitching = true;
+    m_switching = true;
 }
 
 // --- changes made to the file by others: noticing them, reloading, asking, and the look every
@@ -853,48 +852,47 @@ void NoteDocument::ChooseNew(const QString& templatePath)
 QString NoteDocument::fileToWatch() const
 {
     const bool hasFile =
-        m_bDocumentOpen && !m_strDocPath.isEmpty() && m_strDocPath != QLatin1String(kUntitled);
-    return hasFile ? QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath()
-                   : QString();
+        m_documentOpen && !m_docPath.isEmpty() && m_docPath != QLatin1String(kUntitled);
+    return hasFile ? QFileInfo(withoutTrailingSeparator(m_docPath)).absoluteFilePath() : QString();
 }
 
-void NoteDocument::WatchDocPath()
+void NoteDocument::watchDocPath()
 {
     Q_EMIT fileToWatchChanged(fileToWatch());
 }
 
-bool NoteDocument::IsOwnFile(const QString& path) const
+bool NoteDocument::isOwnFile(const QString& path) const
 {
-    if (m_strDocPath.isEmpty() || m_strDocPath == QLatin1String(kUntitled))
+    if (m_docPath.isEmpty() || m_docPath == QLatin1String(kUntitled))
         return false;
-    return LockFilePath(path) == LockFilePath(m_strDocPath);
+    return lockFilePath(path) == lockFilePath(m_docPath);
 }
 
-void NoteDocument::MarkInSync()
+void NoteDocument::markInSync()
 {
-    m_fileChanges.inSync(GetFileIdentity(), GetFileDigest());
+    m_fileChanges.inSync(fileIdentity(), fileDigest());
 }
 
-FileOnDisk NoteDocument::LookAtFile()
+FileOnDisk NoteDocument::lookAtFile()
 {
-    return m_fileChanges.lookAt(WithoutTrailingSeparator(m_strDocPath));
+    return m_fileChanges.lookAt(withoutTrailingSeparator(m_docPath));
 }
 
-void NoteDocument::CheckFileOnDisk()
+void NoteDocument::checkFileOnDisk()
 {
-    if (!m_bDocumentOpen || m_bAskingAboutChange || m_bSwitching)
+    if (!m_documentOpen || m_askingAboutChange || m_switching)
         return;
-    const QString name = QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName();
+    const QString name = QFileInfo(withoutTrailingSeparator(m_docPath)).fileName();
     const NativeFileIdentity now =
-        IdentityOfFile(NativePath::FromString(WithoutTrailingSeparator(m_strDocPath)));
+        identityOfFile(NativePath::fromString(withoutTrailingSeparator(m_docPath)));
     if (!m_fileChanges.known.exists || now == m_fileChanges.known)
         return;
     // Nothing changes under an open dialog or menu, and no question pops up over it.
-    if (m_pWindow && !m_pWindow->MayInterrupt()) {
+    if (m_window && !m_window->mayInterrupt()) {
         Q_EMIT lookAtFileSoon();
         return;
     }
-    FileOnDisk look = LookAtFile();
+    FileOnDisk look = lookAtFile();
     if (look.change != FileOnDisk::Deleted)
         m_fileChanges.deletionNoted = false;
     switch (look.change) {
@@ -905,7 +903,7 @@ void NoteDocument::CheckFileOnDisk()
         return;
     case FileOnDisk::Deleted:
         if (!std::exchange(m_fileChanges.deletionNoted, true))
-            ShowStatus(QStringLiteral("%1 was deleted by another program; Save writes it again.")
+            showStatus(QStringLiteral("%1 was deleted by another program; Save writes it again.")
                            .arg(name));
         return;
     case FileOnDisk::Unreadable:
@@ -913,22 +911,22 @@ void NoteDocument::CheckFileOnDisk()
         if (look.identity == m_fileChanges.unreadable)
             return;
         m_fileChanges.unreadable = look.identity;
-        ShowStatus(QStringLiteral("%1 was changed by another program but cannot be read now (%2); "
+        showStatus(QStringLiteral("%1 was changed by another program but cannot be read now (%2); "
                                   "the document is as it was.")
-                       .arg(name, look.failure.GetMessage(name, true).simplified()));
+                       .arg(name, look.failure.message(name, true).simplified()));
         return;
     case FileOnDisk::NowALink:
         // Never reloaded unasked: the notes there are whoever placed the link's choice.
         if (look.identity == m_fileChanges.declined &&
             look.linkTarget == m_fileChanges.declinedLink)
             return;
-        AskAboutChange(look);
+        askAboutChange(look);
         Q_EMIT lookAtFileSoon();
         return;
     case FileOnDisk::Changed:
         m_fileChanges.unreadable = {};
-        if (!IsModified()) {
-            ReloadFrom(look);
+        if (!isModified()) {
+            reloadFrom(look);
             return;
         }
         // Asked once: a change the user chose to leave for now is not asked about again, not
@@ -936,56 +934,56 @@ void NoteDocument::CheckFileOnDisk()
         if (look.identity == m_fileChanges.declined ||
             (!look.digest.isEmpty() && look.digest == m_fileChanges.declinedDigest))
             return;
-        AskAboutChange(look);
+        askAboutChange(look);
         // What changed while the question was open is looked at afresh.
         Q_EMIT lookAtFileSoon();
         return;
     }
 }
 
-void NoteDocument::ReloadFrom(FileOnDisk& look)
+void NoteDocument::reloadFrom(FileOnDisk& look)
 {
-    const TitlePath where = titlePathOf(m_nodeList, m_nShownNote);
-    NotesReplacing();
-    ClearNodeList(m_nodeList);
+    const TitlePath where = titlePathOf(m_nodeList, m_shownNote);
+    prepareNotesReplacing();
+    clearNodeList(m_nodeList);
     m_nodeList = std::move(look.loaded);
-    SetModifiedFlag(false);
+    setModifiedFlag(false);
     m_fileChanges.takeAsRead(look, true);
     // The file put in its place may have other permissions.
-    if (CheckWriteAccess())
+    if (checkWriteAccess())
         Q_EMIT titleChanged();
     Q_EMIT notesReset();
     if (const qsizetype pos = findTitlePath(m_nodeList, where); pos > 0)
-        ShowNote(pos);
-    ShowStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
-                   .arg(QFileInfo(WithoutTrailingSeparator(m_strDocPath)).fileName()));
+        showNote(pos);
+    showStatus(QStringLiteral("Reloaded %1: the file was changed by another program.")
+                   .arg(QFileInfo(withoutTrailingSeparator(m_docPath)).fileName()));
 }
 
-ChangedOnDiskQuestion NoteDocument::ChangeQuestion() const
+ChangedOnDiskQuestion NoteDocument::changeQuestion() const
 {
     ChangedOnDiskQuestion question;
-    question.path = QDir::toNativeSeparators(
-        QFileInfo(WithoutTrailingSeparator(m_strDocPath)).absoluteFilePath());
+    question.path =
+        QDir::toNativeSeparators(QFileInfo(withoutTrailingSeparator(m_docPath)).absoluteFilePath());
     // A read-only copy's next save cannot replace the file, so keeping its changes over it means
     // nothing.
-    question.offerKeepMine = !IsReadOnly();
+    question.offerKeepMine = !isReadOnly();
     return question;
 }
 
-DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
+DocumentQuestions::ChangedOnDisk NoteDocument::askAboutChange(FileOnDisk& look)
 {
-    const QString path = WithoutTrailingSeparator(m_strDocPath);
+    const QString path = withoutTrailingSeparator(m_docPath);
     // Another program's file may have come with other permissions.
-    if (CheckWriteAccess())
+    if (checkWriteAccess())
         Q_EMIT titleChanged();
-    ChangedOnDiskQuestion question = ChangeQuestion();
+    ChangedOnDiskQuestion question = changeQuestion();
     if (look.change == FileOnDisk::NowALink) {
         question.nowLinkTo = QDir::toNativeSeparators(look.linkTarget);
         question.offerKeepMine = false;
     }
-    m_bAskingAboutChange = true;
+    m_askingAboutChange = true;
     using Answer = DocumentQuestions::ChangedOnDisk;
-    Answer answer = Questions().askChangedOnDisk(question);
+    Answer answer = questions().askChangedOnDisk(question);
     // Only what was offered is acted on; for a name that has become a link that is Save As or
     // Cancel.
     if ((answer == Answer::KeepMine && !question.offerKeepMine) ||
@@ -994,16 +992,16 @@ DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
     switch (answer) {
     case Answer::Reload:
         if (look.change == FileOnDisk::Changed)
-            ReloadFrom(look);
+            reloadFrom(look);
         else
-            Q_EMIT failureReported(look.failure.GetMessage(path, true));
+            Q_EMIT failureReported(look.failure.message(path, true));
         break;
     case Answer::KeepMine:
         m_fileChanges.takeAsRead(look, false);
         break;
     case Answer::SaveElsewhere:
         // A Save As given up is a Cancel.
-        if (!SaveElsewhere())
+        if (!saveElsewhere())
             answer = Answer::Cancel;
         break;
     case Answer::Cancel:
@@ -1012,29 +1010,29 @@ DocumentQuestions::ChangedOnDisk NoteDocument::AskAboutChange(FileOnDisk& look)
     if (answer == Answer::Cancel) {
         m_fileChanges.decline(look);
     }
-    m_bAskingAboutChange = false;
+    m_askingAboutChange = false;
     return answer;
 }
 
-NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
+NoteDocument::SaveCheck NoteDocument::checkBeforeSave(const QString& path)
 {
-    if (!IsOwnFile(path))
+    if (!isOwnFile(path))
         return SaveCheck::Write;
     if (m_fileChanges.unknown) {
-        const QString file = WithoutTrailingSeparator(m_strDocPath);
-        if (IdentityOfFile(NativePath::FromString(file)).exists) {
-            switch (Questions().askReplaceUnverifiedFile(
+        const QString file = withoutTrailingSeparator(m_docPath);
+        if (identityOfFile(NativePath::fromString(file)).exists) {
+            switch (questions().askReplaceUnverifiedFile(
                 QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()))) {
             case DocumentQuestions::UnverifiedFile::Replace:
                 break;
             case DocumentQuestions::UnverifiedFile::SaveElsewhere:
-                return SaveElsewhere() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
+                return saveElsewhere() ? SaveCheck::SavedElsewhere : SaveCheck::Stop;
             case DocumentQuestions::UnverifiedFile::Cancel:
                 return SaveCheck::Stop;
             }
         }
     }
-    FileOnDisk look = LookAtFile();
+    FileOnDisk look = lookAtFile();
     switch (look.change) {
     case FileOnDisk::Same:
         if (look.identity.exists)
@@ -1047,7 +1045,7 @@ NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
     case FileOnDisk::NowALink:
         break;
     }
-    switch (AskAboutChange(look)) {
+    switch (askAboutChange(look)) {
     case DocumentQuestions::ChangedOnDisk::KeepMine:
         return SaveCheck::Write;
     case DocumentQuestions::ChangedOnDisk::SaveElsewhere:
@@ -1059,139 +1057,139 @@ NoteDocument::SaveCheck NoteDocument::CheckBeforeSave(const QString& path)
 
 // --- note operations
 
-void NoteDocument::InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
+void NoteDocument::insertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
                               const QString& text, qint64 levelMode, quint32 icon)
 {
-    InsertTitledNode(TitleFromItemPath(itemPath), refPos, newPos, text, levelMode, icon);
+    insertTitledNode(titleFromItemPath(itemPath), refPos, newPos, text, levelMode, icon);
 }
 
-void NoteDocument::InsertTitledNode(const QString& title, qsizetype refPos, qsizetype newPos,
+void NoteDocument::insertTitledNode(const QString& title, qsizetype refPos, qsizetype newPos,
                                     const QString& text, qint64 levelMode, quint32 icon)
 {
     auto node = std::make_unique<Note>();
-    node->SetTitle(title);
-    node->SetText(text);
-    node->SetIcon(icon);
+    node->setTitle(title);
+    node->setText(text);
+    node->setIcon(icon);
 
-    if (!m_nodeList.IsEmpty() && newPos < 0)
+    if (!m_nodeList.isEmpty() && newPos < 0)
         return;
-    if (m_nodeList.IsEmpty() || newPos <= 1) {
+    if (m_nodeList.isEmpty() || newPos <= 1) {
         // Whatever the caller asked, the first note of an outline sits right below the root.
-        node->SetLevel(1);
-        m_nodeList.InsertAt(1, std::move(node));
+        node->setLevel(1);
+        m_nodeList.insertAt(1, std::move(node));
         return;
     }
 
-    const Note* reference = m_nodeList.GetAt(refPos);
-    const Note* predecessor = m_nodeList.GetAt(newPos - 1);
+    const Note* reference = m_nodeList.at(refPos);
+    const Note* predecessor = m_nodeList.at(newPos - 1);
     if (!reference || !predecessor)
         return;
 
     quint32 level = 0;
     if (levelMode == -1)
-        level = reference->GetLevel() + 1;
+        level = reference->level() + 1;
     else if (levelMode == 0)
-        level = reference->GetLevel();
+        level = reference->level();
     else
         level = static_cast<quint32>(levelMode);
-    node->SetLevel(level);
-    m_nodeList.InsertAt(newPos, std::move(node));
+    node->setLevel(level);
+    m_nodeList.insertAt(newPos, std::move(node));
 }
 
-void NoteDocument::RemoveNode(qsizetype pos)
+void NoteDocument::removeNode(qsizetype pos)
 {
-    m_nodeList.RemoveAt(pos);
+    m_nodeList.removeAt(pos);
 }
 
-void NoteDocument::InsertRun(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes)
+void NoteDocument::insertRun(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes)
 {
-    m_nodeList.InsertRange(pos, std::move(nodes));
+    m_nodeList.insertRange(pos, std::move(nodes));
 }
 
-void NoteDocument::RemoveRun(qsizetype pos, qsizetype count)
+void NoteDocument::removeRun(qsizetype pos, qsizetype count)
 {
-    m_nodeList.RemoveRange(pos, count);
+    m_nodeList.removeRange(pos, count);
 }
 
-QString NoteDocument::GetNodeText(qsizetype pos) const
+QString NoteDocument::nodeText(qsizetype pos) const
 {
-    const Note* node = m_nodeList.GetAt(pos);
-    return node ? node->GetText() : QString();
+    const Note* node = m_nodeList.at(pos);
+    return node ? node->text() : QString();
 }
 
-void NoteDocument::SetNodeText(qsizetype pos, const QString& text)
+void NoteDocument::setNodeText(qsizetype pos, const QString& text)
 {
-    if (Note* node = m_nodeList.GetAt(pos))
-        node->SetText(text);
+    if (Note* node = m_nodeList.at(pos))
+        node->setText(text);
 }
 
-void NoteDocument::StorePendingText()
+void NoteDocument::storePendingText()
 {
-    if (const auto [pos, text] = PeekPendingText(); pos != 0)
-        StoreNoteText(pos, text);
+    if (const auto [pos, text] = peekPendingText(); pos != 0)
+        storeNoteText(pos, text);
 }
 
-std::pair<qsizetype, QString> NoteDocument::PeekPendingText() const
+std::pair<qsizetype, QString> NoteDocument::peekPendingText() const
 {
-    if (!m_pWindow || m_nShownNote == 0)
+    if (!m_window || m_shownNote == 0)
         return {0, QString()};
-    std::optional<QString> text = m_pWindow->EditedText();
+    std::optional<QString> text = m_window->editedText();
     if (!text)
         return {0, QString()};
-    return {m_nShownNote, std::move(*text)};
+    return {m_shownNote, std::move(*text)};
 }
 
-void NoteDocument::StoreNoteText(qsizetype pos, const QString& text, const QString& what)
+void NoteDocument::storeNoteText(qsizetype pos, const QString& text, const QString& what)
 {
-    const Note* node = m_nodeList.GetAt(pos);
+    const Note* node = m_nodeList.at(pos);
     if (!node)
         return;
-    if (node->GetText() == text) {
+    if (node->text() == text) {
         // Typed and typed back: when the history stands where the file does, nothing is changed.
         if (m_history.isClean())
-            SetModifiedFlag(false);
+            setModifiedFlag(false);
         return;
     }
-    if (!m_pModel || m_pModel->GetNodeList() != &m_nodeList) {
-        SetNodeText(pos, text);
+    if (!m_model || m_model->nodeList() != &m_nodeList) {
+        setNodeText(pos, text);
         return;
     }
     m_history.push(new NoteValueCommand(
-        m_pModel, what.isEmpty() ? QStringLiteral("Typing in %1").arg(node->GetTitle()) : what, pos,
+        m_model, what.isEmpty() ? QStringLiteral("Typing in %1").arg(node->title()) : what, pos,
         NoteValueCommand::Text, text));
 }
 
-void NoteDocument::RenameNode(const QString& newItemPath, qsizetype pos)
+void NoteDocument::renameNode(const QString& newItemPath, qsizetype pos)
 {
-    SetNodeTitle(pos, TitleFromItemPath(newItemPath));
+    setNodeTitle(pos, titleFromItemPath(newItemPath));
 }
 
-void NoteDocument::SetNodeTitle(qsizetype pos, const QString& title)
+void NoteDocument::setNodeTitle(qsizetype pos, const QString& title)
 {
-    if (Note* node = m_nodeList.GetAt(pos))
-        node->SetTitle(title);
+    if (Note* node = m_nodeList.at(pos))
+        node->setTitle(title);
 }
 
-void NoteDocument::SetNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level)
+void NoteDocument::setNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level)
 {
-    Note* node = m_nodeList.GetAt(pos);
+    Note* node = m_nodeList.at(pos);
     if (!node)
         return;
     if (icon != -1)
-        node->SetIcon(static_cast<quint32>(icon));
+        node->setIcon(static_cast<quint32>(icon));
     if (level != -1)
-        node->SetLevel(static_cast<quint32>(level));
+        node->setLevel(static_cast<quint32>(level));
 }
 
-void NoteDocument::CopyRunToClipboard(qsizetype startPos, qsizetype count)
+void NoteDocument::copyRunToClipboard(qsizetype startPos, qsizetype count)
 {
-    ClearNodeList(m_clipList);
+    clearNodeList(m_clipList);
     for (qsizetype i = 0; i < count; ++i) {
-        const Note* node = m_nodeList.GetAt(startPos + i);
+        const Note* node = m_nodeList.at(startPos + i);
         if (!node)
             break;
         auto copy = std::make_unique<Note>();
-        copy->CopyFrom(*node);
-        m_clipList.AddTail(std::move(copy));
+        copy->copyFrom(*node);
+        m_clipList.addTail(std::move(copy));
     }
 }

@@ -43,25 +43,25 @@ public:
 
     // --- new, open, save, close
     // Whether the notes differ from the file's (the history away from its clean state).
-    bool IsModified() const { return m_bModified; }
-    void SetModifiedFlag(bool modified = true);
+    bool isModified() const { return m_modified; }
+    void setModifiedFlag(bool modified = true);
     // The document's own file, without a separator at its end; empty while untitled or closed.
-    QString GetPathName() const;
-    // File New once the kind is chosen (see ChooseNew): the changes are saved or asked about,
+    QString pathName() const;
+    // File New once the kind is chosen (see chooseNew): the changes are saved or asked about,
     // then the document is emptied or filled from the template. Cancelled when the document
     // stayed; failed when what was to fill the new document (a template, the last document)
     // could not be read, leaving it empty.
-    OpenOutcome OnFileNew();
+    OpenOutcome onFileNew();
     // Opens the file at `path` after the changes are saved or asked about; the document's own
     // file only brings the window forward. A file that failed while being read leaves a new
     // document in place of the old one (contentsLost).
-    OpenOutcome OpenDocumentFile(const QString& path);
+    OpenOutcome openDocumentFile(const QString& path);
     // The file as the last open or save that worked read or wrote it, and the digest of its
     // bytes then (see NativeDigest).
-    const NativeFileIdentity& GetFileIdentity() const { return m_fileIdentity; }
-    const QByteArray& GetFileDigest() const { return m_fileDigest; }
+    const NativeFileIdentity& fileIdentity() const { return m_fileIdentity; }
+    const QByteArray& fileDigest() const { return m_fileDigest; }
     // The message of the last failed save; empty once a save has worked.
-    const QString& GetLastSaveError() const { return m_strLastSaveError; }
+    const QString& lastSaveError() const { return m_lastSaveError; }
     // Empties the node list, then the note clipboard.
     void clearContents();
     // The window closes: the document lets go of its file and notes.
@@ -71,11 +71,11 @@ public:
     // discard the changes or keep the document; false keeps it.
     bool settleChanges();
     // Closing the window asks as replacing the document does.
-    bool SaveModifiedOnClose() { return settleChanges(); }
+    bool saveModifiedOnClose() { return settleChanges(); }
     // Set by the Exit command and never cleared: from then on replacing or closing the document
     // asks about changes instead of saving them quietly.
-    void SetExitRequested(bool requested = true) { m_bExitRequested = requested; }
-    bool IsExitRequested() const { return m_bExitRequested; }
+    void setExitRequested(bool requested = true) { m_exitRequested = requested; }
+    bool isExitRequested() const { return m_exitRequested; }
 
     // --- the document lock
     // While a document file is open, a lock file beside it keeps other copies of the program from
@@ -84,70 +84,70 @@ public:
     void setLock(DocumentLock* lock);
     // Another copy holds the file (saving it goes to a new name), or its permissions do not let
     // this copy write it (a save tries, and offers Save As when it fails).
-    bool IsReadOnly() const { return lockedElsewhere() || m_bWriteRefused; }
+    bool isReadOnly() const { return lockedElsewhere() || m_writeRefused; }
     // A standing note for the window about the lock and the file: why the document is read-only,
     // or that it could not be locked. Empty when the lock is held, or none is wanted.
-    QString GetLockNote() const;
+    QString lockNote() const;
     // ".name.nte.lock" beside the document's file.
-    static QString LockFilePath(const QString& path);
+    static QString lockFilePath(const QString& path);
 
     // --- changes made to the file by others
     // The document remembers its file as it read or last wrote it. A save first looks whether
     // the file changed since; if it did, the user decides whether it is replaced. Whoever watches
-    // the file for the user (the controller) calls CheckFileOnDisk once a change has settled: a
+    // the file for the user (the controller) calls checkFileOnDisk once a change has settled: a
     // document without changes of its own is reloaded, one with changes asks what to do.
-    void CheckFileOnDisk();
+    void checkFileOnDisk();
     // The file a watch is to be on: the document's own, absolute; empty without one.
     QString fileToWatch() const;
     // The file as the document last read or wrote it (or, after Keep mine, took it as read), and
     // the digest of its bytes then; none without a file.
-    const NativeFileIdentity& GetKnownIdentity() const { return m_fileChanges.known; }
-    const QByteArray& GetKnownDigest() const { return m_fileChanges.knownDigest; }
+    const NativeFileIdentity& knownIdentity() const { return m_fileChanges.known; }
+    const QByteArray& knownDigest() const { return m_fileChanges.knownDigest; }
     // --- recovery after a crash
     // Makes the notes of a recovery entry the document's, modified, under the document's own
     // path (locked as an open locks it) or untitled; the entry stays until the document is saved
     // or closed (its keeper, the controller, adopts it). A file that cannot be read fails, is
     // left where it is and changes nothing.
-    OpenOutcome OpenRecovered(const RecoveryEntry& entry);
+    OpenOutcome openRecovered(const RecoveryEntry& entry);
 
     // --- commands
     // File Open once the file is chosen: open it; the document's own file is read again, its
     // changes given up. Also for a document opened from the desktop while the program runs.
-    OpenOutcome OpenChosenFile(const QString& path);
+    OpenOutcome openChosenFile(const QString& path);
     // Who settles what the document cannot decide alone; null: nobody, nothing is chosen.
-    void SetQuestions(DocumentQuestions* questions) { m_pQuestions = questions; }
+    void setQuestions(DocumentQuestions* questions) { m_questions = questions; }
     // Whether Save has to ask for a file name first: untitled, or opened read-only.
-    bool NeedsNameToSave() const;
+    bool needsNameToSave() const;
     // Writes the document to its own file, without showing a failure: the outcome says why.
-    SaveOutcome SaveToOwnFile();
+    SaveOutcome saveToOwnFile();
     // Save As once the name is chosen: writes the document to `path`, which becomes its file
     // (locked, watched), without showing a failure: the outcome says why. A file another copy
     // holds is not replaced.
     SaveOutcome saveAs(const QString& path);
     // The newest of the document's backups as a save would name it (it may not exist); empty
     // when the document has no file of its own.
-    QString NewestBackupPath() const;
+    QString newestBackupPath() const;
     // Makes the notes of the backup at `path` the document's, unsaved; the document keeps its
     // own file name. A backup that cannot be read fails and leaves it as it was.
-    OpenOutcome RevertToBackup(const QString& path);
+    OpenOutcome revertToBackup(const QString& path);
     // Whether the document has a file of its own whose backups it could go back to.
-    bool CanRevertToBackup() const;
+    bool canRevertToBackup() const;
     // The folder the New Document dialog offers templates from.
-    static QString TemplateFolder();
-    // The next OnFileNew makes a copy of the template at `templatePath`, or an empty document
+    static QString templateFolder();
+    // The next onFileNew makes a copy of the template at `templatePath`, or an empty document
     // when it is empty.
-    void ChooseNew(const QString& templatePath);
+    void chooseNew(const QString& templatePath);
     // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
     // current one is saved or asked about as for New. The document is named after the source:
     // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
     // "<source name> 2.nte" and so on), never replacing a file. Cancelled when the document
     // stayed.
-    OpenOutcome OpenImported(NoteList nodes, const QString& sourcePath);
+    OpenOutcome openImported(NoteList nodes, const QString& sourcePath);
     // The file an untitled document was imported from; empty for any other document.
-    const QString& GetImportSource() const { return m_strImportSource; }
+    const QString& importSource() const { return m_importSource; }
     // What the window and the outline call the document: its file's name, the name of the file
     // it was imported from (without extension), or "Untitled".
-    QString DisplayName() const;
+    QString displayName() const;
 
     // --- note operations
     // Creates a note titled after `itemPath` so that it takes position `newPos`. With a non-empty
@@ -155,91 +155,91 @@ public:
     // -1 a child of the reference, 0 a sibling of it, anything else that level itself. Otherwise
     // the note becomes the level-1 head of the list. Nothing is inserted when a position is out
     // of range.
-    void InsertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
+    void insertNode(const QString& itemPath, qsizetype refPos, qsizetype newPos,
                     const QString& text, qint64 levelMode, quint32 icon);
     // The same with the title itself, which may hold backslashes of its own.
-    void InsertTitledNode(const QString& title, qsizetype refPos, qsizetype newPos,
+    void insertTitledNode(const QString& title, qsizetype refPos, qsizetype newPos,
                           const QString& text, qint64 levelMode, quint32 icon);
-    void RemoveNode(qsizetype pos);
+    void removeNode(qsizetype pos);
     // Inserts a run of notes (a sub-tree, levels set) so that the first takes position `pos`.
-    void InsertRun(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes);
+    void insertRun(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes);
     // Removes a note and the `count` - 1 notes after it (its sub-tree) in one step.
-    void RemoveRun(qsizetype pos, qsizetype count);
-    QString GetNodeText(qsizetype pos) const;
-    void SetNodeText(qsizetype pos, const QString& text);
-    void RenameNode(const QString& newItemPath, qsizetype pos);
-    void SetNodeTitle(qsizetype pos, const QString& title);
+    void removeRun(qsizetype pos, qsizetype count);
+    QString nodeText(qsizetype pos) const;
+    void setNodeText(qsizetype pos, const QString& text);
+    void renameNode(const QString& newItemPath, qsizetype pos);
+    void setNodeTitle(qsizetype pos, const QString& title);
     // -1 for `icon` or `level` leaves that value alone.
-    void SetNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level);
+    void setNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level);
     // Replaces the note clipboard with copies of up to `count` notes from `startPos` on.
-    void CopyRunToClipboard(qsizetype startPos, qsizetype count);
-    static void ClearNodeList(NoteList& list) { list.RemoveAll(); }
+    void copyRunToClipboard(qsizetype startPos, qsizetype count);
+    static void clearNodeList(NoteList& list) { list.removeAll(); }
 
     // --- the history
-    QUndoStack& GetHistory() { return m_history; }
-    const QUndoStack& GetHistory() const { return m_history; }
+    QUndoStack& history() { return m_history; }
+    const QUndoStack& history() const { return m_history; }
     // The model the outline shows the notes through: history commands change the notes with it.
-    void SetOutlineModel(OutlineModel* model) { m_pModel = model; }
-    OutlineModel* GetOutlineModel() const { return m_pModel; }
+    void setOutlineModel(OutlineModel* model) { m_model = model; }
+    OutlineModel* outlineModel() const { return m_model; }
     // Writes a note's edited text back: a change enters the history as one step, named `what`
     // or "Typing in <title>"; the same text changes nothing.
-    void StoreNoteText(qsizetype pos, const QString& text, const QString& what = QString());
+    void storeNoteText(qsizetype pos, const QString& text, const QString& what = QString());
 
     // The outline position of the note whose text the text pane shows (0: none, or the root).
     // The text pane sets it as it shows a note; the outline sets it to 0 when positions shift
     // under it, so nothing typed is written into whatever note takes its place.
-    qsizetype GetShownNote() const { return m_nShownNote; }
-    void SetShownNote(qsizetype pos) { m_nShownNote = pos; }
+    qsizetype shownNote() const { return m_shownNote; }
+    void setShownNote(qsizetype pos) { m_shownNote = pos; }
     // Asks the outline to select the note at `pos` (0: the root), so it is shown the way a click
     // shows it.
-    void ShowNote(qsizetype pos) { Q_EMIT showNoteRequested(pos); }
+    void showNote(qsizetype pos) { Q_EMIT showNoteRequested(pos); }
     // The window the document asks for the text being typed and for a moment to change; none
     // for a document without a window.
-    void SetWindow(DocumentWindow* window) { m_pWindow = window; }
+    void setWindow(DocumentWindow* window) { m_window = window; }
     // Stores the text being typed into the shown note (one step in the history when it changed),
     // before the document is written, so a save never misses the last keystrokes.
-    void StorePendingText();
+    void storePendingText();
     // The shown note's position and the text being typed in it, read without storing it (0 and
     // nothing when no note is shown).
-    std::pair<qsizetype, QString> PeekPendingText() const;
+    std::pair<qsizetype, QString> peekPendingText() const;
     // A short note for the status bar, such as where a quiet save put an untitled document. It
     // tells of the document as it is now, so it goes once the history moves (a change, Undo).
-    void ShowStatus(const QString& text)
+    void showStatus(const QString& text)
     {
-        m_bStatusShown = !text.isEmpty();
+        m_statusShown = !text.isEmpty();
         Q_EMIT statusMessage(text);
     }
 
-    NoteList& GetNodeList() { return m_nodeList; }
-    const NoteList& GetNodeList() const { return m_nodeList; }
-    NoteList& GetClipList() { return m_clipList; }
-    const NoteList& GetClipList() const { return m_clipList; }
+    NoteList& nodeList() { return m_nodeList; }
+    const NoteList& nodeList() const { return m_nodeList; }
+    NoteList& clipList() { return m_clipList; }
+    const NoteList& clipList() const { return m_clipList; }
 
     // --- state for the views
-    Preferences& GetOptions() const { return *m_pOptions; }
-    QString GetDocPath() const { return m_strDocPath; }
-    bool IsDocumentOpen() const { return m_bDocumentOpen; }
-    bool IsSwitching() const { return m_bSwitching; }
-    void SetSwitching(bool switching) { m_bSwitching = switching; }
-    const QString& GetSourcePath() const { return m_strSourcePath; }
+    Preferences& options() const { return *m_options; }
+    QString docPath() const { return m_docPath; }
+    bool isDocumentOpen() const { return m_documentOpen; }
+    bool isSwitching() const { return m_switching; }
+    void setSwitching(bool switching) { m_switching = switching; }
+    const QString& sourcePath() const { return m_sourcePath; }
     // The outline clears this once it has shown the first document of the run; until then a new
     // document may reopen the last one.
-    void SetFirstDisplayDone() { m_bFirstDisplay = false; }
+    void setFirstDisplayDone() { m_firstDisplay = false; }
 
     // The folder an untitled document is saved to without asking, and where the file dialogs
     // start for it.
-    static QString UntitledFolder();
+    static QString untitledFolder();
     // Creates the first free one of "Untitled.nte", "Untitled 2.nte", ... in `folder`, so that
     // a quiet save never replaces an existing file, and returns its path. On failure returns an
     // empty path and sets `error` to the message for the user.
-    static QString ReserveUntitledFile(const QString& folder, QString& error,
+    static QString reserveUntitledFile(const QString& folder, QString& error,
                                        const QString& baseName = QLatin1String(kUntitled));
     // The folder of the document's file, or the untitled folder.
-    QString DocumentFolder() const;
+    QString documentFolder() const;
     // `path` without a separator at its end, as the document names its file.
-    static QString WithoutTrailingSeparator(const QString& path);
+    static QString withoutTrailingSeparator(const QString& path);
     // The name a save-file prompt proposes: the document's file name, or "Untitled.nte".
-    QString ProposedFileName() const;
+    QString proposedFileName() const;
 
 Q_SIGNALS:
     // The document was saved under a new name (Save As, or the first quiet save of an untitled
@@ -248,13 +248,13 @@ Q_SIGNALS:
     // The path record or the lock changed in any way (new, open, revert, save): the window
     // retitles itself.
     void titleChanged();
-    // See ShowNote.
+    // See showNote.
     void showNoteRequested(qsizetype pos);
     // The notes are about to be dropped or replaced as a whole (new, open, revert, reload,
     // close): the outline pane lets go of them first, so nothing it shows refers to a note that
     // is gone.
     void notesReplacing();
-    // See ShowStatus.
+    // See showStatus.
     void statusMessage(const QString& text);
     // The file to watch has changed (see fileToWatch), or is to be watched afresh after a save.
     void fileToWatchChanged(const QString& path);
@@ -275,11 +275,11 @@ Q_SIGNALS:
     void failureReported(const QString& message);
 
 private:
-    DocumentQuestions& Questions() const;
+    DocumentQuestions& questions() const;
     // The backups a save keeps of the file it replaces, from the options.
-    NativeBackups BackupsForSave() const;
+    NativeBackups backupsForSave() const;
     // The file a save to `path` is to replace, as last read or written; none for another file.
-    NativeFileIdentity ExpectedFileForSave(const QString& path) const;
+    NativeFileIdentity expectedFileForSave(const QString& path) const;
     // The notes go, and with them the history and the note clipboard; unmodified.
     void resetContents();
     // Empties the document for a new one, filled from the template or the last document where
@@ -295,55 +295,55 @@ private:
     // Checks with the lock and the file on disk first, then writes `path`.
     bool writeFile(const QString& path);
     // While held, a failed save is recorded but not shown: the caller asks the user itself.
-    void HoldSaveReports(bool hold) { m_bHoldSaveReports = hold; }
-    bool saveReportsHeld() const { return m_bHoldSaveReports; }
-    void ClearLastSaveError() { m_strLastSaveError.clear(); }
+    void holdSaveReports(bool hold) { m_holdSaveReports = hold; }
+    bool saveReportsHeld() const { return m_holdSaveReports; }
+    void clearLastSaveError() { m_lastSaveError.clear(); }
     // Records a failed save and reports it, unless reports are held.
-    void ReportSaveFailure(const QString& message);
+    void reportSaveFailure(const QString& message);
     // Starts an open step: no failure met, nothing lost, nothing given up.
-    void BeginOpenStep();
+    void beginOpenStep();
     // The outcome of the open step begun last; `done` when it did what it was asked.
-    OpenOutcome EndOpenStep(bool done);
+    OpenOutcome endOpenStep(bool done);
 
     // The notes are about to be replaced as a whole: the views let go of them and the history,
     // which refers to them, is dropped.
-    void NotesReplacing();
-    void SetDocPath(const QString& path);
-    bool SaveToPathRecord();
-    bool SaveUntitledQuietly();
+    void prepareNotesReplacing();
+    void setDocPath(const QString& path);
+    bool saveToPathRecord();
+    bool saveUntitledQuietly();
     using LockAttempt = DocumentLock::Attempt;
     // Locks `path` unless this document holds it already. A lock whose process is gone is taken
     // over; one from another computer is taken over only when `ask` and the user says so.
-    LockAttempt LockFor(const QString& path, bool ask);
+    LockAttempt lockFor(const QString& path, bool ask);
     // Makes `attempt` the document's lock, releasing the one it replaces.
-    void TakeLock(LockAttempt attempt, const QString& path);
-    void ReleaseLock();
-    bool HoldsLockFor(const QString& path) const;
+    void takeLock(LockAttempt attempt, const QString& path);
+    void releaseLock();
+    bool holdsLockFor(const QString& path) const;
     // Another copy holds the lock: the file is open read-only.
     bool lockedElsewhere() const;
-    QString ReadOnlyReason() const;
+    QString readOnlyReason() const;
     // Saving a read-only document: ask whether to save it under another name or drop the
     // changes. True when the document may go.
-    bool SaveReadOnlyElsewhere();
+    bool saveReadOnlyElsewhere();
     // Has the application run Save As (see DocumentQuestions::saveElsewhere); a failure is
     // reported as any failed save is. True when the document was written.
-    bool SaveElsewhere();
+    bool saveElsewhere();
     // Asks where changes that could not be saved for `reason` go: Save As..., discarded, or
     // nowhere (Cancel). True when the document may close.
-    bool AskWhereChangesGo(const QString& reason);
+    bool askWhereChangesGo(const QString& reason);
     // Takes `path` as the document's file after it was written there, with its lock.
-    void AdoptSavedPath(const QString& path, LockAttempt lock);
+    void adoptSavedPath(const QString& path, LockAttempt lock);
 
-    FileOnDisk LookAtFile();
+    FileOnDisk lookAtFile();
     // The file as read or written now is what the document holds.
-    void MarkInSync();
-    void ReloadFrom(FileOnDisk& look);
+    void markInSync();
+    void reloadFrom(FileOnDisk& look);
     // The question about a change of the file, with the answers this copy can act on: where
     // what is offered is decided.
-    ChangedOnDiskQuestion ChangeQuestion() const;
+    ChangedOnDiskQuestion changeQuestion() const;
     // Asks what to do about the change `look` found; acts on Reload and Keep mine, runs Save As.
     // Returns the answer, with Save As... cancelled turned into Cancel.
-    DocumentQuestions::ChangedOnDisk AskAboutChange(FileOnDisk& look);
+    DocumentQuestions::ChangedOnDisk askAboutChange(FileOnDisk& look);
     enum class SaveCheck
     {
         Write,
@@ -353,44 +353,44 @@ private:
     };
     // Before writing `path`: when it is the document's own file and another program changed it
     // since it was read, asks whether to replace it.
-    SaveCheck CheckBeforeSave(const QString& path);
-    bool IsOwnFile(const QString& path) const;
-    void WatchDocPath();
+    SaveCheck checkBeforeSave(const QString& path);
+    bool isOwnFile(const QString& path) const;
+    void watchDocPath();
     // Looks again whether the document's file lets this copy write it; true when that changed.
-    bool CheckWriteAccess();
+    bool checkWriteAccess();
     // settleChanges without the question after a failed save.
-    bool SaveOrAskAboutChanges();
+    bool saveOrAskAboutChanges();
 
-    bool m_bModified = false;
-    bool m_bHoldSaveReports = false;
-    QString m_strLastSaveError;
-    bool m_bContentsLost = false; // the open under way has thrown the old notes away
-    bool m_bOpenCancelled = false;
+    bool m_modified = false;
+    bool m_holdSaveReports = false;
+    QString m_lastSaveError;
+    bool m_contentsLost = false; // the open under way has thrown the old notes away
+    bool m_openCancelled = false;
     QStringList m_openFailures; // met by the open step under way, in order
     NativeFileIdentity m_fileIdentity;
     QByteArray m_fileDigest;
-    std::unique_ptr<Preferences> m_pOptions;
+    std::unique_ptr<Preferences> m_options;
     NoteList m_nodeList;
-    OutlineModel* m_pModel = nullptr;
+    OutlineModel* m_model = nullptr;
     NoteList m_clipList;
-    bool m_bFromTemplate = false;
-    bool m_bLoadSourceOnNew = false;
-    DocumentQuestions* m_pQuestions = nullptr;
-    QString m_strSourcePath;
-    QString m_strImportSource;
-    bool m_bSwitching = false;
-    QString m_strDocPath;
-    bool m_bDocumentOpen = false;
-    qsizetype m_nShownNote = 0;
-    DocumentWindow* m_pWindow = nullptr;
-    bool m_bExitRequested = false;
-    bool m_bFirstDisplay = true;
-    DocumentLock* m_pLock = nullptr; // the controller's; null: no lock
-    bool m_bWriteRefused = false;    // the file's permissions refuse this copy's writes
-    FileChanges m_fileChanges;       // the file as read or written, and the changes seen since
-    bool m_bAskingAboutChange = false;
-    bool m_bSavedElsewhere = false; // the last save asked about a change went to Save As
-    bool m_bStatusShown = false;    // a note of ShowStatus may still be in the status bar
+    bool m_fromTemplate = false;
+    bool m_loadSourceOnNew = false;
+    DocumentQuestions* m_questions = nullptr;
+    QString m_sourcePath;
+    QString m_importSource;
+    bool m_switching = false;
+    QString m_docPath;
+    bool m_documentOpen = false;
+    qsizetype m_shownNote = 0;
+    DocumentWindow* m_window = nullptr;
+    bool m_exitRequested = false;
+    bool m_firstDisplay = true;
+    DocumentLock* m_lock = nullptr; // the controller's; null: no lock
+    bool m_writeRefused = false;    // the file's permissions refuse this copy's writes
+    FileChanges m_fileChanges;      // the file as read or written, and the changes seen since
+    bool m_askingAboutChange = false;
+    bool m_savedElsewhere = false; // the last save asked about a change went to Save As
+    bool m_statusShown = false;    // a note of showStatus may still be in the status bar
     // Before the notes' owner goes: the commands may hold notes of their own.
     QUndoStack m_history;
 };

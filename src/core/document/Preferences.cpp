@@ -3,31 +3,31 @@
 
 #include "core/document/RegistryValues.h"
 
-bool Preferences::Load()
+bool Preferences::load()
 {
-    m_nWarningOnDelete = Registry::WarningOnDelete.Get();
-    m_nAutoOpenLastDocument = Registry::AutoOpenLastDocument.Get();
-    m_nNumberAttributesOnExport = Registry::NumberAttributesOnExport.Get();
-    m_nShowLinesInTree = Registry::ShowLinesInTree.Get();
-    m_nAutoExpandOverview = Registry::AutoExpandOverview.Get();
-    m_nKeepBackups = Registry::KeepBackups.Get();
-    m_nNumberOfBackups = Registry::NumberOfBackups.Get();
-    m_strBackupFolder = Registry::BackupFolder.Get();
-    m_nRecoveryMinutes = Registry::RecoveryMinutes.Get();
+    m_warningOnDelete = Registry::WarningOnDelete.value();
+    m_autoOpenLastDocument = Registry::AutoOpenLastDocument.value();
+    m_numberAttributesOnExport = Registry::NumberAttributesOnExport.value();
+    m_showLinesInTree = Registry::ShowLinesInTree.value();
+    m_autoExpandOverview = Registry::AutoExpandOverview.value();
+    m_keepBackups = Registry::KeepBackups.value();
+    m_numberOfBackups = Registry::NumberOfBackups.value();
+    m_backupFolder = Registry::BackupFolder.value();
+    m_recoveryMinutes = Registry::RecoveryMinutes.value();
     return true;
 }
 
-void Preferences::Save() const
+void Preferences::save() const
 {
-    Registry::WarningOnDelete.Set(m_nWarningOnDelete);
-    Registry::AutoOpenLastDocument.Set(m_nAutoOpenLastDocument);
-    Registry::NumberAttributesOnExport.Set(m_nNumberAttributesOnExport);
-    Registry::ShowLinesInTree.Set(m_nShowLinesInTree);
-    Registry::AutoExpandOverview.Set(m_nAutoExpandOverview);
-    Registry::KeepBackups.Set(m_nKeepBackups);
-    Registry::NumberOfBackups.Set(m_nNumberOfBackups);
-    Registry::BackupFolder.Set(m_strBackupFolder);
-    Registry::RecoveryMinutes.Set(m_nRecoveryMinutes);
+    Registry::WarningOnDelete.setValue(m_warningOnDelete);
+    Registry::AutoOpenLastDocument.setValue(m_autoOpenLastDocument);
+    Registry::NumberAttributesOnExport.setValue(m_numberAttributesOnExport);
+    Registry::ShowLinesInTree.setValue(m_showLinesInTree);
+    Registry::AutoExpandOverview.setValue(m_autoExpandOverview);
+    Registry::KeepBackups.setValue(m_keepBackups);
+    Registry::NumberOfBackups.setValue(m_numberOfBackups);
+    Registry::BackupFolder.setValue(m_backupFolder);
+    Registry::RecoveryMinutes.setValue(m_recoveryMinutes);
     if (m_onSaved)
         m_onSaved();
 }
@@ -37,5 +37,5 @@ void Preferences::applyFirstStartDefaults()
     // Written rather than defaulted: the store is not empty after this first run, and a user
     // who had run the program before kept the old default (off) without storing it.
     if (Settings::isEmpty())
-        Registry::AutoOpenLastDocument.Set(1);
+        Registry::AutoOpenLastDocument.setValue(1);
 }

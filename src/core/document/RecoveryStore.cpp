@@ -32,7 +32,7 @@ const QLatin1String kFileKey("file");
 // An .info holds a path and a few numbers: one larger than this is none the program wrote.
 constexpr qsizetype kMaxInfoBytes = 64 * 1024;
 
-QJsonObject KnownToJson(const RecoveryEntry::KnownFile& known)
+QJsonObject knownToJson(const RecoveryEntry::KnownFile& known)
 {
     QJsonObject file;
     if (!known.identity.exists)
@@ -45,7 +45,7 @@ QJsonObject KnownToJson(const RecoveryEntry::KnownFile& known)
     return file;
 }
 
-RecoveryEntry::KnownFile KnownFromJson(const QJsonObject& file)
+RecoveryEntry::KnownFile knownFromJson(const QJsonObject& file)
 {
     RecoveryEntry::KnownFile known;
     bool ok[4] = {};
@@ -65,7 +65,7 @@ RecoveryEntry::KnownFile KnownFromJson(const QJsonObject& file)
 // Makes `path` an empty file only the user may read, unless it exists. The safe writer then
 // copies its permissions instead of asking the process's file mask, which it can only read by
 // changing it under the other threads' feet.
-void MakePrivateFile(const QString& path)
+void makePrivateFile(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -75,17 +75,17 @@ void MakePrivateFile(const QString& path)
 
 // What is at `path` when something is there that is not a regular file ("a pipe", "a link");
 // empty for a regular file or nothing.
-QString NotRegular(const QString& path)
+QString notRegular(const QString& path)
 {
     struct stat st = {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return QString();
-    return SafeLockFile::DescribeKind(st.st_mode);
+    return SafeLockFile::describeKind(st.st_mode);
 }
 
 // Reads a regular file of at most `limit` bytes without following a link or waiting for a
 // pipe's writer. Empty when that worked; otherwise what the file is instead.
-QString ReadSmallFile(const QString& path, qsizetype limit, QByteArray* bytes)
+QString readSmallFile(const QString& path, qsizetype limit, QByteArray* bytes)
 {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -96,7 +96,7 @@ QString ReadSmallFile(const QString& path, qsizetype limit, QByteArray* bytes)
     if (::fstat(fd, &st) != 0)
         problem = QStringLiteral("unreadable");
     else if (!S_ISREG(st.st_mode))
-        problem = SafeLockFile::DescribeKind(st.st_mode);
+        problem = SafeLockFile::describeKind(st.st_mode);
     qsizetype got = 0;
     if (problem.isEmpty()) {
         bytes->resize(limit + 1);
@@ -118,7 +118,7 @@ QString ReadSmallFile(const QString& path, qsizetype limit, QByteArray* bytes)
     return problem;
 }
 
-QString BaseNameFor(const QString& docPath)
+QString baseNameFor(const QString& docPath)
 {
     if (docPath.isEmpty()) {
         // One program has one untitled document at a time; the time keeps a later run of the
@@ -145,16 +145,16 @@ RecoveryEntry::~RecoveryEntry() = default;
 RecoveryEntry::RecoveryEntry(RecoveryEntry&&) noexcept = default;
 RecoveryEntry& RecoveryEntry::operator=(RecoveryEntry&&) noexcept = default;
 
-QString RecoveryEntry::Folder()
+QString RecoveryEntry::folder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
         .filePath(QStringLiteral("recovery"));
 }
 
-QString RecoveryEntry::FolderProblem()
+QString RecoveryEntry::folderProblem()
 {
     struct stat st = {};
-    if (::stat(QFile::encodeName(Folder()).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(folder()).constData(), &st) != 0)
         return QString();
     if (!S_ISDIR(st.st_mode))
         return QStringLiteral("it is not a folder");
@@ -166,9 +166,9 @@ QString RecoveryEntry::FolderProblem()
     return QString();
 }
 
-bool RecoveryEntry::MakeFolder(QString* error)
+bool RecoveryEntry::makeFolder(QString* error)
 {
-    const QString folder = Folder();
+    const QString folder = RecoveryEntry::folder();
     const QByteArray native = QFile::encodeName(folder);
     QDir().mkpath(QFileInfo(folder).absolutePath());
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST) {
@@ -182,7 +182,7 @@ bool RecoveryEntry::MakeFolder(QString* error)
             *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    if (const QString problem = FolderProblem(); !problem.isEmpty()) {
+    if (const QString problem = folderProblem(); !problem.isEmpty()) {
         if (error)
             *error = problem;
         return false;
@@ -193,34 +193,34 @@ bool RecoveryEntry::MakeFolder(QString* error)
     return true;
 }
 
-bool RecoveryEntry::Lock()
+bool RecoveryEntry::lock()
 {
-    auto lock = std::make_unique<SafeLockFile>(LockFile());
+    auto lock = std::make_unique<SafeLockFile>(lockFile());
     // A lock is never stale by age: a copy may keep a document unsaved for days. It is taken over
     // only when its process is gone.
-    if (!lock->TryLock()) {
-        m_lockHeld = lock->GetError() == SafeLockFile::Error::Held;
+    if (!lock->tryLock()) {
+        m_lockHeld = lock->error() == SafeLockFile::Error::Held;
         return false;
     }
     m_lock = std::move(lock);
     return true;
 }
 
-QString RecoveryEntry::Unusual() const
+QString RecoveryEntry::unusual() const
 {
-    for (const QString& file : {NotesFile(), InfoFile(), LockFile()}) {
-        if (const QString what = NotRegular(file); !what.isEmpty())
+    for (const QString& file : {notesFile(), infoFile(), lockFile()}) {
+        if (const QString what = notRegular(file); !what.isEmpty())
             return QStringLiteral("%1 (%2)").arg(QFileInfo(file).fileName(), what);
     }
     return QString();
 }
 
-std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QString* error)
+std::unique_ptr<RecoveryEntry> RecoveryEntry::create(const QString& docPath, QString* error)
 {
     auto entry = std::make_unique<RecoveryEntry>();
     entry->m_docPath = docPath;
-    const QString name = BaseNameFor(docPath);
-    const QDir folder(Folder());
+    const QString name = baseNameFor(docPath);
+    const QDir folder(RecoveryEntry::folder());
     // The entry named after the path may be taken: by another running copy that has the file
     // open too, or by what an earlier run left and the user kept for later. Either keeps it, and
     // this copy's changes get an entry of their own.
@@ -232,14 +232,14 @@ std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QSt
             base += QStringLiteral("-%1").arg(attempt);
         entry->m_base = folder.filePath(base);
         // Something there that is no file of an entry is left alone.
-        if (!entry->Unusual().isEmpty())
+        if (!entry->unusual().isEmpty())
             continue;
-        if (!entry->Lock()) {
+        if (!entry->lock()) {
             if (entry->m_lockHeld)
                 continue;
             break;
         }
-        if (QFileInfo(entry->NotesFile()).size() > 0 || QFileInfo::exists(entry->InfoFile())) {
+        if (QFileInfo(entry->notesFile()).size() > 0 || QFileInfo::exists(entry->infoFile())) {
             entry->m_lock.reset();
             continue;
         }
@@ -251,12 +251,12 @@ std::unique_ptr<RecoveryEntry> RecoveryEntry::Create(const QString& docPath, QSt
     return nullptr;
 }
 
-std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans(QStringList* skipped)
+std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::claimOrphans(QStringList* skipped)
 {
     std::vector<std::unique_ptr<RecoveryEntry>> entries;
-    if (!FolderProblem().isEmpty())
+    if (!folderProblem().isEmpty())
         return entries;
-    const QDir folder(Folder());
+    const QDir folder(RecoveryEntry::folder());
     QStringList bases;
     // Pipes, devices and links that lead nowhere are listed too, to be reported.
     for (const QString& file : folder.entryList(
@@ -269,44 +269,44 @@ std::vector<std::unique_ptr<RecoveryEntry>> RecoveryEntry::ClaimOrphans(QStringL
     for (const QString& base : std::as_const(bases)) {
         auto entry = std::make_unique<RecoveryEntry>();
         entry->m_base = folder.filePath(base);
-        if (const QString unusual = entry->Unusual(); !unusual.isEmpty()) {
+        if (const QString unusual = entry->unusual(); !unusual.isEmpty()) {
             if (skipped)
                 *skipped << unusual;
             continue;
         }
-        if (!entry->Lock())
+        if (!entry->lock())
             continue; // a running program keeps it
-        if (QFileInfo::exists(entry->InfoFile())) {
+        if (QFileInfo::exists(entry->infoFile())) {
             QByteArray json;
-            if (const QString problem = ReadSmallFile(entry->InfoFile(), kMaxInfoBytes, &json);
+            if (const QString problem = readSmallFile(entry->infoFile(), kMaxInfoBytes, &json);
                 !problem.isEmpty()) {
                 if (skipped)
                     *skipped << QStringLiteral("%1 (%2)").arg(
-                        QFileInfo(entry->InfoFile()).fileName(), problem);
+                        QFileInfo(entry->infoFile()).fileName(), problem);
                 continue;
             }
             const QJsonObject object = QJsonDocument::fromJson(json).object();
             entry->m_docPath = object.value(kPathKey).toString();
-            entry->m_known = KnownFromJson(object.value(kFileKey).toObject());
+            entry->m_known = knownFromJson(object.value(kFileKey).toObject());
             entry->m_infoWritten = true;
         }
-        if (QFileInfo(entry->NotesFile()).size() <= 0) {
-            entry->Remove(); // nothing was written: nothing to offer
+        if (QFileInfo(entry->notesFile()).size() <= 0) {
+            entry->remove(); // nothing was written: nothing to offer
             continue;
         }
         entries.push_back(std::move(entry));
     }
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const auto& a, const auto& b) { return a->WrittenAt() > b->WrittenAt(); });
+                     [](const auto& a, const auto& b) { return a->writtenAt() > b->writtenAt(); });
     return entries;
 }
 
-QDateTime RecoveryEntry::WrittenAt() const
+QDateTime RecoveryEntry::writtenAt() const
 {
-    return QFileInfo(NotesFile()).lastModified();
+    return QFileInfo(notesFile()).lastModified();
 }
 
-QString RecoveryEntry::DocumentDescription() const
+QString RecoveryEntry::documentDescription() const
 {
     if (m_docPath.isEmpty())
         return QStringLiteral("An untitled document");
@@ -315,7 +315,7 @@ QString RecoveryEntry::DocumentDescription() const
         .arg(info.fileName(), QDir::toNativeSeparators(info.absolutePath()));
 }
 
-QString RecoveryEntry::DescribeTime(const QDateTime& time, const QDateTime& now)
+QString RecoveryEntry::describeTime(const QDateTime& time, const QDateTime& now)
 {
     const QLocale locale;
     // Minutes are enough to tell one copy from another; some locales' short times carry seconds.
@@ -330,23 +330,23 @@ QString RecoveryEntry::DescribeTime(const QDateTime& time, const QDateTime& now)
     return QStringLiteral("%1, %2").arg(locale.toString(time.date(), QLocale::LongFormat), clock);
 }
 
-FileOutcome RecoveryEntry::Write(NoteList& notes, const KnownFile& known)
+FileOutcome RecoveryEntry::write(NoteList& notes, const KnownFile& known)
 {
     if (!m_infoWritten || known != m_known) {
         QJsonObject object;
         object.insert(kPathKey, m_docPath);
         if (known.identity.exists)
-            object.insert(kFileKey, KnownToJson(known));
+            object.insert(kFileKey, knownToJson(known));
         const QByteArray json = QJsonDocument(object).toJson(QJsonDocument::Compact);
-        MakePrivateFile(InfoFile());
+        makePrivateFile(infoFile());
         const NativeFileResult result =
-            WriteNativeFile(NativePath::FromString(InfoFile()), {},
+            writeNativeFile(NativePath::fromString(infoFile()), {},
                             [&](QIODevice& device) { return device.write(json) == json.size(); });
         if (result.kind != NativeFileResult::Ok) {
             FileOutcome outcome;
             outcome.kind = FileOutcome::FileError;
             outcome.error = result.error;
-            outcome.cause = FileException::CauseFromErrno(result.error);
+            outcome.cause = FileException::causeFromErrno(result.error);
             if (outcome.cause == FileException::none)
                 outcome.cause = FileException::genericException;
             return outcome;
@@ -354,14 +354,14 @@ FileOutcome RecoveryEntry::Write(NoteList& notes, const KnownFile& known)
         m_infoWritten = true;
         m_known = known;
     }
-    MakePrivateFile(NotesFile());
-    return StoreArchiveFile(NotesFile(), [&](Archive& ar) { NoteArchive::writeNotes(ar, notes); });
+    makePrivateFile(notesFile());
+    return storeArchiveFile(notesFile(), [&](Archive& ar) { NoteArchive::writeNotes(ar, notes); });
 }
 
-FileOutcome RecoveryEntry::Read(NoteList& notes) const
+FileOutcome RecoveryEntry::read(NoteList& notes) const
 {
     // Not followed anywhere: what an entry holds is a file of its own.
-    if (const QString what = NotRegular(NotesFile()); !what.isEmpty()) {
+    if (const QString what = notRegular(notesFile()); !what.isEmpty()) {
         FileOutcome outcome;
         outcome.kind = FileOutcome::NotAFile;
         outcome.what = what;
@@ -369,16 +369,16 @@ FileOutcome RecoveryEntry::Read(NoteList& notes) const
     }
     NativeReadOptions options;
     options.refusePipes = true;
-    return LoadArchiveFile(
-        NotesFile(), [&](Archive& ar) { NoteArchive::readNotes(ar, notes); }, options);
+    return loadArchiveFile(
+        notesFile(), [&](Archive& ar) { NoteArchive::readNotes(ar, notes); }, options);
 }
 
-void RecoveryEntry::Remove()
+void RecoveryEntry::remove()
 {
-    QFile::remove(NotesFile());
-    QFile::remove(InfoFile());
-    RemoveLeftoverTemporaries(NativePath::FromString(NotesFile()));
-    RemoveLeftoverTemporaries(NativePath::FromString(InfoFile()));
+    QFile::remove(notesFile());
+    QFile::remove(infoFile());
+    removeLeftoverTemporaries(NativePath::fromString(notesFile()));
+    removeLeftoverTemporaries(NativePath::fromString(infoFile()));
     m_infoWritten = false;
     m_lock.reset();
 }

@@ -23,12 +23,12 @@ namespace {
 // Reading stops here, whatever the file is.
 constexpr qsizetype kMaxLockBytes = 4096;
 
-QByteArray Native(const QString& path)
+QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
 }
 
-int OpenWithoutWaiting(const QByteArray& path, int flags)
+int openWithoutWaiting(const QByteArray& path, int flags)
 {
     int fd = -1;
     do {
@@ -37,14 +37,14 @@ int OpenWithoutWaiting(const QByteArray& path, int flags)
     return fd;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The file name of the program a process runs, as lock files record it; empty when it cannot
 // be seen (a process of another user), `gone` set when there is no such process.
-QString ProgramOf(qint64 pid, bool* gone = nullptr)
+QString programOf(qint64 pid, bool* gone = nullptr)
 {
     const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
     QByteArray target(4096, Qt::Uninitialized);
@@ -62,23 +62,23 @@ QString ProgramOf(qint64 pid, bool* gone = nullptr)
     return QFileInfo(QFile::decodeName(target)).fileName();
 }
 
-bool IsRunning(qint64 pid, const QString& program)
+bool isRunning(qint64 pid, const QString& program)
 {
     if (pid <= 0 || pid > std::numeric_limits<pid_t>::max())
         return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
         return false;
     bool gone = false;
-    const QString running = ProgramOf(pid, &gone);
+    const QString running = programOf(pid, &gone);
     if (running.isEmpty())
         return !gone; // another user's process: taken to be the holder
     // The id may have been given to another program since.
     return running == QFileInfo(program).fileName();
 }
 
-QByteArray Contents()
+QByteArray contents()
 {
-    QString program = ProgramOf(QCoreApplication::applicationPid());
+    QString program = programOf(QCoreApplication::applicationPid());
     if (program.isEmpty())
         program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + program.toUtf8() + '\n' +
@@ -86,7 +86,7 @@ QByteArray Contents()
            QSysInfo::bootUniqueId() + '\n';
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
+bool writeAll(int fd, const QByteArray& bytes)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -104,7 +104,7 @@ bool WriteAll(int fd, const QByteArray& bytes)
 
 SafeLockFile::SafeLockFile(const QString& path) : m_path(path) {}
 
-QString SafeLockFile::DescribeKind(unsigned mode)
+QString SafeLockFile::describeKind(unsigned mode)
 {
     if (S_ISFIFO(mode))
         return QStringLiteral("a pipe");
@@ -121,18 +121,18 @@ QString SafeLockFile::DescribeKind(unsigned mode)
 
 SafeLockFile::~SafeLockFile()
 {
-    Unlock();
+    unlock();
 }
 
-SafeLockFile::Holder SafeLockFile::ReadHolder() const
+SafeLockFile::Holder SafeLockFile::readHolder() const
 {
-    return ReadHolder(m_path);
+    return readHolder(m_path);
 }
 
-SafeLockFile::Holder SafeLockFile::ReadHolder(const QString& path)
+SafeLockFile::Holder SafeLockFile::readHolder(const QString& path)
 {
     Holder holder;
-    const QByteArray native = Native(path);
+    const QByteArray native = ::native(path);
     struct stat named = {};
     if (::lstat(native.constData(), &named) != 0) {
         if (errno != ENOENT) {
@@ -145,10 +145,10 @@ SafeLockFile::Holder SafeLockFile::ReadHolder(const QString& path)
     // Whatever is not a regular file is not opened at all: a pipe would wait for its writer,
     // a device could go on for ever.
     if (!S_ISREG(named.st_mode)) {
-        holder.what = SafeLockFile::DescribeKind(named.st_mode);
+        holder.what = SafeLockFile::describeKind(named.st_mode);
         return holder;
     }
-    const int fd = OpenWithoutWaiting(native, O_RDONLY);
+    const int fd = openWithoutWaiting(native, O_RDONLY);
     if (fd < 0) {
         if (errno == ENOENT)
             holder.state = Holder::None;
@@ -160,7 +160,7 @@ SafeLockFile::Holder SafeLockFile::ReadHolder(const QString& path)
     qsizetype got = 0;
     struct stat opened = {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-        holder.what = SafeLockFile::DescribeKind(opened.st_mode);
+        holder.what = SafeLockFile::describeKind(opened.st_mode);
         ::close(fd);
         return holder;
     }
@@ -193,7 +193,7 @@ SafeLockFile::Holder SafeLockFile::ReadHolder(const QString& path)
     return holder;
 }
 
-bool SafeLockFile::IsStale(const Holder& holder, qint64 staleAfterMs) const
+bool SafeLockFile::isStale(const Holder& holder, qint64 staleAfterMs) const
 {
     if (holder.state != Holder::Known)
         return false;
@@ -207,18 +207,18 @@ bool SafeLockFile::IsStale(const Holder& holder, qint64 staleAfterMs) const
         // Made before this computer last started: nothing of that time still runs.
         if (!holder.bootId.isEmpty() && holder.bootId != QSysInfo::bootUniqueId())
             return true;
-        if (!IsRunning(holder.pid, holder.app))
+        if (!isRunning(holder.pid, holder.app))
             return true;
     }
     return staleAfterMs > 0 &&
            qAbs(holder.modified.msecsTo(QDateTime::currentDateTimeUtc())) > staleAfterMs;
 }
 
-bool SafeLockFile::TryLock(qint64 staleAfterMs)
+bool SafeLockFile::tryLock(qint64 staleAfterMs)
 {
     if (m_fd >= 0)
         return true;
-    const QByteArray native = Native(m_path);
+    const QByteArray native = ::native(m_path);
     for (int attempt = 0; attempt < 2; ++attempt) {
         int fd = -1;
         do {
@@ -228,7 +228,7 @@ bool SafeLockFile::TryLock(qint64 staleAfterMs)
         if (fd >= 0) {
             // Held for as long as the file is open: a stale check elsewhere finds it taken.
             ::flock(fd, LOCK_EX | LOCK_NB);
-            if (!WriteAll(fd, Contents())) {
+            if (!writeAll(fd, contents())) {
                 ::unlink(native.constData());
                 ::close(fd);
                 m_error = Error::Other;
@@ -246,28 +246,28 @@ bool SafeLockFile::TryLock(qint64 staleAfterMs)
         m_error = Error::Held;
         if (attempt > 0)
             break;
-        const Holder holder = ReadHolder();
+        const Holder holder = readHolder();
         if (holder.state == Holder::None)
             continue; // released in between
-        if (!IsStale(holder, staleAfterMs))
+        if (!isStale(holder, staleAfterMs))
             break;
         // As QLockFile does: a lock beside it keeps two programs from removing it at once, the
         // second one then removing the first one's new lock.
         SafeLockFile removing(m_path + QLatin1String(".rmlock"));
-        if (!removing.TryLock(30 * 1000))
+        if (!removing.tryLock(30 * 1000))
             break;
-        if (!IsStale(ReadHolder(), staleAfterMs) || !RemoveStale())
+        if (!isStale(readHolder(), staleAfterMs) || !removeStale())
             break;
     }
     return false;
 }
 
-bool SafeLockFile::RemoveStale()
+bool SafeLockFile::removeStale()
 {
     if (m_fd >= 0)
         return false;
-    const QByteArray native = Native(m_path);
-    const int fd = OpenWithoutWaiting(native, O_RDONLY);
+    const QByteArray native = ::native(m_path);
+    const int fd = openWithoutWaiting(native, O_RDONLY);
     if (fd < 0)
         return false;
     struct stat opened = {};
@@ -275,23 +275,23 @@ bool SafeLockFile::RemoveStale()
     // A holder that still runs keeps its flock(): its lock stays.
     const bool removable = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
                            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-                           ::lstat(native.constData(), &named) == 0 && SameFile(opened, named) &&
+                           ::lstat(native.constData(), &named) == 0 && sameFile(opened, named) &&
                            ::unlink(native.constData()) == 0;
     ::close(fd);
     return removable;
 }
 
-void SafeLockFile::Unlock()
+void SafeLockFile::unlock()
 {
     if (m_fd < 0)
         return;
     // Removed while still held, and only when it is still ours: a lock another program put in
     // its place stays.
-    const QByteArray native = Native(m_path);
+    const QByteArray native = ::native(m_path);
     struct stat mine = {};
     struct stat named = {};
     if (::fstat(m_fd, &mine) == 0 && ::lstat(native.constData(), &named) == 0 &&
-        SameFile(mine, named))
+        sameFile(mine, named))
         ::unlink(native.constData());
     ::close(m_fd);
     m_fd = -1;

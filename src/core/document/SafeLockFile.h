@@ -17,7 +17,7 @@ public:
     enum class Error
     {
         None,
-        Held,       // another holds it: see ReadHolder()
+        Held,       // another holds it: see readHolder()
         Permission, // no lock file can be made there
         Other,
     };
@@ -50,31 +50,31 @@ public:
     SafeLockFile(const SafeLockFile&) = delete;
     SafeLockFile& operator=(const SafeLockFile&) = delete;
 
-    const QString& Path() const { return m_path; }
-    bool IsLocked() const { return m_fd >= 0; }
-    Error GetError() const { return m_error; }
+    const QString& path() const { return m_path; }
+    bool isLocked() const { return m_fd >= 0; }
+    Error error() const { return m_error; }
 
     // Makes the lock file, without waiting. A lock whose process on this computer is gone (or
     // that the computer's last start left) is removed first; with `staleAfterMs` above 0 so is
     // one older than that.
-    bool TryLock(qint64 staleAfterMs = 0);
+    bool tryLock(qint64 staleAfterMs = 0);
     // Removes the lock file in place when no process holds it open and locked, as after the
     // user chose to take over the lock of a copy on another computer. False when it stays.
-    bool RemoveStale();
+    bool removeStale();
     // Removes the lock file this holds (only if it is still the one it made) and lets go of it.
-    void Unlock();
+    void unlock();
 
     // Reads what the lock file in place says, without following a link, waiting or reading
     // more than a lock file can hold.
-    Holder ReadHolder() const;
-    static Holder ReadHolder(const QString& path);
+    Holder readHolder() const;
+    static Holder readHolder(const QString& path);
 
     // What a file of the kind `mode` (st_mode) is, for messages: "a pipe", "a link", "a device",
     // "a folder", "a socket".
-    static QString DescribeKind(unsigned mode);
+    static QString describeKind(unsigned mode);
 
 private:
-    bool IsStale(const Holder& holder, qint64 staleAfterMs) const;
+    bool isStale(const Holder& holder, qint64 staleAfterMs) const;
 
     QString m_path;
     int m_fd = -1;

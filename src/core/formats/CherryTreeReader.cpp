@@ -40,7 +40,7 @@ struct Embedded
 };
 
 // The node's text as plain text, with what is embedded put in its place.
-QString ComposeText(const QString& runs, std::vector<Embedded>& embedded)
+QString composeText(const QString& runs, std::vector<Embedded>& embedded)
 {
     std::stable_sort(embedded.begin(), embedded.end(),
                      [](const Embedded& a, const Embedded& b) { return a.offset < b.offset; });
@@ -65,12 +65,12 @@ QString ComposeText(const QString& runs, std::vector<Embedded>& embedded)
             out += u'\n';
     }
     out += QStringView(runs).mid(taken);
-    return ImportedNoteText(out);
+    return importedNoteText(out);
 }
 
 // A node's tags for searching, which CherryTree keeps apart from the text, as the text's first
 // line: "Tags: home outdoor".
-QString WithTags(QStringView tags, QString text)
+QString withTags(QStringView tags, QString text)
 {
     const QString line = tags.toString().simplified();
     if (line.isEmpty())
@@ -82,7 +82,7 @@ QString WithTags(QStringView tags, QString text)
 
 // A table as CherryTree stores it keeps its header row last; as text it comes first, one row a
 // line, cells apart by tabs.
-QString TableText(std::vector<QStringList> rows)
+QString tableText(std::vector<QStringList> rows)
 {
     if (rows.size() > 1)
         std::rotate(rows.begin(), rows.end() - 1, rows.end());
@@ -99,7 +99,7 @@ QString TableText(std::vector<QStringList> rows)
 }
 
 // The rows of a <table> element, the reader standing on its start; leaves it on its end.
-std::vector<QStringList> ReadTableRows(QXmlStreamReader& xml)
+std::vector<QStringList> readTableRows(QXmlStreamReader& xml)
 {
     std::vector<QStringList> rows;
     int depth = 1;
@@ -122,7 +122,7 @@ std::vector<QStringList> ReadTableRows(QXmlStreamReader& xml)
 }
 
 // What an <encoded_png> (or a row of the image table) stands for in plain text.
-Embedded EmbeddedObject(qint64 offset, const QString& anchor, const QString& fileName)
+Embedded embeddedObject(qint64 offset, const QString& anchor, const QString& fileName)
 {
     Embedded item;
     item.offset = offset;
@@ -133,7 +133,7 @@ Embedded EmbeddedObject(qint64 offset, const QString& anchor, const QString& fil
     return item; // an anchor shows nothing
 }
 
-bool RefuseXml(const QXmlStreamReader& xml, const QString& what, OutlineReadError& error)
+bool refuseXml(const QXmlStreamReader& xml, const QString& what, OutlineReadError& error)
 {
     error.message = what;
     error.line = xml.lineNumber();
@@ -142,7 +142,7 @@ bool RefuseXml(const QXmlStreamReader& xml, const QString& what, OutlineReadErro
 }
 
 // The runs of rich text in an XML fragment as a .ctb stores a rich-text node's text.
-bool RichTextRuns(const QString& fragment, QString& runs, QString& why)
+bool richTextRuns(const QString& fragment, QString& runs, QString& why)
 {
     QXmlStreamReader xml(fragment);
     while (!xml.atEnd()) {
@@ -160,13 +160,13 @@ bool RichTextRuns(const QString& fragment, QString& runs, QString& why)
     return true;
 }
 
-QString TableTextFromXml(const QString& fragment)
+QString tableTextFromXml(const QString& fragment)
 {
     QXmlStreamReader xml(fragment);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == QLatin1String("table"))
-            return TableText(ReadTableRows(xml));
+            return tableText(readTableRows(xml));
     }
     return QString();
 }
@@ -177,7 +177,7 @@ constexpr qint64 kLongestTag = qint64(64) << 20;
 
 } // namespace
 
-bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes,
                        OutlineReadError& error)
 {
     Q_UNUSED(sourceName);
@@ -198,9 +198,9 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes
     std::vector<std::pair<Note*, qint64>> shared;
     auto finish = [&] {
         if (gathering) {
-            gathering->SetText(WithTags(gatheringTags, ComposeText(runs, embedded)));
-            budget.SetInput(guarded.BytesRead());
-            overBudget = overBudget || !budget.Add(*gathering);
+            gathering->setText(withTags(gatheringTags, composeText(runs, embedded)));
+            budget.setInput(guarded.bytesRead());
+            overBudget = overBudget || !budget.add(*gathering);
         }
         gathering = nullptr;
         gatheringTags.clear();
@@ -214,7 +214,7 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes
             const QStringView name = xml.name();
             if (!inDocument) {
                 if (name != QLatin1String("cherrytree"))
-                    return RefuseXml(xml,
+                    return refuseXml(xml,
                                      QStringLiteral("This is not a CherryTree document: it "
                                                     "starts with <%1>, not <cherrytree>.")
                                          .arg(name.left(80)),
@@ -224,20 +224,20 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes
                 finish();
                 auto note = std::make_unique<Note>();
                 const QXmlStreamAttributes attributes = xml.attributes();
-                note->SetTitle(attributes.value(QLatin1String("name")).toString());
+                note->setTitle(attributes.value(QLatin1String("name")).toString());
                 const qint64 master = attributes.value(QLatin1String("master_id")).toLongLong();
                 if (master > 0)
                     shared.emplace_back(note.get(), master);
                 else
                     byId.insert(attributes.value(QLatin1String("unique_id")).toLongLong(),
                                 note.get());
-                note->SetLevel(++depth);
-                note->SetIcon(kImportedNoteIcon);
+                note->setLevel(++depth);
+                note->setIcon(kImportedNoteIcon);
                 gathering = note.get();
                 // A shared node shows its master's tags with its master's text.
                 if (master <= 0)
                     gatheringTags = attributes.value(QLatin1String("tags")).toString();
-                nodes.AddTail(std::move(note));
+                nodes.addTail(std::move(note));
             } else if (!gathering) {
                 xml.skipCurrentElement(); // bookmarks, or what a later version adds
             } else if (name == QLatin1String("rich_text")) {
@@ -252,12 +252,12 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes
                 Embedded item;
                 item.offset = xml.attributes().value(QLatin1String("char_offset")).toLongLong();
                 item.block = true;
-                item.text = TableText(ReadTableRows(xml));
+                item.text = tableText(readTableRows(xml));
                 embedded.push_back(std::move(item));
             } else if (name == QLatin1String("encoded_png")) {
                 const QXmlStreamAttributes attributes = xml.attributes();
                 embedded.push_back(
-                    EmbeddedObject(attributes.value(QLatin1String("char_offset")).toLongLong(),
+                    embeddedObject(attributes.value(QLatin1String("char_offset")).toLongLong(),
                                    attributes.value(QLatin1String("anchor")).toString(),
                                    attributes.value(QLatin1String("filename")).toString()));
                 xml.skipCurrentElement();
@@ -270,25 +270,25 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes
         }
     }
     for (const auto& [note, master] : shared) {
-        if (const Note* content = byId.value(master); content && note->GetText().isEmpty()) {
-            note->SetText(content->GetText());
-            if (note->GetTitle().isEmpty())
-                note->SetTitle(content->GetTitle());
+        if (const Note* content = byId.value(master); content && note->text().isEmpty()) {
+            note->setText(content->text());
+            if (note->title().isEmpty())
+                note->setTitle(content->title());
             // Each copy is written out in full: a thousand copies of a long text are a
             // thousand long texts.
-            overBudget = overBudget || !budget.Add(0, note->GetText().size());
+            overBudget = overBudget || !budget.add(0, note->text().size());
         }
     }
-    if (guarded.Refused()) {
-        RefuseXml(xml, QStringLiteral("The CherryTree document ") + guarded.Refusal(), error);
-        error.line = guarded.RefusedLine();
+    if (guarded.refused()) {
+        refuseXml(xml, QStringLiteral("The CherryTree document ") + guarded.refusal(), error);
+        error.line = guarded.refusedLine();
         error.column = 0;
         return false;
     }
     if (overBudget) {
         error = {};
         error.message =
-            QStringLiteral("The CherryTree document is too large an outline: ") + budget.Message();
+            QStringLiteral("The CherryTree document is too large an outline: ") + budget.message();
         return false;
     }
     const bool cutShort = xml.error() == QXmlStreamReader::PrematureEndOfDocumentError;
@@ -297,7 +297,7 @@ bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes
         return false;
     }
     if (xml.hasError()) {
-        return RefuseXml(xml,
+        return refuseXml(xml,
                          cutShort ? QStringLiteral("The CherryTree document is cut short: it "
                                                    "ends before its last node does.")
                                   : QStringLiteral("This is not a well-formed CherryTree "
@@ -333,7 +333,7 @@ public:
     ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
     ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
 
-    QSqlDatabase Get() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
 
 private:
     QString m_name;
@@ -355,7 +355,7 @@ struct QueryWatch
     bool stopped = false;
 };
 
-int CheckQuery(void* watch)
+int checkQuery(void* watch)
 {
     auto* w = static_cast<QueryWatch*>(watch);
     if (--w->checksLeft >= 0)
@@ -365,7 +365,7 @@ int CheckQuery(void* watch)
 }
 
 // The connection's own handle, or null when the driver is not SQLite's.
-sqlite3* SqliteHandle(const QSqlDatabase& db)
+sqlite3* sqliteHandle(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -375,7 +375,7 @@ sqlite3* SqliteHandle(const QSqlDatabase& db)
 
 // Refuses a database whose CherryTree tables are something else; a missing one is left to the
 // queries to report.
-bool CheckTables(QSqlDatabase& db, OutlineReadError& error)
+bool checkTables(QSqlDatabase& db, OutlineReadError& error)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
@@ -414,7 +414,7 @@ struct DbNode
     qsizetype parent = -1;           // the same; -1 at the top or when the parent is missing
 };
 
-bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
+bool readDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
                   OutlineReadError& error)
 {
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QSQLITE"))) {
@@ -424,30 +424,30 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
         return false;
     }
     ReadOnlyDatabase connection(fileName);
-    QSqlDatabase db = connection.Get();
+    QSqlDatabase db = connection.database();
     if (!db.open()) {
         error.message = QStringLiteral("The CherryTree database could not be opened: %1.")
                             .arg(db.lastError().text());
         return false;
     }
-    if (!CheckTables(db, error))
+    if (!checkTables(db, error))
         return false;
     OutlineBudget budget;
-    budget.SetInput(fileSize);
+    budget.setInput(fileSize);
     QueryWatch watch;
     const qint64 steps = kMostStepsAnyway + kMostStepsPerByte * qMax<qint64>(0, fileSize);
     watch.checksLeft = steps / kStepsPerCheck;
-    if (sqlite3* handle = SqliteHandle(db)) {
+    if (sqlite3* handle = sqliteHandle(db)) {
         // No value longer than any note can be, and no query without end.
         sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, int(kLongestTag));
-        sqlite3_progress_handler(handle, kStepsPerCheck, CheckQuery, &watch);
+        sqlite3_progress_handler(handle, kStepsPerCheck, checkQuery, &watch);
     }
     struct Unwatch
     {
         QSqlDatabase& db;
         ~Unwatch()
         {
-            if (sqlite3* handle = SqliteHandle(db))
+            if (sqlite3* handle = sqliteHandle(db))
                 sqlite3_progress_handler(handle, 0, nullptr, nullptr);
         }
     } unwatch{db};
@@ -463,7 +463,7 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
     };
     auto tooLarge = [&] {
         error.message =
-            QStringLiteral("The CherryTree database is too large an outline: ") + budget.Message();
+            QStringLiteral("The CherryTree database is too large an outline: ") + budget.message();
         return false;
     };
     QSqlQuery query(db);
@@ -479,7 +479,7 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
         return refuse(query);
     while (query.next()) {
         const qint64 id = query.value(0).toLongLong();
-        if (!budget.Add(0, 0))
+        if (!budget.add(0, 0))
             return tooLarge();
         if (byId.contains(id))
             continue; // one place per node, as CherryTree keeps it
@@ -509,7 +509,7 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
         item.offset = query.value(1).toLongLong();
         item.text = query.value(2).toString();
         item.block = true;
-        if (!budget.Add(0, item.text.size()))
+        if (!budget.add(0, item.text.size()))
             return tooLarge();
         embeddedByNode[query.value(0).toLongLong()].push_back(std::move(item));
     }
@@ -520,9 +520,9 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
     while (query.next()) {
         Embedded item;
         item.offset = query.value(1).toLongLong();
-        item.text = TableTextFromXml(query.value(2).toString());
+        item.text = tableTextFromXml(query.value(2).toString());
         item.block = true;
-        if (!budget.Add(0, item.text.size()))
+        if (!budget.add(0, item.text.size()))
             return tooLarge();
         embeddedByNode[query.value(0).toLongLong()].push_back(std::move(item));
     }
@@ -531,9 +531,9 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
     if (!query.exec(QStringLiteral("SELECT node_id, offset, anchor, filename FROM image")))
         return refuse(query);
     while (query.next()) {
-        embeddedByNode[query.value(0).toLongLong()].push_back(EmbeddedObject(
+        embeddedByNode[query.value(0).toLongLong()].push_back(embeddedObject(
             query.value(1).toLongLong(), query.value(2).toString(), query.value(3).toString()));
-        if (!budget.Add(0, embeddedByNode[query.value(0).toLongLong()].back().text.size()))
+        if (!budget.add(0, embeddedByNode[query.value(0).toLongLong()].back().text.size()))
             return tooLarge();
     }
     if (query.lastError().isValid())
@@ -554,21 +554,21 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
         if (index == byId.constEnd() || notes[static_cast<size_t>(*index)])
             continue; // shown nowhere, or given twice
         auto note = std::make_unique<Note>();
-        note->SetIcon(kImportedNoteIcon);
-        note->SetTitle(query.value(1).toString());
+        note->setIcon(kImportedNoteIcon);
+        note->setTitle(query.value(1).toString());
         const QString stored = query.value(2).toString();
         const bool rich = query.value(3).toString() == QLatin1String("custom-colors") ||
                           (query.value(4).toLongLong() & 1) != 0;
         QString runs = rich ? QString() : stored;
         QString why;
-        if (rich && !stored.trimmed().isEmpty() && !RichTextRuns(stored, runs, why)) {
+        if (rich && !stored.trimmed().isEmpty() && !richTextRuns(stored, runs, why)) {
             error.message = QStringLiteral("The text of the node \u201C%1\u201D is damaged: %2.")
-                                .arg(note->GetTitle().left(80), why);
+                                .arg(note->title().left(80), why);
             return false;
         }
         std::vector<Embedded> embedded = embeddedByNode.take(id);
-        note->SetText(WithTags(query.value(5).toString(), ComposeText(runs, embedded)));
-        if (!budget.Add(note->GetTitle().size(), note->GetText().size()))
+        note->setText(withTags(query.value(5).toString(), composeText(runs, embedded)));
+        if (!budget.add(note->title().size(), note->text().size()))
             return tooLarge();
         notes[static_cast<size_t>(*index)] = std::move(note);
     }
@@ -585,10 +585,10 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
         std::unique_ptr<Note> note = std::move(notes[static_cast<size_t>(index)]);
         if (!note) {
             note = std::make_unique<Note>(); // listed as a child, missing from the nodes
-            note->SetIcon(kImportedNoteIcon);
+            note->setIcon(kImportedNoteIcon);
         }
-        note->SetLevel(static_cast<quint32>(path.size() + 1));
-        nodes.AddTail(std::move(note));
+        note->setLevel(static_cast<quint32>(path.size() + 1));
+        nodes.addTail(std::move(note));
         path.emplace_back(index, 0);
         return true;
     };
@@ -642,7 +642,7 @@ bool ReadDatabase(const QString& fileName, qint64 fileSize, NoteList& nodes,
 }
 
 // Copies all of `from` into the file `to`; false with the reason in `why`.
-bool CopyInto(QIODevice& from, const QString& to, QString& why)
+bool copyInto(QIODevice& from, const QString& to, QString& why)
 {
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -672,7 +672,7 @@ bool CopyInto(QIODevice& from, const QString& to, QString& why)
 
 } // namespace
 
-bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readCherryTreeDb(QIODevice& in, const QString& sourceName, NoteList& nodes,
                       OutlineReadError& error)
 {
     error = {};
@@ -686,14 +686,14 @@ bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NoteList& nodes,
     // import reads a copy in a folder of its own, the log of changes not yet written into the
     // database (its -wal file, when CherryTree left one) copied along.
     const ImportScratchFolder scratch;
-    if (!scratch.IsValid()) {
+    if (!scratch.isValid()) {
         error.message = QStringLiteral("No temporary copy of %1 could be made: %2.")
-                            .arg(sourceName, scratch.Error());
+                            .arg(sourceName, scratch.error());
         return false;
     }
-    const QString copy = scratch.Path() + QStringLiteral("/document.ctb");
+    const QString copy = scratch.path() + QStringLiteral("/document.ctb");
     QString why;
-    if (!CopyInto(in, copy, why)) {
+    if (!copyInto(in, copy, why)) {
         error.message =
             QStringLiteral("No temporary copy of %1 could be made: %2.").arg(sourceName, why);
         return false;
@@ -703,17 +703,17 @@ bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NoteList& nodes,
     const QFileInfo log(original + QStringLiteral("-wal"));
     if (QFileInfo(original).isFile() && log.isFile()) {
         QFile wal(log.filePath());
-        if (!wal.open(QIODevice::ReadOnly) || !CopyInto(wal, copy + QStringLiteral("-wal"), why)) {
+        if (!wal.open(QIODevice::ReadOnly) || !copyInto(wal, copy + QStringLiteral("-wal"), why)) {
             error.message = QStringLiteral("The changes CherryTree keeps in %1 could not be "
                                            "read: %2.")
                                 .arg(log.filePath(), wal.isOpen() ? why : wal.errorString());
             return false;
         }
     }
-    return ReadDatabase(copy, QFileInfo(copy).size() + log.size(), nodes, error);
+    return readDatabase(copy, QFileInfo(copy).size() + log.size(), nodes, error);
 }
 
-bool ReadCherryTreeProtected(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readCherryTreeProtected(QIODevice& in, const QString& sourceName, NoteList& nodes,
                              OutlineReadError& error)
 {
     Q_UNUSED(in);

@@ -9,12 +9,12 @@
 // outline reader (see OutlineReader.h).
 
 // A .ctd document (XML), read as a stream.
-bool ReadCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readCherryTreeXml(QIODevice& in, const QString& sourceName, NoteList& nodes,
                        OutlineReadError& error);
 // A .ctb document (SQLite), opened read-only; from a device that is no file, through a temporary
 // copy.
-bool ReadCherryTreeDb(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readCherryTreeDb(QIODevice& in, const QString& sourceName, NoteList& nodes,
                       OutlineReadError& error);
 // A password-protected .ctz or .ctx document: refused, saying how to get a copy that can be read.
-bool ReadCherryTreeProtected(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readCherryTreeProtected(QIODevice& in, const QString& sourceName, NoteList& nodes,
                              OutlineReadError& error);

@@ -20,32 +20,32 @@ public:
         m_buffer.resize(kBlock + kPiece * 3 + 64);
     }
 
-    void Ascii(const char* text, qsizetype size)
+    void ascii(const char* text, qsizetype size)
     {
-        Room(size);
+        room(size);
         std::copy(text, text + size, m_buffer.data() + m_used);
         m_used += size;
     }
-    template <size_t N> void Ascii(const char (&text)[N]) { Ascii(text, N - 1); }
-    void Char(char c)
+    template <size_t N> void ascii(const char (&text)[N]) { ascii(text, N - 1); }
+    void putChar(char c)
     {
-        Room(1);
+        room(1);
         m_buffer[size_t(m_used++)] = c;
     }
-    void Repeat(char c, qsizetype count)
+    void repeat(char c, qsizetype count)
     {
-        Room(count);
+        room(count);
         std::fill_n(m_buffer.data() + m_used, count, c);
         m_used += count;
     }
     // Text with no lone surrogate (the callers take those out first), as UTF-8.
-    void Utf8(QStringView s)
+    void utf8(QStringView s)
     {
         while (!s.isEmpty()) {
             qsizetype n = qMin(s.size(), kPiece);
             if (n < s.size() && s[n - 1].isHighSurrogate())
                 --n;
-            Room(n * 3);
+            room(n * 3);
             char* end = m_utf8.appendToBuffer(m_buffer.data() + m_used, s.first(n));
             m_used = end - m_buffer.data();
             s = s.sliced(n);
@@ -53,47 +53,47 @@ public:
     }
 
     // Hands a full block over; false once a write failed, with the device's reason in `error`.
-    bool FlushIfFull(QString& error)
+    bool flushIfFull(QString& error)
     {
         if (m_used >= kBlock)
-            Flush();
-        return Report(error);
+            flush();
+        return report(error);
     }
-    bool Finish(QString& error)
+    bool finish(QString& error)
     {
-        Flush();
+        flush();
         if (!m_failed)
             if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
-                Fail();
-        return Report(error);
+                fail();
+        return report(error);
     }
 
 private:
     static constexpr qsizetype kBlock = 1 << 20;
     static constexpr qsizetype kPiece = 64 * 1024;
 
-    void Room(qsizetype size)
+    void room(qsizetype size)
     {
         if (m_used + size > qsizetype(m_buffer.size())) {
-            Flush();
+            flush();
             if (size > qsizetype(m_buffer.size()))
                 m_buffer.resize(size_t(size));
         }
     }
-    void Flush()
+    void flush()
     {
         if (!m_failed && m_used > 0 && m_device.write(m_buffer.data(), m_used) != m_used)
-            Fail();
+            fail();
         m_used = 0;
     }
-    void Fail()
+    void fail()
     {
         m_failed = true;
         m_error = m_device.errorString();
         if (m_error.isEmpty())
             m_error = QStringLiteral("The export could not be written.");
     }
-    bool Report(QString& error) const
+    bool report(QString& error) const
     {
         if (m_failed)
             error = m_error;

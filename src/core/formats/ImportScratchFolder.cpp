@@ -17,16 +17,16 @@
 
 namespace {
 
-QString ScratchPrefix()
+QString scratchPrefix()
 {
     return QStringLiteral("jotterwick-import-");
 }
 
 #ifdef Q_OS_UNIX
 // Whether the folder named `name` in the temporary folder is one of ours whose process is gone.
-bool IsStale(const QString& folder, const QString& name)
+bool isStale(const QString& folder, const QString& name)
 {
-    const QString rest = name.mid(ScratchPrefix().size());
+    const QString rest = name.mid(scratchPrefix().size());
     const qsizetype dash = rest.indexOf(u'-');
     bool ok = false;
     const qint64 pid = rest.left(dash).toLongLong(&ok);
@@ -42,20 +42,20 @@ bool IsStale(const QString& folder, const QString& name)
 
 } // namespace
 
-QString ImportScratchFolder::Prefix()
+QString ImportScratchFolder::prefix()
 {
-    return ScratchPrefix();
+    return scratchPrefix();
 }
 
-int ImportScratchFolder::RemoveStale()
+int ImportScratchFolder::removeStale()
 {
     int removed = 0;
 #ifdef Q_OS_UNIX
     const QString temp = QDir::tempPath();
     const QStringList names =
-        QDir(temp).entryList({Prefix() + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+        QDir(temp).entryList({prefix() + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString& name : names) {
-        if (IsStale(temp, name) && QDir(temp + u'/' + name).removeRecursively())
+        if (isStale(temp, name) && QDir(temp + u'/' + name).removeRecursively())
             ++removed;
     }
 #endif
@@ -64,9 +64,9 @@ int ImportScratchFolder::RemoveStale()
 
 ImportScratchFolder::ImportScratchFolder()
 {
-    RemoveStale();
+    removeStale();
 #ifdef Q_OS_UNIX
-    QByteArray pattern = QFile::encodeName(QDir::tempPath() + u'/' + Prefix() +
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + u'/' + prefix() +
                                            QString::number(QCoreApplication::applicationPid()) +
                                            QStringLiteral("-XXXXXX"));
     // mkdtemp makes it for this user alone.
@@ -76,7 +76,7 @@ ImportScratchFolder::ImportScratchFolder()
         m_error = QString::fromLocal8Bit(std::strerror(errno));
 #else
     const QString path =
-        QDir::tempPath() + u'/' + Prefix() + QString::number(QCoreApplication::applicationPid());
+        QDir::tempPath() + u'/' + prefix() + QString::number(QCoreApplication::applicationPid());
     if (QDir().mkpath(path))
         m_path = path;
     else

@@ -14,15 +14,15 @@ public:
     ImportScratchFolder(const ImportScratchFolder&) = delete;
     ImportScratchFolder& operator=(const ImportScratchFolder&) = delete;
 
-    bool IsValid() const { return !m_path.isEmpty(); }
-    const QString& Path() const { return m_path; }
+    bool isValid() const { return !m_path.isEmpty(); }
+    const QString& path() const { return m_path; }
     // What went wrong when it could not be made.
-    const QString& Error() const { return m_error; }
+    const QString& error() const { return m_error; }
 
     // The start of the names of these folders in the temporary folder.
-    static QString Prefix();
+    static QString prefix();
     // Removes the folders left by processes that no longer run; returns how many.
-    static int RemoveStale();
+    static int removeStale();
 
 private:
     QString m_path;

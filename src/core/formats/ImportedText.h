@@ -6,7 +6,7 @@
 
 // A text read from another program's file as the note text pane stores it: every line break
 // (LF, CR or CR LF) as CR LF.
-inline QString ImportedNoteText(QStringView text)
+inline QString importedNoteText(QStringView text)
 {
     QString out;
     out.reserve(text.size() + text.size() / 16);

@@ -16,7 +16,7 @@ struct Indent
     qsizetype spaces = 0;
 };
 
-Indent IndentOf(QStringView line)
+Indent indentOf(QStringView line)
 {
     Indent indent;
     for (const QChar c : line) {
@@ -32,43 +32,43 @@ Indent IndentOf(QStringView line)
 
 } // namespace
 
-bool ReadIndentedText(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& error)
+bool readIndentedText(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& error)
 {
     TextFileInput input;
-    if (!input.ReadBytes(in, error))
+    if (!input.readBytes(in, error))
         return false;
     OutlineBudget budget;
-    budget.SetInput(input.utf8.size());
+    budget.setInput(input.utf8.size());
     // The lines are walked twice rather than kept: a list of them costs more than the text when
     // they are short.
-    input.Decode(false);
+    input.decode(false);
     const QStringView text(input.text);
     qsizetype unit = 0;
     qsizetype at = 0;
     QStringView line;
-    while (TextFileInput::NextLine(text, at, line)) {
-        const Indent indent = IndentOf(line);
+    while (TextFileInput::nextLine(text, at, line)) {
+        const Indent indent = indentOf(line);
         if (indent.spaces > 0 && !line.trimmed().isEmpty() && (unit == 0 || indent.spaces < unit))
             unit = indent.spaces;
     }
     quint64 previous = 0;
     at = 0;
-    while (TextFileInput::NextLine(text, at, line)) {
+    while (TextFileInput::nextLine(text, at, line)) {
         const QStringView title = line.trimmed();
         if (title.isEmpty())
             continue;
-        if (!budget.Add(title.size(), 0)) {
-            error.message = budget.Message();
+        if (!budget.add(title.size(), 0)) {
+            error.message = budget.message();
             return false;
         }
-        const Indent indent = IndentOf(line);
+        const Indent indent = indentOf(line);
         const quint64 depth = 1 + quint64(indent.tabs) + (unit ? quint64(indent.spaces / unit) : 0);
         previous = qMin(depth, previous + 1);
         auto node = std::make_unique<Note>();
-        node->SetTitle(title.toString());
-        node->SetLevel(quint32(previous));
-        node->SetIcon(kImportedNoteIcon);
-        nodes.AddTail(std::move(node));
+        node->setTitle(title.toString());
+        node->setLevel(quint32(previous));
+        node->setIcon(kImportedNoteIcon);
+        nodes.addTail(std::move(node));
     }
     return true;
 }

@@ -21,7 +21,7 @@ constexpr qsizetype kLookahead = 12;
 constexpr qsizetype kHistory = 16;
 constexpr qsizetype kSmallestBlock = 64;
 
-bool IsStringStop(unsigned char c)
+bool isStringStop(unsigned char c)
 {
     return c == '"' || c == '\\' || c == 0xEF;
 }
@@ -232,7 +232,7 @@ void JsonInput::markSurrogates()
             continue;
         }
         // Inside a string only a quote, a backslash and the lead byte of U+FFFF matter.
-        while (p < limit && !IsStringStop(*p))
+        while (p < limit && !isStringStop(*p))
             ++p;
         if (p >= limit)
             break;

@@ -26,7 +26,7 @@ constexpr quint32 kMostNumberedDepth = 1000;
 // Leading spaces a line may have and still be a heading or an underline.
 constexpr qsizetype kMostHeadingIndent = 3;
 
-qsizetype LeadingSpaces(QStringView line)
+qsizetype leadingSpaces(QStringView line)
 {
     qsizetype n = 0;
     while (n < line.size() && line[n] == u' ')
@@ -35,7 +35,7 @@ qsizetype LeadingSpaces(QStringView line)
 }
 
 // A run of one character and nothing else but surrounding spaces and tabs: "===", "  --- ".
-bool IsUnderline(QStringView rest)
+bool isUnderline(QStringView rest)
 {
     rest = rest.trimmed();
     if (rest.isEmpty() || (rest[0] != u'=' && rest[0] != u'-'))
@@ -49,7 +49,7 @@ bool IsUnderline(QStringView rest)
 
 // An ATX heading's opening run at the start of `s`: one to six '#', then a space, a tab or the
 // end of the line.
-bool IsAtxOpener(QStringView s)
+bool isAtxOpener(QStringView s)
 {
     qsizetype n = 0;
     while (n < s.size() && s[n] == u'#')
@@ -58,38 +58,38 @@ bool IsAtxOpener(QStringView s)
 }
 
 // Whether `s` starts with a code fence's run: three or more '`' or '~'.
-bool IsFenceRun(QStringView s)
+bool isFenceRun(QStringView s)
 {
     return s.size() >= 3 && (s[0] == u'`' || s[0] == u'~') && s[1] == s[0] && s[2] == s[0];
 }
 
 // What a line may start with that makes it more than a paragraph's line of text: a heading, an
 // underline, a code fence or an HTML block. After the writer's backslash it is plain text.
-bool IsStructural(QStringView s)
+bool isStructural(QStringView s)
 {
-    return IsAtxOpener(s) || IsUnderline(s) || IsFenceRun(s) || (!s.isEmpty() && s[0] == u'<');
+    return isAtxOpener(s) || isUnderline(s) || isFenceRun(s) || (!s.isEmpty() && s[0] == u'<');
 }
 
 // Whether `line` starts, after up to three spaces, with backslashes and then something
 // structural: the reader takes the first backslash for the writer's escape and drops it, so the
 // writer gives such a line one more.
-bool HasEscape(QStringView line)
+bool hasEscape(QStringView line)
 {
-    const qsizetype spaces = LeadingSpaces(line);
+    const qsizetype spaces = leadingSpaces(line);
     if (spaces > kMostHeadingIndent)
         return false;
     qsizetype slashes = spaces;
     while (slashes < line.size() && line[slashes] == u'\\')
         ++slashes;
-    return slashes > spaces && IsStructural(line.sliced(slashes));
+    return slashes > spaces && isStructural(line.sliced(slashes));
 }
 
 // The writer's backslash taken off `line` again, if it has one.
-QStringView Unescaped(QStringView line, QString& scratch)
+QStringView unescaped(QStringView line, QString& scratch)
 {
-    if (!HasEscape(line))
+    if (!hasEscape(line))
         return line;
-    const qsizetype spaces = LeadingSpaces(line);
+    const qsizetype spaces = leadingSpaces(line);
     scratch = line.first(spaces).toString();
     scratch += line.sliced(spaces + 1);
     return scratch;
@@ -108,7 +108,7 @@ enum class LineRole : quint8
 constexpr QStringView kHardBreak = u"  ";
 
 // Each line's role as the parser took it, for as many lines as `roles` holds.
-void FindRoles(cmark_node* document, std::vector<LineRole>& roles)
+void findRoles(cmark_node* document, std::vector<LineRole>& roles)
 {
     const auto mark = [&](qsizetype first, qsizetype last, LineRole role) {
         last = qMin(last, qsizetype(roles.size()) - 1);
@@ -152,9 +152,9 @@ void FindRoles(cmark_node* document, std::vector<LineRole>& roles)
 }
 
 // The title of an ATX heading line: its text without the opening and closing '#' runs.
-QString AtxTitle(QStringView line)
+QString atxTitle(QStringView line)
 {
-    QStringView rest = line.sliced(LeadingSpaces(line));
+    QStringView rest = line.sliced(leadingSpaces(line));
     while (!rest.isEmpty() && rest[0] == u'#')
         rest = rest.sliced(1);
     rest = rest.trimmed();
@@ -176,7 +176,7 @@ constexpr struct
     QChar c;
 } kTitleReferences[] = {{u"&#32;", u' '}, {u"&#9;", u'\t'}, {u"&amp;", u'&'}};
 
-QString TitleText(const QString& written)
+QString titleText(const QString& written)
 {
     if (!written.contains(u'&'))
         return written;
@@ -202,7 +202,7 @@ QString TitleText(const QString& written)
 
 // A title as a heading's text: on one line (its line breaks as spaces), its outer spaces and tabs
 // and any '&' that the reader would take for a reference written as references.
-QString HeadingText(QString title)
+QString headingText(QString title)
 {
     for (QChar& c : title) {
         if (c == u'\r' || c == u'\n')
@@ -238,7 +238,7 @@ QString HeadingText(QString title)
 }
 
 // Lines as Markdown counts them: each ended by CR LF, CR or LF, the last one by the end.
-qsizetype LineCount(const QByteArray& utf8)
+qsizetype lineCount(const QByteArray& utf8)
 {
     qsizetype count = 1;
     for (qsizetype i = 0; i < utf8.size(); ++i) {
@@ -255,12 +255,12 @@ struct Heading
     int level;
 };
 
-bool IsBlank(QStringView line)
+bool isBlank(QStringView line)
 {
     return line.trimmed().isEmpty();
 }
 
-QString JoinText(const std::vector<QStringView>& lines, const std::vector<LineRole>& roles,
+QString joinText(const std::vector<QStringView>& lines, const std::vector<LineRole>& roles,
                  qsizetype first, qsizetype end)
 {
     QString text;
@@ -273,7 +273,7 @@ QString JoinText(const std::vector<QStringView>& lines, const std::vector<LineRo
             text += lines[size_t(i)];
             continue;
         }
-        QStringView line = Unescaped(lines[size_t(i)], scratch);
+        QStringView line = unescaped(lines[size_t(i)], scratch);
         if (role == LineRole::Broken && line.endsWith(kHardBreak))
             line.chop(kHardBreak.size());
         text += line;
@@ -282,16 +282,16 @@ QString JoinText(const std::vector<QStringView>& lines, const std::vector<LineRo
 }
 
 // Adds the note unless the outline would grow past the budget.
-bool AddNote(NoteList& nodes, OutlineBudget& budget, QString title, QString text, quint32 level)
+bool addNote(NoteList& nodes, OutlineBudget& budget, QString title, QString text, quint32 level)
 {
-    if (!budget.Add(title.size(), text.size()))
+    if (!budget.add(title.size(), text.size()))
         return false;
     auto node = std::make_unique<Note>();
-    node->SetTitle(std::move(title));
-    node->SetText(std::move(text));
-    node->SetLevel(level);
-    node->SetIcon(kImportedNoteIcon);
-    nodes.AddTail(std::move(node));
+    node->setTitle(std::move(title));
+    node->setText(std::move(text));
+    node->setLevel(level);
+    node->setIcon(kImportedNoteIcon);
+    nodes.addTail(std::move(node));
     return true;
 }
 
@@ -305,7 +305,7 @@ public:
     explicit ParserMemory(size_t most) : m_most(most) { t_current = this; }
     ~ParserMemory()
     {
-        FreeAll();
+        freeAll();
         t_current = nullptr;
     }
     ParserMemory(const ParserMemory&) = delete;
@@ -314,9 +314,9 @@ public:
     // The document, or null when the parser needed more than the bound. Walking the document
     // afterwards allocates through this memory too (iterators, strings), unbounded then, since
     // only the parse can be abandoned.
-    cmark_node* Parse(const char* data, size_t size);
+    cmark_node* parse(const char* data, size_t size);
     // Frees the document the way the parser would, through this memory.
-    void Free(cmark_node* document);
+    void free(cmark_node* document);
 
 private:
     // Each block starts with its place in the list of live blocks and its size; 32 bytes keep
@@ -328,34 +328,34 @@ private:
         size_t size;
     };
 
-    static void* Calloc(size_t count, size_t size);
-    static void* Realloc(void* block, size_t size);
-    static void Release(void* block);
+    static void* calloc(size_t count, size_t size);
+    static void* realloc(void* block, size_t size);
+    static void release(void* block);
     // Abandons the parse; outside it there is nothing to go back to, as with cmark's own
     // allocator.
-    [[noreturn]] void Bail()
+    [[noreturn]] void bail()
     {
         if (!m_parsing)
             std::abort();
         std::longjmp(m_bail, 1);
     }
-    void Link(Header* h)
+    void link(Header* h)
     {
         h->prev = &m_live;
         h->next = m_live.next;
         m_live.next->prev = h;
         m_live.next = h;
     }
-    static void Unlink(Header* h)
+    static void unlink(Header* h)
     {
         h->prev->next = h->next;
         h->next->prev = h->prev;
     }
-    void FreeAll()
+    void freeAll()
     {
         while (m_live.next != &m_live) {
             Header* h = m_live.next;
-            Unlink(h);
+            unlink(h);
             std::free(h);
         }
         m_used = 0;
@@ -371,61 +371,61 @@ private:
 
 thread_local ParserMemory* ParserMemory::t_current = nullptr;
 
-void* ParserMemory::Calloc(size_t count, size_t size)
+void* ParserMemory::calloc(size_t count, size_t size)
 {
     ParserMemory& m = *t_current;
     if (size != 0 && count > (m.m_most + 1) / size)
-        m.Bail();
+        m.bail();
     const size_t bytes = count * size;
     if (m.m_parsing && m.m_used + bytes > m.m_most)
-        m.Bail();
+        m.bail();
     auto* h = static_cast<Header*>(std::calloc(1, sizeof(Header) + bytes));
     if (!h)
-        m.Bail();
+        m.bail();
     h->size = bytes;
-    m.Link(h);
+    m.link(h);
     m.m_used += bytes;
     return h + 1;
 }
 
-void* ParserMemory::Realloc(void* block, size_t size)
+void* ParserMemory::realloc(void* block, size_t size)
 {
     ParserMemory& m = *t_current;
     if (!block)
-        return Calloc(1, size);
+        return calloc(1, size);
     Header* h = static_cast<Header*>(block) - 1;
     if (m.m_parsing && size > h->size && m.m_used + (size - h->size) > m.m_most)
-        m.Bail();
-    Unlink(h);
+        m.bail();
+    unlink(h);
     auto* moved = static_cast<Header*>(std::realloc(h, sizeof(Header) + size));
     if (!moved) {
-        m.Link(h);
-        m.Bail();
+        m.link(h);
+        m.bail();
     }
     m.m_used = m.m_used - moved->size + size;
     moved->size = size;
-    m.Link(moved);
+    m.link(moved);
     return moved + 1;
 }
 
-void ParserMemory::Release(void* block)
+void ParserMemory::release(void* block)
 {
     if (!block)
         return;
     Header* h = static_cast<Header*>(block) - 1;
-    Unlink(h);
+    unlink(h);
     t_current->m_used -= h->size;
     std::free(h);
 }
 
-cmark_node* ParserMemory::Parse(const char* data, size_t size)
+cmark_node* ParserMemory::parse(const char* data, size_t size)
 {
-    static cmark_mem memory = {Calloc, Realloc, Release};
+    static cmark_mem memory = {calloc, realloc, release};
     m_parsing = true;
     // Nothing with a destructor lives in this frame: the jump back skips none.
     if (setjmp(m_bail) != 0) {
         m_parsing = false;
-        FreeAll();
+        freeAll();
         return nullptr;
     }
     cmark_parser* parser = cmark_parser_new_with_mem(CMARK_OPT_DEFAULT, &memory);
@@ -436,23 +436,23 @@ cmark_node* ParserMemory::Parse(const char* data, size_t size)
     return document;
 }
 
-void ParserMemory::Free(cmark_node* document)
+void ParserMemory::free(cmark_node* document)
 {
     cmark_node_free(document);
 }
 
 } // namespace
 
-bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
                   OutlineReadError& error)
 {
     TextFileInput input;
-    if (!input.ReadBytes(in, error))
+    if (!input.readBytes(in, error))
         return false;
     OutlineBudget budget;
-    budget.SetInput(input.utf8.size());
+    budget.setInput(input.utf8.size());
     const auto tooLarge = [&] {
-        error.message = budget.Message();
+        error.message = budget.message();
         return false;
     };
 
@@ -466,22 +466,22 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
     };
     std::vector<Found> found;
     // Made before the parser's tree, so that the tree's memory, once freed, goes back whole.
-    std::vector<LineRole> roles(size_t(LineCount(input.utf8)), LineRole::Text);
+    std::vector<LineRole> roles(size_t(lineCount(input.utf8)), LineRole::Text);
     {
-        ParserMemory memory(size_t(budget.Limit()));
-        const auto freeDocument = [&memory](cmark_node* document) { memory.Free(document); };
+        ParserMemory memory(size_t(budget.limit()));
+        const auto freeDocument = [&memory](cmark_node* document) { memory.free(document); };
         std::unique_ptr<cmark_node, decltype(freeDocument)> document(
-            memory.Parse(input.utf8.constData(), size_t(input.utf8.size())), freeDocument);
+            memory.parse(input.utf8.constData(), size_t(input.utf8.size())), freeDocument);
         if (!document) {
             error.message =
                 QStringLiteral("the Markdown parser would need more than %1 MB for it; an import "
                                "may take at most %2 times its input plus %3 MB.")
-                    .arg(budget.Limit() >> 20)
+                    .arg(budget.limit() >> 20)
                     .arg(kImportGrowth)
                     .arg(kImportAllowance >> 20);
             return false;
         }
-        FindRoles(document.get(), roles);
+        findRoles(document.get(), roles);
         // Headings in lists and quotes belong to the text around them.
         for (cmark_node* block = cmark_node_first_child(document.get()); block;
              block = cmark_node_next(block)) {
@@ -491,7 +491,7 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
                                  cmark_node_get_heading_level(block)});
         }
     }
-    input.Decode();
+    input.decode();
     const std::vector<QStringView>& lines = input.lines;
     const qsizetype lineCount = qsizetype(lines.size());
 
@@ -506,8 +506,8 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
             // too.
             qsizetype underline = first + 1;
             while (underline < last && underline < lineCount &&
-                   !(LeadingSpaces(lines[size_t(underline)]) <= kMostHeadingIndent &&
-                     IsUnderline(lines[size_t(underline)])))
+                   !(leadingSpaces(lines[size_t(underline)]) <= kMostHeadingIndent &&
+                     isUnderline(lines[size_t(underline)])))
                 ++underline;
             last = qMin(underline, lineCount - 1);
         }
@@ -518,14 +518,14 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
     const qsizetype firstHeading = headings.empty() ? lineCount : headings.front().first;
     qsizetype begin = 0;
     qsizetype end = firstHeading;
-    while (begin < end && IsBlank(lines[size_t(begin)]))
+    while (begin < end && isBlank(lines[size_t(begin)]))
         ++begin;
-    while (end > begin && IsBlank(lines[size_t(end - 1)]))
+    while (end > begin && isBlank(lines[size_t(end - 1)]))
         --end;
     quint32 previous = 0;
     if (begin < end) {
-        if (!AddNote(nodes, budget, TitleFromFileName(sourceName),
-                     JoinText(lines, roles, begin, end), 1))
+        if (!addNote(nodes, budget, titleFromFileName(sourceName),
+                     joinText(lines, roles, begin, end), 1))
             return tooLarge();
         previous = 1;
     }
@@ -537,23 +537,23 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
         const Heading& h = headings[i];
         QString title;
         if (h.first == h.last) {
-            title = TitleText(AtxTitle(lines[size_t(h.first)]));
+            title = titleText(atxTitle(lines[size_t(h.first)]));
         } else {
             // Setext: the lines above the underline, as one line.
             QStringList parts;
             for (qsizetype l = h.first; l < h.last; ++l)
                 parts << lines[size_t(l)].trimmed().toString();
-            title = TitleText(parts.join(QLatin1Char(' ')));
+            title = titleText(parts.join(QLatin1Char(' ')));
         }
         qsizetype textBegin = h.last + 1;
         qsizetype textEnd = i + 1 < headings.size() ? headings[i + 1].first : lineCount;
         // The blank line the writer puts after the heading and after the text.
-        if (textBegin < textEnd && IsBlank(lines[size_t(textBegin)]))
+        if (textBegin < textEnd && isBlank(lines[size_t(textBegin)]))
             ++textBegin;
-        if (textEnd > textBegin && IsBlank(lines[size_t(textEnd - 1)]))
+        if (textEnd > textBegin && isBlank(lines[size_t(textEnd - 1)]))
             --textEnd;
         const quint32 level = qMin(quint32(h.level - shallowest + 1), previous + 1);
-        if (!AddNote(nodes, budget, std::move(title), JoinText(lines, roles, textBegin, textEnd),
+        if (!addNote(nodes, budget, std::move(title), joinText(lines, roles, textBegin, textEnd),
                      level))
             return tooLarge();
         previous = level;
@@ -571,7 +571,7 @@ class TextWriter
 public:
     explicit TextWriter(FormatOutput& out) : m_out(out) {}
 
-    void Write(QStringView text)
+    void write(QStringView text)
     {
         m_lines.clear();
         qsizetype start = 0;
@@ -586,42 +586,42 @@ public:
         const size_t count = m_lines.size();
         m_escaped.assign(count, false);
         m_roles.assign(count, LineRole::Text);
-        if (std::all_of(m_lines.begin(), m_lines.end(), IsPlainLine)) {
+        if (std::all_of(m_lines.begin(), m_lines.end(), isPlainLine)) {
             // Paragraphs of plain lines, as most notes are: what the parser would find, found
             // without it.
             for (size_t i = 0; i + 1 < count; ++i) {
-                if (!IsBlankLine(m_lines[i]) && !IsBlankLine(m_lines[i + 1]))
+                if (!isBlankLine(m_lines[i]) && !isBlankLine(m_lines[i + 1]))
                     m_roles[i] = LineRole::Broken;
             }
-        } else if (count == 1 && !MayOpenBlock(m_lines[0])) {
+        } else if (count == 1 && !mayOpenBlock(m_lines[0])) {
             // One line that opens no block: a heading or an escape, or text as it is.
             const QStringView line = m_lines[0];
-            const qsizetype spaces = LeadingSpaces(line);
-            m_escaped[0] = HasEscape(line) ||
-                           (spaces <= kMostHeadingIndent && IsAtxOpener(line.sliced(spaces)));
-        } else if (!Settle(false)) {
+            const qsizetype spaces = leadingSpaces(line);
+            m_escaped[0] = hasEscape(line) ||
+                           (spaces <= kMostHeadingIndent && isAtxOpener(line.sliced(spaces)));
+        } else if (!settle(false)) {
             m_escaped.assign(count, false);
-            Settle(true);
+            settle(true);
         }
         for (size_t i = 0; i < count; ++i) {
             const QStringView line = m_lines[i];
             if (m_escaped[i]) {
-                const qsizetype at = LeadingSpaces(line);
-                m_out.Utf8(line.first(at));
-                m_out.Char('\\');
-                m_out.Utf8(line.sliced(at));
+                const qsizetype at = leadingSpaces(line);
+                m_out.utf8(line.first(at));
+                m_out.putChar('\\');
+                m_out.utf8(line.sliced(at));
             } else {
-                m_out.Utf8(line);
+                m_out.utf8(line);
             }
             if (m_roles[i] == LineRole::Broken)
-                m_out.Ascii("  ");
-            m_out.Char('\n');
+                m_out.ascii("  ");
+            m_out.putChar('\n');
         }
     }
 
 private:
     // Blank as Markdown counts it: nothing but spaces and tabs.
-    static bool IsBlankLine(QStringView line)
+    static bool isBlankLine(QStringView line)
     {
         return std::all_of(line.begin(), line.end(),
                            [](QChar c) { return c == u' ' || c == u'\t'; });
@@ -630,10 +630,10 @@ private:
     // A blank line, or one that can only be a paragraph's: after at most three spaces, a
     // character that starts no block and no escape of the writer's (digits only as they start an
     // ordered list, "1." or "1)").
-    static bool IsPlainLine(QStringView line)
+    static bool isPlainLine(QStringView line)
     {
-        const qsizetype spaces = LeadingSpaces(line);
-        if (IsBlankLine(line))
+        const qsizetype spaces = leadingSpaces(line);
+        if (isBlankLine(line))
             return true;
         if (spaces > kMostHeadingIndent)
             return false;
@@ -648,9 +648,9 @@ private:
     }
 
     // A line that may start a code block or an HTML block.
-    static bool MayOpenBlock(QStringView line)
+    static bool mayOpenBlock(QStringView line)
     {
-        const qsizetype spaces = LeadingSpaces(line);
+        const qsizetype spaces = leadingSpaces(line);
         return spaces <= kMostHeadingIndent && spaces < line.size() &&
                (line[spaces] == u'`' || line[spaces] == u'~' || line[spaces] == u'<' ||
                 line[spaces] == u'\t');
@@ -661,7 +661,7 @@ private:
     // settles nearly every text in one or two parses; a text where that puts an escape into a
     // code block (an escape above it made the block) is settled a line at a time from the top,
     // where nothing below the line yet has an escape to lose. False when all at once failed.
-    bool Settle(bool lineByLine)
+    bool settle(bool lineByLine)
     {
         const size_t count = m_lines.size();
         const size_t mostRounds = 4 * count + 8;
@@ -671,7 +671,7 @@ private:
             for (size_t i = 0; i < count; ++i) {
                 const QStringView line = m_lines[i];
                 if (m_escaped[i]) {
-                    const qsizetype at = LeadingSpaces(line);
+                    const qsizetype at = leadingSpaces(line);
                     m_utf8 += line.first(at).toUtf8();
                     m_utf8 += '\\';
                     m_utf8 += line.sliced(at).toUtf8();
@@ -690,7 +690,7 @@ private:
             if (!document)
                 return true;
             m_roles.assign(count, LineRole::Text);
-            FindRoles(document.get(), m_roles);
+            findRoles(document.get(), m_roles);
 
             // Lines whose escape must change, as (line, whether an escape is to be taken away).
             needed.clear();
@@ -701,7 +701,7 @@ private:
                         needed.push_back(i);
                         misplaced = true;
                     }
-                } else if (!m_escaped[i] && HasEscape(m_lines[i])) {
+                } else if (!m_escaped[i] && hasEscape(m_lines[i])) {
                     needed.push_back(i);
                 }
             }
@@ -718,13 +718,13 @@ private:
                     const QStringView opener = m_lines[size_t(first)];
                     line = first;
                     if (m_escaped[size_t(first)] ||
-                        !IsAtxOpener(opener.sliced(LeadingSpaces(opener)))) {
+                        !isAtxOpener(opener.sliced(leadingSpaces(opener)))) {
                         do
                             ++line;
                         while (line < qsizetype(count) &&
                                (m_escaped[size_t(line)] ||
-                                LeadingSpaces(m_lines[size_t(line)]) > kMostHeadingIndent ||
-                                !IsUnderline(m_lines[size_t(line)])));
+                                leadingSpaces(m_lines[size_t(line)]) > kMostHeadingIndent ||
+                                !isUnderline(m_lines[size_t(line)])));
                     }
                 } else if ((type == CMARK_NODE_CODE_BLOCK || type == CMARK_NODE_HTML_BLOCK) &&
                            cmark_node_get_end_line(block) - 1 >= after) {
@@ -733,7 +733,7 @@ private:
                     line = first;
                 }
                 if (line >= 0 && line < qsizetype(count) && !m_escaped[size_t(line)] &&
-                    LeadingSpaces(m_lines[size_t(line)]) <= kMostHeadingIndent)
+                    leadingSpaces(m_lines[size_t(line)]) <= kMostHeadingIndent)
                     needed.push_back(size_t(line));
             }
             if (needed.empty())
@@ -760,9 +760,9 @@ private:
 
 } // namespace
 
-bool WriteMarkdown(const NoteList& nodes, QIODevice& device, QString& error)
+bool writeMarkdown(const NoteList& nodes, QIODevice& device, QString& error)
 {
-    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
+    const std::vector<quint32> depths = OutlineModel::shapeFromLevels(nodes, false);
     for (const quint32 depth : depths) {
         if (depth > kMostNumberedDepth) {
             error = QStringLiteral("The outline cannot be written as Markdown: a note lies at "
@@ -789,32 +789,32 @@ bool WriteMarkdown(const NoteList& nodes, QIODevice& device, QString& error)
         ++numbers[depth - 1];
         previous = depth;
         if (depth <= 6) {
-            out.Repeat('#', depth);
+            out.repeat('#', depth);
         } else {
             // Deeper than Markdown goes: the outline number keeps the place.
-            out.Ascii("######");
+            out.ascii("######");
             for (quint32 d = 0; d < depth; ++d) {
-                out.Char(d == 0 ? ' ' : '.');
+                out.putChar(d == 0 ? ' ' : '.');
                 const char* end = std::to_chars(digits, digits + sizeof digits, numbers[d]).ptr;
-                out.Ascii(digits, end - digits);
+                out.ascii(digits, end - digits);
             }
-            out.Char('.');
+            out.putChar('.');
         }
-        const QString title = HeadingText(node.GetTitle());
+        const QString title = headingText(node.title());
         if (!title.isEmpty()) {
-            out.Char(' ');
-            out.Utf8(title);
+            out.putChar(' ');
+            out.utf8(title);
             // A closing run of '#' would be taken off the title: a closing sequence keeps it.
             if (title.endsWith(u'#'))
-                out.Ascii(" #");
+                out.ascii(" #");
         }
-        out.Ascii("\n\n");
-        if (!node.GetText().isEmpty()) {
-            text.Write(node.GetText());
-            out.Char('\n');
+        out.ascii("\n\n");
+        if (!node.text().isEmpty()) {
+            text.write(node.text());
+            out.putChar('\n');
         }
-        if (!out.FlushIfFull(error))
+        if (!out.flushIfFull(error))
             return false;
     }
-    return out.Finish(error);
+    return out.finish(error);
 }

@@ -17,7 +17,7 @@ class QIODevice;
 // hard break taken off a paragraph's line that its paragraph goes on after. A title's "&#32;",
 // "&#9;" and "&amp;" are a space, a tab and '&'. Text before the first heading is a first note
 // titled after the file's name.
-bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
                   OutlineReadError& error);
 
 // Writes each note as a heading of its depth ("## Title"), then a blank line, its text and
@@ -30,4 +30,4 @@ bool ReadMarkdown(QIODevice& in, const QString& sourceName, NoteList& nodes,
 // backslash that the reader would take for the writer's; code and HTML blocks are written as they
 // are; a paragraph's line that the paragraph goes on after ends in two spaces, a hard break, so
 // the note's line breaks show. UTF-8, LF line breaks.
-bool WriteMarkdown(const NoteList& nodes, QIODevice& out, QString& error);
+bool writeMarkdown(const NoteList& nodes, QIODevice& out, QString& error);

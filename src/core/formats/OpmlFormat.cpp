@@ -20,7 +20,7 @@ namespace {
 // their outlines get the imported note's picture.
 constexpr QLatin1String kIconAttribute("jotterwickIcon");
 
-quint32 IconOf(const QXmlStreamAttributes& attributes)
+quint32 iconOf(const QXmlStreamAttributes& attributes)
 {
     bool ok = false;
     const quint32 icon = attributes.value(kIconAttribute).toUInt(&ok);
@@ -29,7 +29,7 @@ quint32 IconOf(const QXmlStreamAttributes& attributes)
 
 } // namespace
 
-bool ReadOpml(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& error)
+bool readOpml(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& error)
 {
     // No outline's attributes together are longer than this: a note of a gigabyte is refused as
     // it comes in, before the XML reader has built copies of it.
@@ -79,8 +79,8 @@ bool ReadOpml(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& 
             QStringView title = attributes.value(QLatin1String("text"));
             if (title.isEmpty())
                 title = attributes.value(QLatin1String("title"));
-            node->SetTitle(title.toString());
-            QString text = WithCrLf(attributes.value(QLatin1String("_note")));
+            node->setTitle(title.toString());
+            QString text = withCrLf(attributes.value(QLatin1String("_note")));
             for (const char* link : {"url", "htmlUrl", "xmlUrl"}) {
                 const QStringView address = attributes.value(QLatin1String(link));
                 if (address.isEmpty() || text.contains(address))
@@ -90,16 +90,16 @@ bool ReadOpml(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& 
                 text += address;
             }
             // A line break given as a character reference (&#10;, &#13;) is one too.
-            node->SetText(WithCrLf(text));
-            budget.SetInput(guarded.BytesRead());
-            if (!budget.Add(*node)) {
-                fail(budget.Message());
+            node->setText(withCrLf(text));
+            budget.setInput(guarded.bytesRead());
+            if (!budget.add(*node)) {
+                fail(budget.message());
                 error.line = error.column = 0;
                 return false;
             }
-            node->SetLevel(++outlines);
-            node->SetIcon(IconOf(attributes));
-            nodes.AddTail(std::move(node));
+            node->setLevel(++outlines);
+            node->setIcon(iconOf(attributes));
+            nodes.addTail(std::move(node));
             ++open;
             break;
         }
@@ -114,9 +114,9 @@ bool ReadOpml(QIODevice& in, const QString&, NoteList& nodes, OutlineReadError& 
             break;
         }
     }
-    if (guarded.Refused()) {
-        fail(QStringLiteral("it ") + guarded.Refusal());
-        error.line = guarded.RefusedLine();
+    if (guarded.refused()) {
+        fail(QStringLiteral("it ") + guarded.refusal());
+        error.line = guarded.refusedLine();
         error.column = 0;
         return false;
     }
@@ -136,7 +136,7 @@ namespace {
 
 // Whether XML 1.0 can carry the unit as it is, in an attribute or in text (not counting the
 // surrogates, which need their partner).
-constexpr bool IsPlainXml(char16_t c)
+constexpr bool isPlainXml(char16_t c)
 {
     return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' &&
            (c < 0xD800 || (c > 0xDFFF && c < 0xFFFE));
@@ -144,106 +144,106 @@ constexpr bool IsPlainXml(char16_t c)
 
 // Writes `s` escaped for an attribute value or element text. Line breaks and tabs go out as
 // character references, or XML readers would turn them into spaces.
-void AppendEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
+void appendEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
 {
     const char16_t* const begin = s.utf16();
     const qsizetype size = s.size();
     qsizetype run = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = begin[i];
-        if (IsPlainXml(c))
+        if (isPlainXml(c))
             continue;
         if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(begin[i + 1])) {
             ++i;
             continue;
         }
-        out.Utf8(QStringView(begin + run, begin + i));
+        out.utf8(QStringView(begin + run, begin + i));
         run = i + 1;
         switch (c) {
         case u'&':
-            out.Ascii("&amp;");
+            out.ascii("&amp;");
             break;
         case u'<':
-            out.Ascii("&lt;");
+            out.ascii("&lt;");
             break;
         case u'>':
-            out.Ascii("&gt;");
+            out.ascii("&gt;");
             break;
         case u'"':
-            out.Ascii("&quot;");
+            out.ascii("&quot;");
             break;
         case u'\r':
-            out.Ascii("&#13;");
+            out.ascii("&#13;");
             break;
         case u'\n':
-            out.Ascii("&#10;");
+            out.ascii("&#10;");
             break;
         case u'\t':
-            out.Ascii("&#9;");
+            out.ascii("&#9;");
             break;
         default:
             ++leftOut;
             break;
         }
     }
-    out.Utf8(QStringView(begin + run, begin + size));
+    out.utf8(QStringView(begin + run, begin + size));
 }
 
 // Deep outlines are indented no further than this, so the file grows with the notes alone.
 constexpr quint32 kMostIndent = 16;
 
-void Indent(FormatOutput& out, quint32 depth)
+void indent(FormatOutput& out, quint32 depth)
 {
-    out.Repeat(' ', 2 * qsizetype(qMin(depth + 1, kMostIndent)));
+    out.repeat(' ', 2 * qsizetype(qMin(depth + 1, kMostIndent)));
 }
 
 } // namespace
 
-bool WriteOpml(const NoteList& nodes, const QString& title, QIODevice& device, QString& error,
+bool writeOpml(const NoteList& nodes, const QString& title, QIODevice& device, QString& error,
                qint64& leftOut)
 {
     leftOut = 0;
     FormatOutput out(device);
-    out.Ascii("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n  <head>\n"
+    out.ascii("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"2.0\">\n  <head>\n"
               "    <title>");
-    AppendEscaped(out, title, leftOut);
-    out.Ascii("</title>\n  </head>\n  <body>\n");
-    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
+    appendEscaped(out, title, leftOut);
+    out.ascii("</title>\n  </head>\n  <body>\n");
+    const std::vector<quint32> depths = OutlineModel::shapeFromLevels(nodes, false);
     char digits[16];
     qsizetype i = 0;
     for (const Note& node : nodes) {
         const quint32 depth = depths[size_t(i)];
         const quint32 next = size_t(i + 1) < depths.size() ? depths[size_t(i + 1)] : 0;
         ++i;
-        Indent(out, depth);
-        out.Ascii("<outline text=\"");
-        AppendEscaped(out, node.GetTitle(), leftOut);
-        out.Char('"');
-        if (!node.GetText().isEmpty()) {
-            out.Ascii(" _note=\"");
-            AppendEscaped(out, node.GetText(), leftOut);
-            out.Char('"');
+        indent(out, depth);
+        out.ascii("<outline text=\"");
+        appendEscaped(out, node.title(), leftOut);
+        out.putChar('"');
+        if (!node.text().isEmpty()) {
+            out.ascii(" _note=\"");
+            appendEscaped(out, node.text(), leftOut);
+            out.putChar('"');
         }
-        if (node.GetIcon() != kImportedNoteIcon) {
-            out.Char(' ');
-            out.Ascii(kIconAttribute.data(), kIconAttribute.size());
-            out.Ascii("=\"");
-            const char* end = std::to_chars(digits, digits + sizeof digits, node.GetIcon()).ptr;
-            out.Ascii(digits, end - digits);
-            out.Char('"');
+        if (node.icon() != kImportedNoteIcon) {
+            out.putChar(' ');
+            out.ascii(kIconAttribute.data(), kIconAttribute.size());
+            out.ascii("=\"");
+            const char* end = std::to_chars(digits, digits + sizeof digits, node.icon()).ptr;
+            out.ascii(digits, end - digits);
+            out.putChar('"');
         }
         if (next > depth) {
-            out.Ascii(">\n");
+            out.ascii(">\n");
         } else {
-            out.Ascii("/>\n");
+            out.ascii("/>\n");
             for (quint32 d = depth; d > next && d > 1; --d) {
-                Indent(out, d - 1);
-                out.Ascii("</outline>\n");
+                indent(out, d - 1);
+                out.ascii("</outline>\n");
             }
         }
-        if (!out.FlushIfFull(error))
+        if (!out.flushIfFull(error))
             return false;
     }
-    out.Ascii("  </body>\n</opml>\n");
-    return out.Finish(error);
+    out.ascii("  </body>\n</opml>\n");
+    return out.finish(error);
 }

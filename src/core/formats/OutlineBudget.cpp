@@ -3,18 +3,18 @@
 
 #include "core/outline/Note.h"
 
-bool OutlineBudget::Add(qint64 titleLength, qint64 textLength)
+bool OutlineBudget::add(qint64 titleLength, qint64 textLength)
 {
     m_used += kImportNoteCost + 2 * (titleLength + textLength);
-    return m_used <= Limit();
+    return m_used <= limit();
 }
 
-bool OutlineBudget::Add(const Note& note)
+bool OutlineBudget::add(const Note& note)
 {
-    return Add(note.GetTitle().size(), note.GetText().size());
+    return add(note.title().size(), note.text().size());
 }
 
-QString OutlineBudget::Message() const
+QString OutlineBudget::message() const
 {
     const auto mb = [](qint64 bytes) {
         if (bytes < (1 << 20))
@@ -23,7 +23,7 @@ QString OutlineBudget::Message() const
     };
     return QStringLiteral("it would make an outline of more than %1 from %2 of input; an "
                           "import may grow to at most %3 times its input plus %4 MB.")
-        .arg(mb(Limit()), mb(m_input))
+        .arg(mb(limit()), mb(m_input))
         .arg(kImportGrowth)
         .arg(kImportAllowance >> 20);
 }

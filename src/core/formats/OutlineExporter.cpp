@@ -40,7 +40,7 @@ class HeadingCounters
 public:
     HeadingCounters() : m_counts(11, 0) {}
 
-    void Advance(quint32 level)
+    void advance(quint32 level)
     {
         const size_t l = level == 0 ? 1 : level;
         if (l < m_previous)
@@ -52,11 +52,11 @@ public:
         m_previous = l;
     }
 
-    // The most characters WriteNumber writes for the note last advanced to.
-    size_t MaxNumberSize() const { return m_previous * (kMaxDigits + 1); }
+    // The most characters writeNumber writes for the note last advanced to.
+    size_t maxNumberSize() const { return m_previous * (kMaxDigits + 1); }
 
     // "1.2.3." for the note last advanced to, written at `out`; returns its end.
-    char* WriteNumber(char* out) const
+    char* writeNumber(char* out) const
     {
         for (size_t i = 0; i < m_previous; ++i) {
             out = std::to_chars(out, out + kMaxDigits, m_counts[i]).ptr;
@@ -75,7 +75,7 @@ private:
 // UTF-16 to UTF-8 with a fast path for runs of ASCII, which most notes are. Writes at most three
 // bytes per code unit at `out` and returns the end. A lone surrogate is rare enough to leave the
 // rest of the string to Qt's encoder, which writes what it always has for one.
-char* AppendUtf8(char* out, QStringView s, QStringEncoder& fallback)
+char* appendUtf8(char* out, QStringView s, QStringEncoder& fallback)
 {
     const char16_t* in = s.utf16();
     const char16_t* const end = in + s.size();
@@ -152,13 +152,13 @@ char* AppendUtf8(char* out, QStringView s, QStringEncoder& fallback)
 // What an HTML page cannot show as it is: the characters of markup, and control characters
 // other than the tab (line breaks are among them: a text's become <BR> tags). The C1 controls
 // count too, as no page may hold them.
-constexpr bool IsHtmlSpecial(char16_t c)
+constexpr bool isHtmlSpecial(char16_t c)
 {
     return (c < 0x20 && c != u'\t') || c == u'"' || c == u'&' || c == u'<' || c == u'>' ||
            (c >= 0x7F && c <= 0x9F);
 }
 
-// How AppendEncoded writes: the target encoding, and whether for an HTML page.
+// How appendEncoded writes: the target encoding, and whether for an HTML page.
 enum class Target
 {
     Latin1,
@@ -167,20 +167,20 @@ enum class Target
 };
 
 // Whether a unit goes out as one byte of its own value, the common case.
-template <Target T> constexpr bool IsPlain(char16_t c)
+template <Target T> constexpr bool isPlain(char16_t c)
 {
     if constexpr (T == Target::Latin1)
         return c <= 0xFF;
     else if constexpr (T == Target::Latin1Html)
-        return c <= 0xFF && !IsHtmlSpecial(c);
+        return c <= 0xFF && !isHtmlSpecial(c);
     else
-        return c < 0x80 && !IsHtmlSpecial(c);
+        return c < 0x80 && !isHtmlSpecial(c);
 }
 
 // Writes the unit at `in`, which is not plain, and steps past it (and past a pair's second half
 // or the LF of a CR LF). `text`: an HTML text, whose line breaks are marked with <BR>.
 template <Target T>
-char* AppendSpecial(char* out, const char16_t*& in, const char16_t* end, bool text)
+char* appendSpecial(char* out, const char16_t*& in, const char16_t* end, bool text)
 {
     const auto put = [&out](const char* ascii, size_t size) {
         std::memcpy(out, ascii, size);
@@ -219,7 +219,7 @@ char* AppendSpecial(char* out, const char16_t*& in, const char16_t* end, bool te
                 put("\n", 1);
             return out;
         default:
-            if (IsHtmlSpecial(c))
+            if (isHtmlSpecial(c))
                 return out; // another control character: no page may hold it
         }
     }
@@ -256,8 +256,8 @@ char* AppendSpecial(char* out, const char16_t*& in, const char16_t* end, bool te
 #if defined(__SSE2__)
 // Which of eight units are plain (all bits of a unit's lane set). The signed comparisons take
 // a unit from U+8000 up for negative, and so never for plain in the HTML forms. A tab counts as
-// not plain here to spare a comparison; AppendSpecial writes it as it is.
-template <Target T> __m128i PlainUnits(__m128i units)
+// not plain here to spare a comparison; appendSpecial writes it as it is.
+template <Target T> __m128i plainUnits(__m128i units)
 {
     if constexpr (T == Target::Latin1)
         return _mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF00))),
@@ -283,7 +283,7 @@ template <Target T> __m128i PlainUnits(__m128i units)
 // left out and, in a text, line breaks marked. One pass: eight units at a time while they are
 // plain, which most are, and a run of others (a word in another script) unit by unit. Writes at
 // most six bytes per unit at `out` and returns the end.
-template <Target T> char* AppendEncoded(char* out, QStringView s, bool text = false)
+template <Target T> char* appendEncoded(char* out, QStringView s, bool text = false)
 {
     const char16_t* in = s.utf16();
     const char16_t* const end = in + s.size();
@@ -291,7 +291,7 @@ template <Target T> char* AppendEncoded(char* out, QStringView s, bool text = fa
 #if defined(__SSE2__)
         while (end - in >= 8) {
             const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            const __m128i plain = PlainUnits<T>(units);
+            const __m128i plain = plainUnits<T>(units);
             // The eight low bytes are stored either way (there is room for six bytes a unit);
             // only those of the plain units before the first other one are kept.
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(units, units));
@@ -306,20 +306,20 @@ template <Target T> char* AppendEncoded(char* out, QStringView s, bool text = fa
             out += 8;
         }
 #endif
-        while (in != end && IsPlain<T>(*in))
+        while (in != end && isPlain<T>(*in))
             *out++ = static_cast<char>(*in++);
         if (in == end)
             break;
         do
-            out = AppendSpecial<T>(out, in, end, text);
-        while (in != end && !IsPlain<T>(*in));
+            out = appendSpecial<T>(out, in, end, text);
+        while (in != end && !isPlain<T>(*in));
     }
     return out;
 }
 
 // Whether every unit of `s` is at most U+00FF. The high bytes of all units are gathered and
 // looked at once per string: few strings hold a character beyond, and those are looked at whole.
-bool FitsLatin1(QStringView s)
+bool fitsLatin1(QStringView s)
 {
     const char16_t* in = s.utf16();
     const char16_t* const end = in + s.size();
@@ -345,7 +345,7 @@ bool FitsLatin1(QStringView s)
 // Gathers the output and hands it to the device in large blocks, in the form the export asks for.
 // A string longer than a block is converted in pieces, so the buffer stays near a block whatever
 // a note holds. Once a write has failed nothing more is written; the failure is reported by the
-// next FlushIfFull or Finish.
+// next flushIfFull or Finish.
 class BlockWriter
 {
 public:
@@ -370,74 +370,74 @@ public:
         HtmlText,  // escaped for HTML, each line break preceded by <BR>
     };
 
-    void Append(QStringView s, Markup markup = Markup::None)
+    void append(QStringView s, Markup markup = Markup::None)
     {
         while (s.size() > kPieceSize) {
             // A surrogate pair stays in one piece, and so does a CR LF that counts as one break.
             qsizetype n = kPieceSize;
             if (s[n - 1].isHighSurrogate() || (markup == Markup::HtmlText && s[n - 1] == u'\r'))
                 --n;
-            AppendMarked(s.first(n), markup);
+            appendMarked(s.first(n), markup);
             s = s.sliced(n);
             if (m_used >= kBlockSize)
-                Flush();
+                flush();
         }
-        AppendMarked(s, markup);
+        appendMarked(s, markup);
     }
     // ASCII text, the same in every form but UTF-16.
-    void Append(const char* ascii, qsizetype size)
+    void append(const char* ascii, qsizetype size)
     {
         if (m_form != Form::Utf16Le) {
-            std::memcpy(Room(size), ascii, static_cast<size_t>(size));
+            std::memcpy(room(size), ascii, static_cast<size_t>(size));
             m_used += size;
             return;
         }
-        char* out = Room(size * 2);
+        char* out = room(size * 2);
         for (qsizetype i = 0; i < size; ++i) {
             out[2 * i] = ascii[i];
             out[2 * i + 1] = 0;
         }
         m_used += size * 2;
     }
-    template <size_t N> void Append(const char (&ascii)[N]) { Append(ascii, N - 1); }
+    template <size_t N> void append(const char (&ascii)[N]) { append(ascii, N - 1); }
 
-    void AppendNumber(const HeadingCounters& counters)
+    void appendNumber(const HeadingCounters& counters)
     {
-        const auto room = static_cast<qsizetype>(counters.MaxNumberSize());
+        const auto room = static_cast<qsizetype>(counters.maxNumberSize());
         if (m_form != Form::Utf16Le) {
-            char* out = Room(room);
-            m_used = counters.WriteNumber(out) - m_buffer.data();
+            char* out = this->room(room);
+            m_used = counters.writeNumber(out) - m_buffer.data();
             return;
         }
         m_number.resize(static_cast<size_t>(room));
-        const char* end = counters.WriteNumber(m_number.data());
-        Append(m_number.data(), end - m_number.data());
+        const char* end = counters.writeNumber(m_number.data());
+        append(m_number.data(), end - m_number.data());
     }
 
     // The string, then a line feed; an empty string writes nothing at all.
-    void WriteLine(QStringView s, Markup markup = Markup::None)
+    void writeLine(QStringView s, Markup markup = Markup::None)
     {
         if (s.isEmpty())
             return;
-        Append(s, markup);
-        Append("\n");
+        append(s, markup);
+        append("\n");
     }
 
-    bool FlushIfFull(QString* error)
+    bool flushIfFull(QString* error)
     {
         if (m_used >= kBlockSize)
-            Flush();
-        return Report(error);
+            flush();
+        return report(error);
     }
 
     // A file device keeps its own buffer; its error only shows when that is written out.
-    bool Finish(QString* error)
+    bool finish(QString* error)
     {
-        Flush();
+        flush();
         if (!m_failed)
             if (auto* file = qobject_cast<QFileDevice*>(m_device); file && !file->flush())
-                Fail();
-        return Report(error);
+                fail();
+        return report(error);
     }
 
 private:
@@ -445,55 +445,55 @@ private:
     static constexpr qsizetype kPieceSize = 64 * 1024;
 
     // Space for `size` more bytes at the end of what is gathered.
-    char* Room(qsizetype size)
+    char* room(qsizetype size)
     {
         if (m_used + size > static_cast<qsizetype>(m_buffer.size()))
             m_buffer.resize(static_cast<size_t>(m_used + size));
         return m_buffer.data() + m_used;
     }
 
-    void AppendMarked(QStringView s, Markup markup)
+    void appendMarked(QStringView s, Markup markup)
     {
         if (markup == Markup::None) {
-            AppendPiece(s);
+            appendPiece(s);
             return;
         }
         const bool text = markup == Markup::HtmlText;
-        char* out = Room(s.size() * 6);
+        char* out = room(s.size() * 6);
         if (m_form == Form::Utf8)
-            m_used = AppendEncoded<Target::Utf8Html>(out, s, text) - m_buffer.data();
+            m_used = appendEncoded<Target::Utf8Html>(out, s, text) - m_buffer.data();
         else
-            m_used = AppendEncoded<Target::Latin1Html>(out, s, text) - m_buffer.data();
+            m_used = appendEncoded<Target::Latin1Html>(out, s, text) - m_buffer.data();
     }
 
-    void AppendPiece(QStringView s)
+    void appendPiece(QStringView s)
     {
         switch (m_form) {
         case Form::Utf8: {
-            char* out = Room(s.size() * 3);
-            m_used = AppendUtf8(out, s, m_utf8) - m_buffer.data();
+            char* out = room(s.size() * 3);
+            m_used = appendUtf8(out, s, m_utf8) - m_buffer.data();
             break;
         }
         case Form::SingleByte: {
-            char* out = Room(s.size());
-            m_used = AppendEncoded<Target::Latin1>(out, s) - m_buffer.data();
+            char* out = room(s.size());
+            m_used = appendEncoded<Target::Latin1>(out, s) - m_buffer.data();
             break;
         }
         case Form::Utf16Le:
-            qToLittleEndian<char16_t>(s.utf16(), s.size(), Room(s.size() * 2));
+            qToLittleEndian<char16_t>(s.utf16(), s.size(), room(s.size() * 2));
             m_used += s.size() * 2;
             break;
         }
     }
 
-    void Flush()
+    void flush()
     {
         if (!m_failed && m_used > 0 && m_device->write(m_buffer.data(), m_used) != m_used)
-            Fail();
+            fail();
         m_used = 0;
     }
 
-    void Fail()
+    void fail()
     {
         m_failed = true;
         m_error = m_device->errorString();
@@ -501,7 +501,7 @@ private:
             m_error = QStringLiteral("The export could not be written.");
     }
 
-    bool Report(QString* error) const
+    bool report(QString* error) const
     {
         if (m_failed && error)
             *error = m_error;
@@ -520,7 +520,7 @@ private:
 
 } // namespace
 
-bool OutlineExporter::CheckLevels(QString* error, qsizetype last) const
+bool OutlineExporter::checkLevels(QString* error, qsizetype last) const
 {
     if (!m_numberHeadings)
         return true;
@@ -528,12 +528,12 @@ bool OutlineExporter::CheckLevels(QString* error, qsizetype last) const
     for (const Note& node : m_nodeList) {
         if (last >= 0 && ++pos > last)
             break;
-        if (node.GetLevel() > kMaxNumberedLevel) {
+        if (node.level() > kMaxNumberedLevel) {
             if (error)
                 *error = QStringLiteral("Headings cannot be numbered: a note lies at level %1, "
                                         "deeper than the %2 levels numbering allows. Export "
                                         "without heading numbers instead.")
-                             .arg(node.GetLevel())
+                             .arg(node.level())
                              .arg(kMaxNumberedLevel);
             return false;
         }
@@ -541,17 +541,17 @@ bool OutlineExporter::CheckLevels(QString* error, qsizetype last) const
     return true;
 }
 
-bool OutlineExporter::BuildClipboardText(QString* text, QString* error) const
+bool OutlineExporter::buildClipboardText(QString* text, QString* error) const
 {
-    return BuildClipboardText(1, m_nodeList.GetCount(), text, error);
+    return buildClipboardText(1, m_nodeList.count(), text, error);
 }
 
-bool OutlineExporter::BuildClipboardText(qsizetype first, qsizetype count, QString* text,
+bool OutlineExporter::buildClipboardText(qsizetype first, qsizetype count, QString* text,
                                          QString* error) const
 {
     first = qMax<qsizetype>(first, 1);
-    const qsizetype last = qMin(first + qMax<qsizetype>(count, 0) - 1, m_nodeList.GetCount());
-    if (!CheckLevels(error, last))
+    const qsizetype last = qMin(first + qMax<qsizetype>(count, 0) - 1, m_nodeList.count());
+    if (!checkLevels(error, last))
         return false;
     QString out;
     HeadingCounters counters;
@@ -559,27 +559,27 @@ bool OutlineExporter::BuildClipboardText(qsizetype first, qsizetype count, QStri
     // The notes before the run only count for the numbers.
     if (m_numberHeadings) {
         for (qsizetype pos = 1; pos < first && pos <= last; ++pos)
-            counters.Advance(m_nodeList.GetAt(pos)->GetLevel());
+            counters.advance(m_nodeList.at(pos)->level());
     }
     for (qsizetype pos = first; pos <= last; ++pos) {
-        const Note& node = *m_nodeList.GetAt(pos);
+        const Note& node = *m_nodeList.at(pos);
         if (m_numberHeadings) {
-            counters.Advance(node.GetLevel());
-            number.resize(counters.MaxNumberSize());
-            const char* end = counters.WriteNumber(number.data());
+            counters.advance(node.level());
+            number.resize(counters.maxNumberSize());
+            const char* end = counters.writeNumber(number.data());
             out += QLatin1StringView(number.data(), end);
             out += u'\t';
         }
-        out += node.GetTitle();
+        out += node.title();
         out += u"\r\n";
-        out += node.GetText();
+        out += node.text();
         out += u"\r\n\r\n";
     }
     *text = out;
     return true;
 }
 
-OutlineExporter::Encoding OutlineExporter::FileEncoding() const
+OutlineExporter::Encoding OutlineExporter::fileEncoding() const
 {
     if (m_encoding != Encoding::Automatic)
         return m_encoding;
@@ -587,87 +587,87 @@ OutlineExporter::Encoding OutlineExporter::FileEncoding() const
     // the strings, which stops at the first one holding a character beyond U+00FF. For an
     // outline all in ISO-8859-1 it reads every string once more, about what narrowing them costs.
     for (const Note& node : m_nodeList) {
-        if (!FitsLatin1(node.GetTitle()) || !FitsLatin1(node.GetText()))
+        if (!fitsLatin1(node.title()) || !fitsLatin1(node.text()))
             return Encoding::Utf8;
     }
     return Encoding::SingleByte;
 }
 
-bool OutlineExporter::Export(Kind kind, QIODevice* device, QString* error) const
+bool OutlineExporter::write(Kind kind, QIODevice* device, QString* error) const
 {
     m_leftOut = 0;
     if (kind == OpmlFile || kind == MarkdownFile || kind == WebFile) {
         QString reason;
         const bool ok =
-            kind == OpmlFile  ? WriteOpml(m_nodeList, m_title, *device, reason, m_leftOut)
-            : kind == WebFile ? WriteWebPage(m_nodeList, m_title, *device, reason, m_leftOut)
-                              : WriteMarkdown(m_nodeList, *device, reason);
+            kind == OpmlFile  ? writeOpml(m_nodeList, m_title, *device, reason, m_leftOut)
+            : kind == WebFile ? writeWebPage(m_nodeList, m_title, *device, reason, m_leftOut)
+                              : writeMarkdown(m_nodeList, *device, reason);
         if (!ok && error)
             *error = reason;
         return ok;
     }
-    if (!CheckLevels(error))
+    if (!checkLevels(error))
         return false;
     using Form = BlockWriter::Form;
     using Markup = BlockWriter::Markup;
     const Form form = kind == Clipboard                  ? Form::Utf16Le
-                      : FileEncoding() == Encoding::Utf8 ? Form::Utf8
+                      : fileEncoding() == Encoding::Utf8 ? Form::Utf8
                                                          : Form::SingleByte;
     BlockWriter writer(device, form);
     const bool html = kind == HtmlFile;
     if (html) {
         if (form == Form::Utf8)
-            writer.Append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+            writer.append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
                           "charset=utf-8\"><TITLE>Notes</TITLE></HEAD>\n");
         else
-            writer.Append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
+            writer.append("<HTML><HEAD><META http-equiv=\"Content-Type\" content=\"text/html; "
                           "charset=iso-8859-1\"><TITLE>Notes</TITLE></HEAD>\n");
-        writer.Append("<BODY>\n");
+        writer.append("<BODY>\n");
     }
     HeadingCounters counters;
     for (const Note& node : m_nodeList) {
         // Every heading line is written whole (prefix or CR LF make it non-empty); only an
         // empty HTML text line is left out.
         if (html)
-            writer.Append("<P><B>");
+            writer.append("<P><B>");
         if (m_numberHeadings) {
-            counters.Advance(node.GetLevel());
-            writer.AppendNumber(counters);
-            writer.Append("\t");
+            counters.advance(node.level());
+            writer.appendNumber(counters);
+            writer.append("\t");
         }
-        writer.Append(node.GetTitle(), html ? Markup::HtmlTitle : Markup::None);
+        writer.append(node.title(), html ? Markup::HtmlTitle : Markup::None);
         if (html) {
-            writer.Append("</B></P>\n");
-            writer.WriteLine(node.GetText(), Markup::HtmlText);
-            writer.Append("\n<P></P>\n");
+            writer.append("</B></P>\n");
+            writer.writeLine(node.text(), Markup::HtmlText);
+            writer.append("\n<P></P>\n");
         } else if (kind == Clipboard) {
-            writer.Append("\r\n");
-            writer.Append(node.GetText());
-            writer.Append("\r\n\r\n");
+            writer.append("\r\n");
+            writer.append(node.text());
+            writer.append("\r\n\r\n");
         } else {
-            writer.Append("\r\n\n");
-            writer.Append(node.GetText());
-            writer.Append("\r\n\r\n\n\n");
+            writer.append("\r\n\n");
+            writer.append(node.text());
+            writer.append("\r\n\r\n\n\n");
         }
-        if (!writer.FlushIfFull(error))
+        if (!writer.flushIfFull(error))
             return false;
     }
     if (html)
-        writer.Append("</BODY></HTML>\n");
-    return writer.Finish(error);
+        writer.append("</BODY></HTML>\n");
+    return writer.finish(error);
 }
 
-OutlineExporter::ExportOutcome OutlineExporter::ExportToFile(Kind kind, const QString& path) const
+OutlineExporter::ExportOutcome OutlineExporter::exportToFile(Kind kind, const QString& path) const
 {
-    return ExportToFile(kind, NativePath::FromString(NormalizeExportPath(path)));
+    return exportToFile(kind, NativePath::fromString(normalizeExportPath(path)));
 }
 
-OutlineExporter::ExportOutcome OutlineExporter::ExportToFile(Kind kind,
+OutlineExporter::ExportOutcome OutlineExporter::exportToFile(Kind kind,
                                                              const NativePath& path) const
 {
     ExportOutcome outcome;
     if (kind != OpmlFile && kind != MarkdownFile && kind != WebFile &&
-        !CheckLevels(&outcome.reason))
+        !checkLevels(&outcome.reason))
         return outcome;
     // A regular file is replaced only once the export is complete. A pipe or a device is written
     // as it is (replacing it would break whatever reads it), and in a folder that refuses new
@@ -676,15 +676,15 @@ OutlineExporter::ExportOutcome OutlineExporter::ExportToFile(Kind kind,
     options.writeNonFilesDirectly = true;
     options.writeDirectlyWhenFolderRefuses = true;
     QString writeReason;
-    const NativeFileResult result = WriteNativeFile(
-        path, options, [&](QIODevice& device) { return Export(kind, &device, &writeReason); });
+    const NativeFileResult result = writeNativeFile(
+        path, options, [&](QIODevice& device) { return write(kind, &device, &writeReason); });
     if (result.kind == NativeFileResult::Ok) {
         outcome.ok = true;
         outcome.leftOut = m_leftOut;
         return outcome;
     }
     const int error = result.error != 0 ? result.error : EIO;
-    outcome.cause = FileException::CauseFromErrno(error);
+    outcome.cause = FileException::causeFromErrno(error);
     if (outcome.cause == FileException::none)
         outcome.cause = FileException::genericException;
     outcome.reason = result.error != 0 ? qt_error_string(result.error) : writeReason;
@@ -692,7 +692,7 @@ OutlineExporter::ExportOutcome OutlineExporter::ExportToFile(Kind kind,
     if (result.kind == NativeFileResult::SystemError && error == ENOENT) {
         // A folder that exists but takes no new files may say "no such file" (/proc does):
         // blaming a missing file would send the user looking for the wrong fault.
-        const QFileInfo folder(QFileInfo(path.Display()).absolutePath());
+        const QFileInfo folder(QFileInfo(path.display()).absolutePath());
         if (folder.isDir()) {
             outcome.cause = FileException::accessDenied;
             outcome.detail =
@@ -730,17 +730,17 @@ OutlineExporter::ExportOutcome OutlineExporter::ExportToFile(Kind kind,
     return outcome;
 }
 
-QString OutlineExporter::ExportOutcome::GetMessage(const QString& path) const
+QString OutlineExporter::ExportOutcome::message(const QString& path) const
 {
     if (ok)
         return {};
     if (cause == FileException::none)
         return reason;
-    const QString message = FileException::MessageFor(cause, path);
+    const QString message = FileException::messageFor(cause, path);
     return detail.isEmpty() ? message : message + QLatin1Char('\n') + detail;
 }
 
-QString OutlineExporter::NormalizeExportPath(const QString& path)
+QString OutlineExporter::normalizeExportPath(const QString& path)
 {
     if (path.startsWith(QLatin1StringView("\\\\")))
         return path.mid(1);

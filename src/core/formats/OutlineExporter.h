@@ -60,52 +60,52 @@ public:
         qint64 leftOut = 0;
 
         // The message for the user: the file-error message naming `path`, or the reason.
-        QString GetMessage(const QString& path) const;
+        QString message(const QString& path) const;
     };
 
     explicit OutlineExporter(const NoteList& nodeList) : m_nodeList(nodeList) {}
 
-    void SetNumberHeadings(bool on) { m_numberHeadings = on; }
-    bool NumberHeadings() const { return m_numberHeadings; }
+    void setNumberHeadings(bool on) { m_numberHeadings = on; }
+    bool numberHeadings() const { return m_numberHeadings; }
     // Applies to the file kinds only; the clipboard text is always UTF-16.
-    void SetEncoding(Encoding encoding) { m_encoding = encoding; }
-    Encoding GetEncoding() const { return m_encoding; }
+    void setEncoding(Encoding encoding) { m_encoding = encoding; }
+    Encoding encoding() const { return m_encoding; }
     // The outline's name, for the formats that record one (OPML's head title, the web page's).
-    void SetTitle(const QString& title) { m_title = title; }
+    void setTitle(const QString& title) { m_title = title; }
     // How many characters the last export had to leave out because its format cannot carry them
     // (control characters in OPML and the web page).
-    qint64 LeftOut() const { return m_leftOut; }
+    qint64 leftOut() const { return m_leftOut; }
     // What a file export writes: the encoding set, with Automatic decided for this outline
     // (SingleByte or Utf8).
-    Encoding FileEncoding() const;
+    Encoding fileEncoding() const;
 
     // Writes `kind` to an open `device` in large blocks. Clipboard writes the clipboard text as
     // UTF-16LE without a terminating null. On failure returns false with the reason in `error`;
     // the device may then hold part of the export.
-    bool Export(Kind kind, QIODevice* device, QString* error = nullptr) const;
+    bool write(Kind kind, QIODevice* device, QString* error = nullptr) const;
 
     // Writes `kind` to the file at `path`. A regular file (or a new one) is replaced only once the
     // export is complete; in a folder that refuses new files it is written directly. A target
     // that exists and is no regular file (a pipe, a device) is written directly and kept.
     // Nothing is created when the export is refused before writing.
-    ExportOutcome ExportToFile(Kind kind, const QString& path) const;
-    // The same for a name given as the system's bytes (NormalizeExportPath is not applied).
-    ExportOutcome ExportToFile(Kind kind, const NativePath& path) const;
+    ExportOutcome exportToFile(Kind kind, const QString& path) const;
+    // The same for a name given as the system's bytes (normalizeExportPath is not applied).
+    ExportOutcome exportToFile(Kind kind, const NativePath& path) const;
 
     // The clipboard text (kind 0). Fails only on a level too deep to number.
-    bool BuildClipboardText(QString* text, QString* error = nullptr) const;
+    bool buildClipboardText(QString* text, QString* error = nullptr) const;
     // The same lines for the `count` notes from position `first` on (1: the first note), with
     // the numbers they have in the whole outline's text.
-    bool BuildClipboardText(qsizetype first, qsizetype count, QString* text,
+    bool buildClipboardText(qsizetype first, qsizetype count, QString* text,
                             QString* error = nullptr) const;
 
     // A handheld path that begins with two backslashes is left with one. Nothing else changes:
     // elsewhere a second character that is a separator belongs to the path (`a\out.txt`).
-    static QString NormalizeExportPath(const QString& path);
+    static QString normalizeExportPath(const QString& path);
 
 private:
     // Whether the notes up to position `last` (all of them when negative) can be numbered.
-    bool CheckLevels(QString* error, qsizetype last = -1) const;
+    bool checkLevels(QString* error, qsizetype last = -1) const;
 
     const NoteList& m_nodeList;
     bool m_numberHeadings = false;

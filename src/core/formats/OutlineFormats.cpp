@@ -15,13 +15,13 @@
 
 #include <new>
 
-const std::vector<OutlineFormat>& OutlineFormats()
+const std::vector<OutlineFormat>& outlineFormats()
 {
     static const std::vector<OutlineFormat> formats = {
         {"nte", kDocumentFileLabel, kDocumentExtension, kDocumentSaveTitle, "a Jotterwick document",
          nullptr, nullptr, OutlineFormat::NoWriter},
         {"text", "Text files", "txt", "Export Notes as text", "headings and texts as plain text",
-         "indented text, each line a note", ReadIndentedText, OutlineExporter::TextFile},
+         "indented text, each line a note", readIndentedText, OutlineExporter::TextFile},
         {"note", "Note files", "pwi", "Export to note document",
          "a note file, the same bytes as text", nullptr, nullptr, OutlineExporter::NoteFile},
         {"html", "HTML files", "htm html", "Export Notes as HTML", "a simple HTML page", nullptr,
@@ -29,122 +29,122 @@ const std::vector<OutlineFormat>& OutlineFormats()
         {"clipboard", "Clipboard text", "", "", "the clipboard text, UTF-16LE, no final null",
          nullptr, nullptr, OutlineExporter::Clipboard},
         {"opml", "OPML files", "opml", "Export Notes as OPML", "OPML 2.0 with the notes' texts",
-         "OPML 1.0 or 2.0", ReadOpml, OutlineExporter::OpmlFile},
+         "OPML 1.0 or 2.0", readOpml, OutlineExporter::OpmlFile},
         {"markdown", "Markdown files", "md markdown", "Export Notes as Markdown",
          "Markdown, each note a heading of its level", "Markdown, each heading a note",
-         ReadMarkdown, OutlineExporter::MarkdownFile},
+         readMarkdown, OutlineExporter::MarkdownFile},
         {"web", "Web pages", "html htm", "Export Notes as a Web Page",
          "a web page with a table of contents, UTF-8", nullptr, nullptr, OutlineExporter::WebFile},
         {"trln", "TreeLine files", "trln", "", nullptr, "TreeLine 3, also gzip-compressed",
-         ReadTreeLine, OutlineFormat::NoWriter},
+         readTreeLine, OutlineFormat::NoWriter},
         {"ctd", "CherryTree documents", "ctd", "", nullptr, "CherryTree XML document",
-         ReadCherryTreeXml, OutlineFormat::NoWriter},
+         readCherryTreeXml, OutlineFormat::NoWriter},
         {"ctb", "CherryTree databases", "ctb", "", nullptr, "CherryTree SQLite document",
-         ReadCherryTreeDb, OutlineFormat::NoWriter},
+         readCherryTreeDb, OutlineFormat::NoWriter},
         // Known only to say why they cannot be read.
         {"ctz", "Protected CherryTree files", "ctz ctx", "", nullptr,
          "password-protected CherryTree file: refused, with how to get one that can be read",
-         ReadCherryTreeProtected, OutlineFormat::NoWriter},
+         readCherryTreeProtected, OutlineFormat::NoWriter},
     };
     return formats;
 }
 
-QStringList OutlineFormat::Extensions() const
+QStringList OutlineFormat::extensionList() const
 {
     return QString::fromLatin1(extensions).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QString OutlineFormat::DialogFilter() const
+QString OutlineFormat::dialogFilter() const
 {
     QStringList patterns;
-    for (const QString& extension : Extensions())
+    for (const QString& extension : extensionList())
         patterns << QStringLiteral("*.") + extension;
     const QString joined = patterns.join(QLatin1Char(' '));
     return QStringLiteral("%1 (%2)|%3||").arg(QLatin1String(label), joined, joined);
 }
 
-const OutlineFormat& DocumentFormat()
+const OutlineFormat& documentFormat()
 {
-    return OutlineFormats().front();
+    return outlineFormats().front();
 }
 
-const OutlineFormat* FindOutlineFormat(QByteArrayView name)
+const OutlineFormat* findOutlineFormat(QByteArrayView name)
 {
-    for (const OutlineFormat& format : OutlineFormats()) {
+    for (const OutlineFormat& format : outlineFormats()) {
         if (name == format.name)
             return &format;
     }
     return nullptr;
 }
 
-const OutlineFormat* FormatWriting(OutlineExporter::Kind kind)
+const OutlineFormat* formatWriting(OutlineExporter::Kind kind)
 {
-    for (const OutlineFormat& format : OutlineFormats()) {
+    for (const OutlineFormat& format : outlineFormats()) {
         if (format.writeKind == int(kind))
             return &format;
     }
     return nullptr;
 }
 
-const OutlineFormat* FormatForReading(const QString& path)
+const OutlineFormat* formatForReading(const QString& path)
 {
     const QString suffix = QFileInfo(path).suffix();
     if (suffix.isEmpty())
         return nullptr;
-    for (const OutlineFormat& format : OutlineFormats()) {
-        if (format.CanRead() && format.Extensions().contains(suffix, Qt::CaseInsensitive))
+    for (const OutlineFormat& format : outlineFormats()) {
+        if (format.canRead() && format.extensionList().contains(suffix, Qt::CaseInsensitive))
             return &format;
     }
     return nullptr;
 }
 
-std::vector<const char*> ReadableFormatNames()
+std::vector<const char*> readableFormatNames()
 {
     std::vector<const char*> names;
-    for (const OutlineFormat& format : OutlineFormats()) {
-        if (format.CanRead())
+    for (const OutlineFormat& format : outlineFormats()) {
+        if (format.canRead())
             names.push_back(format.name);
     }
     return names;
 }
 
-std::vector<const char*> ReadableFormatHelp()
+std::vector<const char*> readableFormatHelp()
 {
     std::vector<const char*> help;
-    for (const OutlineFormat& format : OutlineFormats()) {
-        if (format.CanRead())
+    for (const OutlineFormat& format : outlineFormats()) {
+        if (format.canRead())
             help.push_back(format.readHelp);
     }
     return help;
 }
 
-std::vector<const char*> WritableFormatHelp()
+std::vector<const char*> writableFormatHelp()
 {
     std::vector<const char*> help;
-    for (const OutlineFormat& format : OutlineFormats()) {
-        if (format.CanWrite())
+    for (const OutlineFormat& format : outlineFormats()) {
+        if (format.canWrite())
             help.push_back(format.writeHelp);
     }
     return help;
 }
 
-std::vector<const char*> WritableFormatNames()
+std::vector<const char*> writableFormatNames()
 {
     std::vector<const char*> names;
-    for (const OutlineFormat& format : OutlineFormats()) {
-        if (format.CanWrite())
+    for (const OutlineFormat& format : outlineFormats()) {
+        if (format.canWrite())
             names.push_back(format.name);
     }
     return names;
 }
 
-SaveFileType OutlineFormat::SaveType() const
+SaveFileType OutlineFormat::saveType() const
 {
-    return {QLatin1String(saveTitle), DialogFilter(), Extensions().value(0),
-            this == &DocumentFormat()};
+    return {QLatin1String(saveTitle), dialogFilter(), extensionList().value(0),
+            this == &documentFormat()};
 }
 
-QString OutlineFormat::LeftOutNote(qint64 count) const
+QString OutlineFormat::leftOutNote(qint64 count) const
 {
     // "OPML files" says "OPML"; a label that names no files ("Web pages") stands as it is.
     const QLatin1String whole(label);
@@ -159,16 +159,16 @@ QString OutlineFormat::LeftOutNote(qint64 count) const
         .arg(kind);
 }
 
-QString ImportDialogFilter()
+QString importDialogFilter()
 {
     QStringList all;
     QString each;
-    for (const OutlineFormat& format : OutlineFormats()) {
-        if (!format.CanRead())
+    for (const OutlineFormat& format : outlineFormats()) {
+        if (!format.canRead())
             continue;
-        for (const QString& extension : format.Extensions())
+        for (const QString& extension : format.extensionList())
             all << QStringLiteral("*.") + extension;
-        each += format.DialogFilter().chopped(1);
+        each += format.dialogFilter().chopped(1);
     }
     const QString patterns = all.join(QLatin1Char(' '));
     return QStringLiteral("All outlines (%1)|%1|").arg(patterns) + each + QStringLiteral("|");
@@ -176,7 +176,7 @@ QString ImportDialogFilter()
 
 namespace {
 
-QString ReadFailure(const QString& display, const OutlineReadError& error)
+QString readFailure(const QString& display, const OutlineReadError& error)
 {
     QString where;
     if (error.line > 0 && error.column > 0)
@@ -192,7 +192,7 @@ QString ReadFailure(const QString& display, const OutlineReadError& error)
         .arg(display, message, where, stop ? QStringLiteral(".") : QString());
 }
 
-bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& display, NoteList& nodes,
+bool runReader(const OutlineFormat& format, QIODevice& in, const QString& display, NoteList& nodes,
                QString& message, QString& notice)
 {
     OutlineReadError error;
@@ -200,19 +200,19 @@ bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& displa
     try {
         ok = format.read(in, display, nodes, error);
     } catch (const std::bad_alloc&) {
-        nodes.RemoveAll();
+        nodes.removeAll();
         message = QStringLiteral("Not enough memory to import %1.").arg(display);
         return false;
     }
     if (!ok) {
-        nodes.RemoveAll();
+        nodes.removeAll();
         if (error.message.isEmpty())
             error.message = QStringLiteral("it is not a readable %1 file.")
                                 .arg(QLatin1String(format.label).chopped(6));
-        message = ReadFailure(display, error);
+        message = readFailure(display, error);
         return false;
     }
-    if (nodes.IsEmpty()) {
+    if (nodes.isEmpty()) {
         message = QStringLiteral("%1 cannot be imported: it holds no notes.").arg(display);
         return false;
     }
@@ -223,29 +223,29 @@ bool RunReader(const OutlineFormat& format, QIODevice& in, const QString& displa
 
 } // namespace
 
-OutlineImport ImportOutline(const OutlineFormat& format, QIODevice& in, const QString& display,
+OutlineImport importOutline(const OutlineFormat& format, QIODevice& in, const QString& display,
                             NoteList& nodes)
 {
     OutlineImport result;
-    result.ok = RunReader(format, in, display, nodes, result.message, result.notice);
+    result.ok = runReader(format, in, display, nodes, result.message, result.notice);
     return result;
 }
 
-OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path, NoteList& nodes,
+OutlineImport importOutline(const OutlineFormat& format, const NativePath& path, NoteList& nodes,
                             bool refusePipes)
 {
     OutlineImport result;
-    if (path.IsEmpty()) {
+    if (path.isEmpty()) {
         result.message = QStringLiteral("No file name was given.");
         return result;
     }
     NativeReadOptions options;
     options.refusePipes = refusePipes;
     bool readerFailed = false;
-    const NativeFileResult read = ReadNativeFile(
+    const NativeFileResult read = readNativeFile(
         path,
         [&](QIODevice& device, qint64) {
-            if (RunReader(format, device, path.Display(), nodes, result.message, result.notice))
+            if (runReader(format, device, path.display(), nodes, result.message, result.notice))
                 return true;
             readerFailed = true;
             return false;
@@ -255,17 +255,17 @@ OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path,
         result.ok = true;
         return result;
     }
-    nodes.RemoveAll();
+    nodes.removeAll();
     if (readerFailed)
         return result;
     if (read.kind == NativeFileResult::NotAFile) {
         result.message = QStringLiteral("%1 is %2, not a file that can be imported.")
-                             .arg(path.Display(), read.what);
+                             .arg(path.display(), read.what);
         return result;
     }
-    FileException::Cause cause = FileException::CauseFromErrno(read.error);
+    FileException::Cause cause = FileException::causeFromErrno(read.error);
     if (cause == FileException::none)
         cause = FileException::genericException;
-    result.message = FileException::MessageFor(cause, path.Display());
+    result.message = FileException::messageFor(cause, path.display());
     return result;
 }

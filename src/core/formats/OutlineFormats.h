@@ -37,37 +37,37 @@ struct OutlineFormat
 
     static constexpr int NoWriter = -1;
 
-    bool CanRead() const { return read != nullptr; }
-    bool CanWrite() const { return writeKind != NoWriter; }
-    OutlineExporter::Kind Kind() const { return static_cast<OutlineExporter::Kind>(writeKind); }
-    QStringList Extensions() const;
+    bool canRead() const { return read != nullptr; }
+    bool canWrite() const { return writeKind != NoWriter; }
+    OutlineExporter::Kind kind() const { return static_cast<OutlineExporter::Kind>(writeKind); }
+    QStringList extensionList() const;
     // "OPML files (*.opml)|*.opml||", the form the program's file prompts take.
-    QString DialogFilter() const;
+    QString dialogFilter() const;
     // What the save prompt asks for when the format is exported.
-    SaveFileType SaveType() const;
+    SaveFileType saveType() const;
     // What the user is told when an export had to leave out `count` characters.
-    QString LeftOutNote(qint64 count) const;
+    QString leftOutNote(qint64 count) const;
 };
 
 // Every format, the document's own first.
-const std::vector<OutlineFormat>& OutlineFormats();
+const std::vector<OutlineFormat>& outlineFormats();
 // The .nte document: its row gives the document's dialogs their filter and extension.
-const OutlineFormat& DocumentFormat();
+const OutlineFormat& documentFormat();
 // The row named `name`, or null.
-const OutlineFormat* FindOutlineFormat(QByteArrayView name);
+const OutlineFormat* findOutlineFormat(QByteArrayView name);
 // The row that writes the exporter's `kind`, or null.
-const OutlineFormat* FormatWriting(OutlineExporter::Kind kind);
+const OutlineFormat* formatWriting(OutlineExporter::Kind kind);
 // The readable row whose extensions hold that of `path` (case-insensitive), or null.
-const OutlineFormat* FormatForReading(const QString& path);
+const OutlineFormat* formatForReading(const QString& path);
 // The names of the rows that can be read, or written, in the table's order.
-std::vector<const char*> ReadableFormatNames();
-std::vector<const char*> WritableFormatNames();
+std::vector<const char*> readableFormatNames();
+std::vector<const char*> writableFormatNames();
 // What each of them is, for nte's help, in the same order.
-std::vector<const char*> ReadableFormatHelp();
-std::vector<const char*> WritableFormatHelp();
+std::vector<const char*> readableFormatHelp();
+std::vector<const char*> writableFormatHelp();
 // The filter of the import prompt: "All outlines" with every readable extension, then one entry
 // per readable format.
-QString ImportDialogFilter();
+QString importDialogFilter();
 
 // How reading a file as an outline ended.
 struct OutlineImport
@@ -82,8 +82,8 @@ struct OutlineImport
 // Reads the file named by `path` as `format` (a regular file, or a pipe unless `refusePipes`)
 // into `nodes`, which is left empty on failure; a file without a single note fails too. The message
 // names the file as `display`.
-OutlineImport ImportOutline(const OutlineFormat& format, const NativePath& path, NoteList& nodes,
+OutlineImport importOutline(const OutlineFormat& format, const NativePath& path, NoteList& nodes,
                             bool refusePipes);
 // The same for an open device, such as standard input.
-OutlineImport ImportOutline(const OutlineFormat& format, QIODevice& in, const QString& display,
+OutlineImport importOutline(const OutlineFormat& format, QIODevice& in, const QString& display,
                             NoteList& nodes);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/formats/SaveFileType.h"
 
-SaveFileType DocumentSaveType()
+SaveFileType documentSaveType()
 {
     const QString extension = QLatin1String(kDocumentExtension);
     return {QLatin1String(kDocumentSaveTitle),

@@ -18,4 +18,4 @@ struct SaveFileType
 };
 
 // The document's own type and its dialog filter.
-SaveFileType DocumentSaveType();
+SaveFileType documentSaveType();

@@ -5,15 +5,15 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
-bool TextFileInput::Read(QIODevice& in, OutlineReadError& error)
+bool TextFileInput::read(QIODevice& in, OutlineReadError& error)
 {
-    if (!ReadBytes(in, error))
+    if (!readBytes(in, error))
         return false;
-    Decode();
+    decode();
     return true;
 }
 
-bool TextFileInput::ReadBytes(QIODevice& in, OutlineReadError& error)
+bool TextFileInput::readBytes(QIODevice& in, OutlineReadError& error)
 {
     utf8.clear();
     char block[64 * 1024];
@@ -35,7 +35,7 @@ bool TextFileInput::ReadBytes(QIODevice& in, OutlineReadError& error)
     return true;
 }
 
-void TextFileInput::Decode(bool withLines)
+void TextFileInput::decode(bool withLines)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
     text = decoder(utf8);
@@ -50,11 +50,11 @@ void TextFileInput::Decode(bool withLines)
         return;
     qsizetype at = 0;
     QStringView line;
-    while (NextLine(text, at, line))
+    while (nextLine(text, at, line))
         lines.push_back(line);
 }
 
-bool TextFileInput::NextLine(QStringView text, qsizetype& at, QStringView& line)
+bool TextFileInput::nextLine(QStringView text, qsizetype& at, QStringView& line)
 {
     if (at >= text.size())
         return false;
@@ -68,13 +68,13 @@ bool TextFileInput::NextLine(QStringView text, qsizetype& at, QStringView& line)
     return true;
 }
 
-QString TitleFromFileName(const QString& sourceName)
+QString titleFromFileName(const QString& sourceName)
 {
     const QString base = QFileInfo(sourceName).completeBaseName();
     return base.isEmpty() ? QFileInfo(sourceName).fileName() : base;
 }
 
-QString WithCrLf(QStringView text)
+QString withCrLf(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && text[i] != u'\r' && text[i] != u'\n')

@@ -22,17 +22,17 @@ struct TextFileInput
 
     // Both steps. False, with the reason in `error`, when the device fails or the file holds a
     // zero byte (a binary file, whatever its name says).
-    bool Read(QIODevice& in, OutlineReadError& error);
-    bool ReadBytes(QIODevice& in, OutlineReadError& error);
+    bool read(QIODevice& in, OutlineReadError& error);
+    bool readBytes(QIODevice& in, OutlineReadError& error);
     // Makes the text and (unless `withLines` is false) the lines, and lets go of the bytes.
-    void Decode(bool withLines = true);
+    void decode(bool withLines = true);
     // The line of `text` that starts at `at`, without its line break; moves `at` past the break.
     // False at the end.
-    static bool NextLine(QStringView text, qsizetype& at, QStringView& line);
+    static bool nextLine(QStringView text, qsizetype& at, QStringView& line);
 };
 
 // The file's name without folder and extension, for a note titled after it.
-QString TitleFromFileName(const QString& sourceName);
+QString titleFromFileName(const QString& sourceName);
 
 // Line breaks as the text pane stores them: every CR LF, lone CR and lone LF becomes CR LF.
-QString WithCrLf(QStringView text);
+QString withCrLf(QStringView text);

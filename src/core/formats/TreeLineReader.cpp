@@ -36,12 +36,12 @@ constexpr qsizetype kMostNotesAnyway = 1'000'000;
 // refused as soon as it is read, before copies of it fill the memory.
 constexpr size_t kLongestValue = size_t(64) << 20;
 
-QString FromUtf8(const std::string& s)
+QString fromUtf8(const std::string& s)
 {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-void AppendUtf8(std::string& out, char32_t code)
+void appendUtf8(std::string& out, char32_t code)
 {
     if (code < 0x80) {
         out += static_cast<char>(code);
@@ -61,7 +61,7 @@ void AppendUtf8(std::string& out, char32_t code)
 }
 
 // The character an entity's name (between & and ;) stands for, or 0.
-char32_t EntityValue(std::string_view name)
+char32_t entityValue(std::string_view name)
 {
     if (name.size() > 1 && name[0] == '#') {
         const bool hex = name[1] == 'x' || name[1] == 'X';
@@ -97,7 +97,7 @@ char32_t EntityValue(std::string_view name)
 // Appends HTML as TreeLine stores it in a field as plain text: <br /> a line break, tags dropped,
 // entities decoded, line breaks written CR LF. Paragraph-like tags of rich-text fields end a line
 // too. Works on the UTF-8 bytes, which markup never splits.
-void AppendPlain(std::string& out, std::string_view html)
+void appendPlain(std::string& out, std::string_view html)
 {
     const size_t start = out.size();
     auto atLineStart = [&] { return out.size() == start || out.back() == '\n'; };
@@ -156,10 +156,10 @@ void AppendPlain(std::string& out, std::string_view html)
             content();
             const size_t semi = html.find(';', i + 1);
             const char32_t code = semi != std::string_view::npos && semi - i <= 12
-                                      ? EntityValue(html.substr(i + 1, semi - i - 1))
+                                      ? entityValue(html.substr(i + 1, semi - i - 1))
                                       : 0;
             if (code != 0) {
-                AppendUtf8(out, code);
+                appendUtf8(out, code);
                 i = semi + 1;
             } else {
                 out += '&';
@@ -170,7 +170,7 @@ void AppendPlain(std::string& out, std::string_view html)
 }
 
 // The part of a stored value up to its first line break, as a title shows it.
-std::string_view FirstLine(std::string_view stored)
+std::string_view firstLine(std::string_view stored)
 {
     size_t end = stored.find('\n');
     for (size_t at = stored.find('<'); at < end; at = stored.find('<', at + 1)) {
@@ -197,7 +197,7 @@ struct TreeLineField
 
 // A date field's value as TreeLine shows it: stored as an ISO date, shown through the field's
 // strftime format ("%B %-d, %Y"). Anything else is kept as stored.
-std::string ShownDate(const std::string& stored, const QString& format)
+std::string shownDate(const std::string& stored, const QString& format)
 {
     const QDate date = QDate::fromString(QString::fromStdString(stored), Qt::ISODate);
     if (!date.isValid() || format.isEmpty())
@@ -264,7 +264,7 @@ std::string ShownDate(const std::string& stored, const QString& format)
 namespace number_format {
 
 // Splits at the first of `seps` found (tried one after another), as TreeLine does.
-std::pair<std::string, std::string> Split(std::string_view seps, const std::string& s)
+std::pair<std::string, std::string> split(std::string_view seps, const std::string& s)
 {
     for (const char sep : seps) {
         const size_t at = s.find(sep);
@@ -274,7 +274,7 @@ std::pair<std::string, std::string> Split(std::string_view seps, const std::stri
     return {s, std::string()};
 }
 
-char Radix(const std::string& format)
+char radixOf(const std::string& format)
 {
     const bool escapedComma = format.find("\\,") != std::string::npos;
     const bool escapedDot = format.find("\\.") != std::string::npos;
@@ -283,7 +283,7 @@ char Radix(const std::string& format)
     return !escapedComma && (escapedDot || (comma && !dot)) ? ',' : '.';
 }
 
-std::string Unescaped(char radix, std::string format)
+std::string unescaped(char radix, std::string format)
 {
     const std::string from = radix == '.' ? "\\," : "\\.";
     for (size_t at = format.find(from); at != std::string::npos; at = format.find(from, at))
@@ -291,18 +291,18 @@ std::string Unescaped(char radix, std::string format)
     return format;
 }
 
-size_t Digits(const std::string& s)
+size_t digits(const std::string& s)
 {
     return size_t(std::count_if(s.begin(), s.end(), [](char c) { return c == '#' || c == '0'; }));
 }
 
-bool Has(std::string_view set, char c)
+bool has(std::string_view set, char c)
 {
     return set.find(c) != std::string_view::npos;
 }
 
 // The value with `places` decimals, as "-12.50"; whole numbers are exact however large.
-std::string Fixed(double value, bool whole, long long wholeValue, size_t places)
+std::string fixed(double value, bool whole, long long wholeValue, size_t places)
 {
     std::string out;
     if (whole) {
@@ -317,12 +317,12 @@ std::string Fixed(double value, bool whole, long long wholeValue, size_t places)
     return n > 0 && size_t(n) < sizeof buffer ? std::string(buffer, size_t(n)) : std::string();
 }
 
-std::string Basic(double value, bool whole, long long wholeValue, std::string format)
+std::string basic(double value, bool whole, long long wholeValue, std::string format)
 {
-    const char radix = Radix(format);
-    format = Unescaped(radix, format);
-    auto [formWhole, formFract] = Split(std::string(1, radix), format);
-    auto [numWhole, numFract] = Split(".", Fixed(value, whole, wholeValue, Digits(formFract)));
+    const char radix = radixOf(format);
+    format = unescaped(radix, format);
+    auto [formWhole, formFract] = split(std::string(1, radix), format);
+    auto [numWhole, numFract] = split(".", fixed(value, whole, wholeValue, digits(formFract)));
     while (!numFract.empty() && numFract.back() == '0')
         numFract.pop_back();
     if (numWhole.empty())
@@ -337,7 +337,7 @@ std::string Basic(double value, bool whole, long long wholeValue, std::string fo
         const char c = formWhole.empty() ? '\0' : formWhole.back();
         if (!formWhole.empty())
             formWhole.pop_back();
-        if (c != '\0' && !Has("#0 +-", c)) {
+        if (c != '\0' && !has("#0 +-", c)) {
             if (!numWhole.empty() || formWhole.find('0') != std::string::npos)
                 result.insert(result.begin(), c);
         } else if (!numWhole.empty() && c != ' ') {
@@ -369,7 +369,7 @@ std::string Basic(double value, bool whole, long long wholeValue, std::string fo
     size_t taken = 0;
     for (size_t i = 0; i < formFract.size(); ++i) {
         const char c = formFract[i];
-        if (!Has("#0 ", c)) {
+        if (!has("#0 ", c)) {
             if (taken < numFract.size() || formFract.find('0', i + 1) != std::string::npos)
                 result += c;
         } else if (taken < numFract.size()) {
@@ -382,7 +382,7 @@ std::string Basic(double value, bool whole, long long wholeValue, std::string fo
 }
 
 // `stored` shown through `format`, or nothing when it is no number TreeLine would take.
-std::string Shown(const std::string& stored, const std::string& format)
+std::string shown(const std::string& stored, const std::string& format)
 {
     const QByteArray text = QByteArray::fromStdString(stored).trimmed();
     if (text.isEmpty())
@@ -394,41 +394,41 @@ std::string Shown(const std::string& stored, const std::string& format)
     if (!ok || !std::isfinite(value))
         return std::string();
 
-    const auto [formMain, formExp] = Split("eE", format);
+    const auto [formMain, formExp] = split("eE", format);
     if (formExp.empty())
-        return Basic(value, whole, wholeValue, format);
+        return basic(value, whole, wholeValue, format);
     if (value == 0)
         return std::string(); // no exponent to give: TreeLine shows its error mark
     int exp = int(std::floor(std::log10(std::fabs(value))));
     double mantissa = value / std::pow(10.0, exp);
-    const size_t places = Digits(formMain);
+    const size_t places = digits(formMain);
     const double scale = std::pow(10.0, places > 0 ? int(places) - 1 : 0);
     mantissa = std::round(mantissa * scale) / scale;
-    const size_t wholePlaces = Digits(Split(std::string(1, Radix(format)), formMain).first);
+    const size_t wholePlaces = digits(split(std::string(1, radixOf(format)), formMain).first);
     const int change = int(wholePlaces) - int(std::floor(std::log10(std::fabs(mantissa)))) - 1;
     mantissa *= std::pow(10.0, change);
     exp -= change;
     const char e = format.find('e') != std::string::npos ? 'e' : 'E';
-    return Basic(mantissa, false, 0, formMain) + e + Basic(exp, true, exp, formExp);
+    return basic(mantissa, false, 0, formMain) + e + basic(exp, true, exp, formExp);
 }
 
 } // namespace number_format
 
 // A field's value as TreeLine shows it in the node's output, without its prefix and suffix:
 // dates, numbers and the results of math fields through the field's format, others as stored.
-std::string_view ShownValue(const TreeLineField& field, const std::string& stored,
+std::string_view shownValue(const TreeLineField& field, const std::string& stored,
                             std::string& scratch)
 {
     const bool math = field.type == QLatin1String("Math");
     if (field.type == QLatin1String("Date") ||
         (math && field.resultType == QLatin1String("date"))) {
         scratch =
-            ShownDate(stored, field.format.isEmpty() ? QStringLiteral("%B %-d, %Y") : field.format);
+            shownDate(stored, field.format.isEmpty() ? QStringLiteral("%B %-d, %Y") : field.format);
         return scratch;
     }
     if (field.type == QLatin1String("Number") ||
         (math && (field.resultType.isEmpty() || field.resultType == QLatin1String("number")))) {
-        scratch = number_format::Shown(stored, field.format.isEmpty() ? std::string("#.##")
+        scratch = number_format::shown(stored, field.format.isEmpty() ? std::string("#.##")
                                                                       : field.format.toStdString());
         if (!scratch.empty())
             return scratch;
@@ -454,10 +454,10 @@ struct TreeLineFormat
     // The format's only field besides its title, holding long text: shown without its name.
     bool loneLongText = false;
 
-    void Prepare();
+    void prepare();
 };
 
-void TreeLineFormat::Prepare()
+void TreeLineFormat::prepare()
 {
     inTitle.assign(fields.size(), false);
     // As TreeLine splits title lines: {*Field*}, with a marker for references to other nodes.
@@ -513,7 +513,7 @@ struct TreeLineNode
     std::unique_ptr<Note> note;
 };
 
-const std::string* ValueOf(const TreeLineNode& node, const std::string& field)
+const std::string* valueOf(const TreeLineNode& node, const std::string& field)
 {
     for (const auto& [name, value] : node.data) {
         if (name == field)
@@ -523,7 +523,7 @@ const std::string* ValueOf(const TreeLineNode& node, const std::string& field)
 }
 
 // Every lone CR and lone LF (as character references leave them) made CR LF.
-void CrLfBreaks(std::string& text)
+void crLfBreaks(std::string& text)
 {
     size_t lone = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -551,7 +551,7 @@ void CrLfBreaks(std::string& text)
 
 // The note of a node, or null when its title and text would be longer than `most` bytes: a title
 // line may name a field ten thousand times.
-std::unique_ptr<Note> MakeNote(const TreeLineFormat& format, const TreeLineNode& node, size_t most)
+std::unique_ptr<Note> makeNote(const TreeLineFormat& format, const TreeLineNode& node, size_t most)
 {
     std::string title;
     for (const TreeLineFormat::Part& part : format.titleParts) {
@@ -562,12 +562,12 @@ std::unique_ptr<Note> MakeNote(const TreeLineFormat& format, const TreeLineNode&
             continue;
         }
         const TreeLineField& field = format.fields[static_cast<size_t>(part.field)];
-        const std::string* stored = ValueOf(node, field.name);
+        const std::string* stored = valueOf(node, field.name);
         if (stored && !stored->empty()) {
-            AppendPlain(title, field.prefix);
+            appendPlain(title, field.prefix);
             std::string scratch;
-            AppendPlain(title, FirstLine(ShownValue(field, *stored, scratch)));
-            AppendPlain(title, field.suffix);
+            appendPlain(title, firstLine(shownValue(field, *stored, scratch)));
+            appendPlain(title, field.suffix);
         }
     }
     // A title is one line, as the outline shows it.
@@ -587,36 +587,36 @@ std::unique_ptr<Note> MakeNote(const TreeLineFormat& format, const TreeLineNode&
         if (format.inTitle[f])
             continue;
         const TreeLineField& field = format.fields[f];
-        const std::string* stored = ValueOf(node, field.name);
+        const std::string* stored = valueOf(node, field.name);
         if (!stored || stored->empty())
             continue;
         if (!text.empty())
             text += "\r\n";
         if (!format.loneLongText)
             text += field.name + ": ";
-        AppendPlain(text, field.prefix);
+        appendPlain(text, field.prefix);
         std::string scratch;
-        AppendPlain(text, ShownValue(field, *stored, scratch));
-        AppendPlain(text, field.suffix);
+        appendPlain(text, shownValue(field, *stored, scratch));
+        appendPlain(text, field.suffix);
     }
     if (title.size() + text.size() > most)
         return nullptr;
-    CrLfBreaks(text);
+    crLfBreaks(text);
     auto note = std::make_unique<Note>();
-    note->SetTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
-    note->SetText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    note->SetIcon(kImportedNoteIcon);
+    note->setTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())).trimmed());
+    note->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    note->setIcon(kImportedNoteIcon);
     return note;
 }
 
-QString TooLongMessage()
+QString tooLongMessage()
 {
     return QStringLiteral("The file holds a value of more than %1 MB, longer than any note can be.")
         .arg(kLongestValue >> 20);
 }
 
 // Why the file's JSON stopped before its end.
-QString InputFailureMessage(const JsonInput& input)
+QString inputFailureMessage(const JsonInput& input)
 {
     switch (input.failure()) {
     case JsonInput::Failure::None:
@@ -633,7 +633,7 @@ QString InputFailureMessage(const JsonInput& input)
             .arg(kImportUnpackGrowth)
             .arg(kImportAllowance >> 20);
     case JsonInput::Failure::ValueTooLong:
-        return TooLongMessage();
+        return tooLongMessage();
     }
     return QString();
 }
@@ -659,35 +659,35 @@ public:
     // a hundred thousand ids are not a hundred thousand allocations.
     QHash<QByteArrayView, int> uids;
     std::vector<QByteArrayView> uidNames;
-    QString UidName(int uid) const
+    QString uidName(int uid) const
     {
         const QByteArrayView name = uidNames[static_cast<size_t>(uid)];
         return QString::fromUtf8(name.first(qMin<qsizetype>(name.size(), 80)));
     }
 
-    bool null() override { return Scalar(std::string()); }
-    bool boolean(bool val) override { return Scalar(val ? "true" : "false"); }
-    bool number_integer(number_integer_t val) override { return Scalar(std::to_string(val)); }
-    bool number_unsigned(number_unsigned_t val) override { return Scalar(std::to_string(val)); }
-    bool number_float(number_float_t, const string_t& s) override { return Scalar(s); }
+    bool null() override { return scalar(std::string()); }
+    bool boolean(bool val) override { return scalar(val ? "true" : "false"); }
+    bool number_integer(number_integer_t val) override { return scalar(std::to_string(val)); }
+    bool number_unsigned(number_unsigned_t val) override { return scalar(std::to_string(val)); }
+    bool number_float(number_float_t, const string_t& s) override { return scalar(s); }
     bool string(string_t& val) override;
     bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Open(false); }
+    bool start_object(std::size_t) override { return open(false); }
     bool key(string_t& val) override
     {
         if (val.size() > kLongestValue)
-            return TooLong();
+            return tooLong();
         m_key = val;
         return true;
     }
     bool end_object() override;
-    bool start_array(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return open(true); }
     bool end_array() override;
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& ex) override;
 
     // Makes the notes of the nodes read before their formats were known.
-    bool MakeRemainingNotes();
+    bool makeRemainingNotes();
 
 private:
     enum class Where
@@ -707,21 +707,21 @@ private:
         Skipped,
     };
 
-    Where Here() const { return m_stack.empty() ? Where::Root : m_stack.back(); }
-    bool Scalar(std::string value);
-    bool Refuse(const QString& message)
+    Where here() const { return m_stack.empty() ? Where::Root : m_stack.back(); }
+    bool scalar(std::string value);
+    bool refuse(const QString& message)
     {
         error.message = message;
         return false;
     }
-    bool Open(bool isArray);
-    bool TooLong()
+    bool open(bool isArray);
+    bool tooLong()
     {
         m_input.locate(m_input.offset(), error.line, error.column);
-        return Refuse(TooLongMessage());
+        return refuse(tooLongMessage());
     }
-    int Intern(const std::string& uid);
-    bool MakeNoteOf(TreeLineNode& node);
+    int intern(const std::string& uid);
+    bool makeNoteOf(TreeLineNode& node);
 
     JsonInput& m_input;
     std::vector<std::unique_ptr<char[]>> m_uidBlocks;
@@ -733,7 +733,7 @@ private:
     QHash<QString, int> m_formatIndex;
 };
 
-int TreeLineSax::Intern(const std::string& uid)
+int TreeLineSax::intern(const std::string& uid)
 {
     const QByteArrayView key(uid.data(), static_cast<qsizetype>(uid.size()));
     if (const auto it = uids.constFind(key); it != uids.constEnd())
@@ -759,73 +759,73 @@ int TreeLineSax::Intern(const std::string& uid)
 bool TreeLineSax::string(string_t& val)
 {
     if (val.size() > kLongestValue)
-        return TooLong();
-    switch (Here()) {
+        return tooLong();
+    switch (here()) {
     case Where::Format:
         if (m_key == "formatname")
-            formats.back().name = FromUtf8(val);
+            formats.back().name = fromUtf8(val);
         else if (m_key == "titleline")
-            formats.back().titleLine = FromUtf8(val);
+            formats.back().titleLine = fromUtf8(val);
         return true;
     case Where::Field: {
         TreeLineField& field = formats.back().fields.back();
         if (m_key == "fieldname")
             field.name = val;
         else if (m_key == "fieldtype")
-            field.type = FromUtf8(val);
+            field.type = fromUtf8(val);
         else if (m_key == "format")
-            field.format = FromUtf8(val);
+            field.format = fromUtf8(val);
         else if (m_key == "prefix")
             field.prefix = val;
         else if (m_key == "suffix")
             field.suffix = val;
         else if (m_key == "resulttype")
-            field.resultType = FromUtf8(val);
+            field.resultType = fromUtf8(val);
         return true;
     }
     case Where::Node:
         if (m_key == "uid")
-            nodes.back().uid = Intern(val);
+            nodes.back().uid = intern(val);
         else if (m_key == "format")
             nodes.back().format = val; // a copy: taking the parser's buffer would keep its size
         return true;
     case Where::Children:
-        nodes.back().children.push_back(Intern(val));
+        nodes.back().children.push_back(intern(val));
         return true;
     case Where::TopNodes:
-        topNodes.push_back(Intern(val));
+        topNodes.push_back(intern(val));
         return true;
     default:
         // A copy of exactly its size; the parser keeps its own buffer for the next string.
-        return Scalar(val);
+        return scalar(val);
     }
 }
 
-bool TreeLineSax::Scalar(std::string value)
+bool TreeLineSax::scalar(std::string value)
 {
-    switch (Here()) {
+    switch (here()) {
     case Where::Root:
-        return Refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
+        return refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
     case Where::Data:
         nodes.back().data.emplace_back(m_key, std::move(value));
         return true;
     case Where::Children:
     case Where::TopNodes:
-        return Refuse(QStringLiteral("A node is named by something other than its id."));
+        return refuse(QStringLiteral("A node is named by something other than its id."));
     default:
         return true;
     }
 }
 
-bool TreeLineSax::Open(bool isArray)
+bool TreeLineSax::open(bool isArray)
 {
     Where next = Where::Skipped;
-    const Where here = Here();
+    const Where here = this->here();
     if (here == Where::Skipped) {
         next = Where::Skipped;
     } else if (here == Where::Root) {
         if (isArray)
-            return Refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
+            return refuse(QStringLiteral("This is not a TreeLine file: it holds no JSON object."));
         next = Where::Top;
     } else if (here == Where::Top && isArray && m_key == "formats") {
         next = Where::Formats;
@@ -853,7 +853,7 @@ bool TreeLineSax::Open(bool isArray)
         next = Where::TopNodes;
         sawTopNodes = true;
     } else if (here == Where::Children || here == Where::TopNodes) {
-        return Refuse(QStringLiteral("A node is named by something other than its id."));
+        return refuse(QStringLiteral("A node is named by something other than its id."));
     }
     m_stack.push_back(next);
     return true;
@@ -861,18 +861,18 @@ bool TreeLineSax::Open(bool isArray)
 
 bool TreeLineSax::end_object()
 {
-    const Where closed = Here();
+    const Where closed = here();
     m_stack.pop_back();
     if (closed == Where::Node && m_formatsReady)
-        return MakeNoteOf(nodes.back());
+        return makeNoteOf(nodes.back());
     return true;
 }
 
 bool TreeLineSax::end_array()
 {
-    if (Here() == Where::Formats) {
+    if (here() == Where::Formats) {
         for (TreeLineFormat& format : formats) {
-            format.Prepare();
+            format.prepare();
             m_formatIndex.insert(format.name, static_cast<int>(&format - formats.data()));
         }
         m_formatsReady = true;
@@ -881,36 +881,36 @@ bool TreeLineSax::end_array()
     return true;
 }
 
-bool TreeLineSax::MakeNoteOf(TreeLineNode& node)
+bool TreeLineSax::makeNoteOf(TreeLineNode& node)
 {
-    const QString name = FromUtf8(node.format);
+    const QString name = fromUtf8(node.format);
     const auto format = m_formatIndex.constFind(name);
     if (format == m_formatIndex.constEnd()) {
-        const QString uid = node.uid >= 0 ? UidName(node.uid) : QString();
-        return Refuse(QStringLiteral("The node \u201C%1\u201D has the format \u201C%2\u201D, which "
+        const QString uid = node.uid >= 0 ? uidName(node.uid) : QString();
+        return refuse(QStringLiteral("The node \u201C%1\u201D has the format \u201C%2\u201D, which "
                                      "the file does not define.")
                           .arg(uid.left(80), name.left(80)));
     }
-    budget.SetInput(m_input.offset());
-    const qint64 room = qMax<qint64>(0, budget.Limit() - budget.Used()) / 2;
-    node.note = MakeNote(formats[static_cast<size_t>(*format)], node, static_cast<size_t>(room));
-    if (!node.note || !budget.Add(*node.note))
-        return Refuse(QStringLiteral("The file is too large an outline: ") + budget.Message());
+    budget.setInput(m_input.offset());
+    const qint64 room = qMax<qint64>(0, budget.limit() - budget.used()) / 2;
+    node.note = makeNote(formats[static_cast<size_t>(*format)], node, static_cast<size_t>(room));
+    if (!node.note || !budget.add(*node.note))
+        return refuse(QStringLiteral("The file is too large an outline: ") + budget.message());
     std::vector<std::pair<std::string, std::string>>().swap(node.data);
     return true;
 }
 
-bool TreeLineSax::MakeRemainingNotes()
+bool TreeLineSax::makeRemainingNotes()
 {
     if (!m_formatsReady) {
         m_formatsReady = true;
         for (TreeLineFormat& format : formats) {
-            format.Prepare();
+            format.prepare();
             m_formatIndex.insert(format.name, static_cast<int>(&format - formats.data()));
         }
     }
     for (TreeLineNode& node : nodes) {
-        if (!node.note && !MakeNoteOf(node))
+        if (!node.note && !makeNoteOf(node))
             return false;
     }
     return true;
@@ -933,7 +933,7 @@ bool TreeLineSax::parse_error(std::size_t position, const std::string&,
 
 // Lays the notes out as TreeLine shows the nodes, depth first without recursion. A node shown
 // again elsewhere gets a copy of its note; a node met again below itself is a cycle and refused.
-bool BuildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
+bool buildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
 {
     std::vector<int> nodeOfUid(sax.uidNames.size(), -1);
     for (size_t n = 0; n < sax.nodes.size(); ++n) {
@@ -941,7 +941,7 @@ bool BuildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
         if (uid >= 0 && nodeOfUid[static_cast<size_t>(uid)] < 0)
             nodeOfUid[static_cast<size_t>(uid)] = static_cast<int>(n);
     }
-    auto quoted = [&](int uid) { return QStringLiteral("\u201C%1\u201D").arg(sax.UidName(uid)); };
+    auto quoted = [&](int uid) { return QStringLiteral("\u201C%1\u201D").arg(sax.uidName(uid)); };
     auto find = [&](int uid, const TreeLineNode* parent, int& found) {
         found = nodeOfUid[static_cast<size_t>(uid)];
         if (found >= 0)
@@ -962,7 +962,7 @@ bool BuildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
     std::vector<Open> path;
     std::vector<bool> onPath(sax.nodes.size(), false);
     std::vector<const Note*> placed(sax.nodes.size(), nullptr);
-    const qsizetype notesBefore = nodes.GetCount();
+    const qsizetype notesBefore = nodes.count();
     const qsizetype mostNotes =
         qMax(kMostNotesAnyway, kMostNotesPerNode * static_cast<qsizetype>(sax.nodes.size()));
     auto enter = [&](int n) {
@@ -972,7 +972,7 @@ bool BuildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
                                 .arg(quoted(sax.nodes[at].uid));
             return false;
         }
-        if (nodes.GetCount() - notesBefore >= mostNotes) {
+        if (nodes.count() - notesBefore >= mostNotes) {
             error.message = QStringLiteral("The outline would hold more than %L1 notes: nodes "
                                            "shown under several parents repeat too often.")
                                 .arg(mostNotes);
@@ -981,17 +981,17 @@ bool BuildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
         std::unique_ptr<Note> note = std::move(sax.nodes[at].note);
         if (!note) {
             note = std::make_unique<Note>();
-            note->CopyFrom(*placed[at]);
+            note->copyFrom(*placed[at]);
             // A copy shares its texts in memory, but the document holds each in full.
-            if (!sax.budget.Add(*note)) {
+            if (!sax.budget.add(*note)) {
                 error.message =
-                    QStringLiteral("The file is too large an outline: ") + sax.budget.Message();
+                    QStringLiteral("The file is too large an outline: ") + sax.budget.message();
                 return false;
             }
         }
-        note->SetLevel(static_cast<quint32>(path.size() + 1));
+        note->setLevel(static_cast<quint32>(path.size() + 1));
         placed[at] = note.get();
-        nodes.AddTail(std::move(note));
+        nodes.addTail(std::move(note));
         onPath[at] = true;
         path.push_back({n, 0});
         return true;
@@ -1019,7 +1019,7 @@ bool BuildOutline(TreeLineSax& sax, NoteList& nodes, OutlineReadError& error)
 
 } // namespace
 
-bool ReadTreeLine(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readTreeLine(QIODevice& in, const QString& sourceName, NoteList& nodes,
                   OutlineReadError& error)
 {
     Q_UNUSED(sourceName);
@@ -1047,7 +1047,7 @@ bool ReadTreeLine(QIODevice& in, const QString& sourceName, NoteList& nodes,
             QStringLiteral("This is not a TreeLine file: %1").arg(QString::fromUtf8(ex.what()));
     }
     if (input.failure() != JsonInput::Failure::None) {
-        error.message = InputFailureMessage(input);
+        error.message = inputFailureMessage(input);
         if (input.failure() == JsonInput::Failure::ValueTooLong)
             input.locate(input.tooLongAt(), error.line, error.column);
         return false;
@@ -1062,9 +1062,9 @@ bool ReadTreeLine(QIODevice& in, const QString& sourceName, NoteList& nodes,
                                                : QStringLiteral("\u201Ctopnodes\u201D"));
         return false;
     }
-    if (!sax.MakeRemainingNotes()) {
+    if (!sax.makeRemainingNotes()) {
         error = sax.error;
         return false;
     }
-    return BuildOutline(sax, nodes, error);
+    return buildOutline(sax, nodes, error);
 }

@@ -7,5 +7,5 @@
 // note in the order TreeLine shows them (a node shown under several parents becomes a note under
 // each), the title as TreeLine shows it, the other fields as the note's text. An encrypted file
 // is refused. The signature of every outline reader (see OutlineReader.h).
-bool ReadTreeLine(QIODevice& in, const QString& sourceName, NoteList& nodes,
+bool readTreeLine(QIODevice& in, const QString& sourceName, NoteList& nodes,
                   OutlineReadError& error);

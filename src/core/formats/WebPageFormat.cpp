@@ -39,15 +39,15 @@ constexpr char kStyle[] =
     "@media (prefers-color-scheme:dark){body{color:#e3e3e3;background:#151515}"
     "a{color:#8ab4f8}nav{border-color:#444}}\n";
 
-void Number(FormatOutput& out, quint64 n)
+void number(FormatOutput& out, quint64 n)
 {
     char digits[24];
     const char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    out.Ascii(digits, end - digits);
+    out.ascii(digits, end - digits);
 }
 
 // Whether a unit goes out as it is: neither markup, nor a control character, nor a surrogate.
-constexpr bool IsPlain(char16_t c)
+constexpr bool isPlain(char16_t c)
 {
     return c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\'' &&
            (c < 0x7F || c > 0x9F) && !QChar::isSurrogate(c);
@@ -56,7 +56,7 @@ constexpr bool IsPlain(char16_t c)
 // `s` as HTML text: markup escaped, CR LF and CR as LF, a lone surrogate as U+FFFD, and other
 // control characters than the tab and the line feed left out (and counted). Runs of plain
 // characters go to the encoder whole.
-void WriteEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
+void writeEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
 {
     const char16_t* p = s.utf16();
     const char16_t* const end = p + s.size();
@@ -87,9 +87,9 @@ void WriteEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
             break;
 #endif
         const char16_t c = *p;
-        if (IsPlain(c)) {
+        if (isPlain(c)) {
             // A word in another script is gone through here unit by unit, not eight at a time.
-            for (++p; c >= 0x80 && p != end && *p >= 0x80 && IsPlain(*p);)
+            for (++p; c >= 0x80 && p != end && *p >= 0x80 && isPlain(*p);)
                 ++p;
             continue;
         }
@@ -98,140 +98,140 @@ void WriteEscaped(FormatOutput& out, QStringView s, qint64& leftOut)
             continue;
         }
         if (p != run)
-            out.Utf8(QStringView(run, p));
+            out.utf8(QStringView(run, p));
         ++p;
         switch (c) {
         case u'&':
-            out.Ascii("&amp;");
+            out.ascii("&amp;");
             break;
         case u'<':
-            out.Ascii("&lt;");
+            out.ascii("&lt;");
             break;
         case u'>':
-            out.Ascii("&gt;");
+            out.ascii("&gt;");
             break;
         case u'"':
-            out.Ascii("&quot;");
+            out.ascii("&quot;");
             break;
         case u'\'':
-            out.Ascii("&#39;");
+            out.ascii("&#39;");
             break;
         case u'\t':
         case u'\n':
-            out.Char(char(c));
+            out.putChar(char(c));
             break;
         case u'\r':
-            out.Char('\n');
+            out.putChar('\n');
             if (p != end && *p == u'\n')
                 ++p;
             break;
         default:
             if (QChar::isSurrogate(c))
-                out.Ascii("\xEF\xBF\xBD");
+                out.ascii("\xEF\xBF\xBD");
             else
                 ++leftOut;
         }
         run = p;
     }
     if (p != run)
-        out.Utf8(QStringView(run, p));
+        out.utf8(QStringView(run, p));
 }
 
 // The class of a row indented by `steps` (none for 0).
-void IndentClass(FormatOutput& out, const char* prefix, quint32 steps)
+void indentClass(FormatOutput& out, const char* prefix, quint32 steps)
 {
     if (steps == 0)
         return;
-    out.Ascii(" class=\"");
-    out.Ascii(prefix, 1);
-    Number(out, qMin(steps, kMostIndent));
-    out.Char('"');
+    out.ascii(" class=\"");
+    out.ascii(prefix, 1);
+    number(out, qMin(steps, kMostIndent));
+    out.putChar('"');
 }
 
 } // namespace
 
-bool WriteWebPage(const NoteList& nodes, const QString& title, QIODevice& device, QString& error,
+bool writeWebPage(const NoteList& nodes, const QString& title, QIODevice& device, QString& error,
                   qint64& leftOut)
 {
     leftOut = 0;
     // A title is written twice: what it loses is counted in the headings only.
     qint64 again = 0;
-    const std::vector<quint32> depths = OutlineModel::ShapeFromLevels(nodes, false);
+    const std::vector<quint32> depths = OutlineModel::shapeFromLevels(nodes, false);
     const QString name = title.isEmpty() ? QStringLiteral("Notes") : title;
     FormatOutput out(device);
-    out.Ascii("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+    out.ascii("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
               "<title>");
-    WriteEscaped(out, name, again);
-    out.Ascii("</title>\n");
-    out.Ascii(kStyle);
+    writeEscaped(out, name, again);
+    out.ascii("</title>\n");
+    out.ascii(kStyle);
     // The indents: t1.. in the contents, i1.. for the headings deeper than h6 and their texts.
     for (quint32 step = 1; step <= kMostIndent; ++step) {
-        out.Ascii("nav .t");
-        Number(out, step);
-        out.Ascii("{padding-left:");
-        Number(out, step);
-        out.Ascii("em}.i");
-        Number(out, step);
-        out.Ascii("{margin-left:");
-        Number(out, step);
-        out.Ascii("em}\n");
+        out.ascii("nav .t");
+        number(out, step);
+        out.ascii("{padding-left:");
+        number(out, step);
+        out.ascii("em}.i");
+        number(out, step);
+        out.ascii("{margin-left:");
+        number(out, step);
+        out.ascii("em}\n");
     }
-    out.Ascii("</style>\n</head>\n<body>\n<header><p class=\"title\">");
-    WriteEscaped(out, name, again);
-    out.Ascii("</p></header>\n");
+    out.ascii("</style>\n</head>\n<body>\n<header><p class=\"title\">");
+    writeEscaped(out, name, again);
+    out.ascii("</p></header>\n");
 
-    if (!nodes.IsEmpty()) {
-        out.Ascii("<nav aria-label=\"Contents\">\n<ul>\n");
+    if (!nodes.isEmpty()) {
+        out.ascii("<nav aria-label=\"Contents\">\n<ul>\n");
         qsizetype i = 0;
         for (const Note& node : nodes) {
             const quint32 depth = qMax(depths[size_t(i++)], 1u);
-            out.Ascii("<li");
-            IndentClass(out, "t", depth - 1);
-            out.Ascii("><a href=\"#n");
-            Number(out, quint64(i));
-            out.Ascii("\">");
-            if (node.GetTitle().isEmpty())
-                out.Ascii("(untitled)");
+            out.ascii("<li");
+            indentClass(out, "t", depth - 1);
+            out.ascii("><a href=\"#n");
+            number(out, quint64(i));
+            out.ascii("\">");
+            if (node.title().isEmpty())
+                out.ascii("(untitled)");
             else
-                WriteEscaped(out, node.GetTitle(), again);
-            out.Ascii("</a></li>\n");
-            if (!out.FlushIfFull(error))
+                writeEscaped(out, node.title(), again);
+            out.ascii("</a></li>\n");
+            if (!out.flushIfFull(error))
                 return false;
         }
-        out.Ascii("</ul>\n</nav>\n");
+        out.ascii("</ul>\n</nav>\n");
     }
 
-    out.Ascii("<main>\n");
+    out.ascii("<main>\n");
     qsizetype i = 0;
     for (const Note& node : nodes) {
         const quint32 depth = qMax(depths[size_t(i++)], 1u);
         const char level = char('0' + qMin(depth, kDeepestHeading));
         const quint32 indent = depth > kDeepestHeading ? depth - kDeepestHeading : 0;
-        out.Ascii("<h");
-        out.Char(level);
-        out.Ascii(" id=\"n");
-        Number(out, quint64(i));
-        out.Char('"');
-        IndentClass(out, "i", indent);
-        out.Char('>');
-        WriteEscaped(out, node.GetTitle(), leftOut);
-        out.Ascii("</h");
-        out.Char(level);
-        out.Ascii(">\n");
-        if (!node.GetText().isEmpty()) {
-            out.Ascii("<div class=\"text");
+        out.ascii("<h");
+        out.putChar(level);
+        out.ascii(" id=\"n");
+        number(out, quint64(i));
+        out.putChar('"');
+        indentClass(out, "i", indent);
+        out.putChar('>');
+        writeEscaped(out, node.title(), leftOut);
+        out.ascii("</h");
+        out.putChar(level);
+        out.ascii(">\n");
+        if (!node.text().isEmpty()) {
+            out.ascii("<div class=\"text");
             if (indent > 0) {
-                out.Ascii(" i");
-                Number(out, qMin(indent, kMostIndent));
+                out.ascii(" i");
+                number(out, qMin(indent, kMostIndent));
             }
-            out.Ascii("\">");
-            WriteEscaped(out, node.GetText(), leftOut);
-            out.Ascii("</div>\n");
+            out.ascii("\">");
+            writeEscaped(out, node.text(), leftOut);
+            out.ascii("</div>\n");
         }
-        if (!out.FlushIfFull(error))
+        if (!out.flushIfFull(error))
             return false;
     }
-    out.Ascii("</main>\n</body>\n</html>\n");
-    return out.Finish(error);
+    out.ascii("</main>\n</body>\n</html>\n");
+    return out.finish(error);
 }

@@ -16,5 +16,5 @@ class QIODevice;
 // control characters other than the tab and line breaks are left out and counted in `leftOut`.
 // Heading numbers are not written: the headings carry the levels. The notes are anchored as
 // "n1", "n2", ... in outline order.
-bool WriteWebPage(const NoteList& nodes, const QString& title, QIODevice& out, QString& error,
+bool writeWebPage(const NoteList& nodes, const QString& title, QIODevice& out, QString& error,
                   qint64& leftOut);

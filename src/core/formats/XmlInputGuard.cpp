@@ -11,7 +11,7 @@ XmlInputGuard::XmlInputGuard(QIODevice& in, qint64 longestTag) : m_in(in), m_lon
 
 qint64 XmlInputGuard::readData(char* data, qint64 maxSize)
 {
-    if (Refused())
+    if (refused())
         return -1;
     const qint64 got = m_in.read(data, maxSize);
     if (got <= 0)

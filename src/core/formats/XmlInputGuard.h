@@ -8,7 +8,7 @@
 // An XML document's bytes as the XML reader takes them, counted and watched: an element with more
 // than kImportMostAttributes attributes, or (where a limit is given) a tag longer than
 // `longestTag` bytes, is refused as it comes in, before the reader has taken it whole. The
-// reader then sees a read error; Refusal() says why, as words that follow the document's name
+// reader then sees a read error; refusal() says why, as words that follow the document's name
 // ("has an element with ...").
 class XmlInputGuard : public QIODevice
 {
@@ -16,11 +16,11 @@ public:
     explicit XmlInputGuard(QIODevice& in, qint64 longestTag = 0);
     bool isSequential() const override { return true; }
     // The bytes passed on so far.
-    qint64 BytesRead() const { return m_read; }
-    bool Refused() const { return !m_refusal.isEmpty(); }
-    const QString& Refusal() const { return m_refusal; }
+    qint64 bytesRead() const { return m_read; }
+    bool refused() const { return !m_refusal.isEmpty(); }
+    const QString& refusal() const { return m_refusal; }
     // The line (from 1) the refused tag starts on.
-    qint64 RefusedLine() const { return m_tagLine; }
+    qint64 refusedLine() const { return m_tagLine; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;

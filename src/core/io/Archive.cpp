@@ -29,7 +29,7 @@ constexpr char16_t kCp1252High[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString FromCp1252(const char* bytes, qsizetype length)
+QString fromCp1252(const char* bytes, qsizetype length)
 {
     const void* zero = std::memchr(bytes, 0, static_cast<size_t>(length));
     if (zero)
@@ -60,17 +60,17 @@ Archive::~Archive() = default;
 
 // --- storing
 
-void Archive::ReserveBuffer(qsizetype count)
+void Archive::reserveBuffer(qsizetype count)
 {
     if (m_used + count > kStoreBufferSize)
-        Flush();
+        flush();
 }
 
-void Archive::Put(const void* bytes, qsizetype count)
+void Archive::put(const void* bytes, qsizetype count)
 {
     const char* src = static_cast<const char*>(bytes);
     while (count > 0) {
-        ReserveBuffer(1);
+        reserveBuffer(1);
         const qsizetype room = kStoreBufferSize - m_used;
         const qsizetype chunk = qMin(room, count);
         std::memcpy(m_buffer.get() + m_used, src, static_cast<size_t>(chunk));
@@ -80,7 +80,7 @@ void Archive::Put(const void* bytes, qsizetype count)
     }
 }
 
-void Archive::Flush()
+void Archive::flush()
 {
     if (m_used == 0)
         return;
@@ -90,91 +90,91 @@ void Archive::Flush()
     m_used = 0;
 }
 
-void Archive::WriteByte(quint8 value)
+void Archive::writeByte(quint8 value)
 {
-    ReserveBuffer(1);
+    reserveBuffer(1);
     m_buffer[static_cast<size_t>(m_used++)] = static_cast<char>(value);
 }
 
-void Archive::WriteWord(quint16 value)
+void Archive::writeWord(quint16 value)
 {
-    ReserveBuffer(2);
+    reserveBuffer(2);
     qToLittleEndian(value, m_buffer.get() + m_used);
     m_used += 2;
 }
 
-void Archive::WriteDWord(quint32 value)
+void Archive::writeDWord(quint32 value)
 {
-    ReserveBuffer(4);
+    reserveBuffer(4);
     qToLittleEndian(value, m_buffer.get() + m_used);
     m_used += 4;
 }
 
-void Archive::WriteString(const QString& value)
+void Archive::writeString(const QString& value)
 {
-    WriteStringLength(static_cast<quint64>(value.size()));
+    writeStringLength(static_cast<quint64>(value.size()));
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    Put(value.constData(), value.size() * 2);
+    put(value.constData(), value.size() * 2);
 #else
     for (QChar c : value)
-        WriteWord(c.unicode());
+        writeWord(c.unicode());
 #endif
 }
 
-void Archive::WriteStringLength(quint64 length)
+void Archive::writeStringLength(quint64 length)
 {
     // Checked before a byte is written: a wrong length would make the rest of the file garbage.
     if (length > kMaxLength)
         throw ArchiveLimitException();
-    WriteByte(0xFF);
-    WriteWord(0xFFFE);
+    writeByte(0xFF);
+    writeWord(0xFFFE);
     if (length < 0xFF) {
-        WriteByte(static_cast<quint8>(length));
+        writeByte(static_cast<quint8>(length));
     } else {
-        WriteByte(0xFF);
+        writeByte(0xFF);
         if (length < 0xFFFE) {
-            WriteWord(static_cast<quint16>(length));
+            writeWord(static_cast<quint16>(length));
         } else {
-            WriteWord(0xFFFF);
-            WriteDWord(static_cast<quint32>(length));
+            writeWord(0xFFFF);
+            writeDWord(static_cast<quint32>(length));
         }
     }
 }
 
-void Archive::WriteCount(quint64 count)
+void Archive::writeCount(quint64 count)
 {
     if (count > kMaxLength)
         throw ArchiveLimitException();
     if (count < 0xFFFF) {
-        WriteWord(static_cast<quint16>(count));
+        writeWord(static_cast<quint16>(count));
     } else {
-        WriteWord(0xFFFF);
-        WriteDWord(static_cast<quint32>(count));
+        writeWord(0xFFFF);
+        writeDWord(static_cast<quint32>(count));
     }
 }
 
-void Archive::WriteObjectTag(const ArchiveClass& cls)
+void Archive::writeObjectTag(const ArchiveClass& cls)
 {
     const auto known = m_indexOfClass.constFind(&cls);
     if (known == m_indexOfClass.constEnd()) {
-        WriteWord(kNewClassTag);
-        WriteWord(cls.schema);
+        writeWord(kNewClassTag);
+        writeWord(cls.schema);
         const auto nameLength = static_cast<quint16>(std::strlen(cls.name));
-        WriteWord(nameLength);
-        Put(cls.name, nameLength);
+        writeWord(nameLength);
+        put(cls.name, nameLength);
         m_indexOfClass.insert(&cls, static_cast<quint32>(m_nextIndex++));
     } else if (*known < kBigObjectTag) {
-        WriteWord(static_cast<quint16>(kClassTag | *known));
+        writeWord(static_cast<quint16>(kClassTag | *known));
     } else {
-        WriteWord(kBigObjectTag);
-        WriteDWord(kBigClassTag | *known);
+        writeWord(kBigObjectTag);
+        writeDWord(kBigClassTag | *known);
     }
     ++m_nextIndex; // the object that follows
 }
 
 // --- loading
 
-bool Archive::Refill()
+bool Archive::refill()
 {
     if (!m_source || m_sourceLeft == 0)
         return false;
@@ -198,34 +198,34 @@ bool Archive::Refill()
     return true;
 }
 
-void Archive::Need(qsizetype bytes)
+void Archive::need(qsizetype bytes)
 {
     while (m_end - m_cur < bytes) {
-        if (!Refill())
+        if (!refill())
             throw ArchiveException();
     }
 }
 
-bool Archive::AtEnd()
+bool Archive::atEnd()
 {
-    return m_cur == m_end && !Refill();
+    return m_cur == m_end && !refill();
 }
 
-qint64 Archive::KnownBytesLeft() const
+qint64 Archive::knownBytesLeft() const
 {
     if (m_sourceLeft < 0)
         return -1;
     return (m_end - m_cur) + m_sourceLeft;
 }
 
-void Archive::CheckAvailable(qint64 count) const
+void Archive::checkAvailable(qint64 count) const
 {
-    const qint64 left = KnownBytesLeft();
+    const qint64 left = knownBytesLeft();
     if (left >= 0 && count > left)
         throw ArchiveException();
 }
 
-void Archive::ReadInto(char* out, qint64 count)
+void Archive::readInto(char* out, qint64 count)
 {
     const qint64 buffered = qMin<qint64>(count, m_end - m_cur);
     std::memcpy(out, m_cur, static_cast<size_t>(buffered));
@@ -245,61 +245,61 @@ void Archive::ReadInto(char* out, qint64 count)
         count -= got;
     }
     if (count > 0) {
-        Need(count);
+        need(count);
         std::memcpy(out, m_cur, static_cast<size_t>(count));
         m_cur += count;
     }
 }
 
-quint8 Archive::ReadByte()
+quint8 Archive::readByte()
 {
-    Need(1);
+    need(1);
     return static_cast<quint8>(*m_cur++);
 }
 
-quint16 Archive::ReadWord()
+quint16 Archive::readWord()
 {
-    Need(2);
+    need(2);
     const auto value = qFromLittleEndian<quint16>(m_cur);
     m_cur += 2;
     return value;
 }
 
-quint32 Archive::ReadDWord()
+quint32 Archive::readDWord()
 {
-    Need(4);
+    need(4);
     const auto value = qFromLittleEndian<quint32>(m_cur);
     m_cur += 4;
     return value;
 }
 
-QString Archive::ReadString()
+QString Archive::readString()
 {
     // A length field is a BYTE, widened to a WORD when the byte is 0xFF and to a DWORD when the
     // WORD is 0xFFFF. The WORD 0xFFFE marks a string of 16-bit characters; its real length follows.
     bool wide = false;
     quint32 length = 0;
     for (;;) {
-        const quint8 b = ReadByte();
+        const quint8 b = readByte();
         if (b < 0xFF) {
             length = b;
             break;
         }
-        const quint16 w = ReadWord();
+        const quint16 w = readWord();
         if (w == 0xFFFE) {
             if (wide)
                 throw ArchiveException(); // we never write a second marker
             wide = true;
             continue;
         }
-        length = (w < 0xFFFF) ? w : ReadDWord();
+        length = (w < 0xFFFF) ? w : readDWord();
         break;
     }
 
     if (!wide) {
-        CheckAvailable(length);
+        checkAvailable(length);
         if (m_end - m_cur >= qsizetype(length)) {
-            QString result = FromCp1252(m_cur, length);
+            QString result = fromCp1252(m_cur, length);
             m_cur += length;
             return result;
         }
@@ -307,24 +307,24 @@ QString Archive::ReadString()
         for (qint64 done = 0; done < qint64(length);) {
             const qint64 step = qMin<qint64>(length - done, qMax(done, kFirstStringStep));
             bytes.resize(done + step);
-            ReadInto(bytes.data() + done, step);
+            readInto(bytes.data() + done, step);
             done += step;
         }
-        return FromCp1252(bytes.constData(), bytes.size());
+        return fromCp1252(bytes.constData(), bytes.size());
     }
 
     const qint64 byteLength = qint64(length) * 2;
-    CheckAvailable(byteLength);
+    checkAvailable(byteLength);
     QString result;
-    if (m_end - m_cur >= byteLength || KnownBytesLeft() >= 0) {
+    if (m_end - m_cur >= byteLength || knownBytesLeft() >= 0) {
         // The bytes are there (or the size says they can be): read them straight into place.
         result = QString(qsizetype(length), Qt::Uninitialized); // exactly this size
-        ReadInto(reinterpret_cast<char*>(result.data()), byteLength);
+        readInto(reinterpret_cast<char*>(result.data()), byteLength);
     } else {
         for (qint64 done = 0; done < qint64(length);) {
             const qint64 step = qMin<qint64>(length - done, qMax(done, kFirstStringStep));
             result.resize(done + step);
-            ReadInto(reinterpret_cast<char*>(result.data() + done), step * 2);
+            readInto(reinterpret_cast<char*>(result.data() + done), step * 2);
             done += step;
         }
         result.squeeze();
@@ -336,13 +336,13 @@ QString Archive::ReadString()
     return result;
 }
 
-quint32 Archive::ReadCount()
+quint32 Archive::readCount()
 {
-    const quint16 count = ReadWord();
-    return count != 0xFFFF ? count : ReadDWord();
+    const quint16 count = readWord();
+    return count != 0xFFFF ? count : readDWord();
 }
 
-void Archive::CheckClassIndex(quint32 index, const ArchiveClass& cls) const
+void Archive::checkClassIndex(quint32 index, const ArchiveClass& cls) const
 {
     // Index 0 and numbers not yet given out name nothing; an index that belongs to an object is
     // not a class either.
@@ -352,15 +352,15 @@ void Archive::CheckClassIndex(quint32 index, const ArchiveClass& cls) const
         throw ArchiveException();
 }
 
-void Archive::ReadObjectTag(const ArchiveClass& cls)
+void Archive::readObjectTag(const ArchiveClass& cls)
 {
-    const quint16 tag = ReadWord();
+    const quint16 tag = readWord();
     if (tag == kNewClassTag) {
-        const quint16 schema = ReadWord();
-        const quint16 nameLength = ReadWord();
+        const quint16 schema = readWord();
+        const quint16 nameLength = readWord();
         if (nameLength >= kMaxClassNameLength)
             throw ArchiveException();
-        Need(nameLength);
+        need(nameLength);
         const QByteArray name(m_cur, nameLength);
         m_cur += nameLength;
         if (name != cls.name || schema != cls.schema)
@@ -368,12 +368,12 @@ void Archive::ReadObjectTag(const ArchiveClass& cls)
         m_classByIndex.insert(static_cast<quint32>(m_nextIndex), &cls);
         ++m_nextIndex;
     } else if (tag == kBigObjectTag) {
-        const quint32 big = ReadDWord();
+        const quint32 big = readDWord();
         if (!(big & kBigClassTag))
             throw ArchiveException(); // a back reference to an object already read
-        CheckClassIndex(big & ~kBigClassTag, cls);
+        checkClassIndex(big & ~kBigClassTag, cls);
     } else if (tag & kClassTag) {
-        CheckClassIndex(tag & ~kClassTag, cls);
+        checkClassIndex(tag & ~kClassTag, cls);
     } else {
         // kNullTag, or a back reference to an object already read: neither can be a new note.
         Q_UNUSED(kNullTag);

@@ -51,62 +51,62 @@ public:
     Archive(const char* data, qsizetype size);
     // Loads from `source.device`, open for reading, in blocks.
     explicit Archive(LoadFrom source);
-    // Stores to `device`, which must be open for writing. Call Flush() when done.
+    // Stores to `device`, which must be open for writing. Call flush() when done.
     explicit Archive(QIODevice* device);
     ~Archive();
 
     Archive(const Archive&) = delete;
     Archive& operator=(const Archive&) = delete;
 
-    bool IsStoring() const { return m_device != nullptr; }
-    bool IsLoading() const { return m_device == nullptr; }
+    bool isStoring() const { return m_device != nullptr; }
+    bool isLoading() const { return m_device == nullptr; }
 
     // --- storing
-    void WriteByte(quint8 value);
-    void WriteWord(quint16 value);
-    void WriteDWord(quint32 value);
-    void WriteLong(qint32 value) { WriteDWord(static_cast<quint32>(value)); }
+    void writeByte(quint8 value);
+    void writeWord(quint16 value);
+    void writeDWord(quint32 value);
+    void writeLong(qint32 value) { writeDWord(static_cast<quint32>(value)); }
     // A string, always in the 16-bit form.
-    void WriteString(const QString& value);
-    // The length prefix of a 16-bit string of `length` characters, as WriteString writes it.
-    void WriteStringLength(quint64 length);
+    void writeString(const QString& value);
+    // The length prefix of a 16-bit string of `length` characters, as writeString writes it.
+    void writeStringLength(quint64 length);
     // A list's element count: a WORD, or 0xFFFF and a DWORD.
-    void WriteCount(quint64 count);
+    void writeCount(quint64 count);
     // The tag in front of an object of `cls`: the class record the first time, a reference after.
-    void WriteObjectTag(const ArchiveClass& cls);
+    void writeObjectTag(const ArchiveClass& cls);
     // Hands everything buffered to the device.
-    void Flush();
+    void flush();
 
     // --- loading
-    quint8 ReadByte();
-    quint16 ReadWord();
-    quint32 ReadDWord();
-    qint32 ReadLong() { return static_cast<qint32>(ReadDWord()); }
-    QString ReadString();
-    quint32 ReadCount();
+    quint8 readByte();
+    quint16 readWord();
+    quint32 readDWord();
+    qint32 readLong() { return static_cast<qint32>(readDWord()); }
+    QString readString();
+    quint32 readCount();
     // Reads an object tag and checks that it introduces or names `cls`. Anything else (no object,
     // a back reference to an object, an unknown class, another class) is a format error.
-    void ReadObjectTag(const ArchiveClass& cls);
+    void readObjectTag(const ArchiveClass& cls);
     // Whether the records have no byte left.
-    bool AtEnd();
+    bool atEnd();
     // How many bytes are left at most, or -1 when that is unknown (loading from a pipe).
-    qint64 KnownBytesLeft() const;
+    qint64 knownBytesLeft() const;
 
     // The largest length or count the format can record.
     static constexpr quint64 kMaxLength = 0xFFFFFFFFu;
 
 private:
     // Makes `bytes` (a few, at most the block size) available at m_cur.
-    void Need(qsizetype bytes);
+    void need(qsizetype bytes);
     // Copies the next `count` bytes to `out`, reading large runs straight from the device.
-    void ReadInto(char* out, qint64 count);
+    void readInto(char* out, qint64 count);
     // Refuses a run of `count` bytes when fewer can be left.
-    void CheckAvailable(qint64 count) const;
+    void checkAvailable(qint64 count) const;
     // Reads more of the source into the block after what is still unread; false at its end.
-    bool Refill();
-    void Put(const void* bytes, qsizetype count);
-    void ReserveBuffer(qsizetype count);
-    void CheckClassIndex(quint32 index, const ArchiveClass& cls) const;
+    bool refill();
+    void put(const void* bytes, qsizetype count);
+    void reserveBuffer(qsizetype count);
+    void checkClassIndex(quint32 index, const ArchiveClass& cls) const;
 
     // loading: the unread bytes of the current block are m_cur..m_end
     const char* m_cur = nullptr;

@@ -13,7 +13,7 @@
 
 namespace {
 
-FileOutcome Failure(FileOutcome::Kind kind, FileException::Cause cause = FileException::none)
+FileOutcome failure(FileOutcome::Kind kind, FileException::Cause cause = FileException::none)
 {
     FileOutcome outcome;
     outcome.kind = kind;
@@ -21,60 +21,60 @@ FileOutcome Failure(FileOutcome::Kind kind, FileException::Cause cause = FileExc
     return outcome;
 }
 
-FileOutcome ErrnoFailure(int error)
+FileOutcome errnoFailure(int error)
 {
-    FileException::Cause cause = FileException::CauseFromErrno(error);
+    FileException::Cause cause = FileException::causeFromErrno(error);
     if (cause == FileException::none)
         cause = FileException::genericException;
-    return Failure(FileOutcome::FileError, cause);
+    return failure(FileOutcome::FileError, cause);
 }
 
-FileOutcome NotAFile(const QString& what)
+FileOutcome notAFile(const QString& what)
 {
-    FileOutcome outcome = Failure(FileOutcome::NotAFile);
+    FileOutcome outcome = failure(FileOutcome::NotAFile);
     outcome.what = what;
     return outcome;
 }
 
 // Runs `serialize` on a loading archive over `device`; the outcome of what it threw.
-FileOutcome LoadFrom(QIODevice& device, qint64 size, const std::function<void(Archive&)>& serialize)
+FileOutcome loadFrom(QIODevice& device, qint64 size, const std::function<void(Archive&)>& serialize)
 {
     try {
         errno = 0;
         Archive ar(Archive::LoadFrom{&device, size});
         serialize(ar);
     } catch (const ArchiveException&) {
-        return Failure(FileOutcome::FormatError);
+        return failure(FileOutcome::FormatError);
     } catch (const FileException& e) {
-        return errno != 0 ? ErrnoFailure(errno) : Failure(FileOutcome::FileError, e.GetCause());
+        return errno != 0 ? errnoFailure(errno) : failure(FileOutcome::FileError, e.cause());
     } catch (const std::bad_alloc&) {
-        return Failure(FileOutcome::OutOfMemory);
+        return failure(FileOutcome::OutOfMemory);
     }
     return {};
 }
 
 // Runs `serialize` on a storing archive over `device`, flushed; the outcome of what it threw.
-FileOutcome StoreTo(QIODevice& device, const std::function<void(Archive&)>& serialize)
+FileOutcome storeTo(QIODevice& device, const std::function<void(Archive&)>& serialize)
 {
     try {
         errno = 0;
         Archive ar(&device);
         serialize(ar);
-        ar.Flush();
+        ar.flush();
     } catch (const FileException& e) {
-        return errno != 0 ? ErrnoFailure(errno) : Failure(FileOutcome::FileError, e.GetCause());
+        return errno != 0 ? errnoFailure(errno) : failure(FileOutcome::FileError, e.cause());
     } catch (const ArchiveLimitException&) {
-        return Failure(FileOutcome::TooLarge);
+        return failure(FileOutcome::TooLarge);
     } catch (const std::bad_alloc&) {
-        return Failure(FileOutcome::OutOfMemory);
+        return failure(FileOutcome::OutOfMemory);
     }
     return {};
 }
 
-FileOutcome FromResult(const NativeFileResult& result)
+FileOutcome fromResult(const NativeFileResult& result)
 {
     const auto errnoFailure = [&](FileOutcome::Kind kind) {
-        FileOutcome outcome = ErrnoFailure(result.error);
+        FileOutcome outcome = ::errnoFailure(result.error);
         outcome.kind = kind;
         outcome.error = result.error;
         return outcome;
@@ -83,7 +83,7 @@ FileOutcome FromResult(const NativeFileResult& result)
     case NativeFileResult::Ok:
         return {};
     case NativeFileResult::NotAFile:
-        return NotAFile(result.what);
+        return notAFile(result.what);
     case NativeFileResult::FolderRefusesNewFiles:
         return errnoFailure(FileOutcome::FolderRefusesNewFiles);
     case NativeFileResult::ReadOnlyFile:
@@ -109,16 +109,16 @@ FileOutcome FromResult(const NativeFileResult& result)
 
 // The outcome of a write: the writer's own where it failed, with the copy of the old contents a
 // write in place made.
-FileOutcome FromWrite(const NativeFileResult& result, const FileOutcome& written)
+FileOutcome fromWrite(const NativeFileResult& result, const FileOutcome& written)
 {
     FileOutcome outcome =
-        result.kind == NativeFileResult::CallbackFailed ? written : FromResult(result);
-    if (outcome.IsOk())
+        result.kind == NativeFileResult::CallbackFailed ? written : fromResult(result);
+    if (outcome.isOk())
         outcome.identity = result.identity;
     outcome.digest = result.digest;
-    if (!outcome.IsOk() && !result.backup.isEmpty())
+    if (!outcome.isOk() && !result.backup.isEmpty())
         outcome.backup = QFile::decodeName(result.backup);
-    if (outcome.IsOk() && !result.backupSkipped.isEmpty()) {
+    if (outcome.isOk() && !result.backupSkipped.isEmpty()) {
         outcome.backupSkipped = QFile::decodeName(result.backupSkipped);
         outcome.backupError = result.backupError;
     }
@@ -127,7 +127,7 @@ FileOutcome FromWrite(const NativeFileResult& result, const FileOutcome& written
 
 // A name from a dialog that held bytes the system's encoding could not decode carries U+FFFD in
 // their place, and so names no file: say that, not "not found".
-FileOutcome CheckName(const QString& path, FileOutcome outcome)
+FileOutcome checkName(const QString& path, FileOutcome outcome)
 {
     if (outcome.kind == FileOutcome::FileError && outcome.cause == FileException::fileNotFound &&
         path.contains(QChar::ReplacementCharacter))
@@ -137,9 +137,9 @@ FileOutcome CheckName(const QString& path, FileOutcome outcome)
 
 } // namespace
 
-QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
+QString FileOutcome::message(const QString& fileName, bool loading) const
 {
-    QString message = Describe(fileName, loading);
+    QString message = describe(fileName, loading);
     // A write in place failed part-way: the copy made first is the document as it was.
     if (!backup.isEmpty() && kind != Ok && kind != BackupFailed)
         message += QStringLiteral("\nThe file as it was before this save is kept in %1.")
@@ -147,7 +147,7 @@ QString FileOutcome::GetMessage(const QString& fileName, bool loading) const
     return message;
 }
 
-QString FileOutcome::BackupNote() const
+QString FileOutcome::backupNote() const
 {
     if (backupSkipped.isEmpty())
         return {};
@@ -155,7 +155,7 @@ QString FileOutcome::BackupNote() const
         .arg(QDir::toNativeSeparators(backupSkipped), qt_error_string(backupError));
 }
 
-QString FileOutcome::Describe(const QString& fileName, bool loading) const
+QString FileOutcome::describe(const QString& fileName, bool loading) const
 {
     switch (kind) {
     case Ok:
@@ -170,7 +170,7 @@ QString FileOutcome::Describe(const QString& fileName, bool loading) const
                 return QStringLiteral("%1 cannot be saved: the folder %2 does not exist.")
                     .arg(fileName, QDir::toNativeSeparators(folder.filePath()));
         }
-        return FileException::MessageFor(cause, fileName);
+        return FileException::messageFor(cause, fileName);
     case FormatError:
         return QStringLiteral("Unexpected file format.");
     case FolderRefusesNewFiles:
@@ -235,57 +235,57 @@ QString FileOutcome::Describe(const QString& fileName, bool loading) const
                    : QStringLiteral("Failed to save document.");
 }
 
-FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
+FileOutcome loadArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options)
 {
-    if (path.IsEmpty())
-        return Failure(FileOutcome::FileError, FileException::badPath);
+    if (path.isEmpty())
+        return failure(FileOutcome::FileError, FileException::badPath);
     FileOutcome loaded;
-    const NativeFileResult result = ReadNativeFile(
+    const NativeFileResult result = readNativeFile(
         path,
         [&](QIODevice& device, qint64 size) {
             // A document takes about its file's size in memory (strings are stored as they are
             // held), twice that where they are stored in single bytes, and a little per note more.
             if (size > 0)
-                HeapPolicy::PrepareFor(2 * size + 32 * 1024 * 1024);
-            loaded = LoadFrom(device, size, serialize);
-            return loaded.IsOk();
+                HeapPolicy::prepareFor(2 * size + 32 * 1024 * 1024);
+            loaded = loadFrom(device, size, serialize);
+            return loaded.isOk();
         },
         options);
     FileOutcome outcome =
-        result.kind == NativeFileResult::CallbackFailed ? loaded : FromResult(result);
-    if (outcome.IsOk())
+        result.kind == NativeFileResult::CallbackFailed ? loaded : fromResult(result);
+    if (outcome.isOk())
         outcome.identity = result.identity;
     outcome.digest = result.digest;
     return outcome;
 }
 
-FileOutcome LoadArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
+FileOutcome loadArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options)
 {
-    return CheckName(path, LoadArchiveFile(NativePath::FromString(path), serialize, options));
+    return checkName(path, loadArchiveFile(NativePath::fromString(path), serialize, options));
 }
 
-FileOutcome StoreArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
+FileOutcome storeArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups, const NativeFileIdentity& expected)
 {
-    if (path.IsEmpty())
-        return Failure(FileOutcome::FileError, FileException::badPath);
+    if (path.isEmpty())
+        return failure(FileOutcome::FileError, FileException::badPath);
     // A document is never written into something that is no file, nor directly over itself.
     FileOutcome stored;
     NativeWriteOptions options;
     options.backups = backups;
     options.expected = expected;
-    const NativeFileResult result = WriteNativeFile(path, options, [&](QIODevice& device) {
-        stored = StoreTo(device, serialize);
-        return stored.IsOk();
+    const NativeFileResult result = writeNativeFile(path, options, [&](QIODevice& device) {
+        stored = storeTo(device, serialize);
+        return stored.isOk();
     });
-    return FromWrite(result, stored);
+    return fromWrite(result, stored);
 }
 
-FileOutcome StoreArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
+FileOutcome storeArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups, const NativeFileIdentity& expected)
 {
-    return CheckName(path,
-                     StoreArchiveFile(NativePath::FromString(path), serialize, backups, expected));
+    return checkName(path,
+                     storeArchiveFile(NativePath::fromString(path), serialize, backups, expected));
 }

@@ -57,37 +57,37 @@ struct FileOutcome
     NativeFileIdentity identity;
     QByteArray digest; // of the bytes read or written (see NativeDigest)
 
-    bool IsOk() const { return kind == Ok; }
+    bool isOk() const { return kind == Ok; }
     // The note for the status bar about a backup that could not be kept; empty when there is none.
-    QString BackupNote() const;
+    QString backupNote() const;
     // The message for the user, naming the file as `fileName`. `loading` picks the wording.
-    QString GetMessage(const QString& fileName, bool loading) const;
+    QString message(const QString& fileName, bool loading) const;
 
 private:
-    QString Describe(const QString& fileName, bool loading) const;
+    QString describe(const QString& fileName, bool loading) const;
 };
 
 // Reads the document at `path` as a stream and hands it to `serialize` through a loading archive.
 // Only a regular file or a pipe (unless `options` refuse pipes) is read; reading stops where the
 // records end.
-FileOutcome LoadArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
+FileOutcome loadArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options = {});
-FileOutcome LoadArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
+FileOutcome loadArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                             const NativeReadOptions& options = {});
 
 // Writes `path` through a storing archive. The bytes go to a temporary file in the same folder
 // that replaces `path` only once everything was written and flushed to the disk, and the folder
 // is flushed after that, so a failed save or a crash leaves the old file as it was. A file whose
 // owner the saver cannot keep, or that has other hard links, is written in place after a copy of
-// it was flushed beside it as `<name>~` (see WriteNativeFile). A symbolic link is followed to the
+// it was flushed beside it as `<name>~` (see writeNativeFile). A symbolic link is followed to the
 // file it names (not one another user placed in a shared folder); a name that exists and is no
 // regular file (a device, a pipe, a folder) is refused and left alone.
 // With `backups`, the file a save replaces is kept as its newest backup (see NativeBackups).
 // With `expected` (the file as last read or written), a name that has become a link to another
 // file since is not written through (see NativeWriteOptions).
-FileOutcome StoreArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
+FileOutcome storeArchiveFile(const NativePath& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups = {},
                              const NativeFileIdentity& expected = {});
-FileOutcome StoreArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
+FileOutcome storeArchiveFile(const QString& path, const std::function<void(Archive&)>& serialize,
                              const NativeBackups& backups = {},
                              const NativeFileIdentity& expected = {});

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-QString FileException::MessageFor(Cause cause, const QString& fileName)
+QString FileException::messageFor(Cause cause, const QString& fileName)
 {
     const char* text = nullptr;
     switch (cause) {
@@ -57,7 +57,7 @@ QString FileException::MessageFor(Cause cause, const QString& fileName)
     return QString::fromLatin1(text).arg(fileName);
 }
 
-FileException::Cause FileException::CauseFromErrno(int error)
+FileException::Cause FileException::causeFromErrno(int error)
 {
     switch (error) {
     case 0:
@@ -99,10 +99,10 @@ FileException::Cause FileException::CauseFromErrno(int error)
     }
 }
 
-FileException::Cause FileException::CauseFromDevice(const QFileDevice& file, int savedErrno)
+FileException::Cause FileException::causeFromDevice(const QFileDevice& file, int savedErrno)
 {
     if (savedErrno != 0) {
-        const Cause cause = CauseFromErrno(savedErrno);
+        const Cause cause = causeFromErrno(savedErrno);
         if (cause != genericException)
             return cause;
     }

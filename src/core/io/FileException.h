@@ -29,25 +29,25 @@ public:
     };
 
     explicit FileException(Cause cause = genericException, const QString& fileName = {})
-        : m_cause(cause), m_strFileName(fileName)
+        : m_cause(cause), m_fileName(fileName)
     {}
 
-    Cause GetCause() const { return m_cause; }
-    const QString& GetFileName() const { return m_strFileName; }
+    Cause cause() const { return m_cause; }
+    const QString& fileName() const { return m_fileName; }
 
     // The message shown for this error, naming the file as it was given.
-    QString GetErrorMessage() const { return MessageFor(m_cause, m_strFileName); }
+    QString errorMessage() const { return messageFor(m_cause, m_fileName); }
 
-    static QString MessageFor(Cause cause, const QString& fileName);
+    static QString messageFor(Cause cause, const QString& fileName);
 
     // Maps an errno value from a failed open, read or write.
-    static Cause CauseFromErrno(int error);
+    static Cause causeFromErrno(int error);
 
     // Maps a failed QFile operation. `savedErrno` is errno taken right after the call failed; it
     // is more precise than Qt's error code and is preferred when it is set.
-    static Cause CauseFromDevice(const QFileDevice& file, int savedErrno);
+    static Cause causeFromDevice(const QFileDevice& file, int savedErrno);
 
 private:
     Cause m_cause;
-    QString m_strFileName;
+    QString m_fileName;
 };

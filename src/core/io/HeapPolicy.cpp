@@ -10,7 +10,7 @@
 #undef JOTTERWICK_HEAP_POLICY
 #endif
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                        \
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) ||                         \
     __has_feature(memory_sanitizer)
 #undef JOTTERWICK_HEAP_POLICY
 #endif
@@ -43,7 +43,7 @@ const int kLargestHeapBlock = 32 * 1024 * 1024;
 // The heap is grown in blocks of this size, each below the limit above.
 const qint64 kPiece = 24 * kMiB;
 
-uintptr_t PageSize()
+uintptr_t pageSize()
 {
     static const uintptr_t size = [] {
         const long page = sysconf(_SC_PAGESIZE);
@@ -52,16 +52,16 @@ uintptr_t PageSize()
     return size;
 }
 
-qint64 PhysicalMemory()
+qint64 physicalMemory()
 {
     const long pages = sysconf(_SC_PHYS_PAGES);
-    return pages > 0 ? static_cast<qint64>(pages) * static_cast<qint64>(PageSize()) : 0;
+    return pages > 0 ? static_cast<qint64>(pages) * static_cast<qint64>(pageSize()) : 0;
 }
 
 // Inward to whole pages, as madvise wants them.
-void Advise(uintptr_t begin, uintptr_t end)
+void advise(uintptr_t begin, uintptr_t end)
 {
-    const uintptr_t page = PageSize();
+    const uintptr_t page = pageSize();
     begin = (begin + page - 1) & ~(page - 1);
     end &= ~(page - 1);
     // Large pages back whole 2 MiB stretches only; a shorter range gains nothing.
@@ -72,13 +72,13 @@ void Advise(uintptr_t begin, uintptr_t end)
 
 } // namespace
 
-void PrepareFor(qint64 bytes)
+void prepareFor(qint64 bytes)
 {
     if (bytes < kSmallest)
         return;
     // Never more than half the machine: the heap's growth is counted against what the system
     // promises to processes, even while no page of it is used.
-    const qint64 physical = PhysicalMemory();
+    const qint64 physical = physicalMemory();
     if (physical > 0)
         bytes = qMin(bytes, physical / 2);
 
@@ -87,7 +87,7 @@ void PrepareFor(qint64 bytes)
         return;
     // The free memory at the heap's end is given back to the system as soon as it exceeds the
     // trim threshold, which would undo the growth below the moment it is freed. So the threshold
-    // is set as high as it goes, once; ReturnFreeMemory gives the memory back when the document
+    // is set as high as it goes, once; returnFreeMemory gives the memory back when the document
     // is gone. The threshold is an int, which bounds what can be prepared.
     static const bool keepsFreeMemory = ::mallopt(M_TRIM_THRESHOLD, INT_MAX) == 1;
     if (!keepsFreeMemory)
@@ -112,20 +112,20 @@ void PrepareFor(qint64 bytes)
     // The blocks normally lie end to end; the advice is only a hint, so should one have come from
     // elsewhere in the heap, advising what lies between does no harm.
     if (!pieces.empty())
-        Advise(low, high);
+        advise(low, high);
     for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
         std::free(*it);
 }
 
-void ReturnFreeMemory()
+void returnFreeMemory()
 {
     ::malloc_trim(0);
 }
 
 #else
 
-void PrepareFor(qint64) {}
-void ReturnFreeMemory() {}
+void prepareFor(qint64) {}
+void returnFreeMemory() {}
 
 #endif
 

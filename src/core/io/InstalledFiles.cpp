@@ -13,7 +13,7 @@ namespace {
 
 // The folders looked in, in order: the program's own first, so a build tree never picks up an
 // older installation's files.
-QStringList Folders(const QString& programDir)
+QStringList folders(const QString& programDir)
 {
     const QDir dir(programDir);
     return {QDir::cleanPath(dir.absolutePath()),
@@ -22,12 +22,12 @@ QStringList Folders(const QString& programDir)
 
 } // namespace
 
-QString FindHelpPage(const QString& programDir)
+QString findHelpPage(const QString& programDir)
 {
     // Without an application object there is no program folder; the current folder is not one.
     if (programDir.isEmpty())
         return {};
-    for (const QString& folder : Folders(programDir)) {
+    for (const QString& folder : folders(programDir)) {
         const QString page = QDir(folder).filePath(QStringLiteral("Jotterwick.htm"));
         if (QFileInfo(page).isFile())
             return page;
@@ -35,11 +35,11 @@ QString FindHelpPage(const QString& programDir)
     return {};
 }
 
-QString FindShippedTemplates(const QString& programDir)
+QString findShippedTemplates(const QString& programDir)
 {
     if (programDir.isEmpty())
         return {};
-    for (const QString& folder : Folders(programDir)) {
+    for (const QString& folder : folders(programDir)) {
         const QString templates = QDir(folder).filePath(QStringLiteral("templates"));
         if (QFileInfo(templates).isDir())
             return templates;

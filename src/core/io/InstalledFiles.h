@@ -9,8 +9,8 @@
 // own folder so that an installation can be moved to another prefix.
 
 // The help page: programDir/Jotterwick.htm, else the data folder's copy. Empty when neither exists.
-QString FindHelpPage(const QString& programDir = QCoreApplication::applicationDirPath());
+QString findHelpPage(const QString& programDir = QCoreApplication::applicationDirPath());
 
 // The folder of example templates: programDir/templates, else the data folder's templates/.
 // Empty when neither exists.
-QString FindShippedTemplates(const QString& programDir = QCoreApplication::applicationDirPath());
+QString findShippedTemplates(const QString& programDir = QCoreApplication::applicationDirPath());

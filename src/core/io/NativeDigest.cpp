@@ -17,13 +17,13 @@ NativeDigest::~NativeDigest()
     XXH3_freeState(static_cast<XXH3_state_t*>(m_state));
 }
 
-void NativeDigest::Add(const char* data, qint64 size)
+void NativeDigest::add(const char* data, qint64 size)
 {
     if (m_state && size > 0)
         XXH3_64bits_update(static_cast<XXH3_state_t*>(m_state), data, size_t(size));
 }
 
-QByteArray NativeDigest::Result() const
+QByteArray NativeDigest::result() const
 {
     if (!m_state)
         return {};

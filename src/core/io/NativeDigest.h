@@ -14,9 +14,9 @@ public:
     ~NativeDigest();
     NativeDigest(const NativeDigest&) = delete;
     NativeDigest& operator=(const NativeDigest&) = delete;
-    void Add(const char* data, qint64 size);
+    void add(const char* data, qint64 size);
     // Eight bytes; empty when no state could be had.
-    QByteArray Result() const;
+    QByteArray result() const;
 
 private:
     void* m_state;

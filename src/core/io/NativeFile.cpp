@@ -41,13 +41,13 @@ void (*beforeSystemCall)(const char* call) = nullptr;
 namespace {
 
 // Marks a system call of a write that changes a file or a folder (see beforeSystemCall).
-inline void Step(const char* call)
+inline void step(const char* call)
 {
     if (NativeFileTesting::beforeSystemCall)
         NativeFileTesting::beforeSystemCall(call);
 }
 
-NativeFileIdentity IdentityFrom(const struct stat& st)
+NativeFileIdentity identityFrom(const struct stat& st)
 {
     NativeFileIdentity identity;
     identity.exists = true;
@@ -62,41 +62,41 @@ NativeFileIdentity IdentityFrom(const struct stat& st)
     return identity;
 }
 
-NativeFileIdentity IdentityOfDescriptor(int fd)
+NativeFileIdentity identityOfDescriptor(int fd)
 {
     struct stat st = {};
-    return ::fstat(fd, &st) == 0 ? IdentityFrom(st) : NativeFileIdentity{};
+    return ::fstat(fd, &st) == 0 ? identityFrom(st) : NativeFileIdentity{};
 }
 
 } // namespace
 
-static bool IsLink(const QByteArray& path)
+static bool isLink(const QByteArray& path)
 {
     struct stat st = {};
     return ::lstat(path.constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-NativeFileIdentity IdentityOfFile(const NativePath& path)
+NativeFileIdentity identityOfFile(const NativePath& path)
 {
     struct stat st = {};
-    if (path.IsEmpty() || ::stat(path.Bytes().constData(), &st) != 0)
+    if (path.isEmpty() || ::stat(path.bytes().constData(), &st) != 0)
         return {};
-    NativeFileIdentity identity = IdentityFrom(st);
-    identity.link = IsLink(path.Bytes());
+    NativeFileIdentity identity = identityFrom(st);
+    identity.link = isLink(path.bytes());
     return identity;
 }
 
-bool FileRefusesWriting(const NativePath& path)
+bool fileRefusesWriting(const NativePath& path)
 {
     struct stat st = {};
-    if (path.IsEmpty() || ::stat(path.Bytes().constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (path.isEmpty() || ::stat(path.bytes().constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
-    return (st.st_mode & 0222) == 0 || ::access(path.Bytes().constData(), W_OK) != 0;
+    return (st.st_mode & 0222) == 0 || ::access(path.bytes().constData(), W_OK) != 0;
 }
 
 namespace {
 
-QString KindOf(mode_t mode)
+QString kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
         return QStringLiteral("a folder");
@@ -114,17 +114,17 @@ class Descriptor
 {
 public:
     explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { Close(); }
+    ~Descriptor() { close(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return m_fd; }
-    void Reset(int fd)
+    int handle() const { return m_fd; }
+    void reset(int fd)
     {
-        Close();
+        close();
         m_fd = fd;
     }
     // Closes now; false (with errno set) when closing reported an error.
-    bool Close()
+    bool close()
     {
         const int fd = m_fd;
         m_fd = -1;
@@ -135,7 +135,7 @@ private:
     int m_fd;
 };
 
-QByteArray FolderOf(const QByteArray& path)
+QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0)
@@ -145,13 +145,13 @@ QByteArray FolderOf(const QByteArray& path)
     return path.left(slash);
 }
 
-QByteArray NameOf(const QByteArray& path)
+QByteArray nameOf(const QByteArray& path)
 {
     return path.mid(path.lastIndexOf('/') + 1);
 }
 
 // The user whose rights a write uses.
-uid_t Saver()
+uid_t saver()
 {
 #ifdef Q_OS_LINUX
     // An invalid id changes nothing and returns the current one.
@@ -166,9 +166,9 @@ uid_t Saver()
 // write to, another user could have put it in the place of the saver's file, to have the save
 // replace a file of their choosing that the saver may write (in /tmp, or in a folder a group
 // shares without the sticky bit).
-bool MayFollow(const struct stat& link, const QByteArray& folder)
+bool mayFollow(const struct stat& link, const QByteArray& folder)
 {
-    if (link.st_uid == Saver() || link.st_uid == 0)
+    if (link.st_uid == saver() || link.st_uid == 0)
         return true;
     struct stat dir = {};
     if (::stat(folder.constData(), &dir) != 0)
@@ -178,14 +178,14 @@ bool MayFollow(const struct stat& link, const QByteArray& folder)
 
 // The file a write replaces: `path`, or the file a symbolic link at `path` leads to (which need
 // not exist yet). False, with `refused` set to the link, where a link may not be followed.
-bool FinalTarget(const QByteArray& path, QByteArray* target, QByteArray* refused)
+bool finalTarget(const QByteArray& path, QByteArray* target, QByteArray* refused)
 {
     *target = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st = {};
         if (::lstat(target->constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
-        if (!MayFollow(st, FolderOf(*target))) {
+        if (!mayFollow(st, folderOf(*target))) {
             *refused = *target;
             return false;
         }
@@ -194,7 +194,7 @@ bool FinalTarget(const QByteArray& path, QByteArray* target, QByteArray* refused
         if (length <= 0)
             return true;
         link.truncate(length);
-        *target = link.startsWith('/') ? link : FolderOf(*target) + '/' + link;
+        *target = link.startsWith('/') ? link : folderOf(*target) + '/' + link;
     }
     return true; // a loop: the open below reports it
 }
@@ -202,7 +202,7 @@ bool FinalTarget(const QByteArray& path, QByteArray* target, QByteArray* refused
 // Temporary files are named `.<start of the name>.<hash of the name>.<process id>.tmp`: short
 // whatever the file's name (a name may already be as long as a folder allows), telling which
 // file they belong to, and which process wrote them.
-QByteArray TemporaryStem(const QByteArray& name)
+QByteArray temporaryStem(const QByteArray& name)
 {
     quint32 hash = 2166136261u;
     for (const char c : name)
@@ -220,7 +220,7 @@ QByteArray TemporaryStem(const QByteArray& name)
     return '.' + start + '.' + QByteArray::number(hash, 16).rightJustified(8, '0') + '.';
 }
 
-QByteArray TemporaryName(const QByteArray& stem, int attempt)
+QByteArray temporaryName(const QByteArray& stem, int attempt)
 {
     QByteArray name = stem + QByteArray::number(qint64(::getpid()));
     if (attempt > 0)
@@ -231,12 +231,12 @@ QByteArray TemporaryName(const QByteArray& stem, int attempt)
 // Removes the temporaries of the file `fileName` and of its `~` copy that writes which were
 // killed left: those whose process is gone and that no one holds locked (a write holds its
 // temporary locked, which also covers a process of another machine sharing the folder).
-void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& fileName)
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& fileName)
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
-    const QByteArray stems[] = {TemporaryStem(fileName), TemporaryStem(fileName + '~')};
+    const QByteArray stems[] = {temporaryStem(fileName), temporaryStem(fileName + '~')};
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
@@ -259,10 +259,10 @@ void RemoveStaleTemporaries(const QByteArray& folder, const QByteArray& fileName
         const Descriptor file(
             ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat st = {};
-        if (file.Get() < 0 || ::fstat(file.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        if (file.handle() < 0 || ::fstat(file.handle(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (::flock(file.Get(), LOCK_EX | LOCK_NB) == 0) {
-            Step("unlinkat");
+        if (::flock(file.handle(), LOCK_EX | LOCK_NB) == 0) {
+            step("unlinkat");
             ::unlinkat(dirFd, entry->d_name, 0);
         }
     }
@@ -277,31 +277,31 @@ struct Temporary
     QByteArray stem;
     QByteArray name; // empty while it has none
 
-    ~Temporary() { Discard(); }
-    void Discard()
+    ~Temporary() { discard(); }
+    void discard()
     {
         if (!name.isEmpty()) {
-            Step("unlink");
+            step("unlink");
             ::unlink(name.constData());
         }
         name.clear();
-        fd.Close();
+        fd.close();
     }
 };
 
 // Creates a temporary in `folder` for the file `fileName`; 0 or the system's reason.
-int CreateTemporary(Temporary& temporary, const QByteArray& folder, const QByteArray& fileName,
+int createTemporary(Temporary& temporary, const QByteArray& folder, const QByteArray& fileName,
                     mode_t mode)
 {
     temporary.folder = folder;
-    temporary.stem = TemporaryStem(fileName);
-    RemoveStaleTemporaries(folder, fileName);
+    temporary.stem = temporaryStem(fileName);
+    removeStaleTemporaries(folder, fileName);
 #ifdef O_TMPFILE
     if (!NativeFileTesting::refuseUnnamedTemporaries) {
-        Step("open");
+        step("open");
         const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd >= 0) {
-            temporary.fd.Reset(fd);
+            temporary.fd.reset(fd);
             return 0;
         }
         // File systems without unnamed files say so in one of these ways.
@@ -310,14 +310,14 @@ int CreateTemporary(Temporary& temporary, const QByteArray& folder, const QByteA
     }
 #endif
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = folder + '/' + TemporaryName(temporary.stem, attempt);
-        Step("open");
+        const QByteArray name = folder + '/' + temporaryName(temporary.stem, attempt);
+        step("open");
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0)
             return errno;
-        temporary.fd.Reset(fd);
+        temporary.fd.reset(fd);
         temporary.name = name;
         ::flock(fd, LOCK_EX);
         return 0;
@@ -326,21 +326,21 @@ int CreateTemporary(Temporary& temporary, const QByteArray& folder, const QByteA
 }
 
 // Gives an unnamed temporary its name; 0 or the system's reason.
-int NameTemporary(Temporary& temporary)
+int nameTemporary(Temporary& temporary)
 {
     if (!temporary.name.isEmpty())
         return 0;
     // Locked before it can be seen, so that no other write takes it for a killed one's.
-    ::flock(temporary.fd.Get(), LOCK_EX);
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.fd.Get());
+    ::flock(temporary.fd.handle(), LOCK_EX);
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(temporary.fd.handle());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray name = temporary.folder + '/' + TemporaryName(temporary.stem, attempt);
-        Step("linkat");
+        const QByteArray name = temporary.folder + '/' + temporaryName(temporary.stem, attempt);
+        step("linkat");
         int done =
             ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW);
 #ifdef AT_EMPTY_PATH
         if (done != 0 && errno == ENOENT) // no /proc
-            done = ::linkat(temporary.fd.Get(), "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
+            done = ::linkat(temporary.fd.handle(), "", AT_FDCWD, name.constData(), AT_EMPTY_PATH);
 #endif
         if (done == 0) {
             temporary.name = name;
@@ -352,19 +352,19 @@ int NameTemporary(Temporary& temporary)
     return EEXIST;
 }
 
-void SyncFolder(const QByteArray& folder)
+void syncFolder(const QByteArray& folder)
 {
     const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0)
+    if (dir.handle() < 0)
         return;
     // Some file systems cannot flush a folder; the rename stands all the same.
-    Step("fsync");
-    ::fsync(dir.Get());
+    step("fsync");
+    ::fsync(dir.handle());
     if (NativeFileTesting::onFolderSynced)
         NativeFileTesting::onFolderSynced(folder);
 }
 
-NativeFileResult Result(NativeFileResult::Kind kind, int error = 0, const QString& what = {})
+NativeFileResult result(NativeFileResult::Kind kind, int error = 0, const QString& what = {})
 {
     NativeFileResult result;
     result.kind = kind;
@@ -374,17 +374,17 @@ NativeFileResult Result(NativeFileResult::Kind kind, int error = 0, const QStrin
 }
 
 // Writes straight into the open descriptor `fd`; a regular file is flushed to the disk.
-NativeFileResult WriteDirectly(Descriptor& fd, const std::function<bool(QIODevice&)>& write)
+NativeFileResult writeDirectly(Descriptor& fd, const std::function<bool(QIODevice&)>& write)
 {
-    NativeFileWriter device(fd.Get());
+    NativeFileWriter device(fd.handle());
     if (!write(device))
-        return Result(NativeFileResult::CallbackFailed, device.WriteError());
+        return result(NativeFileResult::CallbackFailed, device.writeError());
     struct stat st = {};
-    Step("fdatasync");
-    if (::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && ::fdatasync(fd.Get()) != 0)
-        return Result(NativeFileResult::SystemError, errno);
-    if (!fd.Close())
-        return Result(NativeFileResult::SystemError, errno);
+    step("fdatasync");
+    if (::fstat(fd.handle(), &st) == 0 && S_ISREG(st.st_mode) && ::fdatasync(fd.handle()) != 0)
+        return result(NativeFileResult::SystemError, errno);
+    if (!fd.close())
+        return result(NativeFileResult::SystemError, errno);
     return {};
 }
 
@@ -392,17 +392,17 @@ NativeFileResult WriteDirectly(Descriptor& fd, const std::function<bool(QIODevic
 // flushed to the disk, with the owner, group and permissions of `old` as far as the saver may set
 // them. Always a copy, never a link: the file itself is about to be overwritten. 0 or the
 // system's reason.
-int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
+int writeBackup(int source, const struct stat& old, const QByteArray& folder,
                 const QByteArray& backup)
 {
     Temporary copy;
-    if (const int error = CreateTemporary(copy, folder, NameOf(backup), 0600))
+    if (const int error = createTemporary(copy, folder, nameOf(backup), 0600))
         return error;
-    Step("fchown");
-    if (::fchown(copy.fd.Get(), old.st_uid, old.st_gid) != 0)
-        (void)::fchown(copy.fd.Get(), uid_t(-1), old.st_gid);
-    Step("fchmod");
-    ::fchmod(copy.fd.Get(), old.st_mode & 0777);
+    step("fchown");
+    if (::fchown(copy.fd.handle(), old.st_uid, old.st_gid) != 0)
+        (void)::fchown(copy.fd.handle(), uid_t(-1), old.st_gid);
+    step("fchmod");
+    ::fchmod(copy.fd.handle(), old.st_mode & 0777);
     constexpr qsizetype kBlock = 1 << 20;
     const std::unique_ptr<char[]> block(new char[kBlock]);
     for (off_t offset = 0;;) {
@@ -414,8 +414,8 @@ int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
         if (got == 0)
             break;
         for (ssize_t done = 0; done < got;) {
-            Step("write");
-            const ssize_t wrote = ::write(copy.fd.Get(), block.get() + done, size_t(got - done));
+            step("write");
+            const ssize_t wrote = ::write(copy.fd.handle(), block.get() + done, size_t(got - done));
             if (wrote < 0 && errno == EINTR)
                 continue;
             if (wrote <= 0)
@@ -424,24 +424,24 @@ int WriteBackup(int source, const struct stat& old, const QByteArray& folder,
         }
         offset += got;
     }
-    Step("fdatasync");
-    if (::fdatasync(copy.fd.Get()) != 0)
+    step("fdatasync");
+    if (::fdatasync(copy.fd.handle()) != 0)
         return errno;
-    if (const int error = NameTemporary(copy))
+    if (const int error = nameTemporary(copy))
         return error;
-    Step("rename");
-    if (!copy.fd.Close() || ::rename(copy.name.constData(), backup.constData()) != 0)
+    step("rename");
+    if (!copy.fd.close() || ::rename(copy.name.constData(), backup.constData()) != 0)
         return errno;
     copy.name.clear();
-    SyncFolder(folder);
+    syncFolder(folder);
     return 0;
 }
 
-QByteArray AbsolutePath(const QByteArray& path)
+QByteArray absolutePath(const QByteArray& path)
 {
     // The folder as the system resolves it, so that two spellings of one file share backups.
     char resolved[PATH_MAX];
-    QByteArray folder = FolderOf(path);
+    QByteArray folder = folderOf(path);
     if (::realpath(folder.constData(), resolved)) {
         folder = resolved;
     } else if (!folder.startsWith('/')) {
@@ -451,7 +451,7 @@ QByteArray AbsolutePath(const QByteArray& path)
     }
     if (folder.endsWith('/'))
         folder.chop(1);
-    return folder + '/' + NameOf(path);
+    return folder + '/' + nameOf(path);
 }
 
 // The renames that made the newest backup's name free, so that a save that fails can put the
@@ -462,12 +462,12 @@ struct Rotation
     QByteArray held; // the oldest backup, set aside until the save stands
 };
 
-bool SameFile(const struct stat& a, const struct stat& b)
+bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool Exists(const QByteArray& name)
+bool exists(const QByteArray& name)
 {
     struct stat st = {};
     return ::lstat(name.constData(), &st) == 0;
@@ -478,30 +478,30 @@ bool Exists(const QByteArray& name)
 // closes and costs nothing more. Where none is missing, the oldest kept is set aside under a
 // temporary name, removed once the save stands: a kill loses it as the save would have, a
 // failure puts it back.
-Rotation RotateBackups(const QByteArray& path, const NativeBackups& backups)
+Rotation rotateBackups(const QByteArray& path, const NativeBackups& backups)
 {
     Rotation rotation;
     // Left from a time when more were kept: the oldest go, as they would have with this count.
     for (int number = backups.count + 1; number <= NativeBackups::kMost; ++number) {
-        const QByteArray name = BackupName(path, backups, number);
-        if (Exists(name)) {
-            Step("unlink");
+        const QByteArray name = backupName(path, backups, number);
+        if (exists(name)) {
+            step("unlink");
             ::unlink(name.constData());
         }
     }
     int free = 1;
-    while (free <= backups.count && Exists(BackupName(path, backups, free)))
+    while (free <= backups.count && exists(backupName(path, backups, free)))
         ++free;
     if (free > backups.count) {
         free = backups.count;
-        const QByteArray oldest = BackupName(path, backups, free);
-        const QByteArray newest = BackupName(path, backups, 1);
+        const QByteArray oldest = backupName(path, backups, free);
+        const QByteArray newest = backupName(path, backups, 1);
         for (int attempt = 50; attempt < 100; ++attempt) {
             const QByteArray held =
-                FolderOf(newest) + '/' + TemporaryName(TemporaryStem(NameOf(newest)), attempt);
-            if (Exists(held))
+                folderOf(newest) + '/' + temporaryName(temporaryStem(nameOf(newest)), attempt);
+            if (exists(held))
                 continue;
-            Step("rename");
+            step("rename");
             if (::rename(oldest.constData(), held.constData()) == 0) {
                 rotation.moves.append({oldest, held});
                 rotation.held = held;
@@ -510,9 +510,9 @@ Rotation RotateBackups(const QByteArray& path, const NativeBackups& backups)
         }
     }
     for (int number = free - 1; number >= 1; --number) {
-        const QByteArray from = BackupName(path, backups, number);
-        const QByteArray to = BackupName(path, backups, number + 1);
-        Step("rename");
+        const QByteArray from = backupName(path, backups, number);
+        const QByteArray to = backupName(path, backups, number + 1);
+        step("rename");
         if (::rename(from.constData(), to.constData()) == 0)
             rotation.moves.append({from, to});
     }
@@ -521,41 +521,41 @@ Rotation RotateBackups(const QByteArray& path, const NativeBackups& backups)
 
 // Puts the backups back as they were before `rotation`, removing first the newest backup the
 // failed save made (`made`, or empty).
-void UndoRotation(Rotation& rotation, const QByteArray& made)
+void undoRotation(Rotation& rotation, const QByteArray& made)
 {
     if (!made.isEmpty()) {
-        Step("unlink");
+        step("unlink");
         ::unlink(made.constData());
     }
     for (qsizetype i = rotation.moves.size() - 1; i >= 0; --i) {
-        Step("rename");
+        step("rename");
         ::rename(rotation.moves[i].second.constData(), rotation.moves[i].first.constData());
     }
     rotation = {};
 }
 
 // The save stands: the oldest backup set aside goes.
-void FinishRotation(Rotation& rotation)
+void finishRotation(Rotation& rotation)
 {
     if (!rotation.held.isEmpty()) {
-        Step("unlink");
+        step("unlink");
         ::unlink(rotation.held.constData());
     }
     rotation = {};
 }
 
 // Removes what killed writes left in the backups folder (where that is not the file's own).
-void RemoveStaleBackupTemporaries(const QByteArray& path, const NativeBackups& backups)
+void removeStaleBackupTemporaries(const QByteArray& path, const NativeBackups& backups)
 {
     if (backups.count <= 0 || backups.folder.isEmpty())
         return;
-    const QByteArray newest = BackupName(path, backups, 1);
-    RemoveStaleTemporaries(FolderOf(newest), NameOf(newest).chopped(1));
+    const QByteArray newest = backupName(path, backups, 1);
+    removeStaleTemporaries(folderOf(newest), nameOf(newest).chopped(1));
 }
 
 // The backup names of `path` that are the file `st` itself, as a save killed after it linked its
 // backup and before the rename leaves them: numbers 1 to kMost.
-QList<int> BackupsThatAreTheFile(const QByteArray& path, const NativeBackups& backups,
+QList<int> backupsThatAreTheFile(const QByteArray& path, const NativeBackups& backups,
                                  const struct stat& st)
 {
     QList<int> numbers;
@@ -563,39 +563,39 @@ QList<int> BackupsThatAreTheFile(const QByteArray& path, const NativeBackups& ba
         return numbers;
     for (int number = 1; number <= NativeBackups::kMost; ++number) {
         struct stat backup = {};
-        if (::lstat(BackupName(path, backups, number).constData(), &backup) == 0 &&
-            SameFile(backup, st))
+        if (::lstat(backupName(path, backups, number).constData(), &backup) == 0 &&
+            sameFile(backup, st))
             numbers.append(number);
     }
     return numbers;
 }
 
 // Keeps the file `target` (whose status is `old`), which a rename is about to replace, as its
-// newest backup, whose name RotateBackups made free. A second name for it costs nothing; where
+// newest backup, whose name rotateBackups made free. A second name for it costs nothing; where
 // the system cannot give one (another device, a file system without links) it is copied. 0 or
 // the system's reason.
-int KeepBackup(const QByteArray& target, const struct stat& old, const NativeBackups& backups)
+int keepBackup(const QByteArray& target, const struct stat& old, const NativeBackups& backups)
 {
-    const QByteArray newest = BackupName(target, backups, 1);
-    const QByteArray folder = FolderOf(newest);
+    const QByteArray newest = backupName(target, backups, 1);
+    const QByteArray folder = folderOf(newest);
     int error = 0;
-    Step("link");
+    step("link");
     if (::link(target.constData(), newest.constData()) == 0)
         return 0;
     error = errno;
     if (error == EEXIST) {
         // The oldest could not be set aside: linked under a passing name and renamed over, so
         // that name always holds a backup.
-        const QByteArray passing = folder + '/' + TemporaryName(TemporaryStem(NameOf(newest)), 0);
-        Step("unlink");
+        const QByteArray passing = folder + '/' + temporaryName(temporaryStem(nameOf(newest)), 0);
+        step("unlink");
         ::unlink(passing.constData());
-        Step("link");
+        step("link");
         if (::link(target.constData(), passing.constData()) == 0) {
-            Step("rename");
+            step("rename");
             if (::rename(passing.constData(), newest.constData()) == 0)
                 return 0;
             error = errno;
-            Step("unlink");
+            step("unlink");
             ::unlink(passing.constData());
             return error;
         }
@@ -605,27 +605,27 @@ int KeepBackup(const QByteArray& target, const struct stat& old, const NativeBac
         error != ENOTSUP)
         return error;
     const Descriptor source(::open(target.constData(), O_RDONLY | O_CLOEXEC));
-    if (source.Get() < 0)
+    if (source.handle() < 0)
         return errno;
-    return WriteBackup(source.Get(), old, folder, newest);
+    return writeBackup(source.handle(), old, folder, newest);
 }
 
 // Whether the file `name` is a regular file holding the same bytes as `fd` (whose status is
 // `st`).
-bool SameContents(int fd, const struct stat& st, const QByteArray& name)
+bool sameContents(int fd, const struct stat& st, const QByteArray& name)
 {
     const Descriptor other(
         ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat os = {};
-    if (other.Get() < 0 || ::fstat(other.Get(), &os) != 0 || !S_ISREG(os.st_mode) ||
-        os.st_size != st.st_size || SameFile(os, st))
+    if (other.handle() < 0 || ::fstat(other.handle(), &os) != 0 || !S_ISREG(os.st_mode) ||
+        os.st_size != st.st_size || sameFile(os, st))
         return false;
     constexpr qsizetype kBlock = 1 << 20;
     const std::unique_ptr<char[]> mine(new char[kBlock]);
     const std::unique_ptr<char[]> theirs(new char[kBlock]);
     for (off_t offset = 0; offset < st.st_size;) {
         const ssize_t got = ::pread(fd, mine.get(), size_t(kBlock), offset);
-        if (got <= 0 || ::pread(other.Get(), theirs.get(), size_t(got), offset) != got ||
+        if (got <= 0 || ::pread(other.handle(), theirs.get(), size_t(got), offset) != got ||
             std::memcmp(mine.get(), theirs.get(), size_t(got)) != 0)
             return false;
         offset += got;
@@ -635,23 +635,23 @@ bool SameContents(int fd, const struct stat& st, const QByteArray& name)
 
 // Writes the contents of the file `copy` back into `fd` (of `size` bytes before), flushed: the
 // file written in place as it was. True when that worked.
-bool RestoreFrom(const QByteArray& copy, int fd, off_t size)
+bool restoreFrom(const QByteArray& copy, int fd, off_t size)
 {
     const Descriptor source(::open(copy.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (source.Get() < 0)
+    if (source.handle() < 0)
         return false;
     constexpr qsizetype kBlock = 1 << 20;
     const std::unique_ptr<char[]> block(new char[kBlock]);
     off_t offset = 0;
     while (offset < size) {
-        const ssize_t got = ::pread(source.Get(), block.get(),
+        const ssize_t got = ::pread(source.handle(), block.get(),
                                     size_t(std::min<off_t>(kBlock, size - offset)), offset);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             return false;
         for (ssize_t done = 0; done < got;) {
-            Step("pwrite");
+            step("pwrite");
             const ssize_t wrote =
                 ::pwrite(fd, block.get() + done, size_t(got - done), offset + done);
             if (wrote < 0 && errno == EINTR)
@@ -662,28 +662,28 @@ bool RestoreFrom(const QByteArray& copy, int fd, off_t size)
         }
         offset += got;
     }
-    Step("ftruncate");
+    step("ftruncate");
     if (::ftruncate(fd, size) != 0)
         return false;
-    Step("fdatasync");
+    step("fdatasync");
     return ::fdatasync(fd) == 0;
 }
 
 // Writes the existing file `target` over in place, once a copy of its contents is safe beside it
 // (or, with a backups folder, there): that copy is the newest backup. Where the write fails, the
 // file gets its old contents back from that copy and the backups go back where they were.
-NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder,
+NativeFileResult writeInPlace(const QByteArray& target, const QByteArray& folder,
                               const NativeBackups& backups,
                               const std::function<bool(QIODevice&)>& write)
 {
     Descriptor fd(::open(target.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return Result(NativeFileResult::SystemError, errno);
+    if (fd.handle() < 0)
+        return result(NativeFileResult::SystemError, errno);
     struct stat st = {};
-    if (::fstat(fd.Get(), &st) != 0)
-        return Result(NativeFileResult::SystemError, errno);
+    if (::fstat(fd.handle(), &st) != 0)
+        return result(NativeFileResult::SystemError, errno);
     if (!S_ISREG(st.st_mode))
-        return Result(NativeFileResult::NotAFile, 0, KindOf(st.st_mode));
+        return result(NativeFileResult::NotAFile, 0, kindOf(st.st_mode));
     QByteArray copy = target + '~';
     QByteArray skipped;
     int skippedError = 0;
@@ -692,18 +692,18 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
     // The newest backup is a whole copy of the file already where a save was killed after
     // making it and before writing: a second copy would only push an older backup out.
     const bool keptAlready =
-        backups.count > 0 && SameContents(fd.Get(), st, BackupName(target, backups, 1));
+        backups.count > 0 && sameContents(fd.handle(), st, backupName(target, backups, 1));
     if (keptAlready) {
-        copy = BackupName(target, backups, 1);
+        copy = backupName(target, backups, 1);
         copied = true;
     } else if (backups.count > 0) {
-        RemoveStaleBackupTemporaries(target, backups);
-        rotation = RotateBackups(target, backups);
+        removeStaleBackupTemporaries(target, backups);
+        rotation = rotateBackups(target, backups);
         if (!backups.folder.isEmpty()) {
-            const QByteArray newest = BackupName(target, backups, 1);
-            if (const int error = WriteBackup(fd.Get(), st, FolderOf(newest), newest)) {
+            const QByteArray newest = backupName(target, backups, 1);
+            if (const int error = writeBackup(fd.handle(), st, folderOf(newest), newest)) {
                 // The copy the write needs goes beside the file, as without backups.
-                UndoRotation(rotation, {});
+                undoRotation(rotation, {});
                 skipped = newest;
                 skippedError = error;
             } else {
@@ -712,9 +712,9 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
             }
         }
     }
-    // Whether `copy` is the newest backup, made by this save in the place RotateBackups freed or
+    // Whether `copy` is the newest backup, made by this save in the place rotateBackups freed or
     // there already.
-    const bool copyIsNewest = backups.count > 0 && copy == BackupName(target, backups, 1);
+    const bool copyIsNewest = backups.count > 0 && copy == backupName(target, backups, 1);
     const auto withBackup = [&](NativeFileResult result) {
         result.backup = copy;
         if (result.kind == NativeFileResult::Ok) {
@@ -724,38 +724,38 @@ NativeFileResult WriteInPlace(const QByteArray& target, const QByteArray& folder
         return result;
     };
     if (!copied) {
-        if (const int error = WriteBackup(fd.Get(), st, folder, copy)) {
+        if (const int error = writeBackup(fd.handle(), st, folder, copy)) {
             if (copyIsNewest)
-                UndoRotation(rotation, {});
-            return withBackup(Result(NativeFileResult::BackupFailed, error));
+                undoRotation(rotation, {});
+            return withBackup(result(NativeFileResult::BackupFailed, error));
         }
     }
     const auto failed = [&](NativeFileResult result) {
         // The old contents back in the file; where the copy is a new backup, the save then
         // changed nothing at all.
-        if (RestoreFrom(copy, fd.Get(), st.st_size) && copyIsNewest) {
-            UndoRotation(rotation, keptAlready ? QByteArray() : copy);
+        if (restoreFrom(copy, fd.handle(), st.st_size) && copyIsNewest) {
+            undoRotation(rotation, keptAlready ? QByteArray() : copy);
             return result;
         }
         return withBackup(result);
     };
-    NativeFileWriter device(fd.Get());
+    NativeFileWriter device(fd.handle());
     if (!write(device))
-        return failed(Result(NativeFileResult::CallbackFailed, device.WriteError()));
+        return failed(result(NativeFileResult::CallbackFailed, device.writeError()));
     // The new contents may be shorter than the old.
-    Step("ftruncate");
-    if (::ftruncate(fd.Get(), off_t(device.Written())) != 0)
-        return failed(Result(NativeFileResult::SystemError, errno));
-    Step("fdatasync");
-    if (::fdatasync(fd.Get()) != 0)
-        return failed(Result(NativeFileResult::SystemError, errno));
-    const NativeFileIdentity written = IdentityOfDescriptor(fd.Get());
-    if (!fd.Close())
-        return withBackup(Result(NativeFileResult::SystemError, errno));
-    FinishRotation(rotation);
+    step("ftruncate");
+    if (::ftruncate(fd.handle(), off_t(device.written())) != 0)
+        return failed(result(NativeFileResult::SystemError, errno));
+    step("fdatasync");
+    if (::fdatasync(fd.handle()) != 0)
+        return failed(result(NativeFileResult::SystemError, errno));
+    const NativeFileIdentity written = identityOfDescriptor(fd.handle());
+    if (!fd.close())
+        return withBackup(result(NativeFileResult::SystemError, errno));
+    finishRotation(rotation);
     NativeFileResult done = withBackup({});
     done.identity = written;
-    done.digest = device.Digest();
+    done.digest = device.digest();
     return done;
 }
 
@@ -776,7 +776,7 @@ protected:
         for (;;) {
             const ssize_t got = ::read(m_fd, data, size_t(maxSize));
             if (got >= 0) {
-                m_digest.Add(data, got);
+                m_digest.add(data, got);
                 return got;
             }
             if (errno != EINTR)
@@ -787,7 +787,7 @@ protected:
 
 public:
     // The digest of every byte read.
-    QByteArray Digest() const { return m_digest.Result(); }
+    QByteArray digest() const { return m_digest.result(); }
 
 private:
     int m_fd;
@@ -796,27 +796,27 @@ private:
 
 } // namespace
 
-NativeFileResult ReadNativeFile(const NativePath& path,
+NativeFileResult readNativeFile(const NativePath& path,
                                 const std::function<bool(QIODevice&, qint64 size)>& read,
                                 const NativeReadOptions& options)
 {
-    if (path.IsEmpty())
-        return Result(NativeFileResult::SystemError, ENOENT);
-    const bool nameIsLink = IsLink(path.Bytes());
+    if (path.isEmpty())
+        return result(NativeFileResult::SystemError, ENOENT);
+    const bool nameIsLink = isLink(path.bytes());
     // Opening a pipe waits for its writer: open without waiting, and see what it is first.
-    Descriptor fd(::open(path.Bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (fd.Get() < 0)
-        return Result(NativeFileResult::SystemError, errno);
+    Descriptor fd(::open(path.bytes().constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.handle() < 0)
+        return result(NativeFileResult::SystemError, errno);
     struct stat st = {};
-    if (::fstat(fd.Get(), &st) != 0)
-        return Result(NativeFileResult::SystemError, errno);
+    if (::fstat(fd.handle(), &st) != 0)
+        return result(NativeFileResult::SystemError, errno);
     if (S_ISFIFO(st.st_mode) && !options.refusePipes) {
         // Opened without waiting, a pipe whose writer has not come yet reads as ended: wait for
         // that writer's first bytes (or its leaving) here, as a waiting open would have.
-        pollfd ready = {fd.Get(), POLLIN, 0};
+        pollfd ready = {fd.handle(), POLLIN, 0};
         while (::poll(&ready, 1, -1) < 0)
             if (errno != EINTR)
-                return Result(NativeFileResult::SystemError, errno);
+                return result(NativeFileResult::SystemError, errno);
     }
     qint64 size = -1;
     if (S_ISREG(st.st_mode)) {
@@ -824,39 +824,39 @@ NativeFileResult ReadNativeFile(const NativePath& path,
         // empty: read them to their end.
         size = st.st_size > 0 ? st.st_size : -1;
     } else if (!(S_ISFIFO(st.st_mode) && !options.refusePipes) && !S_ISSOCK(st.st_mode)) {
-        return Result(NativeFileResult::NotAFile, 0, KindOf(st.st_mode));
+        return result(NativeFileResult::NotAFile, 0, kindOf(st.st_mode));
     }
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    const int flags = ::fcntl(fd.handle(), F_GETFL);
     if (flags >= 0 && (flags & O_NONBLOCK))
-        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
-    DescriptorReader device(fd.Get());
+        ::fcntl(fd.handle(), F_SETFL, flags & ~O_NONBLOCK);
+    DescriptorReader device(fd.handle());
     if (!read(device, size))
-        return Result(NativeFileResult::CallbackFailed);
+        return result(NativeFileResult::CallbackFailed);
     NativeFileResult done;
     if (S_ISREG(st.st_mode)) {
-        done.identity = IdentityFrom(st);
+        done.identity = identityFrom(st);
         done.identity.link = nameIsLink;
-        done.digest = device.Digest();
+        done.digest = device.digest();
     }
     return done;
 }
 
-NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
+NativeFileResult writeNativeFile(const NativePath& path, const NativeWriteOptions& options,
                                  const std::function<bool(QIODevice&)>& write)
 {
-    if (path.IsEmpty())
-        return Result(NativeFileResult::SystemError, ENOENT);
-    const bool nameIsLink = IsLink(path.Bytes());
+    if (path.isEmpty())
+        return result(NativeFileResult::SystemError, ENOENT);
+    const bool nameIsLink = isLink(path.bytes());
     if (nameIsLink && options.expected.exists && !options.expected.link) {
         // Put in the file's place since it was read or written: followed only to that file.
-        const NativeFileIdentity now = IdentityOfFile(path);
+        const NativeFileIdentity now = identityOfFile(path);
         if (!now.exists || now.device != options.expected.device ||
             now.inode != options.expected.inode) {
             QByteArray leads(PATH_MAX, Qt::Uninitialized);
             const ssize_t length =
-                ::readlink(path.Bytes().constData(), leads.data(), size_t(leads.size()));
+                ::readlink(path.bytes().constData(), leads.data(), size_t(leads.size()));
             leads.truncate(qMax<ssize_t>(length, 0));
-            return Result(NativeFileResult::LinkAppeared, EACCES, QFile::decodeName(leads));
+            return result(NativeFileResult::LinkAppeared, EACCES, QFile::decodeName(leads));
         }
     }
     const auto named = [nameIsLink](NativeFileResult result) {
@@ -866,22 +866,22 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
     };
     QByteArray target;
     QByteArray refused;
-    if (!FinalTarget(path.Bytes(), &target, &refused))
-        return Result(NativeFileResult::UnsafeLink, EACCES, QFile::decodeName(refused));
+    if (!finalTarget(path.bytes(), &target, &refused))
+        return result(NativeFileResult::UnsafeLink, EACCES, QFile::decodeName(refused));
     // What the name leads to decides first: a link such as /dev/stdout may lead to a pipe whose
     // link text is no path at all.
     struct stat led = {};
-    if (::stat(path.Bytes().constData(), &led) == 0 && !S_ISREG(led.st_mode)) {
+    if (::stat(path.bytes().constData(), &led) == 0 && !S_ISREG(led.st_mode)) {
         if (!options.writeNonFilesDirectly)
-            return Result(NativeFileResult::NotAFile, 0, KindOf(led.st_mode));
+            return result(NativeFileResult::NotAFile, 0, kindOf(led.st_mode));
         if (S_ISDIR(led.st_mode))
-            return Result(NativeFileResult::SystemError, EISDIR);
-        Descriptor fd(::open(path.Bytes().constData(), O_WRONLY | O_CLOEXEC));
-        if (fd.Get() < 0)
-            return Result(NativeFileResult::SystemError, errno);
-        return WriteDirectly(fd, write);
+            return result(NativeFileResult::SystemError, EISDIR);
+        Descriptor fd(::open(path.bytes().constData(), O_WRONLY | O_CLOEXEC));
+        if (fd.handle() < 0)
+            return result(NativeFileResult::SystemError, errno);
+        return writeDirectly(fd, write);
     }
-    const QByteArray folder = FolderOf(target);
+    const QByteArray folder = folderOf(target);
 
     // The new copy gets the old file's permissions, or those a new file would get.
     mode_t mode = 0;
@@ -891,12 +891,12 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         // A file made read-only for everyone is not replaced, not even by root: Save As is the
         // way to keep such a document under another name.
         if ((st.st_mode & 0222) == 0)
-            return Result(NativeFileResult::ReadOnlyFile, EACCES);
+            return result(NativeFileResult::ReadOnlyFile, EACCES);
         if (::access(target.constData(), W_OK) != 0)
-            return Result(NativeFileResult::SystemError, errno);
+            return result(NativeFileResult::SystemError, errno);
         mode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return Result(NativeFileResult::SystemError, errno);
+        return result(NativeFileResult::SystemError, errno);
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
@@ -905,38 +905,38 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
 
     Temporary temporary;
     if (const int error =
-            CreateTemporary(temporary, folder, NameOf(target), exists ? 0600 : mode)) {
+            createTemporary(temporary, folder, nameOf(target), exists ? 0600 : mode)) {
         // A folder that exists but takes no new files may say "no such file" (/proc does).
         struct stat dir = {};
         const bool folderTakesNoFiles =
             error == ENOENT && ::stat(folder.constData(), &dir) == 0 && S_ISDIR(dir.st_mode);
         if (error != EACCES && error != EPERM && !folderTakesNoFiles)
-            return Result(NativeFileResult::SystemError, error);
+            return result(NativeFileResult::SystemError, error);
         if (options.writeDirectlyWhenFolderRefuses) {
             Descriptor direct(
                 ::open(target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
-            if (direct.Get() < 0)
-                return Result(NativeFileResult::SystemError, errno);
-            return WriteDirectly(direct, write);
+            if (direct.handle() < 0)
+                return result(NativeFileResult::SystemError, errno);
+            return writeDirectly(direct, write);
         }
         // Refused by a folder while the file itself can be written (or does not exist yet): say
         // so, rather than blame the file.
         const Descriptor existing(
             exists ? ::open(target.constData(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1);
-        if (!exists || existing.Get() >= 0)
-            return Result(NativeFileResult::FolderRefusesNewFiles, error);
-        return Result(NativeFileResult::SystemError, error);
+        if (!exists || existing.handle() >= 0)
+            return result(NativeFileResult::FolderRefusesNewFiles, error);
+        return result(NativeFileResult::SystemError, error);
     }
 
     // Names of the file that are its own backups come from a save killed after it linked the
     // newest backup and before its rename: they are no other names to keep the file joined to.
     QList<int> ownBackups;
     if (exists && options.backups.count > 0) {
-        RemoveStaleBackupTemporaries(target, options.backups);
+        removeStaleBackupTemporaries(target, options.backups);
         if (st.st_nlink > 1) {
             if (::stat(target.constData(), &st) != 0)
-                return Result(NativeFileResult::SystemError, errno);
-            ownBackups = BackupsThatAreTheFile(target, options.backups, st);
+                return result(NativeFileResult::SystemError, errno);
+            ownBackups = backupsThatAreTheFile(target, options.backups, st);
         }
     }
     if (exists) {
@@ -944,79 +944,79 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         // the saver cannot give the new copy would change hands. Such a file is written in place.
         bool inPlace = st.st_nlink > nlink_t(1 + ownBackups.size());
         struct stat made = {};
-        if (!inPlace && ::fstat(temporary.fd.Get(), &made) == 0 &&
+        if (!inPlace && ::fstat(temporary.fd.handle(), &made) == 0 &&
             (made.st_uid != st.st_uid || made.st_gid != st.st_gid)) {
-            Step("fchown");
-            inPlace = ::fchown(temporary.fd.Get(), st.st_uid, st.st_gid) != 0;
+            step("fchown");
+            inPlace = ::fchown(temporary.fd.handle(), st.st_uid, st.st_gid) != 0;
         }
         if (inPlace) {
-            temporary.Discard();
-            return named(WriteInPlace(target, folder, options.backups, write));
+            temporary.discard();
+            return named(writeInPlace(target, folder, options.backups, write));
         }
     }
-    Step("fchmod");
-    ::fchmod(temporary.fd.Get(), mode);
+    step("fchmod");
+    ::fchmod(temporary.fd.handle(), mode);
 
     QByteArray digest;
     {
-        NativeFileWriter device(temporary.fd.Get());
+        NativeFileWriter device(temporary.fd.handle());
         if (!write(device))
-            return Result(NativeFileResult::CallbackFailed, device.WriteError());
-        digest = device.Digest();
+            return result(NativeFileResult::CallbackFailed, device.writeError());
+        digest = device.digest();
     }
-    Step("fdatasync");
-    if (::fdatasync(temporary.fd.Get()) != 0)
-        return Result(NativeFileResult::SystemError, errno);
+    step("fdatasync");
+    if (::fdatasync(temporary.fd.handle()) != 0)
+        return result(NativeFileResult::SystemError, errno);
     if (NativeFileTesting::onTemporaryWritten)
         NativeFileTesting::onTemporaryWritten(temporary.name);
-    if (const int error = NameTemporary(temporary))
-        return Result(NativeFileResult::SystemError, error);
+    if (const int error = nameTemporary(temporary))
+        return result(NativeFileResult::SystemError, error);
     // The new contents are safe on the disk: only now may the backups move along.
     NativeFileResult done;
     Rotation rotation;
     QByteArray newest;
     // An empty file (a name claimed before its first save) has nothing worth keeping.
     if (exists && st.st_size > 0 && options.backups.count > 0) {
-        const QByteArray newestName = BackupName(target, options.backups, 1);
+        const QByteArray newestName = backupName(target, options.backups, 1);
         // A backup that is the file itself besides the newest holds none of its old versions.
         for (const int number : std::as_const(ownBackups)) {
             if (number != 1) {
-                Step("unlink");
-                ::unlink(BackupName(target, options.backups, number).constData());
+                step("unlink");
+                ::unlink(backupName(target, options.backups, number).constData());
             }
         }
         if (ownBackups.contains(1)) {
             // The newest backup is the file already: the killed save got that far.
         } else {
-            rotation = RotateBackups(target, options.backups);
-            if (const int error = KeepBackup(target, st, options.backups)) {
-                UndoRotation(rotation, {});
+            rotation = rotateBackups(target, options.backups);
+            if (const int error = keepBackup(target, st, options.backups)) {
+                undoRotation(rotation, {});
                 done.backupSkipped = newestName;
                 done.backupError = error;
             } else {
                 newest = newestName;
-                if (FolderOf(newest) != folder)
-                    SyncFolder(FolderOf(newest));
+                if (folderOf(newest) != folder)
+                    syncFolder(folderOf(newest));
             }
         }
     }
     // Taken before the rename, which changes neither: a change seen after it is someone else's.
-    done.identity = IdentityOfDescriptor(temporary.fd.Get());
+    done.identity = identityOfDescriptor(temporary.fd.handle());
     done.identity.link = nameIsLink;
     done.digest = digest;
-    Step("rename");
-    if (!temporary.fd.Close() || ::rename(temporary.name.constData(), target.constData()) != 0) {
+    step("rename");
+    if (!temporary.fd.close() || ::rename(temporary.name.constData(), target.constData()) != 0) {
         const int error = errno;
-        UndoRotation(rotation, newest);
-        return Result(NativeFileResult::SystemError, error);
+        undoRotation(rotation, newest);
+        return result(NativeFileResult::SystemError, error);
     }
     temporary.name.clear();
-    FinishRotation(rotation);
-    SyncFolder(folder);
+    finishRotation(rotation);
+    syncFolder(folder);
     return done;
 }
 
-QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number)
+QByteArray backupName(const QByteArray& path, const NativeBackups& backups, int number)
 {
     QByteArray name;
     if (backups.folder.isEmpty()) {
@@ -1025,7 +1025,7 @@ QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int 
         name = backups.folder;
         if (!name.endsWith('/'))
             name += '/';
-        for (const char c : AbsolutePath(path)) {
+        for (const char c : absolutePath(path)) {
             if (c == '%')
                 name += "%25";
             else if (c == '/')
@@ -1037,14 +1037,14 @@ QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int 
     return number <= 1 ? name + '~' : name + '~' + QByteArray::number(number) + '~';
 }
 
-void RemoveLeftoverTemporaries(const NativePath& path)
+void removeLeftoverTemporaries(const NativePath& path)
 {
-    RemoveStaleTemporaries(FolderOf(path.Bytes()), NameOf(path.Bytes()));
+    removeStaleTemporaries(folderOf(path.bytes()), nameOf(path.bytes()));
 }
 
 #else
 
-QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number)
+QByteArray backupName(const QByteArray& path, const NativeBackups& backups, int number)
 {
     QByteArray name = path;
     if (!backups.folder.isEmpty()) {
@@ -1056,11 +1056,11 @@ QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int 
     return number <= 1 ? name + '~' : name + '~' + QByteArray::number(number) + '~';
 }
 
-NativeFileIdentity IdentityOfFile(const NativePath& path)
+NativeFileIdentity identityOfFile(const NativePath& path)
 {
-    const QFileInfo info(path.Display());
+    const QFileInfo info(path.display());
     NativeFileIdentity identity;
-    if (path.IsEmpty() || !info.exists())
+    if (path.isEmpty() || !info.exists())
         return identity;
     identity.exists = true;
     identity.size = info.size();
@@ -1068,25 +1068,25 @@ NativeFileIdentity IdentityOfFile(const NativePath& path)
     return identity;
 }
 
-bool FileRefusesWriting(const NativePath& path)
+bool fileRefusesWriting(const NativePath& path)
 {
-    const QFileInfo info(path.Display());
-    return !path.IsEmpty() && info.isFile() && !info.isWritable();
+    const QFileInfo info(path.display());
+    return !path.isEmpty() && info.isFile() && !info.isWritable();
 }
-void RemoveLeftoverTemporaries(const NativePath&) {}
+void removeLeftoverTemporaries(const NativePath&) {}
 
 // Elsewhere Qt's own files do the same, by the name as text.
-NativeFileResult ReadNativeFile(const NativePath& path,
+NativeFileResult readNativeFile(const NativePath& path,
                                 const std::function<bool(QIODevice&, qint64 size)>& read,
                                 const NativeReadOptions&)
 {
     NativeFileResult result;
-    if (QFileInfo(path.Display()).isDir()) {
+    if (QFileInfo(path.display()).isDir()) {
         result.kind = NativeFileResult::NotAFile;
         result.what = QStringLiteral("a folder");
         return result;
     }
-    QFile file(path.Display());
+    QFile file(path.display());
     errno = 0;
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         result.kind = NativeFileResult::SystemError;
@@ -1094,15 +1094,15 @@ NativeFileResult ReadNativeFile(const NativePath& path,
     } else if (!read(file, file.isSequential() ? -1 : file.size())) {
         result.kind = NativeFileResult::CallbackFailed;
     } else {
-        result.identity = IdentityOfFile(path);
+        result.identity = identityOfFile(path);
     }
     return result;
 }
 
-NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
+NativeFileResult writeNativeFile(const NativePath& path, const NativeWriteOptions& options,
                                  const std::function<bool(QIODevice&)>& write)
 {
-    const QFileInfo info(path.Display());
+    const QFileInfo info(path.display());
     if (info.exists() && !info.isFile()) {
         if (!options.writeNonFilesDirectly || info.isDir()) {
             NativeFileResult result;
@@ -1111,7 +1111,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
                 info.isDir() ? QStringLiteral("a folder") : QStringLiteral("not a regular file");
             return result;
         }
-        QFile file(path.Display());
+        QFile file(path.display());
         NativeFileResult result;
         if (!file.open(QIODevice::WriteOnly)) {
             result.kind = NativeFileResult::SystemError;
@@ -1122,7 +1122,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         }
         return result;
     }
-    QSaveFile file(path.Display());
+    QSaveFile file(path.display());
     file.setDirectWriteFallback(options.writeDirectlyWhenFolderRefuses);
     NativeFileResult result;
     errno = 0;
@@ -1137,7 +1137,7 @@ NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOption
         result.kind = NativeFileResult::SystemError;
         result.error = errno ? errno : EIO;
     } else {
-        result.identity = IdentityOfFile(path);
+        result.identity = identityOfFile(path);
     }
     return result;
 }

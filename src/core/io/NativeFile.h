@@ -32,13 +32,13 @@ struct NativeFileIdentity
 
 // The identity of the file `path` names now, following symbolic links (`link` says whether `path`
 // is one); `exists` is false when there is none.
-NativeFileIdentity IdentityOfFile(const NativePath& path);
+NativeFileIdentity identityOfFile(const NativePath& path);
 
 // Whether the file `path` names is there and a write of it would be refused for its permissions:
 // no write permission for anyone (which not even root replaces), or none for this process.
-bool FileRefusesWriting(const NativePath& path);
+bool fileRefusesWriting(const NativePath& path);
 
-// How ReadNativeFile or WriteNativeFile ended.
+// How readNativeFile or writeNativeFile ended.
 struct NativeFileResult
 {
     enum Kind
@@ -84,7 +84,7 @@ struct NativeFileResult
 
 // The backup copies a write keeps of the file it replaces: `<name>~`, `<name>~2~`, ... up to
 // `count`, newest first, beside the file or in `folder`. In a folder that many files share, a
-// backup's name is the file's whole path, spelled so that it fits in one name (see BackupName).
+// backup's name is the file's whole path, spelled so that it fits in one name (see backupName).
 struct NativeBackups
 {
     // The most a save keeps. Numbers past `count` up to this are old backups from a time when
@@ -119,7 +119,7 @@ struct NativeReadOptions
 // system call per request (so a pipe is not read past what is asked for), and its size, or -1
 // when that is unknown: a pipe, or a file that says it is empty (files of /proc are read to their
 // end all the same). Only a regular file or a pipe is read: a device could go on for ever.
-NativeFileResult ReadNativeFile(const NativePath& path,
+NativeFileResult readNativeFile(const NativePath& path,
                                 const std::function<bool(QIODevice&, qint64 size)>& read,
                                 const NativeReadOptions& options = {});
 
@@ -137,17 +137,17 @@ NativeFileResult ReadNativeFile(const NativePath& path,
 // anyone is not replaced. A symbolic link is followed to the file it names, unless another user
 // (not root) placed it in a folder that others than its owner may write to, or it has taken the
 // place of the file `options.expected` since.
-NativeFileResult WriteNativeFile(const NativePath& path, const NativeWriteOptions& options,
+NativeFileResult writeNativeFile(const NativePath& path, const NativeWriteOptions& options,
                                  const std::function<bool(QIODevice&)>& write);
 
 // The name of backup number `number` (1 the newest) of the file `path` under `backups`: beside it
 // `<path>~` and `<path>~<number>~`; in a backups folder the file's absolute path with `%` written
 // `%25` and `/` written `%2F`, which no two paths share, followed by the same endings.
-QByteArray BackupName(const QByteArray& path, const NativeBackups& backups, int number);
+QByteArray backupName(const QByteArray& path, const NativeBackups& backups, int number);
 
 // Removes the temporaries that writes of `path` left when they were killed, as the next write of
 // it would: for a file that is being deleted and will not be written again.
-void RemoveLeftoverTemporaries(const NativePath& path);
+void removeLeftoverTemporaries(const NativePath& path);
 
 namespace NativeFileTesting {
 // Called with the folder's name each time a write has flushed a folder after its rename; null

@@ -31,7 +31,7 @@ qint64 NativeFileWriter::writeData(const char* data, qint64 size)
         }
         done += wrote;
     }
-    m_digest.Add(data, done);
+    m_digest.add(data, done);
     m_written += done;
 #ifdef Q_OS_LINUX
     constexpr qint64 kWriteBehind = 8 << 20;

@@ -15,11 +15,11 @@ public:
     explicit NativeFileWriter(int fd);
     bool isSequential() const override { return true; }
     // errno of the write that failed, or 0.
-    int WriteError() const { return m_error; }
+    int writeError() const { return m_error; }
     // How many bytes were written.
-    qint64 Written() const { return m_written; }
+    qint64 written() const { return m_written; }
     // The digest of every byte written.
-    QByteArray Digest() const { return m_digest.Result(); }
+    QByteArray digest() const { return m_digest.result(); }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }

@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-NativePath NativePath::FromString(const QString& path)
+NativePath NativePath::fromString(const QString& path)
 {
     NativePath result;
     result.m_bytes = QFile::encodeName(path);
@@ -11,7 +11,7 @@ NativePath NativePath::FromString(const QString& path)
     return result;
 }
 
-NativePath NativePath::FromBytes(const QByteArray& bytes)
+NativePath NativePath::fromBytes(const QByteArray& bytes)
 {
     NativePath result;
     result.m_bytes = bytes;

@@ -13,11 +13,11 @@ struct ProfileString;
 class Settings
 {
 public:
-    static int GetInt(const char* section, const char* entry, int defaultValue);
-    static void WriteInt(const char* section, const char* entry, int value);
-    static QString GetString(const char* section, const char* entry,
-                             const QString& defaultValue = {});
-    static void WriteString(const char* section, const char* entry, const QString& value);
+    static int readInt(const char* section, const char* entry, int defaultValue);
+    static void writeInt(const char* section, const char* entry, int value);
+    static QString readString(const char* section, const char* entry,
+                              const QString& defaultValue = {});
+    static void writeString(const char* section, const char* entry, const QString& value);
     // Several string values read, or written, through one opening of the store: one string per
     // key, missing reading as empty; an empty (or absent) value removes its key.
     static QStringList strings(std::span<const ProfileString> keys);
@@ -35,8 +35,8 @@ struct ProfileInt
     const char* entry;
     int defaultValue;
 
-    int Get() const { return Settings::GetInt(section, entry, defaultValue); }
-    void Set(int value) const { Settings::WriteInt(section, entry, value); }
+    int value() const { return Settings::readInt(section, entry, defaultValue); }
+    void setValue(int value) const { Settings::writeInt(section, entry, value); }
 };
 
 // One stored string value; missing reads as empty.
@@ -45,6 +45,6 @@ struct ProfileString
     const char* section;
     const char* entry;
 
-    QString Get() const { return Settings::GetString(section, entry); }
-    void Set(const QString& value) const { Settings::WriteString(section, entry, value); }
+    QString value() const { return Settings::readString(section, entry); }
+    void setValue(const QString& value) const { Settings::writeString(section, entry, value); }
 };

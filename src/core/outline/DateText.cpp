@@ -11,7 +11,7 @@ constexpr const char16_t* kMonthNames[] = {
     u"July",    u"August",   u"September", u"October", u"November", u"December",
 };
 
-QString FormatDay(const QDate& day)
+QString formatDay(const QDate& day)
 {
     // QDate counts the years before 1 AD as negative numbers, without a year 0.
     const int year = day.year();
@@ -25,12 +25,12 @@ QString FormatDay(const QDate& day)
 
 } // namespace
 
-QString FormatDateRange(const QDate& first, const QDate& last)
+QString formatDateRange(const QDate& first, const QDate& last)
 {
     if (!first.isValid())
         return {};
     if (!last.isValid() || last == first)
-        return FormatDay(first);
+        return formatDay(first);
     const auto [from, to] = std::minmax(first, last);
-    return FormatDay(from) + QStringLiteral(" to ") + FormatDay(to);
+    return formatDay(from) + QStringLiteral(" to ") + formatDay(to);
 }

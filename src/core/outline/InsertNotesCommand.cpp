@@ -15,14 +15,14 @@ InsertNotesCommand::InsertNotesCommand(OutlineModel* model, const QString& text,
 
 void InsertNotesCommand::redo()
 {
-    const qsizetype pos = m_row < m_pModel->ChildCount(m_parentPos)
-                              ? m_pModel->ChildAt(m_parentPos, m_row)
-                              : m_pModel->SubtreeEnd(m_parentPos);
+    const qsizetype pos = m_row < m_model->childCount(m_parentPos)
+                              ? m_model->childAt(m_parentPos, m_row)
+                              : m_model->subtreeEnd(m_parentPos);
     // A place that does not fit drops the command, and the notes with it: there is nothing to
     // take back.
     std::vector<std::unique_ptr<Note>> run = std::move(m_nodes);
     m_nodes.clear();
-    if (!m_pModel->InsertRun(m_parentPos, m_row, std::move(run), m_depths)) {
+    if (!m_model->insertRun(m_parentPos, m_row, std::move(run), m_depths)) {
         setObsolete(true);
         return;
     }
@@ -31,11 +31,11 @@ void InsertNotesCommand::redo()
 
 void InsertNotesCommand::undo()
 {
-    const qsizetype pos = m_pModel->ChildAt(m_parentPos, m_row);
+    const qsizetype pos = m_model->childAt(m_parentPos, m_row);
     if (pos < 1)
         return;
-    m_nodes = m_pModel->RemoveRun(pos, m_count);
-    m_touched = m_row > 0 ? m_pModel->ChildAt(m_parentPos, m_row - 1) : m_parentPos;
-    if (m_bDropOnUndo)
+    m_nodes = m_model->removeRun(pos, m_count);
+    m_touched = m_row > 0 ? m_model->childAt(m_parentPos, m_row - 1) : m_parentPos;
+    if (m_dropOnUndo)
         setObsolete(true);
 }

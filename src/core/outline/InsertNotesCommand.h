@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-// Puts a run of notes in as children of `parentPos` from `row` on (InsertRun's terms).
+// Puts a run of notes in as children of `parentPos` from `row` on (insertRun's terms).
 class InsertNotesCommand : public OutlineCommand
 {
 public:
@@ -22,10 +22,10 @@ private:
     qsizetype m_count;
     std::vector<std::unique_ptr<Note>> m_nodes; // while not in the outline
     std::vector<quint32> m_depths;
-    bool m_bDropOnUndo = false;
+    bool m_dropOnUndo = false;
 
 public:
     // Undoing the insert takes the command off the history as well: a note started and then
     // abandoned leaves nothing to redo.
-    void DropOnUndo() { m_bDropOnUndo = true; }
+    void dropOnUndo() { m_dropOnUndo = true; }
 };

@@ -5,4 +5,4 @@
 
 // A tree item's path is its ancestors' labels and its own, joined by backslashes. A note's title
 // is the part after the last backslash (all of it when there is none).
-QString TitleFromItemPath(const QString& itemPath);
+QString titleFromItemPath(const QString& itemPath);

@@ -10,25 +10,25 @@ MoveNotesCommand::MoveNotesCommand(OutlineModel* model, const QString& text, qsi
 
 void MoveNotesCommand::redo()
 {
-    if (m_pos < 1 || m_pos > m_pModel->GetCount()) {
+    if (m_pos < 1 || m_pos > m_model->count()) {
         setObsolete(true);
         return;
     }
-    m_count = m_pModel->DescendantCount(m_pos) + 1;
+    m_count = m_model->descendantCount(m_pos) + 1;
     if (m_levels.empty()) {
         m_levels.resize(size_t(m_count));
         for (qsizetype i = 0; i < m_count; ++i)
-            m_levels[size_t(i)] = m_pModel->NodeAt(m_pos + i)->GetLevel();
+            m_levels[size_t(i)] = m_model->nodeAt(m_pos + i)->level();
     }
-    const qsizetype parentPos = m_pModel->ParentOf(m_pos);
-    m_pOrigParent = m_pModel->NodeAt(parentPos);
-    m_origRow = m_pModel->RowOf(m_pos);
-    const Note* first = m_pModel->NodeAt(m_pos);
-    if (!m_pModel->MoveRun(m_pos, m_count, m_newParentPos, m_row)) {
+    const qsizetype parentPos = m_model->parentOf(m_pos);
+    m_origParent = m_model->nodeAt(parentPos);
+    m_origRow = m_model->rowOf(m_pos);
+    const Note* first = m_model->nodeAt(m_pos);
+    if (!m_model->moveRun(m_pos, m_count, m_newParentPos, m_row)) {
         setObsolete(true);
         return;
     }
-    m_movedTo = m_pModel->PositionOfNode(first);
+    m_movedTo = m_model->positionOfNode(first);
     m_touched = m_movedTo;
 }
 
@@ -38,15 +38,14 @@ void MoveNotesCommand::undo()
         return;
     // Back to the old parent's old row; a row is counted with the run still in place, so a run
     // that now stands before that row among the same children counts once more.
-    const qsizetype parentPos = m_pOrigParent ? m_pModel->PositionOfNode(m_pOrigParent) : 0;
+    const qsizetype parentPos = m_origParent ? m_model->positionOfNode(m_origParent) : 0;
     if (parentPos < 0)
         return;
-    const bool sameParent = m_pModel->ParentOf(m_movedTo) == parentPos;
-    const int row =
-        sameParent && m_pModel->RowOf(m_movedTo) < m_origRow ? m_origRow + 1 : m_origRow;
-    if (!m_pModel->MoveRun(m_movedTo, m_count, parentPos, row))
+    const bool sameParent = m_model->parentOf(m_movedTo) == parentPos;
+    const int row = sameParent && m_model->rowOf(m_movedTo) < m_origRow ? m_origRow + 1 : m_origRow;
+    if (!m_model->moveRun(m_movedTo, m_count, parentPos, row))
         return;
     for (qsizetype i = 0; i < m_count; ++i)
-        m_pModel->NodeAt(m_pos + i)->SetLevel(m_levels[size_t(i)]);
+        m_model->nodeAt(m_pos + i)->setLevel(m_levels[size_t(i)]);
     m_touched = m_pos;
 }

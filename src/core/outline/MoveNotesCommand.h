@@ -8,7 +8,7 @@
 class Note;
 
 // Moves the note at `pos` with its sub-tree to become a child of `newParentPos` at `row`
-// (MoveRun's terms). Undo puts it back with the stored levels it had, so a file whose levels
+// (moveRun's terms). Undo puts it back with the stored levels it had, so a file whose levels
 // skip is saved unchanged.
 class MoveNotesCommand : public OutlineCommand
 {
@@ -18,7 +18,7 @@ public:
     void redo() override;
     void undo() override;
     // The run's position after the move (0 when it did not fit).
-    qsizetype MovedTo() const { return m_movedTo; }
+    qsizetype movedTo() const { return m_movedTo; }
 
 private:
     qsizetype m_pos;
@@ -27,7 +27,7 @@ private:
     int m_row;
     qsizetype m_movedTo = 0;
     // Where the run came from; the parent note stays while this command is done.
-    const Note* m_pOrigParent = nullptr;
+    const Note* m_origParent = nullptr;
     int m_origRow = 0;
     std::vector<quint32> m_levels;
 };

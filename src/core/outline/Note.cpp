@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outline/Note.h"
 
-void Note::CopyFrom(const Note& other)
+void Note::copyFrom(const Note& other)
 {
-    m_strTitle = other.m_strTitle;
-    m_strText = other.m_strText;
-    m_nLevel = other.m_nLevel;
-    m_nIcon = other.m_nIcon;
+    m_title = other.m_title;
+    m_text = other.m_text;
+    m_level = other.m_level;
+    m_icon = other.m_icon;
 }

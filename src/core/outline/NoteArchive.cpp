@@ -19,41 +19,41 @@ constexpr qsizetype kMinRecordSize = 2 + 1 + 1 + 4 + 4 + 4;
 
 void NoteArchive::readNotes(Archive& ar, NoteList& notes)
 {
-    notes.RemoveAll();
+    notes.removeAll();
     // A document saved with nothing in it may have been stored as an empty file.
-    if (ar.AtEnd())
+    if (ar.atEnd())
         return;
-    const quint32 count = ar.ReadCount();
+    const quint32 count = ar.readCount();
     // A count the remaining bytes cannot hold is refused before anything is reserved for it;
     // from a source of unknown size the list grows only as notes arrive.
-    const qint64 left = ar.KnownBytesLeft();
+    const qint64 left = ar.knownBytesLeft();
     if (left >= 0 && static_cast<quint64>(count) * kMinRecordSize > static_cast<quint64>(left))
         throw ArchiveException();
     std::vector<std::unique_ptr<Note>> nodes;
     nodes.reserve(left >= 0 ? count : qMin<quint32>(count, 4096));
     for (quint32 i = 0; i < count; ++i) {
-        ar.ReadObjectTag(kNoteClass);
+        ar.readObjectTag(kNoteClass);
         auto node = std::make_unique<Note>();
         // One field after another: the order is the file's.
-        node->SetTitle(ar.ReadString());
-        node->SetText(ar.ReadString());
-        node->SetLevel(ar.ReadDWord());
-        node->SetIcon(ar.ReadDWord());
-        node->SetReserved(ar.ReadLong());
+        node->setTitle(ar.readString());
+        node->setText(ar.readString());
+        node->setLevel(ar.readDWord());
+        node->setIcon(ar.readDWord());
+        node->setReserved(ar.readLong());
         nodes.push_back(std::move(node));
     }
-    notes.InsertRange(1, std::move(nodes));
+    notes.insertRange(1, std::move(nodes));
 }
 
 void NoteArchive::writeNotes(Archive& ar, const NoteList& notes)
 {
-    ar.WriteCount(static_cast<quint64>(notes.GetCount()));
+    ar.writeCount(static_cast<quint64>(notes.count()));
     for (const Note& note : notes) {
-        ar.WriteObjectTag(kNoteClass);
-        ar.WriteString(note.GetTitle());
-        ar.WriteString(note.GetText());
-        ar.WriteDWord(note.GetLevel());
-        ar.WriteDWord(note.GetIcon());
-        ar.WriteLong(note.GetReserved());
+        ar.writeObjectTag(kNoteClass);
+        ar.writeString(note.title());
+        ar.writeString(note.text());
+        ar.writeDWord(note.level());
+        ar.writeDWord(note.icon());
+        ar.writeLong(note.reserved());
     }
 }

@@ -3,17 +3,17 @@
 
 #include <algorithm>
 
-bool NoteList::InsertAt(qsizetype pos, std::unique_ptr<Note> node)
+bool NoteList::insertAt(qsizetype pos, std::unique_ptr<Note> node)
 {
-    if (pos < 1 || pos > GetCount() + 1 || !node)
+    if (pos < 1 || pos > count() + 1 || !node)
         return false;
     m_nodes.insert(m_nodes.begin() + (pos - 1), std::move(node));
     return true;
 }
 
-bool NoteList::InsertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes)
+bool NoteList::insertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes)
 {
-    if (pos < 1 || pos > GetCount() + 1)
+    if (pos < 1 || pos > count() + 1)
         return false;
     // An empty list takes the run's own array: no second array of the whole outline's size.
     if (m_nodes.empty()) {
@@ -25,24 +25,24 @@ bool NoteList::InsertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nod
     return true;
 }
 
-void NoteList::RemoveAt(qsizetype pos)
+void NoteList::removeAt(qsizetype pos)
 {
-    if (pos >= 1 && pos <= GetCount())
+    if (pos >= 1 && pos <= count())
         m_nodes.erase(m_nodes.begin() + (pos - 1));
 }
 
-void NoteList::RemoveRange(qsizetype pos, qsizetype count)
+void NoteList::removeRange(qsizetype pos, qsizetype count)
 {
     const qsizetype first = qMax<qsizetype>(pos, 1);
-    const qsizetype end = qMin(pos + count, GetCount() + 1);
+    const qsizetype end = qMin(pos + count, this->count() + 1);
     if (first < end)
         m_nodes.erase(m_nodes.begin() + (first - 1), m_nodes.begin() + (end - 1));
 }
 
-std::vector<std::unique_ptr<Note>> NoteList::TakeRange(qsizetype pos, qsizetype count)
+std::vector<std::unique_ptr<Note>> NoteList::takeRange(qsizetype pos, qsizetype count)
 {
     std::vector<std::unique_ptr<Note>> taken;
-    if (pos < 1 || count < 1 || pos + count - 1 > GetCount())
+    if (pos < 1 || count < 1 || pos + count - 1 > this->count())
         return taken;
     const auto first = m_nodes.begin() + (pos - 1);
     taken.assign(std::make_move_iterator(first), std::make_move_iterator(first + count));
@@ -50,9 +50,9 @@ std::vector<std::unique_ptr<Note>> NoteList::TakeRange(qsizetype pos, qsizetype 
     return taken;
 }
 
-bool NoteList::MoveRange(qsizetype pos, qsizetype count, qsizetype to)
+bool NoteList::moveRange(qsizetype pos, qsizetype count, qsizetype to)
 {
-    if (pos < 1 || count < 1 || pos + count - 1 > GetCount() || to < 1 || to > GetCount() + 1)
+    if (pos < 1 || count < 1 || pos + count - 1 > this->count() || to < 1 || to > this->count() + 1)
         return false;
     if (to >= pos && to <= pos + count)
         return to == pos || to == pos + count;
@@ -64,10 +64,10 @@ bool NoteList::MoveRange(qsizetype pos, qsizetype count, qsizetype to)
     return true;
 }
 
-bool NoteList::Reorder(qsizetype pos, const std::vector<qsizetype>& from)
+bool NoteList::reorder(qsizetype pos, const std::vector<qsizetype>& from)
 {
     const qsizetype count = qsizetype(from.size());
-    if (pos < 1 || pos + count - 1 > GetCount())
+    if (pos < 1 || pos + count - 1 > this->count())
         return false;
     std::vector<std::unique_ptr<Note>> taken(from.size());
     for (size_t i = 0; i < from.size(); ++i)

@@ -19,39 +19,38 @@ public:
     NoteList(NoteList&&) = default;
     NoteList& operator=(NoteList&&) = default;
 
-    qsizetype GetCount() const { return static_cast<qsizetype>(m_nodes.size()); }
-    bool IsEmpty() const { return m_nodes.empty(); }
+    qsizetype count() const { return static_cast<qsizetype>(m_nodes.size()); }
+    bool isEmpty() const { return m_nodes.empty(); }
 
     // The note at `pos`, or nullptr when `pos` is outside 1..N.
-    Note* GetAt(qsizetype pos) const
+    Note* at(qsizetype pos) const
     {
-        return (pos >= 1 && pos <= GetCount()) ? m_nodes[static_cast<size_t>(pos - 1)].get()
-                                               : nullptr;
+        return (pos >= 1 && pos <= count()) ? m_nodes[static_cast<size_t>(pos - 1)].get() : nullptr;
     }
 
     // Links `node` in so that it takes position `pos` (1..N+1). Returns false, dropping nothing
     // into the list, when `pos` is outside that range.
-    bool InsertAt(qsizetype pos, std::unique_ptr<Note> node);
-    void AddTail(std::unique_ptr<Note> node) { m_nodes.push_back(std::move(node)); }
+    bool insertAt(qsizetype pos, std::unique_ptr<Note> node);
+    void addTail(std::unique_ptr<Note> node) { m_nodes.push_back(std::move(node)); }
     // Links a run of notes in so that the first takes position `pos` (1..N+1), in one step.
     // Returns false, taking nothing, when `pos` is outside that range.
-    bool InsertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes);
+    bool insertRange(qsizetype pos, std::vector<std::unique_ptr<Note>> nodes);
     // Unlinks and deletes the note at `pos`; does nothing when there is none.
-    void RemoveAt(qsizetype pos);
+    void removeAt(qsizetype pos);
     // Unlinks and deletes `count` notes from `pos` on, in one step; the part of the run that lies
     // outside the list is ignored.
-    void RemoveRange(qsizetype pos, qsizetype count);
+    void removeRange(qsizetype pos, qsizetype count);
     // Unlinks `count` notes from `pos` on and hands them over, in order. Returns nothing when
     // the run does not lie wholly inside the list.
-    std::vector<std::unique_ptr<Note>> TakeRange(qsizetype pos, qsizetype count);
+    std::vector<std::unique_ptr<Note>> takeRange(qsizetype pos, qsizetype count);
     // Moves `count` notes from `pos` on so that the first takes position `to`, counted in the
     // list as it is before the move (`to` outside [pos, pos + count]); no note is copied.
-    bool MoveRange(qsizetype pos, qsizetype count, qsizetype to);
+    bool moveRange(qsizetype pos, qsizetype count, qsizetype to);
     // Rearranges the notes from `pos` on: the note at `pos + i` becomes the one that stood at
     // `pos + from[i]`. `from` must be a permutation of 0..from.size()-1 within the list.
-    bool Reorder(qsizetype pos, const std::vector<qsizetype>& from);
-    void RemoveAll() { m_nodes.clear(); }
-    void Reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
+    bool reorder(qsizetype pos, const std::vector<qsizetype>& from);
+    void removeAll() { m_nodes.clear(); }
+    void reserve(qsizetype count) { m_nodes.reserve(static_cast<size_t>(count)); }
 
     // Range-for over the notes, in outline order.
     class const_iterator

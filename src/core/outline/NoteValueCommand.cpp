@@ -7,39 +7,39 @@ NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsi
                                    Field field, QString value, QUndoCommand* parent)
     : OutlineCommand(model, text, parent), m_pos(pos), m_field(field), m_new(std::move(value))
 {
-    if (const Note* node = m_pModel->NodeAt(pos))
-        m_old = field == Title ? node->GetTitle() : node->GetText();
+    if (const Note* node = m_model->nodeAt(pos))
+        m_old = field == Title ? node->title() : node->text();
 }
 
 NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsizetype pos,
                                    quint32 icon)
     : OutlineCommand(model, text), m_pos(pos), m_field(Icon), m_newIcon(icon)
 {
-    if (const Note* node = m_pModel->NodeAt(pos))
-        m_oldIcon = node->GetIcon();
+    if (const Note* node = m_model->nodeAt(pos))
+        m_oldIcon = node->icon();
 }
 
 void NoteValueCommand::redo()
 {
-    Apply(true);
+    apply(true);
 }
 
 void NoteValueCommand::undo()
 {
-    Apply(false);
+    apply(false);
 }
 
-void NoteValueCommand::Apply(bool newValue)
+void NoteValueCommand::apply(bool newValue)
 {
     switch (m_field) {
     case Title:
-        m_pModel->SetTitle(m_pos, newValue ? m_new : m_old);
+        m_model->setTitle(m_pos, newValue ? m_new : m_old);
         break;
     case Text:
-        m_pModel->SetText(m_pos, newValue ? m_new : m_old);
+        m_model->setText(m_pos, newValue ? m_new : m_old);
         break;
     case Icon:
-        m_pModel->SetIcon(m_pos, newValue ? m_newIcon : m_oldIcon);
+        m_model->setIcon(m_pos, newValue ? m_newIcon : m_oldIcon);
         break;
     }
     m_touched = m_pos;

@@ -22,7 +22,7 @@ public:
     void undo() override;
 
 private:
-    void Apply(bool newValue);
+    void apply(bool newValue);
 
     qsizetype m_pos;
     Field m_field;

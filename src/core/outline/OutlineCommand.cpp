@@ -4,14 +4,14 @@
 #include "core/outline/OutlineModel.h"
 
 OutlineCommand::OutlineCommand(OutlineModel* model, const QString& text, QUndoCommand* parent)
-    : QUndoCommand(text, parent), m_pModel(model)
+    : QUndoCommand(text, parent), m_model(model)
 {}
 
-qsizetype OutlineCommand::PlaceBefore(const OutlineModel& model, qsizetype pos)
+qsizetype OutlineCommand::placeBefore(const OutlineModel& model, qsizetype pos)
 {
-    if (pos < 1 || pos > model.GetCount())
+    if (pos < 1 || pos > model.count())
         return 0;
-    const qsizetype parentPos = model.ParentOf(pos);
-    const int row = model.RowOf(pos);
-    return row > 0 ? model.ChildAt(parentPos, row - 1) : parentPos;
+    const qsizetype parentPos = model.parentOf(pos);
+    const int row = model.rowOf(pos);
+    return row > 0 ? model.childAt(parentPos, row - 1) : parentPos;
 }

@@ -20,12 +20,12 @@ public:
     OutlineCommand(OutlineModel* model, const QString& text, QUndoCommand* parent = nullptr);
     // The note the last redo or undo left in view, for the outline to select: the changed note,
     // or where removed notes stood (the note before them, or their parent).
-    qsizetype Touched() const { return m_touched; }
+    qsizetype touched() const { return m_touched; }
 
     // Where a run that starts at `pos` stands out of view: its previous sibling, or its parent.
-    static qsizetype PlaceBefore(const OutlineModel& model, qsizetype pos);
+    static qsizetype placeBefore(const OutlineModel& model, qsizetype pos);
 
 protected:
-    OutlineModel* m_pModel;
+    OutlineModel* m_model;
     qsizetype m_touched = 0;
 };

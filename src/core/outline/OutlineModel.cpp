@@ -14,55 +14,55 @@ constexpr size_t kMaxShifts = 64;
 
 OutlineModel::OutlineModel(QObject* parent) : QAbstractItemModel(parent)
 {
-    Clear();
+    clear();
 }
 
 OutlineModel::~OutlineModel() = default;
 
-void OutlineModel::Clear()
+void OutlineModel::clear()
 {
     ++m_generation;
     m_depth.assign(1, 0);
-    m_bShapeValid = false;
+    m_shapeValid = false;
     m_numberedTo = 1;
     m_shifts.clear();
-    m_bShiftsLost = false;
-    m_pCut = nullptr;
+    m_shiftsLost = false;
+    m_cut = nullptr;
 }
 
-void OutlineModel::SetNodeList(NoteList* list)
+void OutlineModel::setNodeList(NoteList* list)
 {
     beginResetModel();
-    m_pList = list;
-    Clear();
+    m_list = list;
+    clear();
     if (list) {
-        const std::vector<quint32> shape = Shape(*list, false, true);
+        const std::vector<quint32> shape = OutlineModel::shape(*list, false, true);
         m_depth.reserve(shape.size() + 1);
         m_depth.insert(m_depth.end(), shape.begin(), shape.end());
-        m_numberedTo = GetCount() + 1;
+        m_numberedTo = count() + 1;
     }
     endResetModel();
 }
 
-void OutlineModel::SetRootLabel(const QString& label)
+void OutlineModel::setRootLabel(const QString& label)
 {
-    if (label == m_strRootLabel)
+    if (label == m_rootLabel)
         return;
-    m_strRootLabel = label;
-    const QModelIndex root = IndexAt(0);
+    m_rootLabel = label;
+    const QModelIndex root = indexAt(0);
     if (root.isValid())
         Q_EMIT dataChanged(root, root, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
 }
 
-std::vector<quint32> OutlineModel::ShapeFromLevels(const NoteList& list, bool fromFirstLevel)
+std::vector<quint32> OutlineModel::shapeFromLevels(const NoteList& list, bool fromFirstLevel)
 {
-    return Shape(list, fromFirstLevel, false);
+    return shape(list, fromFirstLevel, false);
 }
 
-std::vector<quint32> OutlineModel::Shape(const NoteList& list, bool fromFirstLevel, bool number)
+std::vector<quint32> OutlineModel::shape(const NoteList& list, bool fromFirstLevel, bool number)
 {
     std::vector<quint32> depths;
-    depths.reserve(static_cast<size_t>(list.GetCount()));
+    depths.reserve(static_cast<size_t>(list.count()));
     // The parent's depth each level returns to; a level never met returns to the top. Levels
     // come from files and may be anything: the usual small ones sit in an array, others in a hash.
     constexpr quint64 kSmallLevels = 1024;
@@ -77,15 +77,15 @@ std::vector<quint32> OutlineModel::Shape(const NoteList& list, bool fromFirstLev
     const auto recall = [&](quint64 level) {
         return level < kSmallLevels ? small[level] : large.value(level, 0);
     };
-    quint64 previousLevel = (fromFirstLevel && !list.IsEmpty()) ? list.GetAt(1)->GetLevel() : 0;
+    quint64 previousLevel = (fromFirstLevel && !list.isEmpty()) ? list.at(1)->level() : 0;
     quint32 parentDepth = 0;
     quint32 previousDepth = 0;
     quint32 pos = 0;
     for (const Note& node : list) {
         // Numbering the notes on the way costs nothing more: each is being read anyway.
         if (number)
-            node.SetPositionHint(++pos);
-        const quint64 level = node.GetLevel();
+            node.setPositionHint(++pos);
+        const quint64 level = node.level();
         if (level > previousLevel) {
             remember(level, parentDepth);
             parentDepth = previousDepth;
@@ -105,19 +105,19 @@ std::vector<quint32> OutlineModel::Shape(const NoteList& list, bool fromFirstLev
 
 // --- the shape
 
-Note* OutlineModel::NodeAt(qsizetype pos) const
+Note* OutlineModel::nodeAt(qsizetype pos) const
 {
-    return (m_pList && pos >= 1 && pos <= GetCount()) ? m_pList->GetAt(pos) : nullptr;
+    return (m_list && pos >= 1 && pos <= count()) ? m_list->at(pos) : nullptr;
 }
 
-quint32 OutlineModel::Depth(qsizetype pos) const
+quint32 OutlineModel::depth(qsizetype pos) const
 {
-    return (pos >= 0 && pos <= GetCount()) ? m_depth[size_t(pos)] : 0;
+    return (pos >= 0 && pos <= count()) ? m_depth[size_t(pos)] : 0;
 }
 
-void OutlineModel::EnsureShape() const
+void OutlineModel::ensureShape() const
 {
-    if (m_bShapeValid)
+    if (m_shapeValid)
         return;
     const size_t n = m_depth.size(); // positions 0..N
     m_parent.resize(n);
@@ -149,17 +149,17 @@ void OutlineModel::EnsureShape() const
     for (size_t p = n; p > 0; --p)
         m_firstChild[p] = m_firstChild[p - 1];
     m_firstChild[0] = 0;
-    m_bShapeValid = true;
+    m_shapeValid = true;
 }
 
 // An insert or removal of a run below one parent patches the derived arrays in place: the entries
 // before the run keep their values except for the parent's ancestors, whose sub-trees grew or
 // shrank, and every entry after it moves by the run's size. That is a few passes of plain
 // additions and moves of memory, instead of deriving the tree of a million notes anew.
-void OutlineModel::ShapeInserted(qsizetype parentPos, int row, qsizetype pos,
+void OutlineModel::shapeInserted(qsizetype parentPos, int row, qsizetype pos,
                                  const std::vector<quint32>& depths, int tops)
 {
-    if (!m_bShapeValid)
+    if (!m_shapeValid)
         return;
     const auto k = quint32(depths.size());
     const auto at = quint32(pos);
@@ -236,10 +236,10 @@ void OutlineModel::ShapeInserted(qsizetype parentPos, int row, qsizetype pos,
                       topPositions.end());
 }
 
-void OutlineModel::ShapeRemoved(qsizetype parentPos, int row, int rows, qsizetype pos,
+void OutlineModel::shapeRemoved(qsizetype parentPos, int row, int rows, qsizetype pos,
                                 qsizetype count)
 {
-    if (!m_bShapeValid)
+    if (!m_shapeValid)
         return;
     const auto k = quint32(count);
     const auto after = quint32(pos + count);
@@ -273,40 +273,40 @@ void OutlineModel::ShapeRemoved(qsizetype parentPos, int row, int rows, qsizetyp
         shift(*it);
 }
 
-qsizetype OutlineModel::ParentOf(qsizetype pos) const
+qsizetype OutlineModel::parentOf(qsizetype pos) const
 {
-    if (pos < 1 || pos > GetCount())
+    if (pos < 1 || pos > count())
         return -1;
-    EnsureShape();
+    ensureShape();
     return m_parent[size_t(pos)];
 }
 
-qsizetype OutlineModel::SubtreeEnd(qsizetype pos) const
+qsizetype OutlineModel::subtreeEnd(qsizetype pos) const
 {
-    if (pos < 0 || pos > GetCount())
+    if (pos < 0 || pos > count())
         return pos;
-    EnsureShape();
+    ensureShape();
     return m_end[size_t(pos)];
 }
 
-int OutlineModel::ChildCount(qsizetype pos) const
+int OutlineModel::childCount(qsizetype pos) const
 {
-    if (pos < 0 || pos > GetCount())
+    if (pos < 0 || pos > count())
         return 0;
-    EnsureShape();
+    ensureShape();
     return int(m_firstChild[size_t(pos) + 1] - m_firstChild[size_t(pos)]);
 }
 
-qsizetype OutlineModel::ChildAt(qsizetype parentPos, int row) const
+qsizetype OutlineModel::childAt(qsizetype parentPos, int row) const
 {
-    if (row < 0 || row >= ChildCount(parentPos))
+    if (row < 0 || row >= childCount(parentPos))
         return -1;
     return m_children[m_firstChild[size_t(parentPos)] + size_t(row)];
 }
 
-int OutlineModel::RowOf(qsizetype pos) const
+int OutlineModel::rowOf(qsizetype pos) const
 {
-    const qsizetype parent = ParentOf(pos);
+    const qsizetype parent = parentOf(pos);
     if (parent < 0)
         return 0;
     const auto first = m_children.begin() + m_firstChild[size_t(parent)];
@@ -314,105 +314,105 @@ int OutlineModel::RowOf(qsizetype pos) const
     return int(std::lower_bound(first, last, quint32(pos)) - first);
 }
 
-qsizetype OutlineModel::PositionOf(const QModelIndex& index) const
+qsizetype OutlineModel::positionOf(const QModelIndex& index) const
 {
     if (!index.isValid() || index.model() != this)
         return -1;
     const auto* node = static_cast<const Note*>(index.internalPointer());
-    return node ? PositionOfNode(node) : (m_pList ? 0 : -1);
+    return node ? positionOfNode(node) : (m_list ? 0 : -1);
 }
 
-qsizetype OutlineModel::PositionOfNode(const Note* node) const
+qsizetype OutlineModel::positionOfNode(const Note* node) const
 {
     if (!node)
         return -1;
-    const Recent& recent = m_recent[RecentSlot(node)];
+    const Recent& recent = m_recent[recentSlot(node)];
     if (recent.node == node && recent.generation == m_generation)
         return recent.pos;
-    const auto holds = [this, node](qsizetype pos) { return NodeAt(pos) == node; };
-    const qsizetype hint = node->GetPositionHint();
+    const auto holds = [this, node](qsizetype pos) { return nodeAt(pos) == node; };
+    const qsizetype hint = node->positionHint();
     if (holds(hint))
         return hint;
-    if (!m_bShiftsLost) {
+    if (!m_shiftsLost) {
         qsizetype pos = hint;
         for (const Shift& shift : m_shifts) {
             if (pos >= shift.from)
                 pos += shift.delta;
         }
         if (holds(pos)) {
-            node->SetPositionHint(quint32(pos));
+            node->setPositionHint(quint32(pos));
             return pos;
         }
     }
-    if (m_numberedTo <= GetCount()) {
-        Renumber();
-        if (holds(node->GetPositionHint()))
-            return node->GetPositionHint();
+    if (m_numberedTo <= count()) {
+        renumber();
+        if (holds(node->positionHint()))
+            return node->positionHint();
     }
     return -1;
 }
 
-void OutlineModel::Renumber() const
+void OutlineModel::renumber() const
 {
-    const qsizetype count = m_pList ? std::min(GetCount(), m_pList->GetCount()) : 0;
+    const qsizetype count = m_list ? std::min(this->count(), m_list->count()) : 0;
     for (qsizetype pos = m_numberedTo; pos <= count; ++pos)
-        m_pList->GetAt(pos)->SetPositionHint(quint32(pos));
-    m_numberedTo = GetCount() + 1;
+        m_list->at(pos)->setPositionHint(quint32(pos));
+    m_numberedTo = this->count() + 1;
     m_shifts.clear();
-    m_bShiftsLost = false;
+    m_shiftsLost = false;
 }
 
-void OutlineModel::ShapeChanged(qsizetype from, qsizetype delta)
+void OutlineModel::shapeChanged(qsizetype from, qsizetype delta)
 {
     ++m_generation;
     // An insert at `from` moves the notes from there on; a removal of the notes before `from`
     // moves the notes from `from` on.
     m_numberedTo = std::min(m_numberedTo, delta > 0 ? from : from + delta);
     if (m_shifts.size() >= kMaxShifts)
-        m_bShiftsLost = true;
+        m_shiftsLost = true;
     else
         m_shifts.push_back({from, delta});
 }
 
-size_t OutlineModel::RecentSlot(const Note* node)
+size_t OutlineModel::recentSlot(const Note* node)
 {
     return size_t((quintptr(node) >> 4) * 0x9E3779B97F4A7C15ull >> 54) % 1024;
 }
 
-void OutlineModel::Recall(const Note* node, qsizetype pos) const
+void OutlineModel::recall(const Note* node, qsizetype pos) const
 {
-    m_recent[RecentSlot(node)] = {node, quint32(pos), m_generation};
+    m_recent[recentSlot(node)] = {node, quint32(pos), m_generation};
 }
 
-QModelIndex OutlineModel::IndexAt(qsizetype pos) const
+QModelIndex OutlineModel::indexAt(qsizetype pos) const
 {
     if (pos == 0)
-        return m_pList ? createIndex(0, 0, nullptr) : QModelIndex();
-    Note* node = NodeAt(pos);
-    return node ? createIndex(RowOf(pos), 0, node) : QModelIndex();
+        return m_list ? createIndex(0, 0, nullptr) : QModelIndex();
+    Note* node = nodeAt(pos);
+    return node ? createIndex(rowOf(pos), 0, node) : QModelIndex();
 }
 
-bool OutlineModel::IsSiblingRun(qsizetype pos, qsizetype count) const
+bool OutlineModel::isSiblingRun(qsizetype pos, qsizetype count) const
 {
-    if (pos < 1 || count < 1 || pos + count - 1 > GetCount())
+    if (pos < 1 || count < 1 || pos + count - 1 > this->count())
         return false;
-    const quint32 depth = Depth(pos);
+    const quint32 depth = this->depth(pos);
     qsizetype q = pos;
     while (q < pos + count) {
-        if (Depth(q) != depth)
+        if (this->depth(q) != depth)
             return false;
-        q = SubtreeEnd(q);
+        q = subtreeEnd(q);
     }
     return q == pos + count;
 }
 
 // --- operations
 
-bool OutlineModel::InsertRun(qsizetype parentPos, int row, std::vector<std::unique_ptr<Note>> nodes,
+bool OutlineModel::insertRun(qsizetype parentPos, int row, std::vector<std::unique_ptr<Note>> nodes,
                              const std::vector<quint32>& depths)
 {
-    if (!m_pList || nodes.empty() || nodes.size() != depths.size() || parentPos < 0 ||
-        parentPos > GetCount() || row < 0 || row > ChildCount(parentPos))
+    if (!m_list || nodes.empty() || nodes.size() != depths.size() || parentPos < 0 ||
+        parentPos > count() || row < 0 || row > childCount(parentPos))
         return false;
     int tops = 0;
     quint32 previous = 0;
@@ -423,104 +423,104 @@ bool OutlineModel::InsertRun(qsizetype parentPos, int row, std::vector<std::uniq
         previous = depths[i];
     }
     const qsizetype pos =
-        row < ChildCount(parentPos) ? ChildAt(parentPos, row) : SubtreeEnd(parentPos);
-    const quint32 base = Depth(parentPos);
+        row < childCount(parentPos) ? childAt(parentPos, row) : subtreeEnd(parentPos);
+    const quint32 base = depth(parentPos);
     const qsizetype count = qsizetype(nodes.size());
 
-    beginInsertRows(IndexAt(parentPos), row, row + tops - 1);
+    beginInsertRows(indexAt(parentPos), row, row + tops - 1);
     std::vector<quint32> placed(depths.size());
     for (size_t i = 0; i < depths.size(); ++i) {
         placed[i] = base + depths[i];
-        nodes[i]->SetPositionHint(quint32(pos + qsizetype(i)));
+        nodes[i]->setPositionHint(quint32(pos + qsizetype(i)));
     }
     m_depth.insert(m_depth.begin() + pos, placed.begin(), placed.end());
-    m_pList->InsertRange(pos, std::move(nodes));
-    ShapeChanged(pos, count);
-    ShapeInserted(parentPos, row, pos, depths, tops);
+    m_list->insertRange(pos, std::move(nodes));
+    shapeChanged(pos, count);
+    shapeInserted(parentPos, row, pos, depths, tops);
     endInsertRows();
     return true;
 }
 
-std::vector<std::unique_ptr<Note>> OutlineModel::RemoveRun(qsizetype pos, qsizetype count)
+std::vector<std::unique_ptr<Note>> OutlineModel::removeRun(qsizetype pos, qsizetype count)
 {
-    if (!m_pList || !IsSiblingRun(pos, count))
+    if (!m_list || !isSiblingRun(pos, count))
         return {};
-    const qsizetype parentPos = ParentOf(pos);
-    const int row = RowOf(pos);
+    const qsizetype parentPos = parentOf(pos);
+    const int row = rowOf(pos);
     int rows = 0;
-    for (qsizetype q = pos; q < pos + count; q = SubtreeEnd(q))
+    for (qsizetype q = pos; q < pos + count; q = subtreeEnd(q))
         ++rows;
-    const qsizetype cut = GetCutNote();
+    const qsizetype cut = cutNote();
 
-    beginRemoveRows(IndexAt(parentPos), row, row + rows - 1);
+    beginRemoveRows(indexAt(parentPos), row, row + rows - 1);
     if (cut >= pos && cut < pos + count)
-        m_pCut = nullptr;
+        m_cut = nullptr;
     m_depth.erase(m_depth.begin() + pos, m_depth.begin() + pos + count);
-    std::vector<std::unique_ptr<Note>> taken = m_pList->TakeRange(pos, count);
-    ShapeChanged(pos + count, -count);
-    ShapeRemoved(parentPos, row, rows, pos, count);
+    std::vector<std::unique_ptr<Note>> taken = m_list->takeRange(pos, count);
+    shapeChanged(pos + count, -count);
+    shapeRemoved(parentPos, row, rows, pos, count);
     endRemoveRows();
     return taken;
 }
 
-bool OutlineModel::MoveRun(qsizetype pos, qsizetype count, qsizetype newParentPos, int row)
+bool OutlineModel::moveRun(qsizetype pos, qsizetype count, qsizetype newParentPos, int row)
 {
-    if (!m_pList || !IsSiblingRun(pos, count) || newParentPos < 0 || newParentPos > GetCount() ||
+    if (!m_list || !isSiblingRun(pos, count) || newParentPos < 0 || newParentPos > this->count() ||
         (newParentPos >= pos && newParentPos < pos + count) || row < 0 ||
-        row > ChildCount(newParentPos))
+        row > childCount(newParentPos))
         return false;
-    const qsizetype oldParentPos = ParentOf(pos);
-    const int oldRow = RowOf(pos);
+    const qsizetype oldParentPos = parentOf(pos);
+    const int oldRow = rowOf(pos);
     int rows = 0;
-    for (qsizetype q = pos; q < pos + count; q = SubtreeEnd(q))
+    for (qsizetype q = pos; q < pos + count; q = subtreeEnd(q))
         ++rows;
     // Onto their own place: nothing moves.
     if (newParentPos == oldParentPos && row >= oldRow && row <= oldRow + rows)
         return true;
     const qsizetype to =
-        row < ChildCount(newParentPos) ? ChildAt(newParentPos, row) : SubtreeEnd(newParentPos);
-    const qint64 shift = qint64(Depth(newParentPos)) + 1 - qint64(Depth(pos));
+        row < childCount(newParentPos) ? childAt(newParentPos, row) : subtreeEnd(newParentPos);
+    const qint64 shift = qint64(depth(newParentPos)) + 1 - qint64(depth(pos));
 
-    if (!beginMoveRows(IndexAt(oldParentPos), oldRow, oldRow + rows - 1, IndexAt(newParentPos),
+    if (!beginMoveRows(indexAt(oldParentPos), oldRow, oldRow + rows - 1, indexAt(newParentPos),
                        row))
         return false;
     for (qsizetype q = pos; q < pos + count; ++q) {
         m_depth[size_t(q)] = quint32(qint64(m_depth[size_t(q)]) + shift);
-        m_pList->GetAt(q)->SetLevel(m_depth[size_t(q)]);
+        m_list->at(q)->setLevel(m_depth[size_t(q)]);
     }
     const auto at = [this](qsizetype p) { return m_depth.begin() + p; };
     if (to < pos)
         std::rotate(at(to), at(pos), at(pos + count));
     else if (to > pos + count)
         std::rotate(at(pos), at(pos + count), at(to));
-    m_pList->MoveRange(pos, count, to);
+    m_list->moveRange(pos, count, to);
     if (to < pos || to > pos + count) {
-        ShapeChanged(pos + count, -count);
-        ShapeChanged(to > pos ? to - count : to, count);
+        shapeChanged(pos + count, -count);
+        shapeChanged(to > pos ? to - count : to, count);
         // As a removal followed by an insert: the new parent lies before the place the run
         // goes to, so it stands where it stood once the run is out.
-        ShapeRemoved(oldParentPos, oldRow, rows, pos, count);
+        shapeRemoved(oldParentPos, oldRow, rows, pos, count);
         const qsizetype parentAfter = newParentPos < pos ? newParentPos : newParentPos - count;
         const qsizetype at = to > pos ? to - count : to;
         const int rowAfter = newParentPos == oldParentPos && row > oldRow ? row - rows : row;
         std::vector<quint32> depths(static_cast<size_t>(count));
         for (qsizetype i = 0; i < count; ++i)
             depths[size_t(i)] = m_depth[size_t(at + i)] - m_depth[size_t(parentAfter)];
-        ShapeInserted(parentAfter, rowAfter, at, depths, rows);
+        shapeInserted(parentAfter, rowAfter, at, depths, rows);
     } else {
         // The run stays where it is below another parent, at another depth.
-        m_bShapeValid = false;
+        m_shapeValid = false;
         ++m_generation;
     }
     endMoveRows();
     return true;
 }
 
-bool OutlineModel::ReorderChildren(qsizetype parentPos, const std::vector<int>& order)
+bool OutlineModel::reorderChildren(qsizetype parentPos, const std::vector<int>& order)
 {
-    if (!m_pList || parentPos < 0 || parentPos > GetCount())
+    if (!m_list || parentPos < 0 || parentPos > count())
         return false;
-    const int rows = ChildCount(parentPos);
+    const int rows = childCount(parentPos);
     if (int(order.size()) != rows)
         return false;
     std::vector<bool> seen(size_t(rows), false);
@@ -535,10 +535,10 @@ bool OutlineModel::ReorderChildren(qsizetype parentPos, const std::vector<int>& 
     if (!moves)
         return true;
     const qsizetype first = parentPos + 1;
-    const qsizetype end = SubtreeEnd(parentPos);
+    const qsizetype end = subtreeEnd(parentPos);
     std::vector<qsizetype> starts(size_t(rows) + 1);
     for (int row = 0; row < rows; ++row)
-        starts[size_t(row)] = ChildAt(parentPos, row);
+        starts[size_t(row)] = childAt(parentPos, row);
     starts[size_t(rows)] = end;
     std::vector<qsizetype> from;
     from.reserve(size_t(end - first));
@@ -547,25 +547,25 @@ bool OutlineModel::ReorderChildren(qsizetype parentPos, const std::vector<int>& 
             from.push_back(q - first);
     }
 
-    const QList<QPersistentModelIndex> parents{QPersistentModelIndex(IndexAt(parentPos))};
+    const QList<QPersistentModelIndex> parents{QPersistentModelIndex(indexAt(parentPos))};
     Q_EMIT layoutAboutToBeChanged(parents, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<quint32> depths(from.size());
     for (size_t i = 0; i < from.size(); ++i)
         depths[i] = m_depth[size_t(first + from[i])];
     std::copy(depths.begin(), depths.end(), m_depth.begin() + first);
-    m_pList->Reorder(first, from);
+    m_list->reorder(first, from);
     // The notes moved are all at hand: their hints are set now, and nothing else moved.
     for (qsizetype q = first; q < end; ++q)
-        m_pList->GetAt(q)->SetPositionHint(quint32(q));
-    m_bShapeValid = false;
+        m_list->at(q)->setPositionHint(quint32(q));
+    m_shapeValid = false;
     ++m_generation;
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex& index : before) {
         const auto* node = static_cast<const Note*>(index.internalPointer());
-        const qsizetype pos = node ? PositionOfNode(node) : -1;
-        after.push_back(pos > 0 ? createIndex(RowOf(pos), index.column(), index.internalPointer())
+        const qsizetype pos = node ? positionOfNode(node) : -1;
+        after.push_back(pos > 0 ? createIndex(rowOf(pos), index.column(), index.internalPointer())
                                 : index);
     }
     changePersistentIndexList(before, after);
@@ -573,47 +573,47 @@ bool OutlineModel::ReorderChildren(qsizetype parentPos, const std::vector<int>& 
     return true;
 }
 
-bool OutlineModel::SetTitle(qsizetype pos, const QString& title)
+bool OutlineModel::setTitle(qsizetype pos, const QString& title)
 {
-    Note* node = NodeAt(pos);
+    Note* node = nodeAt(pos);
     if (!node)
         return false;
-    node->SetTitle(title);
-    const QModelIndex index = IndexAt(pos);
+    node->setTitle(title);
+    const QModelIndex index = indexAt(pos);
     Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole, Qt::ToolTipRole});
     return true;
 }
 
-bool OutlineModel::SetText(qsizetype pos, const QString& text)
+bool OutlineModel::setText(qsizetype pos, const QString& text)
 {
-    Note* node = NodeAt(pos);
+    Note* node = nodeAt(pos);
     if (!node)
         return false;
-    node->SetText(text);
+    node->setText(text);
     return true;
 }
 
-bool OutlineModel::SetIcon(qsizetype pos, quint32 icon)
+bool OutlineModel::setIcon(qsizetype pos, quint32 icon)
 {
-    Note* node = NodeAt(pos);
+    Note* node = nodeAt(pos);
     if (!node)
         return false;
-    node->SetIcon(icon);
-    const QModelIndex index = IndexAt(pos);
+    node->setIcon(icon);
+    const QModelIndex index = indexAt(pos);
     Q_EMIT dataChanged(index, index, {Qt::DecorationRole, IconRole});
     return true;
 }
 
-void OutlineModel::SetCutNote(qsizetype pos)
+void OutlineModel::setCutNote(qsizetype pos)
 {
-    const Note* node = NodeAt(pos);
-    if (node == m_pCut)
+    const Note* node = nodeAt(pos);
+    if (node == m_cut)
         return;
-    const qsizetype old = GetCutNote();
-    m_pCut = node;
+    const qsizetype old = cutNote();
+    m_cut = node;
     for (const qsizetype changed : {old, pos}) {
         if (changed > 0) {
-            const QModelIndex index = IndexAt(changed);
+            const QModelIndex index = indexAt(changed);
             Q_EMIT dataChanged(index, index, {Qt::DecorationRole, CutRole});
         }
     }
@@ -626,29 +626,29 @@ QModelIndex OutlineModel::index(int row, int column, const QModelIndex& parent) 
     if (column != 0)
         return {};
     if (!parent.isValid())
-        return row == 0 ? IndexAt(0) : QModelIndex();
-    const qsizetype child = ChildAt(PositionOf(parent), row);
+        return row == 0 ? indexAt(0) : QModelIndex();
+    const qsizetype child = childAt(positionOf(parent), row);
     if (child <= 0)
         return {};
-    Note* node = NodeAt(child);
-    Recall(node, child);
+    Note* node = nodeAt(child);
+    recall(node, child);
     return createIndex(row, 0, node);
 }
 
 QModelIndex OutlineModel::parent(const QModelIndex& child) const
 {
-    const qsizetype pos = PositionOf(child);
-    return pos > 0 ? IndexAt(ParentOf(pos)) : QModelIndex();
+    const qsizetype pos = positionOf(child);
+    return pos > 0 ? indexAt(parentOf(pos)) : QModelIndex();
 }
 
 int OutlineModel::rowCount(const QModelIndex& parent) const
 {
     if (!parent.isValid())
-        return m_pList ? 1 : 0;
+        return m_list ? 1 : 0;
     if (parent.column() != 0)
         return 0;
-    const qsizetype pos = PositionOf(parent);
-    return pos >= 0 ? ChildCount(pos) : 0;
+    const qsizetype pos = positionOf(parent);
+    return pos >= 0 ? childCount(pos) : 0;
 }
 
 int OutlineModel::columnCount(const QModelIndex&) const
@@ -663,19 +663,19 @@ bool OutlineModel::hasChildren(const QModelIndex& parent) const
 
 QVariant OutlineModel::data(const QModelIndex& index, int role) const
 {
-    const qsizetype pos = PositionOf(index);
+    const qsizetype pos = positionOf(index);
     if (pos < 0)
         return {};
-    const Note* node = NodeAt(pos);
+    const Note* node = nodeAt(pos);
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
     case Qt::ToolTipRole:
-        return node ? node->GetTitle() : m_strRootLabel;
+        return node ? node->title() : m_rootLabel;
     case IconRole:
-        return node ? node->GetIcon() : 0u;
+        return node ? node->icon() : 0u;
     case CutRole:
-        return node && node == m_pCut;
+        return node && node == m_cut;
     case PositionRole:
         return pos;
     default:
@@ -685,10 +685,10 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
 
 bool OutlineModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    const qsizetype pos = PositionOf(index);
+    const qsizetype pos = positionOf(index);
     if (role != Qt::EditRole || pos < 1)
         return false;
-    return SetTitle(pos, value.toString());
+    return setTitle(pos, value.toString());
 }
 
 Qt::ItemFlags OutlineModel::flags(const QModelIndex& index) const

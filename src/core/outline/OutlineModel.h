@@ -27,7 +27,7 @@
 //
 // A note's depth is its place in the shown tree; the level stored in the note is what the file
 // holds. The program keeps the two equal for every note it places, but a file may carry levels
-// that skip, which are shaped into depths when the list is taken (ShapeFromLevels) and left as
+// that skip, which are shaped into depths when the list is taken (shapeFromLevels) and left as
 // they are, so such a file is saved again unchanged.
 class OutlineModel : public QAbstractItemModel
 {
@@ -50,61 +50,61 @@ public:
     // Shows `list` (null: nothing), shaped from its levels; the list stays the caller's. Every
     // change to its notes' order or number from now on goes through this model, until the next
     // call: when the owner replaces the list's contents, it calls this again.
-    void SetNodeList(NoteList* list);
-    NoteList* GetNodeList() const { return m_pList; }
-    void SetRootLabel(const QString& label);
-    const QString& GetRootLabel() const { return m_strRootLabel; }
+    void setNodeList(NoteList* list);
+    NoteList* nodeList() const { return m_list; }
+    void setRootLabel(const QString& label);
+    const QString& rootLabel() const { return m_rootLabel; }
 
     // The depths the notes of `list` take below a parent, 1 for its children: levels that rise by
     // more than one make the deeper note a child of the one before it, and a later note returns
     // to the parent it met last at its level plus one (the parent itself when none). With
     // `fromFirstLevel` the first note's level counts as the starting level, as when a copied run
     // is put back; otherwise the start is 0, as when a whole file is shown.
-    static std::vector<quint32> ShapeFromLevels(const NoteList& list, bool fromFirstLevel);
+    static std::vector<quint32> shapeFromLevels(const NoteList& list, bool fromFirstLevel);
 
     // --- the shape, by outline position (0 the root, 1..N the notes); constant time or log n
-    qsizetype GetCount() const { return static_cast<qsizetype>(m_depth.size()) - 1; }
-    Note* NodeAt(qsizetype pos) const;
-    quint32 Depth(qsizetype pos) const;
-    qsizetype ParentOf(qsizetype pos) const;
+    qsizetype count() const { return static_cast<qsizetype>(m_depth.size()) - 1; }
+    Note* nodeAt(qsizetype pos) const;
+    quint32 depth(qsizetype pos) const;
+    qsizetype parentOf(qsizetype pos) const;
     // The position right after the note's sub-tree.
-    qsizetype SubtreeEnd(qsizetype pos) const;
-    qsizetype DescendantCount(qsizetype pos) const { return SubtreeEnd(pos) - pos - 1; }
-    int ChildCount(qsizetype pos) const;
+    qsizetype subtreeEnd(qsizetype pos) const;
+    qsizetype descendantCount(qsizetype pos) const { return subtreeEnd(pos) - pos - 1; }
+    int childCount(qsizetype pos) const;
     // The position of the parent's `row`th child, or -1.
-    qsizetype ChildAt(qsizetype parentPos, int row) const;
-    int RowOf(qsizetype pos) const;
+    qsizetype childAt(qsizetype parentPos, int row) const;
+    int rowOf(qsizetype pos) const;
     // The position of an index of this model (the root row 0), or -1 for any other index.
-    qsizetype PositionOf(const QModelIndex& index) const;
+    qsizetype positionOf(const QModelIndex& index) const;
     // The note's position, or -1 when it is not in the list.
-    qsizetype PositionOfNode(const Note* node) const;
-    QModelIndex IndexAt(qsizetype pos) const;
+    qsizetype positionOfNode(const Note* node) const;
+    QModelIndex indexAt(qsizetype pos) const;
 
     // --- operations: the only ways the shape changes. Each sends the model's signals.
     // Puts `nodes` in as children of `parentPos` from `row` on (row = the child count appends).
     // `depths` are relative to the parent: 1 for a new child, each at most one more than the one
     // before, the first 1. The notes' stored levels are left as given. False, with nothing
     // taken, when the place or the depths do not fit.
-    bool InsertRun(qsizetype parentPos, int row, std::vector<std::unique_ptr<Note>> nodes,
+    bool insertRun(qsizetype parentPos, int row, std::vector<std::unique_ptr<Note>> nodes,
                    const std::vector<quint32>& depths);
     // Takes out `count` notes from `pos` on, which must be whole sub-trees of one parent, and
     // hands them over in order (empty when the run is not such a run).
-    std::vector<std::unique_ptr<Note>> RemoveRun(qsizetype pos, qsizetype count);
+    std::vector<std::unique_ptr<Note>> removeRun(qsizetype pos, qsizetype count);
     // Moves `count` notes from `pos` on (whole sub-trees of one parent) so that they become
     // children of `newParentPos` from `row` on, counted before the move. Their stored levels
     // become the depths of their new places. False when the run or the place does not fit, or
     // the place lies inside the run.
-    bool MoveRun(qsizetype pos, qsizetype count, qsizetype newParentPos, int row);
+    bool moveRun(qsizetype pos, qsizetype count, qsizetype newParentPos, int row);
     // Puts the children of `parentPos` in a new order, each with its sub-tree: the child at row
     // i becomes the one that stood at row order[i]. Depths and stored levels stay. False, with
     // nothing changed, when `order` is no permutation of the rows.
-    bool ReorderChildren(qsizetype parentPos, const std::vector<int>& order);
-    bool SetTitle(qsizetype pos, const QString& title);
-    bool SetText(qsizetype pos, const QString& text);
-    bool SetIcon(qsizetype pos, quint32 icon);
+    bool reorderChildren(qsizetype parentPos, const std::vector<int>& order);
+    bool setTitle(qsizetype pos, const QString& title);
+    bool setText(qsizetype pos, const QString& text);
+    bool setIcon(qsizetype pos, quint32 icon);
     // Marks the note a pending cut will move (0: none).
-    void SetCutNote(qsizetype pos);
-    qsizetype GetCutNote() const { return m_pCut ? PositionOfNode(m_pCut) : 0; }
+    void setCutNote(qsizetype pos);
+    qsizetype cutNote() const { return m_cut ? positionOfNode(m_cut) : 0; }
 
     // --- QAbstractItemModel
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -117,37 +117,37 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    static std::vector<quint32> Shape(const NoteList& list, bool fromFirstLevel, bool number);
+    static std::vector<quint32> shape(const NoteList& list, bool fromFirstLevel, bool number);
     // Whether `count` notes from `pos` on are whole sub-trees of one parent.
-    bool IsSiblingRun(qsizetype pos, qsizetype count) const;
+    bool isSiblingRun(qsizetype pos, qsizetype count) const;
     // Derives parents, sub-tree ends and the child table from the depths, when a change left
     // them out of date.
-    void EnsureShape() const;
-    void ShapeChanged(qsizetype from, qsizetype delta);
+    void ensureShape() const;
+    void shapeChanged(qsizetype from, qsizetype delta);
     // Bring the derived arrays up to date after a run went in at `pos` (its relative `depths`,
     // `tops` of them children of `parentPos` from `row` on) or `count` notes from `pos` on went
     // out (`rows` children of `parentPos` from `row` on); m_depth already changed.
-    void ShapeInserted(qsizetype parentPos, int row, qsizetype pos,
+    void shapeInserted(qsizetype parentPos, int row, qsizetype pos,
                        const std::vector<quint32>& depths, int tops);
-    void ShapeRemoved(qsizetype parentPos, int row, int rows, qsizetype pos, qsizetype count);
-    void Renumber() const;
-    void Clear();
+    void shapeRemoved(qsizetype parentPos, int row, int rows, qsizetype pos, qsizetype count);
+    void renumber() const;
+    void clear();
     // Remembers the position of a note an index was just made for.
-    void Recall(const Note* node, qsizetype pos) const;
-    static size_t RecentSlot(const Note* node);
+    void recall(const Note* node, qsizetype pos) const;
+    static size_t recentSlot(const Note* node);
 
-    NoteList* m_pList = nullptr;
-    QString m_strRootLabel;
-    const Note* m_pCut = nullptr;
+    NoteList* m_list = nullptr;
+    QString m_rootLabel;
+    const Note* m_cut = nullptr;
     // By position, 0..N: kept by every operation.
     std::vector<quint32> m_depth;
-    // Derived, by position; valid while m_bShapeValid.
+    // Derived, by position; valid while m_shapeValid.
     mutable std::vector<quint32> m_parent;
     mutable std::vector<quint32> m_end;
     // The children of position p are m_children[m_firstChild[p] .. m_firstChild[p + 1]).
     mutable std::vector<quint32> m_firstChild;
     mutable std::vector<quint32> m_children;
-    mutable bool m_bShapeValid = false;
+    mutable bool m_shapeValid = false;
     // The notes' position hints are right below m_numberedTo; above it, the shifts listed here
     // (position, change) since the last numbering correct them, unless too many were lost.
     struct Shift
@@ -168,5 +168,5 @@ private:
     quint32 m_generation = 1;
     mutable qsizetype m_numberedTo = 1;
     mutable std::vector<Shift> m_shifts;
-    mutable bool m_bShiftsLost = false;
+    mutable bool m_shiftsLost = false;
 };

@@ -9,7 +9,7 @@ namespace {
 // After the note's sub-tree, among its siblings.
 OutlineRules::Place after(const OutlineModel& model, qsizetype pos)
 {
-    return {model.ParentOf(pos), model.RowOf(pos) + 1};
+    return {model.parentOf(pos), model.rowOf(pos) + 1};
 }
 
 } // namespace
@@ -17,10 +17,10 @@ OutlineRules::Place after(const OutlineModel& model, qsizetype pos)
 bool OutlineRules::arrangePlace(const OutlineModel& model, Arrange move, qsizetype pos,
                                 Place& place)
 {
-    if (pos < 1 || pos > model.GetCount())
+    if (pos < 1 || pos > model.count())
         return false;
-    const qsizetype parent = model.ParentOf(pos);
-    const int at = model.RowOf(pos);
+    const qsizetype parent = model.parentOf(pos);
+    const int at = model.rowOf(pos);
     switch (move) {
     case Arrange::Up:
         if (at == 0)
@@ -28,7 +28,7 @@ bool OutlineRules::arrangePlace(const OutlineModel& model, Arrange move, qsizety
         place = {parent, at - 1};
         return true;
     case Arrange::Down:
-        if (at + 1 >= model.ChildCount(parent))
+        if (at + 1 >= model.childCount(parent))
             return false;
         // Rows count with the note still in place: past the next sibling is two rows on.
         place = {parent, at + 2};
@@ -36,8 +36,8 @@ bool OutlineRules::arrangePlace(const OutlineModel& model, Arrange move, qsizety
     case Arrange::Indent: {
         if (at == 0)
             return false;
-        const qsizetype previous = model.ChildAt(parent, at - 1);
-        place = {previous, model.ChildCount(previous)};
+        const qsizetype previous = model.childAt(parent, at - 1);
+        place = {previous, model.childCount(previous)};
         return true;
     }
     case Arrange::Outdent:
@@ -57,14 +57,14 @@ bool OutlineRules::canArrange(const OutlineModel& model, Arrange move, qsizetype
 
 bool OutlineRules::canSortChildren(const OutlineModel& model, qsizetype pos)
 {
-    return pos >= 0 && pos <= model.GetCount() && model.ChildCount(pos) > 1;
+    return pos >= 0 && pos <= model.count() && model.childCount(pos) > 1;
 }
 
 std::vector<int> OutlineRules::sortOrder(const OutlineModel& model, qsizetype pos)
 {
     if (!canSortChildren(model, pos))
         return {};
-    std::vector<int> order = ReorderChildrenCommand::TitleOrder(model, pos);
+    std::vector<int> order = ReorderChildrenCommand::titleOrder(model, pos);
     for (size_t i = 0; i < order.size(); ++i) {
         if (order[i] != int(i))
             return order;
@@ -75,13 +75,13 @@ std::vector<int> OutlineRules::sortOrder(const OutlineModel& model, qsizetype po
 bool OutlineRules::canMove(const OutlineModel& model, qsizetype sourcePos, qsizetype targetPos,
                            bool targetOpen)
 {
-    if (sourcePos < 0 || targetPos < 0 || sourcePos > model.GetCount() ||
-        targetPos > model.GetCount() || isInSubtree(model, targetPos, sourcePos))
+    if (sourcePos < 0 || targetPos < 0 || sourcePos > model.count() || targetPos > model.count() ||
+        isInSubtree(model, targetPos, sourcePos))
         return false;
     if (sourcePos > 0 && targetPos > 0) {
-        const qsizetype parentPos = model.ParentOf(sourcePos);
-        const int row = model.RowOf(sourcePos);
-        if (row > 0 && model.ChildAt(parentPos, row - 1) == targetPos)
+        const qsizetype parentPos = model.parentOf(sourcePos);
+        const int row = model.rowOf(sourcePos);
+        if (row > 0 && model.childAt(parentPos, row - 1) == targetPos)
             return targetOpen;
     }
     return true;
@@ -107,30 +107,30 @@ OutlineRules::Place OutlineRules::newNotePlace(const OutlineModel& model, qsizet
                                                bool sub)
 {
     if (selectedPos <= 0)
-        return {0, sub ? model.ChildCount(0) : 0};
-    return sub ? Place{selectedPos, model.ChildCount(selectedPos)} : after(model, selectedPos);
+        return {0, sub ? model.childCount(0) : 0};
+    return sub ? Place{selectedPos, model.childCount(selectedPos)} : after(model, selectedPos);
 }
 
 OutlineRules::Place OutlineRules::importPlace(const OutlineModel& model, qsizetype selectedPos)
 {
     if (selectedPos <= 0)
-        return {0, model.ChildCount(0)};
+        return {0, model.childCount(0)};
     return after(model, selectedPos);
 }
 
 quint32 OutlineRules::newNoteLevel(const OutlineModel& model, qsizetype selectedPos, bool sub)
 {
-    const Note* selected = model.NodeAt(selectedPos);
-    return selected ? selected->GetLevel() + (sub ? 1 : 0) : 1;
+    const Note* selected = model.nodeAt(selectedPos);
+    return selected ? selected->level() + (sub ? 1 : 0) : 1;
 }
 
 qsizetype OutlineRules::positionAt(const OutlineModel& model, const Place& place)
 {
-    return place.row < model.ChildCount(place.parentPos) ? model.ChildAt(place.parentPos, place.row)
-                                                         : model.SubtreeEnd(place.parentPos);
+    return place.row < model.childCount(place.parentPos) ? model.childAt(place.parentPos, place.row)
+                                                         : model.subtreeEnd(place.parentPos);
 }
 
 bool OutlineRules::isInSubtree(const OutlineModel& model, qsizetype pos, qsizetype topPos)
 {
-    return pos >= 0 && topPos >= 0 && pos >= topPos && pos < model.SubtreeEnd(topPos);
+    return pos >= 0 && topPos >= 0 && pos >= topPos && pos < model.subtreeEnd(topPos);
 }

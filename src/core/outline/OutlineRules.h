@@ -15,7 +15,7 @@ class OutlineRules
 {
 public:
     // A place among the notes: the `row`th child of `parentPos`, rows counted as the outline
-    // stands before the change (InsertRun's and MoveRun's terms).
+    // stands before the change (insertRun's and moveRun's terms).
     struct Place
     {
         qsizetype parentPos = 0;

@@ -9,26 +9,26 @@ RemoveNotesCommand::RemoveNotesCommand(OutlineModel* model, const QString& text,
 
 void RemoveNotesCommand::redo()
 {
-    if (m_pos < 1 || m_pos > m_pModel->GetCount()) {
+    if (m_pos < 1 || m_pos > m_model->count()) {
         setObsolete(true);
         return;
     }
-    m_parentPos = m_pModel->ParentOf(m_pos);
-    m_row = m_pModel->RowOf(m_pos);
-    const qsizetype count = m_pModel->DescendantCount(m_pos) + 1;
-    const quint32 base = m_pModel->Depth(m_parentPos);
+    m_parentPos = m_model->parentOf(m_pos);
+    m_row = m_model->rowOf(m_pos);
+    const qsizetype count = m_model->descendantCount(m_pos) + 1;
+    const quint32 base = m_model->depth(m_parentPos);
     m_depths.resize(size_t(count));
     for (qsizetype i = 0; i < count; ++i)
-        m_depths[size_t(i)] = m_pModel->Depth(m_pos + i) - base;
-    m_touched = PlaceBefore(*m_pModel, m_pos);
-    m_nodes = m_pModel->RemoveRun(m_pos, count);
+        m_depths[size_t(i)] = m_model->depth(m_pos + i) - base;
+    m_touched = placeBefore(*m_model, m_pos);
+    m_nodes = m_model->removeRun(m_pos, count);
 }
 
 void RemoveNotesCommand::undo()
 {
     if (m_nodes.empty())
         return;
-    if (m_pModel->InsertRun(m_parentPos, m_row, std::move(m_nodes), m_depths))
+    if (m_model->insertRun(m_parentPos, m_row, std::move(m_nodes), m_depths))
         m_touched = m_pos;
     m_nodes.clear();
     m_depths.clear();

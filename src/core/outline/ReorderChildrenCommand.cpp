@@ -16,7 +16,7 @@ ReorderChildrenCommand::ReorderChildrenCommand(OutlineModel* model, const QStrin
 
 void ReorderChildrenCommand::redo()
 {
-    if (!m_pModel->ReorderChildren(m_parentPos, m_order)) {
+    if (!m_model->reorderChildren(m_parentPos, m_order)) {
         setObsolete(true);
         return;
     }
@@ -28,13 +28,13 @@ void ReorderChildrenCommand::undo()
     std::vector<int> back(m_order.size());
     for (size_t i = 0; i < m_order.size(); ++i)
         back[size_t(m_order[i])] = int(i);
-    m_pModel->ReorderChildren(m_parentPos, back);
+    m_model->reorderChildren(m_parentPos, back);
     m_touched = m_parentPos;
 }
 
-std::vector<int> ReorderChildrenCommand::TitleOrder(const OutlineModel& model, qsizetype parentPos)
+std::vector<int> ReorderChildrenCommand::titleOrder(const OutlineModel& model, qsizetype parentPos)
 {
-    const int rows = model.ChildCount(parentPos);
+    const int rows = model.childCount(parentPos);
     // The C locale compares code points only: without a language of the user's, a neutral
     // language order stands in, so case and numbers still sort as words do.
     QLocale locale;
@@ -47,7 +47,7 @@ std::vector<int> ReorderChildrenCommand::TitleOrder(const OutlineModel& model, q
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row)
-        keys.push_back(collator.sortKey(model.NodeAt(model.ChildAt(parentPos, row))->GetTitle()));
+        keys.push_back(collator.sortKey(model.nodeAt(model.childAt(parentPos, row))->title()));
     std::vector<int> order(static_cast<size_t>(rows));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-// Puts the children of `parentPos` in a new order (ReorderChildren's terms); undo puts back the
+// Puts the children of `parentPos` in a new order (reorderChildren's terms); undo puts back the
 // order they had.
 class ReorderChildrenCommand : public OutlineCommand
 {
@@ -18,7 +18,7 @@ public:
     // The order that sorts the children of `parentPos` by title as the user's language sorts
     // words: ignoring case, numbers by their value ("Note 2" before "Note 10"), and children
     // with equal titles in the order they had.
-    static std::vector<int> TitleOrder(const OutlineModel& model, qsizetype parentPos);
+    static std::vector<int> titleOrder(const OutlineModel& model, qsizetype parentPos);
 
 private:
     qsizetype m_parentPos;

@@ -6,7 +6,7 @@ namespace {
 // Lets ^ and $ stand at every line break of a note, CR LF included.
 const QString kLineBreaks = QStringLiteral("(*ANYCRLF)");
 
-char32_t CodePointBefore(QStringView text, qsizetype at)
+char32_t codePointBefore(QStringView text, qsizetype at)
 {
     if (at <= 0)
         return 0;
@@ -16,7 +16,7 @@ char32_t CodePointBefore(QStringView text, qsizetype at)
     return ch.unicode();
 }
 
-char32_t CodePointAt(QStringView text, qsizetype at)
+char32_t codePointAt(QStringView text, qsizetype at)
 {
     if (at >= text.size())
         return 0;
@@ -26,7 +26,7 @@ char32_t CodePointAt(QStringView text, qsizetype at)
     return ch.unicode();
 }
 
-bool IsWordCodePoint(char32_t ch)
+bool isWordCodePoint(char32_t ch)
 {
     return ch != 0 && (QChar::isLetterOrNumber(ch) || QChar::isMark(ch) || ch == U'_');
 }
@@ -49,12 +49,12 @@ SearchPattern::SearchPattern(const QString& find, const SearchOptions& options)
         m_regex.optimize();
 }
 
-bool SearchPattern::IsValid() const
+bool SearchPattern::isValid() const
 {
     return !m_find.isEmpty() && (!m_options.regex || m_regex.isValid());
 }
 
-QString SearchPattern::ErrorString() const
+QString SearchPattern::errorString() const
 {
     if (!m_options.regex || m_find.isEmpty() || m_regex.isValid())
         return QString();
@@ -62,19 +62,19 @@ QString SearchPattern::ErrorString() const
     return QStringLiteral("%1 at character %2").arg(m_regex.errorString()).arg(at + 1);
 }
 
-bool SearchPattern::IsWholeWord(QStringView text, qsizetype start, qsizetype end) const
+bool SearchPattern::isWholeWord(QStringView text, qsizetype start, qsizetype end) const
 {
     // An edge of the match that is part of a word must not run on into more of that word.
-    if (IsWordCodePoint(CodePointAt(text, start)) && IsWordCodePoint(CodePointBefore(text, start)))
+    if (isWordCodePoint(codePointAt(text, start)) && isWordCodePoint(codePointBefore(text, start)))
         return false;
-    return !(IsWordCodePoint(CodePointBefore(text, end)) &&
-             IsWordCodePoint(CodePointAt(text, end)));
+    return !(isWordCodePoint(codePointBefore(text, end)) &&
+             isWordCodePoint(codePointAt(text, end)));
 }
 
-SearchResult SearchPattern::RawFind(QStringView text, qsizetype from, TextMatch& match) const
+SearchResult SearchPattern::rawFind(QStringView text, qsizetype from, TextMatch& match) const
 {
     if (!m_options.regex) {
-        const qsizetype at = m_matcher.IndexIn(text, from);
+        const qsizetype at = m_matcher.indexIn(text, from);
         if (at < 0)
             return SearchResult::NoMatch;
         match = {at, m_find.size()};
@@ -100,25 +100,25 @@ SearchResult SearchPattern::RawFind(QStringView text, qsizetype from, TextMatch&
     return SearchResult::NoMatch;
 }
 
-SearchResult SearchPattern::FindIn(QStringView text, qsizetype from, TextMatch& match) const
+SearchResult SearchPattern::findIn(QStringView text, qsizetype from, TextMatch& match) const
 {
-    if (!IsValid() || from < 0)
+    if (!isValid() || from < 0)
         return SearchResult::NoMatch;
     for (;;) {
-        const SearchResult result = RawFind(text, from, match);
+        const SearchResult result = rawFind(text, from, match);
         if (result != SearchResult::Match ||
-            (!m_options.wholeWords || IsWholeWord(text, match.start, match.End())))
+            (!m_options.wholeWords || isWholeWord(text, match.start, match.end())))
             return result;
         from = match.start + 1;
     }
 }
 
-SearchResult SearchPattern::FindLastIn(QStringView text, qsizetype before, TextMatch& match) const
+SearchResult SearchPattern::findLastIn(QStringView text, qsizetype before, TextMatch& match) const
 {
     SearchResult found = SearchResult::NoMatch;
     TextMatch next;
-    for (qsizetype from = 0;; from = next.End()) {
-        const SearchResult result = FindIn(text, from, next);
+    for (qsizetype from = 0;; from = next.end()) {
+        const SearchResult result = findIn(text, from, next);
         if (result == SearchResult::TooComplex)
             return result;
         if (result == SearchResult::NoMatch || next.start >= before)
@@ -128,7 +128,7 @@ SearchResult SearchPattern::FindLastIn(QStringView text, qsizetype before, TextM
     }
 }
 
-std::optional<QString> SearchPattern::Replacement(QStringView text, const TextMatch& match,
+std::optional<QString> SearchPattern::replacement(QStringView text, const TextMatch& match,
                                                   const QString& replace) const
 {
     if (!m_options.regex || !replace.contains(QLatin1Char('\\')))
@@ -160,7 +160,7 @@ std::optional<QString> SearchPattern::Replacement(QStringView text, const TextMa
     return result;
 }
 
-std::optional<qsizetype> SearchPattern::ReplaceAll(QString& text, const QString& replace,
+std::optional<qsizetype> SearchPattern::replaceAll(QString& text, const QString& replace,
                                                    qsizetype from, qsizetype to) const
 {
     if (to < 0)
@@ -169,20 +169,20 @@ std::optional<qsizetype> SearchPattern::ReplaceAll(QString& text, const QString&
     qsizetype count = 0;
     qsizetype done = 0;
     TextMatch match;
-    for (qsizetype at = from;; at = match.End()) {
-        const SearchResult found = FindIn(text, at, match);
+    for (qsizetype at = from;; at = match.end()) {
+        const SearchResult found = findIn(text, at, match);
         if (found == SearchResult::TooComplex)
             return std::nullopt;
-        if (found == SearchResult::NoMatch || match.End() > to)
+        if (found == SearchResult::NoMatch || match.end() > to)
             break;
-        const std::optional<QString> replacement = Replacement(text, match, replace);
+        const std::optional<QString> replacement = this->replacement(text, match, replace);
         if (!replacement)
             return std::nullopt;
         if (count == 0)
             result.reserve(text.size() + replace.size());
         result += QStringView(text).mid(done, match.start - done);
         result += *replacement;
-        done = match.End();
+        done = match.end();
         ++count;
     }
     if (count > 0) {

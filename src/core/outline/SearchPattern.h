@@ -22,7 +22,7 @@ struct TextMatch
 {
     qsizetype start = -1;
     qsizetype length = 0;
-    qsizetype End() const { return start + length; }
+    qsizetype end() const { return start + length; }
 };
 
 // What searching one text came to. A regular expression can give up on a text, when its matcher
@@ -46,31 +46,31 @@ public:
     SearchPattern(const QString& find, const SearchOptions& options);
 
     // False for an empty string or a regular expression that does not compile.
-    bool IsValid() const;
-    bool IsRegularExpression() const { return m_options.regex; }
+    bool isValid() const;
+    bool isRegularExpression() const { return m_options.regex; }
     // Why the regular expression does not compile, for the user; empty when it does.
-    QString ErrorString() const;
+    QString errorString() const;
 
     // The first match that starts at or after `from`.
-    SearchResult FindIn(QStringView text, qsizetype from, TextMatch& match) const;
-    // The last of the matches FindIn gives one after the other from the start whose start lies
+    SearchResult findIn(QStringView text, qsizetype from, TextMatch& match) const;
+    // The last of the matches findIn gives one after the other from the start whose start lies
     // before `before`: Find Previous visits the same matches as Find Next.
-    SearchResult FindLastIn(QStringView text, qsizetype before, TextMatch& match) const;
+    SearchResult findLastIn(QStringView text, qsizetype before, TextMatch& match) const;
     // What `match`, found in `text`, is replaced with: for a regular expression, \0 to \9 in
     // `replace` stand for the match and its groups, \n for a line break (CR LF, as note texts
     // keep them), \t for a tab and \\ for a backslash; a plain string's replacement is taken as
     // it is. Nothing when the matcher gives up finding the match's groups again.
-    std::optional<QString> Replacement(QStringView text, const TextMatch& match,
+    std::optional<QString> replacement(QStringView text, const TextMatch& match,
                                        const QString& replace) const;
     // Replaces, left to right, every match that starts at or after `from` and ends by `to` (-1:
     // the end): each match of the original text once, even when the replacement holds the
     // string. Returns how many; nothing, and `text` as it was, when the matcher gives up.
-    std::optional<qsizetype> ReplaceAll(QString& text, const QString& replace, qsizetype from = 0,
+    std::optional<qsizetype> replaceAll(QString& text, const QString& replace, qsizetype from = 0,
                                         qsizetype to = -1) const;
 
 private:
-    bool IsWholeWord(QStringView text, qsizetype start, qsizetype end) const;
-    SearchResult RawFind(QStringView text, qsizetype from, TextMatch& match) const;
+    bool isWholeWord(QStringView text, qsizetype start, qsizetype end) const;
+    SearchResult rawFind(QStringView text, qsizetype from, TextMatch& match) const;
 
     QString m_find;
     SearchOptions m_options;

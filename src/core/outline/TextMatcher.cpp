@@ -3,8 +3,8 @@
 
 namespace {
 
-// The capital of one code unit as UpperSameLength gives it, without capitalising the text.
-char16_t UpperUnitAt(QStringView text, qsizetype i)
+// The capital of one code unit as upperSameLength gives it, without capitalising the text.
+char16_t upperUnitAt(QStringView text, qsizetype i)
 {
     const QChar ch = text.at(i);
     if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
@@ -23,16 +23,16 @@ constexpr qsizetype kMaxFirsts = 8;
 
 } // namespace
 
-QString UpperSameLength(const QString& text)
+QString upperSameLength(const QString& text)
 {
     QString upper = text;
     for (qsizetype i = 0; i < upper.size(); ++i)
-        upper[i] = QChar(UpperUnitAt(text, i));
+        upper[i] = QChar(upperUnitAt(text, i));
     return upper;
 }
 
 TextMatcher::TextMatcher(const QString& find, bool matchCase)
-    : m_find(find), m_upper(matchCase ? find : UpperSameLength(find)), m_bMatchCase(matchCase)
+    : m_find(find), m_upper(matchCase ? find : upperSameLength(find)), m_matchCase(matchCase)
 {
     if (matchCase || m_upper.isEmpty() || m_upper.at(0).isSurrogate())
         return;
@@ -42,7 +42,7 @@ TextMatcher::TextMatcher(const QString& find, bool matchCase)
         if (QChar::isSurrogate(u))
             continue;
         const char16_t unit = char16_t(u);
-        if (UpperUnitAt(QStringView(&unit, 1), 0) == first) {
+        if (upperUnitAt(QStringView(&unit, 1), 0) == first) {
             if (m_firsts.size() == kMaxFirsts) {
                 m_firsts.clear();
                 return;
@@ -52,26 +52,26 @@ TextMatcher::TextMatcher(const QString& find, bool matchCase)
     }
 }
 
-bool TextMatcher::MatchesAt(QStringView text, qsizetype at) const
+bool TextMatcher::matchesAt(QStringView text, qsizetype at) const
 {
     for (qsizetype j = 0; j < m_upper.size(); ++j) {
-        if (UpperUnitAt(text, at + j) != m_upper.at(j).unicode())
+        if (upperUnitAt(text, at + j) != m_upper.at(j).unicode())
             return false;
     }
     return true;
 }
 
-qsizetype TextMatcher::IndexIn(QStringView text, qsizetype from) const
+qsizetype TextMatcher::indexIn(QStringView text, qsizetype from) const
 {
     const qsizetype n = m_find.size();
     if (n == 0 || from < 0 || text.size() - from < n)
         return -1;
-    if (m_bMatchCase)
+    if (m_matchCase)
         return text.indexOf(m_find, from);
     const qsizetype last = text.size() - n;
     if (m_firsts.isEmpty()) {
         for (qsizetype at = from; at <= last; ++at) {
-            if (MatchesAt(text, at))
+            if (matchesAt(text, at))
                 return at;
         }
         return -1;
@@ -89,7 +89,7 @@ qsizetype TextMatcher::IndexIn(QStringView text, qsizetype from) const
         }
         if (next < 0 || next > last)
             return -1;
-        if (MatchesAt(text, next))
+        if (matchesAt(text, next))
             return next;
         for (qsizetype k = 0; k < m_firsts.size(); ++k) {
             if (nextOf[k] == next)
@@ -98,18 +98,18 @@ qsizetype TextMatcher::IndexIn(QStringView text, qsizetype from) const
     }
 }
 
-qsizetype IndexInText(const QString& text, const QString& find, qsizetype from, bool matchCase)
+qsizetype indexInText(const QString& text, const QString& find, qsizetype from, bool matchCase)
 {
-    return TextMatcher(find, matchCase).IndexIn(text, from);
+    return TextMatcher(find, matchCase).indexIn(text, from);
 }
 
-qsizetype ReplaceAllInText(QString& text, const TextMatcher& matcher, const QString& replace)
+qsizetype replaceAllInText(QString& text, const TextMatcher& matcher, const QString& replace)
 {
-    const qsizetype n = matcher.Length();
+    const qsizetype n = matcher.length();
     QString result;
     qsizetype count = 0;
     qsizetype done = 0;
-    for (qsizetype at = matcher.IndexIn(text); at >= 0; at = matcher.IndexIn(text, at + n)) {
+    for (qsizetype at = matcher.indexIn(text); at >= 0; at = matcher.indexIn(text, at + n)) {
         if (count == 0)
             result.reserve(text.size() + replace.size());
         result += QStringView(text).mid(done, at - done);

@@ -54,42 +54,42 @@ const char* const kOptionKeys[] = {"WarningOnDelete", "AutoOpenLastDocument",
                                    "NumberAttributesOnExport", "ShowLinesInTree",
                                    "AutoExpandOverview"};
 
-QString OptionKey(const char* entry)
+QString optionKey(const char* entry)
 {
     return QStringLiteral("Options/") + QLatin1String(entry);
 }
 
-void StoreOptions(const QList<int>& values)
+void storeOptions(const QList<int>& values)
 {
-    QSettings store = Store();
+    QSettings store = ::store();
     for (int i = 0; i < 5; ++i) {
         if (values.at(i) != kAbsent)
-            store.setValue(OptionKey(kOptionKeys[i]), values.at(i));
+            store.setValue(optionKey(kOptionKeys[i]), values.at(i));
     }
 }
 
 // kAbsent where nothing is stored.
-QList<int> StoredOptions()
+QList<int> storedOptions()
 {
-    QSettings store = Store();
+    QSettings store = ::store();
     QList<int> values;
     for (const char* key : kOptionKeys) {
-        const QVariant value = store.value(OptionKey(key));
+        const QVariant value = store.value(optionKey(key));
         values << (value.isValid() ? value.toInt() : kAbsent);
     }
     return values;
 }
 
 // What the program does for its Options command: load, edit in the sheet, store.
-void EditOptions()
+void editOptions()
 {
     Preferences options;
-    options.Load();
-    RunOptionsSheet(options, nullptr);
-    options.Save();
+    options.load();
+    runOptionsSheet(options, nullptr);
+    options.save();
 }
 
-void TapTab(QDialog* dialog, const QString& caption)
+void tapTab(QDialog* dialog, const QString& caption)
 {
     QTabBar* bar = dialog->findChild<QTabBar*>();
     for (int i = 0; i < bar->count(); ++i) {
@@ -98,31 +98,31 @@ void TapTab(QDialog* dialog, const QString& caption)
     }
 }
 
-QPoint RowCentre(QListWidget* list, int row)
+QPoint rowCentre(QListWidget* list, int row)
 {
     return list->visualItemRect(list->item(row)).center();
 }
 
 // One user action, written as "verb" or "verb:argument".
-void Perform(QDialog* dialog, const QString& step)
+void perform(QDialog* dialog, const QString& step)
 {
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const QString argument = step.section(QLatin1Char(':'), 1);
     if (verb == "ok") {
-        Tap(Child<QPushButton>(dialog, "okButton"));
+        tap(child<QPushButton>(dialog, "okButton"));
     } else if (verb == "cancel") {
-        Tap(Child<QPushButton>(dialog, "cancelButton"));
+        tap(child<QPushButton>(dialog, "cancelButton"));
     } else if (verb == "esc") {
         QTest::keyClick(dialog, Qt::Key_Escape);
     } else if (verb == "close") {
         dialog->close();
     } else if (verb == "click") {
-        Tap(Child<QAbstractButton>(dialog, argument));
+        tap(child<QAbstractButton>(dialog, argument));
     } else if (verb == "tab") {
-        TapTab(dialog, argument);
+        tapTab(dialog, argument);
     } else if (verb == "row" || verb == "ctrlrow" || verb == "dbl") {
-        auto* list = Child<QListWidget>(dialog, "templateList");
-        const QPoint at = RowCentre(list, argument.toInt());
+        auto* list = child<QListWidget>(dialog, "templateList");
+        const QPoint at = rowCentre(list, argument.toInt());
         if (verb == "dbl") {
             // A double tap: press, release, then the second press the platform reports as a
             // double click.
@@ -134,25 +134,25 @@ void Perform(QDialog* dialog, const QString& step)
             QTest::mouseClick(list->viewport(), Qt::LeftButton,
                               verb == "ctrlrow" ? Qt::ControlModifier : Qt::NoModifier, at);
     } else if (verb == "clear") {
-        auto* edit = Child<QLineEdit>(dialog, "noteNameEdit");
+        auto* edit = child<QLineEdit>(dialog, "noteNameEdit");
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Backspace);
     } else if (verb == "type") {
-        QTest::keyClicks(Child<QLineEdit>(dialog, "noteNameEdit"), argument);
+        QTest::keyClicks(child<QLineEdit>(dialog, "noteNameEdit"), argument);
     } else if (verb == "enter") {
-        QTest::keyClick(Child<QLineEdit>(dialog, "noteNameEdit"), Qt::Key_Return);
+        QTest::keyClick(child<QLineEdit>(dialog, "noteNameEdit"), Qt::Key_Return);
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
 }
 
 // Runs the steps in order; each needs the dialog still open.
-std::function<void(QDialog*)> Steps(const QStringList& steps)
+std::function<void(QDialog*)> steps(const QStringList& steps)
 {
     return [steps](QDialog* dialog) {
         for (const QString& step : steps) {
             QVERIFY2(dialog->isVisible(), qPrintable(QStringLiteral("closed before ") + step));
-            Perform(dialog, step);
+            perform(dialog, step);
         }
     };
 }
@@ -168,9 +168,9 @@ const QString kForbidden =
     QStringLiteral("A note category cannot contain\nthe characters '$' or ','");
 
 // Replaces the settings file with `contents`, as an editor or another tool would write it.
-void WriteSettingsFile(const QByteArray& contents)
+void writeSettingsFile(const QByteArray& contents)
 {
-    const QString path = Store().fileName();
+    const QString path = store().fileName();
     const QDateTime before = QFileInfo(path).lastModified();
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -181,18 +181,18 @@ void WriteSettingsFile(const QByteArray& contents)
         QVERIFY(file.setFileTime(before.addSecs(-3600), QFileDevice::FileModificationTime));
 }
 
-QByteArray ReadSettingsFile()
+QByteArray readSettingsFile()
 {
-    QFile file(Store().fileName());
+    QFile file(store().fileName());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QTreeWidget* ItemList(QDialog* dialog)
+QTreeWidget* itemList(QDialog* dialog)
 {
-    return Child<QTreeWidget>(dialog, "itemList");
+    return child<QTreeWidget>(dialog, "itemList");
 }
 
-QStringList RowNames(QTreeWidget* list)
+QStringList rowNames(QTreeWidget* list)
 {
     QStringList names;
     for (int row = 0; row < list->topLevelItemCount(); ++row)
@@ -201,7 +201,7 @@ QStringList RowNames(QTreeWidget* list)
 }
 
 // The one highlighted row, or -1.
-int SelectedRow(QTreeWidget* list)
+int selectedRow(QTreeWidget* list)
 {
     const QList<QTreeWidgetItem*> selected = list->selectedItems();
     if (selected.size() != 1)
@@ -209,14 +209,14 @@ int SelectedRow(QTreeWidget* list)
     return list->indexOfTopLevelItem(selected.first());
 }
 
-bool SamePicture(const QIcon& shown, int image)
+bool samePicture(const QIcon& shown, int image)
 {
-    const QIcon expected = IconStripPicture(image);
+    const QIcon expected = iconStripPicture(image);
     return !shown.isNull() && !expected.isNull() &&
            shown.pixmap(16, 16).toImage() == expected.pixmap(16, 16).toImage();
 }
 
-QPoint ItemCentre(QTreeWidget* list, int row)
+QPoint itemCentre(QTreeWidget* list, int row)
 {
     QTreeWidgetItem* item = list->topLevelItem(row);
     list->scrollToItem(item);
@@ -225,37 +225,37 @@ QPoint ItemCentre(QTreeWidget* list, int row)
 
 // The rows the catalogue shows while the user has added none of their own, each with the picture
 // it carries: the dialog's own list, so these tests follow it rather than a copy of it.
-QList<std::pair<QString, int>> BuiltInRows()
+QList<std::pair<QString, int>> builtInRows()
 {
     QList<std::pair<QString, int>> rows;
     CatalogueRequest request;
-    WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+    withModal([&] { return runItemCatalogueDialog(request, nullptr); },
               [&](QDialog* dialog) {
-                  QTreeWidget* list = ItemList(dialog);
+                  QTreeWidget* list = itemList(dialog);
                   for (int row = 0; row < list->topLevelItemCount(); ++row) {
                       const QTreeWidgetItem* item = list->topLevelItem(row);
                       rows.append({item->text(0), item->data(0, Qt::UserRole).toInt()});
                   }
-                  Perform(dialog, "cancel");
+                  perform(dialog, "cancel");
               });
     return rows;
 }
 
 // The catalogue's own steps, besides those of Perform: "row:N", "ctrlrow:N" and "dbl:N" tap a
 // row, "select:Name" taps the first row so named, "key:Up|Down|Return" presses a key in the list.
-void PerformInCatalogue(QDialog* dialog, const QString& step)
+void performInCatalogue(QDialog* dialog, const QString& step)
 {
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const QString argument = step.section(QLatin1Char(':'), 1);
-    QTreeWidget* list = ItemList(dialog);
+    QTreeWidget* list = itemList(dialog);
     if (verb == "row" || verb == "ctrlrow" || verb == "select") {
-        const int row = verb == "select" ? int(RowNames(list).indexOf(argument)) : argument.toInt();
+        const int row = verb == "select" ? int(rowNames(list).indexOf(argument)) : argument.toInt();
         QVERIFY2(row >= 0, qPrintable(step));
         QTest::mouseClick(list->viewport(), Qt::LeftButton,
                           verb == "ctrlrow" ? Qt::ControlModifier : Qt::NoModifier,
-                          ItemCentre(list, row));
+                          itemCentre(list, row));
     } else if (verb == "dbl") {
-        const QPoint at = ItemCentre(list, argument.toInt());
+        const QPoint at = itemCentre(list, argument.toInt());
         QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -266,16 +266,16 @@ void PerformInCatalogue(QDialog* dialog, const QString& step)
                                                  : Qt::Key_Return;
         QTest::keyClick(list, key);
     } else {
-        Perform(dialog, step);
+        perform(dialog, step);
     }
 }
 
-std::function<void(QDialog*)> CatalogueSteps(const QStringList& steps)
+std::function<void(QDialog*)> catalogueSteps(const QStringList& steps)
 {
     return [steps](QDialog* dialog) {
         for (const QString& step : steps) {
             QVERIFY2(dialog->isVisible(), qPrintable(QStringLiteral("closed before ") + step));
-            PerformInCatalogue(dialog, step);
+            performInCatalogue(dialog, step);
         }
     };
 }
@@ -283,32 +283,32 @@ std::function<void(QDialog*)> CatalogueSteps(const QStringList& steps)
 // Taps Add in the catalogue and answers the name dialog: each attempt is "ok:text",
 // "cancel:text" or "esc:text", the text typed over what the field holds. Returns whether the name
 // dialog was still open after the last attempt; it is then cancelled.
-bool AddName(QDialog* catalogue, const QStringList& attempts)
+bool addName(QDialog* catalogue, const QStringList& attempts)
 {
     bool stays = false;
-    WithModal(
+    withModal(
         [&] {
-            Tap(Child<QPushButton>(catalogue, "addButton"));
+            tap(child<QPushButton>(catalogue, "addButton"));
             return 0;
         },
         [&](QDialog* names) {
             QVERIFY(names != catalogue);
             QCOMPARE(names->windowTitle(), QStringLiteral("Note details"));
-            auto* edit = Child<QLineEdit>(names, "itemNameEdit");
+            auto* edit = child<QLineEdit>(names, "itemNameEdit");
             // A dialog owned by another counts as active with its owner; wait for its own turn.
             QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == names; }));
             QVERIFY(edit->hasFocus());
-            QCOMPARE(Child<QPushButton>(names, "cancelButton")->text(), QStringLiteral("Cancel"));
+            QCOMPARE(child<QPushButton>(names, "cancelButton")->text(), QStringLiteral("Cancel"));
             for (const QString& attempt : attempts) {
                 QVERIFY2(names->isVisible(),
                          qPrintable(QStringLiteral("closed before ") + attempt));
                 edit->clear();
                 QTest::keyClicks(edit, attempt.section(QLatin1Char(':'), 1));
-                Perform(names, attempt.section(QLatin1Char(':'), 0, 0));
+                perform(names, attempt.section(QLatin1Char(':'), 0, 0));
             }
             stays = names->isVisible();
             if (stays)
-                Perform(names, "cancel");
+                perform(names, "cancel");
         });
     return stays;
 }
@@ -320,7 +320,7 @@ class TestDialogs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { Store().clear(); }
+    void init() { store().clear(); }
 
     // ---- options sheet ----------------------------------------------------------------------
 
@@ -357,15 +357,15 @@ private Q_SLOTS:
         QFETCH(bool, set);
 
         if (!key.isEmpty())
-            Store().setValue(QStringLiteral("Options/") + key, value);
+            store().setValue(QStringLiteral("Options/") + key, value);
         Preferences options;
-        QVERIFY(options.Load());
+        QVERIFY(options.load());
         const QMap<QString, bool> accessors = {
-            {"WarningOnDelete", options.GetWarningOnDelete()},
-            {"AutoOpenLastDocument", options.GetAutoOpenLastDocument()},
-            {"NumberAttributesOnExport", options.GetNumberAttributesOnExport()},
-            {"ShowLinesInTree", options.GetShowLinesInTree()},
-            {"AutoExpandOverview", options.GetAutoExpandOverview()},
+            {"WarningOnDelete", options.warningOnDelete()},
+            {"AutoOpenLastDocument", options.autoOpenLastDocument()},
+            {"NumberAttributesOnExport", options.numberAttributesOnExport()},
+            {"ShowLinesInTree", options.showLinesInTree()},
+            {"AutoExpandOverview", options.autoExpandOverview()},
         };
         // Lines are on until a choice is stored, as the outline draws them.
         const bool linesByDefault = key != QLatin1String("ShowLinesInTree");
@@ -374,9 +374,9 @@ private Q_SLOTS:
                      (set && it.key() == key) || (linesByDefault && it.key() == "ShowLinesInTree"));
 
         QMap<QString, bool> shown;
-        WithModal(
+        withModal(
             [&] {
-                RunOptionsSheet(options, nullptr);
+                runOptionsSheet(options, nullptr);
                 return 0;
             },
             [&](QDialog* sheet) {
@@ -390,12 +390,12 @@ private Q_SLOTS:
                 QCOMPARE(tabs->currentIndex(), 0);
                 for (const char* name : {"warningOnDeleteCheck", "autoOpenLastDocumentCheck",
                                          "showLinesInTreeCheck", "autoExpandOverviewCheck"})
-                    shown[name] = Child<QCheckBox>(sheet, name)->isChecked();
-                TapTab(sheet, "Export");
+                    shown[name] = child<QCheckBox>(sheet, name)->isChecked();
+                tapTab(sheet, "Export");
                 QCOMPARE(tabs->currentIndex(), 1);
                 shown["numberHeadingsCheck"] =
-                    Child<QCheckBox>(sheet, "numberHeadingsCheck")->isChecked();
-                Perform(sheet, "ok");
+                    child<QCheckBox>(sheet, "numberHeadingsCheck")->isChecked();
+                perform(sheet, "ok");
             });
         QCOMPARE(shown.size(), 5);
         for (auto it = shown.begin(); it != shown.end(); ++it)
@@ -411,23 +411,23 @@ private Q_SLOTS:
             {"showLinesInTreeCheck", "Show lines in tree"},
             {"autoExpandOverviewCheck", "Automatically expand overview on start-up"},
         };
-        WithModal([] { return EditOptions(), 0; },
+        withModal([] { return editOptions(), 0; },
                   [&](QDialog* sheet) {
                       int previousTop = -1;
                       for (const auto& [name, text] : expected) {
-                          auto* box = Child<QCheckBox>(sheet, name);
+                          auto* box = child<QCheckBox>(sheet, name);
                           QVERIFY(box);
                           QCOMPARE(box->text(), text);
                           const int top = box->mapTo(sheet, QPoint(0, 0)).y();
                           QVERIFY2(top > previousTop, qPrintable(name));
                           previousTop = top;
                       }
-                      TapTab(sheet, "Export");
-                      QCOMPARE(Child<QCheckBox>(sheet, "numberHeadingsCheck")->text(),
+                      tapTab(sheet, "Export");
+                      QCOMPARE(child<QCheckBox>(sheet, "numberHeadingsCheck")->text(),
                                QStringLiteral("Number headings on export"));
-                      QCOMPARE(Child<QPushButton>(sheet, "cancelButton")->text(),
+                      QCOMPARE(child<QPushButton>(sheet, "cancelButton")->text(),
                                QStringLiteral("Cancel"));
-                      Perform(sheet, "ok");
+                      perform(sheet, "ok");
                   });
     }
 
@@ -490,9 +490,9 @@ private Q_SLOTS:
         QFETCH(QStringList, steps);
         QFETCH(QList<int>, after);
 
-        StoreOptions(before);
-        WithModal([] { return EditOptions(), 0; }, Steps(steps));
-        QCOMPARE(StoredOptions(), after);
+        storeOptions(before);
+        withModal([] { return editOptions(), 0; }, ::steps(steps));
+        QCOMPARE(storedOptions(), after);
     }
 
     // The Backups page: on with three beside the document and a recovery copy every minute until
@@ -522,18 +522,18 @@ private Q_SLOTS:
                                     "RecoveryMinutes"};
         for (int i = 0; i < 4; ++i) {
             if (before[i].isValid())
-                Store().setValue(OptionKey(keys[i]), before[i]);
+                store().setValue(optionKey(keys[i]), before[i]);
             else
-                Store().remove(OptionKey(keys[i]));
+                store().remove(optionKey(keys[i]));
         }
         const bool defaults = !before[0].isValid();
-        WithModal([] { return EditOptions(), 0; },
+        withModal([] { return editOptions(), 0; },
                   [&](QDialog* sheet) {
-                      TapTab(sheet, "Backups");
-                      auto* keep = Child<QCheckBox>(sheet, "keepBackupsCheck");
-                      auto* count = Child<QSpinBox>(sheet, "numberOfBackupsSpin");
-                      auto* folder = Child<QLineEdit>(sheet, "backupFolderEdit");
-                      auto* recovery = Child<QSpinBox>(sheet, "recoveryMinutesSpin");
+                      tapTab(sheet, "Backups");
+                      auto* keep = child<QCheckBox>(sheet, "keepBackupsCheck");
+                      auto* count = child<QSpinBox>(sheet, "numberOfBackupsSpin");
+                      auto* folder = child<QLineEdit>(sheet, "backupFolderEdit");
+                      auto* recovery = child<QSpinBox>(sheet, "recoveryMinutesSpin");
                       QVERIFY(keep && count && folder && recovery);
                       QCOMPARE(keep->text(), QStringLiteral("Keep backup copies"));
                       QVERIFY(keep->isChecked());
@@ -548,13 +548,13 @@ private Q_SLOTS:
                       QCOMPARE(recovery->text(), QStringLiteral("never (0)"));
                       count->setValue(9);
                       folder->setText(QStringLiteral("/tmp/backups"));
-                      Tap(keep);
+                      tap(keep);
                       QVERIFY(!count->isEnabled() && !folder->isEnabled());
                       QVERIFY(recovery->isEnabled());
-                      Perform(sheet, ok ? "ok" : "cancel");
+                      perform(sheet, ok ? "ok" : "cancel");
                   });
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(Store().value(OptionKey(keys[i])).toString(), after[i].toString());
+            QCOMPARE(store().value(optionKey(keys[i])).toString(), after[i].toString());
     }
 
     // ---- New Document ---------------------------------------------------------------------
@@ -597,13 +597,13 @@ private Q_SLOTS:
         request.templates = templates;
         request.fromTemplate = !fromTemplate;
         request.templateName = QStringLiteral("stale");
-        const bool answered = WithModal(
-            [&] { return RunNewDocumentDialog(request, nullptr); },
+        const bool answered = withModal(
+            [&] { return runNewDocumentDialog(request, nullptr); },
             [&](QDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("New Jotterwick Document"));
-                auto* list = Child<QListWidget>(dialog, "templateList");
-                auto* fromTemplateButton = Child<QRadioButton>(dialog, "fromTemplateButton");
-                auto* emptyButton = Child<QRadioButton>(dialog, "emptyDocumentButton");
+                auto* list = child<QListWidget>(dialog, "templateList");
+                auto* fromTemplateButton = child<QRadioButton>(dialog, "fromTemplateButton");
+                auto* emptyButton = child<QRadioButton>(dialog, "emptyDocumentButton");
                 QStringList shown;
                 for (int row = 0; row < list->count(); ++row)
                     shown << list->item(row)->text();
@@ -615,9 +615,9 @@ private Q_SLOTS:
                 QCOMPARE(fromTemplateButton->isEnabled(), fromTemplateEnabled);
                 QVERIFY(emptyButton->isEnabled());
                 QVERIFY(list->isEnabled());
-                QCOMPARE(Child<QPushButton>(dialog, "cancelButton")->text(),
+                QCOMPARE(child<QPushButton>(dialog, "cancelButton")->text(),
                          QStringLiteral("Cancel"));
-                Perform(dialog, "ok");
+                perform(dialog, "ok");
             });
         QVERIFY(answered);
         QCOMPARE(request.fromTemplate, fromTemplate);
@@ -677,7 +677,7 @@ private Q_SLOTS:
         request.templates = templates;
         request.templatesFound = !templates.isEmpty();
         request.templateName = QStringLiteral("unchanged");
-        QCOMPARE(WithModal([&] { return RunNewDocumentDialog(request, nullptr); }, Steps(steps)),
+        QCOMPARE(withModal([&] { return runNewDocumentDialog(request, nullptr); }, ::steps(steps)),
                  answered);
         QCOMPARE(request.fromTemplate, fromTemplate);
         QCOMPARE(request.templateName, name);
@@ -687,20 +687,20 @@ private Q_SLOTS:
     {
         NewDocumentDialog dialog;
         dialog.setTemplates({QStringLiteral("one.nte"), QStringLiteral("two.nte")}, true);
-        const int result = WithModal([&] { return dialog.exec(); },
+        const int result = withModal([&] { return dialog.exec(); },
                                      [](QDialog* shown) {
-                                         auto* list = Child<QListWidget>(shown, "templateList");
-                                         Perform(shown, "row:1");
-                                         Perform(shown, "click:emptyDocumentButton");
+                                         auto* list = child<QListWidget>(shown, "templateList");
+                                         perform(shown, "row:1");
+                                         perform(shown, "click:emptyDocumentButton");
                                          QVERIFY(!list->isEnabled());
-                                         Perform(shown, "row:0");
+                                         perform(shown, "row:0");
                                          QCOMPARE(list->currentRow(), 1);
-                                         Perform(shown, "click:fromTemplateButton");
+                                         perform(shown, "click:fromTemplateButton");
                                          QVERIFY(list->isEnabled());
                                          QCOMPARE(list->selectedItems().size(), 1);
                                          QCOMPARE(list->selectedItems().first()->text(),
                                                   QStringLiteral("two.nte"));
-                                         Perform(shown, "ok");
+                                         perform(shown, "ok");
                                      });
         QCOMPARE(result, int(QDialog::Accepted));
         QVERIFY(dialog.isFromTemplate());
@@ -742,15 +742,15 @@ private Q_SLOTS:
 
         RenameNoteDialog dialog;
         dialog.setName(preset);
-        const std::function<void(QDialog*)> run = Steps(steps);
+        const std::function<void(QDialog*)> run = ::steps(steps);
         const int answer =
-            WithModal([&] { return dialog.exec(); },
+            withModal([&] { return dialog.exec(); },
                       [&](QDialog* shown) {
                           QCOMPARE(shown->windowTitle(), QStringLiteral("Rename Note"));
-                          auto* edit = Child<QLineEdit>(shown, "noteNameEdit");
+                          auto* edit = child<QLineEdit>(shown, "noteNameEdit");
                           QCOMPARE(edit->text(), preset);
                           QVERIFY(edit->hasFocus());
-                          QCOMPARE(Child<QPushButton>(shown, "cancelButton")->text(),
+                          QCOMPARE(child<QPushButton>(shown, "cancelButton")->text(),
                                    QStringLiteral("Cancel"));
                           run(shown);
                       });
@@ -792,15 +792,15 @@ private Q_SLOTS:
         QFETCH(UserRows, userRows);
 
         // Read while nothing is stored: 28 ready-made names, each with one of the note pictures.
-        const QList<std::pair<QString, int>> builtIn = BuiltInRows();
+        const QList<std::pair<QString, int>> builtIn = builtInRows();
         QCOMPARE(builtIn.size(), 28);
         for (const auto& [name, image] : builtIn)
             QVERIFY2(image >= 2 && image <= 20 && !name.isEmpty(), qPrintable(name));
 
         if (byHand)
-            WriteSettingsFile("[Categories]\nUserAttCategories=" + stored + "\n");
+            writeSettingsFile("[Categories]\nUserAttCategories=" + stored + "\n");
         else if (!stored.isNull())
-            Registry::UserCategories.Set(QString::fromUtf8(stored));
+            Registry::UserCategories.setValue(QString::fromUtf8(stored));
 
         QList<std::pair<QString, int>> expected = builtIn;
         for (auto it = userRows.begin(); it != userRows.end(); ++it)
@@ -808,11 +808,11 @@ private Q_SLOTS:
 
         CatalogueRequest request;
         request.title = QStringLiteral("Insert Sub-Item");
-        const bool answered = WithModal(
-            [&] { return RunItemCatalogueDialog(request, nullptr); },
+        const bool answered = withModal(
+            [&] { return runItemCatalogueDialog(request, nullptr); },
             [&](QDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("Insert Sub-Item"));
-                QTreeWidget* list = ItemList(dialog);
+                QTreeWidget* list = itemList(dialog);
                 QCOMPARE(list->columnCount(), 2);
                 QCOMPARE(list->headerItem()->text(0), QStringLiteral("Name"));
                 QCOMPARE(list->headerItem()->text(1), QStringLiteral("Type"));
@@ -827,16 +827,16 @@ private Q_SLOTS:
                     QCOMPARE(item->text(0), name);
                     QCOMPARE(item->text(1),
                              user ? QStringLiteral("User-defined") : QStringLiteral("Pre-defined"));
-                    QVERIFY2(SamePicture(item->icon(0), user ? 2 : image), qPrintable(name));
+                    QVERIFY2(samePicture(item->icon(0), user ? 2 : image), qPrintable(name));
                 }
-                QCOMPARE(SelectedRow(list), 0);
+                QCOMPARE(selectedRow(list), 0);
                 QVERIFY(list->hasFocus());
-                QCOMPARE(Child<QPushButton>(dialog, "deleteButton")->isEnabled(),
+                QCOMPARE(child<QPushButton>(dialog, "deleteButton")->isEnabled(),
                          userRows.contains(0));
                 for (const char* name :
                      {"insertButton", "blankButton", "addButton", "okButton", "cancelButton"})
-                    QVERIFY2(Child<QPushButton>(dialog, name)->isEnabled(), name);
-                Perform(dialog, "ok");
+                    QVERIFY2(child<QPushButton>(dialog, name)->isEnabled(), name);
+                perform(dialog, "ok");
             });
         QVERIFY(answered);
         QCOMPARE(request.chosenName, expected.first().first);
@@ -897,17 +897,17 @@ private Q_SLOTS:
         QFETCH(QString, storedAfter);
 
         if (!stored.isNull())
-            Registry::UserCategories.Set(stored);
+            Registry::UserCategories.setValue(stored);
         ScriptedPrompter prompter;
         CatalogueRequest request;
         request.title = QStringLiteral("Insert Note");
-        const bool answered = WithModal(
-            [&] { return RunItemCatalogueDialog(request, nullptr); },
+        const bool answered = withModal(
+            [&] { return runItemCatalogueDialog(request, nullptr); },
             [&](QDialog* dialog) {
-                QTreeWidget* list = ItemList(dialog);
-                const QStringList before = RowNames(list);
-                const int selectedBefore = SelectedRow(list);
-                QCOMPARE(AddName(dialog, attempts), nameDialogStays);
+                QTreeWidget* list = itemList(dialog);
+                const QStringList before = rowNames(list);
+                const int selectedBefore = selectedRow(list);
+                QCOMPARE(addName(dialog, attempts), nameDialogStays);
                 QCOMPARE(prompter.messages, messages);
                 for (const MessageStyle& style : prompter.messageStyles)
                     QCOMPARE(style, (MessageStyle{MessageButtons::Ok, MessageIcon::Warning}));
@@ -917,34 +917,34 @@ private Q_SLOTS:
                 if (addedRow >= 0) {
                     const QString name = attempts.last().section(QLatin1Char(':'), 1);
                     after.insert(addedRow, name);
-                    QCOMPARE(RowNames(list), after);
+                    QCOMPARE(rowNames(list), after);
                     const QTreeWidgetItem* item = list->topLevelItem(addedRow);
                     QCOMPARE(item->text(1), QStringLiteral("User-defined"));
-                    QVERIFY(SamePicture(item->icon(0), 2));
-                    QCOMPARE(SelectedRow(list), addedRow);
-                    QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
+                    QVERIFY(samePicture(item->icon(0), 2));
+                    QCOMPARE(selectedRow(list), addedRow);
+                    QVERIFY(child<QPushButton>(dialog, "deleteButton")->isEnabled());
                     QVERIFY(list->viewport()->rect().contains(
                         list->visualItemRect(list->topLevelItem(addedRow))));
                 } else {
-                    QCOMPARE(RowNames(list), after);
-                    QCOMPARE(SelectedRow(list), selectedBefore);
+                    QCOMPARE(rowNames(list), after);
+                    QCOMPARE(selectedRow(list), selectedBefore);
                 }
-                Perform(dialog, "cancel");
+                perform(dialog, "cancel");
             });
         QVERIFY(!answered);
-        QCOMPARE(Registry::UserCategories.Get(), storedAfter);
-        QCOMPARE(Store().contains(kCategoriesKey), !storedAfter.isNull());
+        QCOMPARE(Registry::UserCategories.value(), storedAfter);
+        QCOMPARE(store().contains(kCategoriesKey), !storedAfter.isNull());
     }
 
     // Every name shows whole, beside its type: the longest built-in one, a long name of the user's,
     // and a longer one added while the catalogue is open.
     void catalogueShowsWholeNames()
     {
-        Registry::UserCategories.Set(QStringLiteral("Birthdays of the whole family"));
+        Registry::UserCategories.setValue(QStringLiteral("Birthdays of the whole family"));
         CatalogueRequest request;
-        WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+        withModal([&] { return runItemCatalogueDialog(request, nullptr); },
                   [&](QDialog* dialog) {
-                      QTreeWidget* list = ItemList(dialog);
+                      QTreeWidget* list = itemList(dialog);
                       const auto verifyWhole = [list] {
                           const QFontMetrics metrics(list->font());
                           const int gaps = 12; // around the icon and the text
@@ -962,11 +962,11 @@ private Q_SLOTS:
                       };
                       verifyWhole();
                       QVERIFY(
-                          !AddName(dialog, {"ok:Recommended restaurants in every town we visit"}));
-                      QVERIFY(RowNames(list).contains(
+                          !addName(dialog, {"ok:Recommended restaurants in every town we visit"}));
+                      QVERIFY(rowNames(list).contains(
                           QStringLiteral("Recommended restaurants in every town we visit")));
                       verifyWhole();
-                      Perform(dialog, "cancel");
+                      perform(dialog, "cancel");
                   });
     }
 
@@ -1011,62 +1011,62 @@ private Q_SLOTS:
         QFETCH(QString, current);
         QFETCH(bool, deleteEnabled);
 
-        Registry::UserCategories.Set(stored);
+        Registry::UserCategories.setValue(stored);
         ScriptedPrompter prompter;
         CatalogueRequest request;
-        WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+        withModal([&] { return runItemCatalogueDialog(request, nullptr); },
                   [&](QDialog* dialog) {
-                      QTreeWidget* list = ItemList(dialog);
-                      const QStringList before = RowNames(list);
-                      PerformInCatalogue(dialog, "select:" + select);
-                      auto* del = Child<QPushButton>(dialog, "deleteButton");
+                      QTreeWidget* list = itemList(dialog);
+                      const QStringList before = rowNames(list);
+                      performInCatalogue(dialog, "select:" + select);
+                      auto* del = child<QPushButton>(dialog, "deleteButton");
                       QVERIFY(del->isEnabled());
-                      Perform(dialog, "click:deleteButton");
+                      perform(dialog, "click:deleteButton");
 
                       QStringList after = before;
                       after.removeAt(before.indexOf(select));
-                      QCOMPARE(RowNames(list), after);
-                      QCOMPARE(list->topLevelItem(SelectedRow(list))->text(0), current);
+                      QCOMPARE(rowNames(list), after);
+                      QCOMPARE(list->topLevelItem(selectedRow(list))->text(0), current);
                       QCOMPARE(del->isEnabled(), deleteEnabled);
                       // Return right after Delete takes the highlighted row, never Blank.
                       QCOMPARE(QApplication::focusWidget(), list);
-                      Perform(dialog, "cancel");
+                      perform(dialog, "cancel");
                   });
         QVERIFY(prompter.messages.isEmpty());
-        QVERIFY(Store().contains(kCategoriesKey));
-        QCOMPARE(Registry::UserCategories.Get(), storedAfter);
+        QVERIFY(store().contains(kCategoriesKey));
+        QCOMPARE(Registry::UserCategories.value(), storedAfter);
     }
 
     // Up on the first row and Down on the last change nothing; the current row follows the keys
     // and is what Insert takes.
     void catalogueArrowKeys()
     {
-        Registry::UserCategories.Set(QStringLiteral("zzz"));
+        Registry::UserCategories.setValue(QStringLiteral("zzz"));
         CatalogueRequest request;
-        const bool answered = WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+        const bool answered = withModal([&] { return runItemCatalogueDialog(request, nullptr); },
                                         [&](QDialog* dialog) {
-                                            QTreeWidget* list = ItemList(dialog);
-                                            auto* del = Child<QPushButton>(dialog, "deleteButton");
+                                            QTreeWidget* list = itemList(dialog);
+                                            auto* del = child<QPushButton>(dialog, "deleteButton");
                                             const int last = list->topLevelItemCount() - 1;
                                             QCOMPARE(last, 28);
 
-                                            PerformInCatalogue(dialog, "key:Up");
-                                            QCOMPARE(SelectedRow(list), 0);
+                                            performInCatalogue(dialog, "key:Up");
+                                            QCOMPARE(selectedRow(list), 0);
                                             QVERIFY(!del->isEnabled());
                                             for (int row = 1; row <= last; ++row) {
-                                                PerformInCatalogue(dialog, "key:Down");
-                                                QCOMPARE(SelectedRow(list), row);
+                                                performInCatalogue(dialog, "key:Down");
+                                                QCOMPARE(selectedRow(list), row);
                                                 QVERIFY(list->viewport()->rect().contains(
                                                     list->visualItemRect(list->topLevelItem(row))));
                                             }
                                             QVERIFY(del->isEnabled());
-                                            PerformInCatalogue(dialog, "key:Down");
-                                            QCOMPARE(SelectedRow(list), last);
+                                            performInCatalogue(dialog, "key:Down");
+                                            QCOMPARE(selectedRow(list), last);
                                             QVERIFY(del->isEnabled());
-                                            PerformInCatalogue(dialog, "key:Up");
-                                            QCOMPARE(SelectedRow(list), last - 1);
+                                            performInCatalogue(dialog, "key:Up");
+                                            QCOMPARE(selectedRow(list), last - 1);
                                             QVERIFY(!del->isEnabled());
-                                            PerformInCatalogue(dialog, "key:Return");
+                                            performInCatalogue(dialog, "key:Return");
                                         });
         QVERIFY(answered);
         QCOMPARE(request.chosenName, QStringLiteral("Web sites to visit"));
@@ -1114,12 +1114,12 @@ private Q_SLOTS:
         QFETCH(int, image);
 
         if (!stored.isNull())
-            Registry::UserCategories.Set(stored);
+            Registry::UserCategories.setValue(stored);
         CatalogueRequest request;
         request.chosenName = QStringLiteral("unchanged");
         request.chosenImage = -1;
-        QCOMPARE(WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
-                           CatalogueSteps(steps)),
+        QCOMPARE(withModal([&] { return runItemCatalogueDialog(request, nullptr); },
+                           catalogueSteps(steps)),
                  answered);
         QCOMPARE(request.chosenName, name);
         QCOMPARE(request.chosenImage, image);
@@ -1128,19 +1128,19 @@ private Q_SLOTS:
     // A Ctrl+click would leave no row highlighted, and Delete with nothing to act on.
     void catalogueKeepsItsHighlight()
     {
-        Registry::UserCategories.Set(QStringLiteral("apple"));
+        Registry::UserCategories.setValue(QStringLiteral("apple"));
         CatalogueRequest request;
-        WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+        withModal([&] { return runItemCatalogueDialog(request, nullptr); },
                   [](QDialog* dialog) {
-                      QTreeWidget* list = ItemList(dialog);
-                      PerformInCatalogue(dialog, "ctrlrow:0");
-                      QCOMPARE(SelectedRow(list), 0);
-                      QVERIFY(Child<QPushButton>(dialog, "deleteButton")->isEnabled());
-                      Perform(dialog, "click:deleteButton");
-                      QCOMPARE(RowNames(list).first(), QStringLiteral("Books To Read"));
-                      Perform(dialog, "cancel");
+                      QTreeWidget* list = itemList(dialog);
+                      performInCatalogue(dialog, "ctrlrow:0");
+                      QCOMPARE(selectedRow(list), 0);
+                      QVERIFY(child<QPushButton>(dialog, "deleteButton")->isEnabled());
+                      perform(dialog, "click:deleteButton");
+                      QCOMPARE(rowNames(list).first(), QStringLiteral("Books To Read"));
+                      perform(dialog, "cancel");
                   });
-        QCOMPARE(Registry::UserCategories.Get(), QString());
+        QCOMPARE(Registry::UserCategories.value(), QString());
     }
 
     // Browsing the catalogue only edits the user's items: nothing can be inserted and OK closes.
@@ -1152,23 +1152,23 @@ private Q_SLOTS:
         request.insertEnabled = false;
         request.chosenName = QStringLiteral("unchanged");
         const bool answered =
-            WithModal([&] { return RunItemCatalogueDialog(request, nullptr); },
+            withModal([&] { return runItemCatalogueDialog(request, nullptr); },
                       [&](QDialog* dialog) {
                           QCOMPARE(dialog->windowTitle(), QStringLiteral("Note Item Catalogue"));
                           for (const char* name : {"insertButton", "blankButton", "cancelButton"})
-                              QVERIFY2(!Child<QPushButton>(dialog, name)->isEnabled(), name);
-                          QVERIFY(Child<QPushButton>(dialog, "addButton")->isEnabled());
-                          QVERIFY(Child<QPushButton>(dialog, "okButton")->isEnabled());
-                          PerformInCatalogue(dialog, "dbl:3");
+                              QVERIFY2(!child<QPushButton>(dialog, name)->isEnabled(), name);
+                          QVERIFY(child<QPushButton>(dialog, "addButton")->isEnabled());
+                          QVERIFY(child<QPushButton>(dialog, "okButton")->isEnabled());
+                          performInCatalogue(dialog, "dbl:3");
                           QVERIFY(dialog->isVisible());
-                          QVERIFY(!AddName(dialog, {"ok:Gift ideas"}));
-                          QCOMPARE(SelectedRow(ItemList(dialog)), 13);
-                          Perform(dialog, "ok");
+                          QVERIFY(!addName(dialog, {"ok:Gift ideas"}));
+                          QCOMPARE(selectedRow(itemList(dialog)), 13);
+                          perform(dialog, "ok");
                       });
         QVERIFY(!answered);
         QCOMPARE(request.chosenName, QStringLiteral("unchanged"));
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Registry::UserCategories.Get(), QStringLiteral("Gift ideas"));
+        QCOMPARE(Registry::UserCategories.value(), QStringLiteral("Gift ideas"));
     }
 
     // ---- Settings store ---------------------------------------------------------------------
@@ -1194,25 +1194,26 @@ private Q_SLOTS:
         QFETCH(QByteArray, line);
         QFETCH(QString, read);
 
-        WriteSettingsFile("[Categories]\nUserAttCategories=" + line + "\n");
-        QCOMPARE(Registry::UserCategories.Get(), read);
-        QCOMPARE(Settings::GetString("Categories", "UserAttCategories", QStringLiteral("x")), read);
+        writeSettingsFile("[Categories]\nUserAttCategories=" + line + "\n");
+        QCOMPARE(Registry::UserCategories.value(), read);
+        QCOMPARE(Settings::readString("Categories", "UserAttCategories", QStringLiteral("x")),
+                 read);
     }
 
     // What the program writes reads back unchanged, and a hand-written list reads the same.
     void settingsRoundTrip()
     {
-        Registry::UserCategories.Set(QStringLiteral("Zebra,apple"));
-        QVERIFY(ReadSettingsFile().contains("UserAttCategories=\"Zebra,apple\""));
-        QCOMPARE(Registry::UserCategories.Get(), QStringLiteral("Zebra,apple"));
+        Registry::UserCategories.setValue(QStringLiteral("Zebra,apple"));
+        QVERIFY(readSettingsFile().contains("UserAttCategories=\"Zebra,apple\""));
+        QCOMPARE(Registry::UserCategories.value(), QStringLiteral("Zebra,apple"));
 
-        WriteSettingsFile("[Categories]\nUserAttCategories=Zebra,apple\n");
-        QCOMPARE(Registry::UserCategories.Get(), QStringLiteral("Zebra,apple"));
+        writeSettingsFile("[Categories]\nUserAttCategories=Zebra,apple\n");
+        QCOMPARE(Registry::UserCategories.value(), QStringLiteral("Zebra,apple"));
 
         for (const QString& value : {QStringLiteral("  spaced , names "), QStringLiteral(""),
                                      QStringLiteral("a,,b,"), QStringLiteral("@at,first")}) {
-            Registry::UserCategories.Set(value);
-            QCOMPARE(Registry::UserCategories.Get(), value);
+            Registry::UserCategories.setValue(value);
+            QCOMPARE(Registry::UserCategories.value(), value);
         }
     }
 
@@ -1236,12 +1237,12 @@ private Q_SLOTS:
         QFETCH(QString, shown);
 
         if (stored.isValid())
-            Store().setValue(QStringLiteral("Version/Version"), stored);
-        const QStringList keysBefore = Store().allKeys();
+            store().setValue(QStringLiteral("Version/Version"), stored);
+        const QStringList keysBefore = store().allKeys();
 
         AboutDialog dialog;
         const int result =
-            WithModal([&] { return dialog.exec(); },
+            withModal([&] { return dialog.exec(); },
                       [&](QDialog* about) {
                           QCOMPARE(about->windowTitle(), QStringLiteral("About Jotterwick"));
                           QStringList texts;
@@ -1249,21 +1250,21 @@ private Q_SLOTS:
                               texts << label->text();
                           QVERIFY(texts.contains(QStringLiteral("Jotterwick for Pocket PC")));
                           QVERIFY(texts.contains(QStringLiteral("Version:")));
-                          QVERIFY(Child<QLabel>(about, "licence")
+                          QVERIFY(child<QLabel>(about, "licence")
                                       ->text()
                                       .contains(QStringLiteral("GNU General Public License, "
                                                                "version 3 or later")));
-                          auto* icon = Child<QLabel>(about, "icon");
+                          auto* icon = child<QLabel>(about, "icon");
                           QVERIFY(icon->isVisible());
                           QVERIFY(!icon->pixmap().isNull());
-                          auto* version = Child<QLineEdit>(about, "versionField");
+                          auto* version = child<QLineEdit>(about, "versionField");
                           QCOMPARE(version->text(), shown);
                           QVERIFY(version->isReadOnly());
                           QVERIFY(!about->findChild<QPushButton*>("cancelButton"));
-                          Perform(about, "ok");
+                          perform(about, "ok");
                       });
         QCOMPARE(result, int(QDialog::Accepted));
-        QCOMPARE(Store().allKeys(), keysBefore);
+        QCOMPARE(store().allKeys(), keysBefore);
     }
 
     // ---- every dialog ---------------------------------------------------------------------
@@ -1293,7 +1294,7 @@ private Q_SLOTS:
         const bool byEsc = QString::fromLatin1(QTest::currentDataTag()).endsWith("esc");
 
         const std::function<void(QDialog*)> drive = [&](QDialog* shown) {
-            auto* ok = Child<QPushButton>(shown, "okButton");
+            auto* ok = child<QPushButton>(shown, "okButton");
             QVERIFY(ok);
             QCOMPARE(ok->text(), QStringLiteral("OK"));
             QVERIFY(ok->isDefault());
@@ -1325,30 +1326,30 @@ private Q_SLOTS:
         templates.templatesFound = true;
         CatalogueRequest catalogue;
         Preferences options;
-        options.m_nWarningOnDelete = 5;
+        options.m_warningOnDelete = 5;
 
         bool answered = true;
         if (dialog == "About") {
             AboutDialog about;
-            answered = WithModal([&] { return about.exec(); }, drive) == QDialog::Accepted;
+            answered = withModal([&] { return about.exec(); }, drive) == QDialog::Accepted;
         } else if (dialog == "Options") {
-            WithModal([&] { return RunOptionsSheet(options, nullptr), 0; }, drive);
-            answered = options.m_nWarningOnDelete != 5;
+            withModal([&] { return runOptionsSheet(options, nullptr), 0; }, drive);
+            answered = options.m_warningOnDelete != 5;
         } else if (dialog == "New Document") {
-            answered = WithModal([&] { return RunNewDocumentDialog(templates, nullptr); }, drive);
+            answered = withModal([&] { return runNewDocumentDialog(templates, nullptr); }, drive);
         } else if (dialog == "Rename Note") {
-            answered = WithModal([&] { return RunRenameNoteDialog(name, nullptr); }, drive);
+            answered = withModal([&] { return runRenameNoteDialog(name, nullptr); }, drive);
             QCOMPARE(name, QStringLiteral("Groceries"));
         } else if (dialog == "Note details") {
             ItemNameDialog names;
-            answered = WithModal([&] { return names.exec(); }, drive) == QDialog::Accepted;
+            answered = withModal([&] { return names.exec(); }, drive) == QDialog::Accepted;
         } else if (dialog == "Catalogue") {
-            answered = WithModal([&] { return RunItemCatalogueDialog(catalogue, nullptr); }, drive);
+            answered = withModal([&] { return runItemCatalogueDialog(catalogue, nullptr); }, drive);
         } else if (dialog == "Change Icon") {
-            answered = WithModal([&] { return RunChangeIconDialog(image, nullptr); }, drive);
+            answered = withModal([&] { return runChangeIconDialog(image, nullptr); }, drive);
             QCOMPARE(image, int(ItemCatalogueDialog::kUserImage));
         } else if (dialog == "Select Date") {
-            answered = WithModal([&] { return RunSelectDateDialog(first, last, nullptr); }, drive);
+            answered = withModal([&] { return runSelectDateDialog(first, last, nullptr); }, drive);
             QVERIFY(!first.isValid() && !last.isValid());
         } else {
             QFAIL("no such dialog");

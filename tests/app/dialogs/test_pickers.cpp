@@ -28,12 +28,12 @@
 namespace {
 
 // Steps every dialog here knows.
-bool PerformEnding(QDialog* dialog, const QString& step)
+bool performEnding(QDialog* dialog, const QString& step)
 {
     if (step == "ok")
-        Tap(Child<QPushButton>(dialog, "okButton"));
+        tap(child<QPushButton>(dialog, "okButton"));
     else if (step == "cancel")
-        Tap(Child<QPushButton>(dialog, "cancelButton"));
+        tap(child<QPushButton>(dialog, "cancelButton"));
     else if (step == "esc")
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     else if (step == "enter")
@@ -47,17 +47,17 @@ bool PerformEnding(QDialog* dialog, const QString& step)
 
 // ---- the icon list ------------------------------------------------------------------------------
 
-QImage Picture(const QIcon& icon)
+QImage picture(const QIcon& icon)
 {
     return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 // "ok", "cancel", "esc", "enter", "close", "row:N" (a click), "dbl:N" (a double click).
-void PerformOnIcons(QDialog* dialog, const QString& step)
+void performOnIcons(QDialog* dialog, const QString& step)
 {
-    if (PerformEnding(dialog, step))
+    if (performEnding(dialog, step))
         return;
-    auto* list = Child<QListWidget>(dialog, "iconList");
+    auto* list = child<QListWidget>(dialog, "iconList");
     QVERIFY(list);
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const int row = step.section(QLatin1Char(':'), 1).toInt();
@@ -77,21 +77,21 @@ void PerformOnIcons(QDialog* dialog, const QString& step)
 
 // ---- the calendar -------------------------------------------------------------------------------
 
-QCalendarWidget* Calendar(QDialog* dialog)
+QCalendarWidget* calendar(QDialog* dialog)
 {
-    return Child<QCalendarWidget>(dialog, "calendar");
+    return child<QCalendarWidget>(dialog, "calendar");
 }
 
-QTableView* Grid(QCalendarWidget* calendar)
+QTableView* grid(QCalendarWidget* calendar)
 {
     return calendar->findChild<QTableView*>();
 }
 
 // Where the grid shows `day`, found the way a user reads it: the days before the first 1 are the
 // previous month's, those after the second 1 the next month's.
-QModelIndex CellOf(QCalendarWidget* calendar, const QDate& day)
+QModelIndex cellOf(QCalendarWidget* calendar, const QDate& day)
 {
-    const QAbstractItemModel* model = Grid(calendar)->model();
+    const QAbstractItemModel* model = grid(calendar)->model();
     const QDate shown(calendar->yearShown(), calendar->monthShown(), 1);
     int ones = 0;
     for (int row = 0; row < model->rowCount(); ++row) {
@@ -111,21 +111,21 @@ QModelIndex CellOf(QCalendarWidget* calendar, const QDate& day)
     return {};
 }
 
-QPoint PointOf(QCalendarWidget* calendar, const QDate& day)
+QPoint pointOf(QCalendarWidget* calendar, const QDate& day)
 {
-    const QModelIndex cell = CellOf(calendar, day);
+    const QModelIndex cell = cellOf(calendar, day);
     if (!cell.isValid())
         qWarning("%s is not on the calendar's page", qPrintable(day.toString(Qt::ISODate)));
-    return Grid(calendar)->visualRect(cell).center();
+    return grid(calendar)->visualRect(cell).center();
 }
 
-QDate Day(const QString& iso)
+QDate day(const QString& iso)
 {
     return QDate::fromString(iso, Qt::ISODate);
 }
 
 // The days within three weeks of `near` that the calendar shows as the chosen run.
-QList<QDate> HighlightedDays(QCalendarWidget* calendar, const QDate& near)
+QList<QDate> highlightedDays(QCalendarWidget* calendar, const QDate& near)
 {
     const QBrush highlight = calendar->palette().brush(QPalette::Active, QPalette::Highlight);
     QList<QDate> days;
@@ -136,7 +136,7 @@ QList<QDate> HighlightedDays(QCalendarWidget* calendar, const QDate& near)
     return days;
 }
 
-QList<QDate> DaysFrom(const QDate& first, const QDate& last)
+QList<QDate> daysFrom(const QDate& first, const QDate& last)
 {
     QList<QDate> days;
     for (QDate day = first; day <= last; day = day.addDays(1))
@@ -147,13 +147,13 @@ QList<QDate> DaysFrom(const QDate& first, const QDate& last)
 // The endings above, and "page:YYYY-MM" (show that month), "click:DATE", "shift:DATE" (a
 // shift-click), "drag:DATE>DATE" (press on one day, move across to the other, release),
 // "key:KEYS" (e.g. "key:Shift+Right"), "next" (the calendar's next-month button).
-void PerformOnCalendar(QDialog* dialog, const QString& step)
+void performOnCalendar(QDialog* dialog, const QString& step)
 {
-    if (PerformEnding(dialog, step))
+    if (performEnding(dialog, step))
         return;
-    QCalendarWidget* calendar = Calendar(dialog);
+    QCalendarWidget* calendar = ::calendar(dialog);
     QVERIFY(calendar);
-    QWidget* grid = Grid(calendar)->viewport();
+    QWidget* grid = ::grid(calendar)->viewport();
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const QString argument = step.section(QLatin1Char(':'), 1);
     if (verb == "page") {
@@ -161,22 +161,22 @@ void PerformOnCalendar(QDialog* dialog, const QString& step)
     } else if (verb == "click" || verb == "shift") {
         QTest::mouseClick(grid, Qt::LeftButton,
                           verb == "shift" ? Qt::ShiftModifier : Qt::NoModifier,
-                          PointOf(calendar, Day(argument)));
+                          pointOf(calendar, day(argument)));
     } else if (verb == "drag") {
-        const QDate from = Day(argument.section(QLatin1Char('>'), 0, 0));
-        const QDate to = Day(argument.section(QLatin1Char('>'), 1));
-        QTest::mousePress(grid, Qt::LeftButton, {}, PointOf(calendar, from));
+        const QDate from = day(argument.section(QLatin1Char('>'), 0, 0));
+        const QDate to = day(argument.section(QLatin1Char('>'), 1));
+        QTest::mousePress(grid, Qt::LeftButton, {}, pointOf(calendar, from));
         for (QDate day = from.addDays(1); day <= to; day = day.addDays(1))
-            QTest::mouseMove(grid, PointOf(calendar, day));
+            QTest::mouseMove(grid, pointOf(calendar, day));
         // The run follows the pointer while the button is still down.
         const QDate reached = qMin(to, from.addDays(DateDialog::kMaxRunDays - 1));
-        QCOMPARE(HighlightedDays(calendar, from), DaysFrom(from, reached));
-        QTest::mouseRelease(grid, Qt::LeftButton, {}, PointOf(calendar, to));
+        QCOMPARE(highlightedDays(calendar, from), daysFrom(from, reached));
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, pointOf(calendar, to));
     } else if (verb == "key") {
         const QKeyCombination keys = QKeySequence::fromString(argument)[0];
         QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
     } else if (verb == "next") {
-        Tap(Child<QToolButton>(calendar, "qt_calendar_nextmonth"));
+        tap(child<QToolButton>(calendar, "qt_calendar_nextmonth"));
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
     }
@@ -193,7 +193,7 @@ private Q_SLOTS:
 
     void iconTableHoldsEveryNoteIconOnce()
     {
-        const QList<NoteIcon>& table = NoteIconTable();
+        const QList<NoteIcon>& table = noteIconTable();
         QCOMPARE(table.size(), 19);
         std::set<int> images;
         for (const NoteIcon& icon : table)
@@ -216,18 +216,18 @@ private Q_SLOTS:
                                    20, 3, 14, 4, 6,  7,  8,  11, 12, 18};
 
         int image = 18; // Sport, the last row
-        const bool chosen = WithModal(
-            [&] { return RunChangeIconDialog(image, nullptr); },
+        const bool chosen = withModal(
+            [&] { return runChangeIconDialog(image, nullptr); },
             [&](QDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("Change Note Icon"));
                 bool prompted = false;
                 for (const QLabel* label : dialog->findChildren<QLabel*>())
                     prompted |= label->text() == QStringLiteral("Select the new icon from below:");
                 QVERIFY(prompted);
-                QCOMPARE(Child<QPushButton>(dialog, "cancelButton")->text(),
+                QCOMPARE(child<QPushButton>(dialog, "cancelButton")->text(),
                          QStringLiteral("Cancel"));
 
-                auto* list = Child<QListWidget>(dialog, "iconList");
+                auto* list = child<QListWidget>(dialog, "iconList");
                 QVERIFY(list);
                 QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
                 QCOMPARE(list->count(), 20);
@@ -235,19 +235,19 @@ private Q_SLOTS:
                     const QListWidgetItem* item = list->item(row);
                     QCOMPARE(item->text(), titles.at(row));
                     QCOMPARE(item->data(Qt::UserRole).toInt(), images.at(row));
-                    QCOMPARE(OfferedNoteIcons().at(row).image, images.at(row));
+                    QCOMPARE(offeredNoteIcons().at(row).image, images.at(row));
                     QVERIFY(!item->icon().isNull());
-                    QCOMPARE(Picture(item->icon()), Picture(IconStripPicture(images.at(row))));
+                    QCOMPARE(picture(item->icon()), picture(iconStripPicture(images.at(row))));
                 }
                 // The pictures differ from row to row: not one picture for all.
-                QVERIFY(Picture(list->item(0)->icon()) != Picture(list->item(1)->icon()));
-                QVERIFY(Picture(list->item(1)->icon()) != Picture(list->item(19)->icon()));
+                QVERIFY(picture(list->item(0)->icon()) != picture(list->item(1)->icon()));
+                QVERIFY(picture(list->item(1)->icon()) != picture(list->item(19)->icon()));
                 // The note's own row is selected, current and scrolled into view.
                 QCOMPARE(list->selectedItems(), QList<QListWidgetItem*>{list->item(19)});
                 QCOMPARE(list->currentRow(), 19);
                 QTRY_VERIFY(list->viewport()->rect().contains(
                     list->visualItemRect(list->item(19)).center()));
-                PerformEnding(dialog, "cancel");
+                performEnding(dialog, "cancel");
             });
         QVERIFY(!chosen);
     }
@@ -285,12 +285,12 @@ private Q_SLOTS:
         QFETCH(int, image);
 
         int result = own;
-        QCOMPARE(WithModal([&] { return RunChangeIconDialog(result, nullptr); },
+        QCOMPARE(withModal([&] { return runChangeIconDialog(result, nullptr); },
                            [&](QDialog* dialog) {
                                for (const QString& step : steps) {
                                    QVERIFY2(dialog->isVisible(),
                                             qPrintable(QStringLiteral("closed before ") + step));
-                                   PerformOnIcons(dialog, step);
+                                   performOnIcons(dialog, step);
                                }
                            }),
                  chosen);
@@ -309,16 +309,16 @@ private Q_SLOTS:
 
         QDate first;
         QDate last;
-        const bool chosen = WithModal(
-            [&] { return RunSelectDateDialog(first, last, &owner); },
+        const bool chosen = withModal(
+            [&] { return runSelectDateDialog(first, last, &owner); },
             [&](QDialog* dialog) {
                 QCOMPARE(dialog->windowTitle(), QStringLiteral("Select Date"));
-                QCalendarWidget* calendar = Calendar(dialog);
+                QCalendarWidget* calendar = ::calendar(dialog);
                 QVERIFY(calendar);
                 QCOMPARE(calendar->selectedDate(), today);
-                QCOMPARE(HighlightedDays(calendar, today), QList<QDate>{today});
-                QVERIFY(Child<QPushButton>(dialog, "okButton"));
-                QCOMPARE(Child<QPushButton>(dialog, "cancelButton")->text(),
+                QCOMPARE(highlightedDays(calendar, today), QList<QDate>{today});
+                QVERIFY(child<QPushButton>(dialog, "okButton"));
+                QCOMPARE(child<QPushButton>(dialog, "cancelButton")->text(),
                          QStringLiteral("Cancel"));
                 // Its own size, centred over its owner.
                 const QSize screen = dialog->screen()->availableGeometry().size();
@@ -326,7 +326,7 @@ private Q_SLOTS:
                 const QPoint offset = dialog->geometry().center() - owner.geometry().center();
                 QVERIFY2(offset.manhattanLength() < 40,
                          qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
-                PerformEnding(dialog, "ok");
+                performEnding(dialog, "ok");
             });
         QVERIFY(chosen);
         QCOMPARE(first, today);
@@ -412,16 +412,16 @@ private Q_SLOTS:
         const QDate untouched(1999, 1, 1);
         QDate from = untouched;
         QDate to = untouched;
-        const bool result = WithModal(
-            [&] { return RunSelectDateDialog(from, to, nullptr); },
+        const bool result = withModal(
+            [&] { return runSelectDateDialog(from, to, nullptr); },
             [&](QDialog* dialog) {
                 for (const QString& step : steps) {
                     QVERIFY2(dialog->isVisible(),
                              qPrintable(QStringLiteral("closed before ") + step));
                     // Before the dialog ends, the calendar shows the run it is about to give.
                     if (chosen && &step == &steps.last())
-                        QCOMPARE(HighlightedDays(Calendar(dialog), first), DaysFrom(first, last));
-                    PerformOnCalendar(dialog, step);
+                        QCOMPARE(highlightedDays(calendar(dialog), first), daysFrom(first, last));
+                    performOnCalendar(dialog, step);
                 }
             });
         QCOMPARE(result, chosen);

@@ -34,45 +34,45 @@ class TestArranging : public QObject, ProgramWindow
     QString m_file;
     QByteArray m_opened;
 
-    void Start(const QList<TestNote>& notes = Fixture())
+    void start(const QList<TestNote>& notes = fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("arranging.nte"));
-        StartOn(m_file, notes);
-        m_opened = FileBytes(m_file);
-        Tree()->OnExpandAll();
+        startOn(m_file, notes);
+        m_opened = fileBytes(m_file);
+        tree()->onExpandAll();
     }
 
-    QString Outline() const { return Shape(Tree()->GetRootItem()); }
-    QString Selected() const { return Tree()->currentIndex().data().toString(); }
-    void Select(qsizetype pos) { Tree()->SelectPosition(pos); }
+    QString outline() const { return shape(tree()->rootItem()); }
+    QString selected() const { return tree()->currentIndex().data().toString(); }
+    void select(qsizetype pos) { tree()->selectPosition(pos); }
 
-    bool FocusTree()
+    bool focusTree()
     {
-        Tree()->setFocus();
-        return QTest::qWaitFor([this] { return Tree()->hasFocus(); });
+        tree()->setFocus();
+        return QTest::qWaitFor([this] { return tree()->hasFocus(); });
     }
 
-    bool Undo() { return FocusTree() && Frame()->triggerAction("editUndo"); }
-    bool Redo() { return FocusTree() && Frame()->triggerAction("editRedo"); }
+    bool undo() { return focusTree() && frame()->triggerAction("editUndo"); }
+    bool redo() { return focusTree() && frame()->triggerAction("editRedo"); }
 
     // The stored levels are the shown depths, and the model agrees with the node list.
-    void VerifyLevels() const
+    void verifyLevels() const
     {
-        const NoteList& list = Doc()->GetNodeList();
-        QCOMPARE(Tree()->GetModel()->GetCount(), list.GetCount());
-        for (qsizetype pos = 1; pos <= list.GetCount(); ++pos)
-            QCOMPARE(list.GetAt(pos)->GetLevel(), Tree()->GetModel()->Depth(pos));
+        const NoteList& list = doc()->nodeList();
+        QCOMPARE(tree()->outlineModel()->count(), list.count());
+        for (qsizetype pos = 1; pos <= list.count(); ++pos)
+            QCOMPARE(list.at(pos)->level(), tree()->outlineModel()->depth(pos));
     }
 
     // The editor of the note whose title is being typed.
-    QLineEdit* TitleEditor() const
+    QLineEdit* titleEditor() const
     {
-        return qobject_cast<QLineEdit*>(Tree()->indexWidget(Tree()->currentIndex()));
+        return qobject_cast<QLineEdit*>(tree()->indexWidget(tree()->currentIndex()));
     }
 
-    void TypeTitle(const QString& title, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    void typeTitle(const QString& title, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
     {
-        QLineEdit* editor = TitleEditor();
+        QLineEdit* editor = titleEditor();
         QVERIFY(editor);
         QTest::keyClicks(editor, title);
         QTest::keyClick(editor, key, modifiers);
@@ -80,7 +80,7 @@ class TestArranging : public QObject, ProgramWindow
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
     void cleanup() { app.reset(); }
 
     // --- moving, indenting, outdenting: (selected note, command) -> outline, then Undo, Redo
@@ -127,35 +127,35 @@ private Q_SLOTS:
         QFETCH(QString, command);
         QFETCH(QString, after);
         ScriptedPrompter prompter;
-        Start();
-        const QString before = Outline();
-        Select(selected);
-        const QString title = Selected();
-        QVERIFY(FocusTree());
-        QCOMPARE(Frame()->isActionEnabled(command), !after.isEmpty());
+        start();
+        const QString before = outline();
+        select(selected);
+        const QString title = this->selected();
+        QVERIFY(focusTree());
+        QCOMPARE(frame()->isActionEnabled(command), !after.isEmpty());
         if (after.isEmpty())
             return;
         // By its key, as a user does it.
-        const QKeySequence key = Frame()->action(command)->shortcut();
-        QTest::keySequence(Tree(), key);
-        QCOMPARE(Outline(), after);
-        QCOMPARE(Selected(), title);
-        QCOMPARE(Text()->GetText(), Doc()->GetNodeText(Tree()->GetCurrentPos()));
-        QVERIFY(Doc()->IsModified());
-        VerifyLevels();
-        QCOMPARE(Doc()->GetHistory().count(), 1);
+        const QKeySequence key = frame()->action(command)->shortcut();
+        QTest::keySequence(tree(), key);
+        QCOMPARE(outline(), after);
+        QCOMPARE(this->selected(), title);
+        QCOMPARE(text()->text(), doc()->nodeText(tree()->currentPos()));
+        QVERIFY(doc()->isModified());
+        verifyLevels();
+        QCOMPARE(doc()->history().count(), 1);
 
-        QVERIFY(Undo());
-        QCOMPARE(Outline(), before);
-        QCOMPARE(Selected(), title);
-        QVERIFY(!Doc()->IsModified());
-        QVERIFY(Redo());
-        QCOMPARE(Outline(), after);
-        QCOMPARE(Selected(), title);
-        VerifyLevels();
-        QVERIFY(Undo());
-        QVERIFY(Frame()->triggerAction("fileSave"));
-        QCOMPARE(FileBytes(m_file), m_opened);
+        QVERIFY(undo());
+        QCOMPARE(outline(), before);
+        QCOMPARE(this->selected(), title);
+        QVERIFY(!doc()->isModified());
+        QVERIFY(redo());
+        QCOMPARE(outline(), after);
+        QCOMPARE(this->selected(), title);
+        verifyLevels();
+        QVERIFY(undo());
+        QVERIFY(frame()->triggerAction("fileSave"));
+        QCOMPARE(fileBytes(m_file), m_opened);
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -163,19 +163,19 @@ private Q_SLOTS:
     void typingBeforeAMoveIsItsOwnStep()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(5);
-        Text()->setPlainText(QStringLiteral("typed"));
-        QVERIFY(Frame()->triggerAction("noteMoveUp"));
-        QCOMPARE(Outline(), QStringLiteral("B A(A1(A1a) A2) C(C1)"));
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("typed"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("typed"));
-        QVERIFY(Undo());
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("typed"));
-        QVERIFY(Undo());
-        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("b"));
-        QVERIFY(!Doc()->IsModified());
+        start();
+        select(5);
+        text()->setPlainText(QStringLiteral("typed"));
+        QVERIFY(frame()->triggerAction("noteMoveUp"));
+        QCOMPARE(outline(), QStringLiteral("B A(A1(A1a) A2) C(C1)"));
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("typed"));
+        QCOMPARE(text()->text(), QStringLiteral("typed"));
+        QVERIFY(undo());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QCOMPARE(doc()->nodeText(5), QStringLiteral("typed"));
+        QVERIFY(undo());
+        QCOMPARE(doc()->nodeText(5), QStringLiteral("b"));
+        QVERIFY(!doc()->isModified());
     }
 
     // A file whose levels skip: the sub-tree keeps its depths relative to its top, and Undo puts
@@ -183,15 +183,15 @@ private Q_SLOTS:
     void oddLevelsKeepTheirShape()
     {
         ScriptedPrompter prompter;
-        Start({{"A", "a", 1, 5}, {"B", "b", 1, 6}, {"B1", "b1", 4, 7}, {"B1a", "b1a", 9, 8}});
-        QCOMPARE(Outline(), QStringLiteral("A B(B1(B1a))"));
-        Select(2);
-        QVERIFY(Frame()->triggerAction("noteIndent"));
-        QCOMPARE(Outline(), QStringLiteral("A(B(B1(B1a)))"));
-        VerifyLevels();
-        QVERIFY(Undo());
-        QVERIFY(Frame()->triggerAction("fileSave"));
-        QCOMPARE(FileBytes(m_file), m_opened);
+        start({{"A", "a", 1, 5}, {"B", "b", 1, 6}, {"B1", "b1", 4, 7}, {"B1a", "b1a", 9, 8}});
+        QCOMPARE(outline(), QStringLiteral("A B(B1(B1a))"));
+        select(2);
+        QVERIFY(frame()->triggerAction("noteIndent"));
+        QCOMPARE(outline(), QStringLiteral("A(B(B1(B1a)))"));
+        verifyLevels();
+        QVERIFY(undo());
+        QVERIFY(frame()->triggerAction("fileSave"));
+        QCOMPARE(fileBytes(m_file), m_opened);
     }
 
     // --- sorting
@@ -221,14 +221,14 @@ private Q_SLOTS:
         QList<TestNote> notes{{"Top", "top", 1, 2}};
         for (const QString& t : std::as_const(titles))
             notes.append({t.section(QLatin1Char('#'), 0, 0), t, 2, 3});
-        Start(notes);
-        Select(1);
-        QVERIFY(Frame()->triggerAction("noteSortChildren"));
+        start(notes);
+        select(1);
+        QVERIFY(frame()->triggerAction("noteSortChildren"));
         QStringList got;
-        for (qsizetype pos = 2; pos <= Doc()->GetNodeList().GetCount(); ++pos)
-            got << Doc()->GetNodeList().GetAt(pos)->GetText();
+        for (qsizetype pos = 2; pos <= doc()->nodeList().count(); ++pos)
+            got << doc()->nodeList().at(pos)->text();
         QCOMPARE(got, sorted);
-        QCOMPARE(Selected(), QStringLiteral("Top"));
+        QCOMPARE(selected(), QStringLiteral("Top"));
     }
 
     // The children move with their sub-trees, in one step; the root sorts the top level; a level
@@ -236,37 +236,37 @@ private Q_SLOTS:
     void sortKeepsSubtrees()
     {
         ScriptedPrompter prompter;
-        Start({{"c", "", 1, 2},
+        start({{"c", "", 1, 2},
                {"c2", "", 2, 2},
                {"c1", "", 2, 2},
                {"a", "", 1, 2},
                {"b", "", 1, 2},
                {"b1", "", 2, 2},
                {"b1x", "", 3, 2}});
-        QCOMPARE(Outline(), QStringLiteral("c(c2 c1) a b(b1(b1x))"));
-        Select(0);
-        QVERIFY(Frame()->triggerAction("noteSortChildren"));
-        QCOMPARE(Outline(), QStringLiteral("a b(b1(b1x)) c(c2 c1)"));
-        VerifyLevels();
-        QCOMPARE(Doc()->GetHistory().count(), 1);
-        QVERIFY(Doc()->IsModified());
+        QCOMPARE(outline(), QStringLiteral("c(c2 c1) a b(b1(b1x))"));
+        select(0);
+        QVERIFY(frame()->triggerAction("noteSortChildren"));
+        QCOMPARE(outline(), QStringLiteral("a b(b1(b1x)) c(c2 c1)"));
+        verifyLevels();
+        QCOMPARE(doc()->history().count(), 1);
+        QVERIFY(doc()->isModified());
         // The sorted level is shown below the collapsed state it had.
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(2)));
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(5)));
-        Select(1);
-        QVERIFY(!Frame()->isActionEnabled("noteSortChildren"));
-        Select(0);
-        QVERIFY(Frame()->triggerAction("noteSortChildren"));
-        QCOMPARE(Doc()->GetHistory().count(), 1);
-        QVERIFY(Undo());
-        QCOMPARE(Outline(), QStringLiteral("c(c2 c1) a b(b1(b1x))"));
-        QVERIFY(!Doc()->IsModified());
-        QVERIFY(Redo());
-        QCOMPARE(Outline(), QStringLiteral("a b(b1(b1x)) c(c2 c1)"));
-        Select(5);
-        QVERIFY(Frame()->triggerAction("noteSortChildren"));
-        QCOMPARE(Outline(), QStringLiteral("a b(b1(b1x)) c(c1 c2)"));
-        QCOMPARE(Doc()->GetHistory().count(), 2);
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(2)));
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(5)));
+        select(1);
+        QVERIFY(!frame()->isActionEnabled("noteSortChildren"));
+        select(0);
+        QVERIFY(frame()->triggerAction("noteSortChildren"));
+        QCOMPARE(doc()->history().count(), 1);
+        QVERIFY(undo());
+        QCOMPARE(outline(), QStringLiteral("c(c2 c1) a b(b1(b1x))"));
+        QVERIFY(!doc()->isModified());
+        QVERIFY(redo());
+        QCOMPARE(outline(), QStringLiteral("a b(b1(b1x)) c(c2 c1)"));
+        select(5);
+        QVERIFY(frame()->triggerAction("noteSortChildren"));
+        QCOMPARE(outline(), QStringLiteral("a b(b1(b1x)) c(c1 c2)"));
+        QCOMPARE(doc()->history().count(), 2);
     }
 
     // --- notes typed in place
@@ -276,50 +276,50 @@ private Q_SLOTS:
     void typingAnOutline()
     {
         ScriptedPrompter prompter;
-        Start({{"Top", "top", 1, 4}});
-        Select(1);
-        QVERIFY(FocusTree());
-        QTest::keyClick(Tree(), Qt::Key_Return);
-        TypeTitle(QStringLiteral("One"), Qt::Key_Return);
-        TypeTitle(QStringLiteral("Two"), Qt::Key_Return, Qt::ShiftModifier);
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(3)));
-        TypeTitle(QStringLiteral("Two a"), Qt::Key_Return, Qt::ShiftModifier);
-        TypeTitle(QStringLiteral("Two a i"), Qt::Key_Tab);
-        QTRY_VERIFY(Text()->hasFocus());
-        QTest::keyClicks(Text(), QStringLiteral("deep"));
-        QTest::keyClick(Text(), Qt::Key_Tab);
-        QTest::keyClick(Text(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY(Tree()->hasFocus());
-        QCOMPARE(Selected(), QStringLiteral("Two a i"));
-        QTest::keyClick(Tree(), Qt::Key_Return);
-        TypeTitle(QStringLiteral("Two a ii"), Qt::Key_Return);
+        start({{"Top", "top", 1, 4}});
+        select(1);
+        QVERIFY(focusTree());
+        QTest::keyClick(tree(), Qt::Key_Return);
+        typeTitle(QStringLiteral("One"), Qt::Key_Return);
+        typeTitle(QStringLiteral("Two"), Qt::Key_Return, Qt::ShiftModifier);
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(3)));
+        typeTitle(QStringLiteral("Two a"), Qt::Key_Return, Qt::ShiftModifier);
+        typeTitle(QStringLiteral("Two a i"), Qt::Key_Tab);
+        QTRY_VERIFY(text()->hasFocus());
+        QTest::keyClicks(text(), QStringLiteral("deep"));
+        QTest::keyClick(text(), Qt::Key_Tab);
+        QTest::keyClick(text(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(tree()->hasFocus());
+        QCOMPARE(selected(), QStringLiteral("Two a i"));
+        QTest::keyClick(tree(), Qt::Key_Return);
+        typeTitle(QStringLiteral("Two a ii"), Qt::Key_Return);
         // Enter on an empty title ends the list, leaving no note behind.
-        QTest::keyClick(TitleEditor(), Qt::Key_Return);
-        QTRY_VERIFY(Tree()->hasFocus());
-        QCOMPARE(Outline(), QStringLiteral("Top One Two(Two a(Two a i Two a ii))"));
-        QCOMPARE(Selected(), QStringLiteral("Two a ii"));
-        QVERIFY(!TitleEditor());
-        VerifyLevels();
-        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("deep\t"));
+        QTest::keyClick(titleEditor(), Qt::Key_Return);
+        QTRY_VERIFY(tree()->hasFocus());
+        QCOMPARE(outline(), QStringLiteral("Top One Two(Two a(Two a i Two a ii))"));
+        QCOMPARE(selected(), QStringLiteral("Two a ii"));
+        QVERIFY(!titleEditor());
+        verifyLevels();
+        QCOMPARE(doc()->nodeText(5), QStringLiteral("deep\t"));
         for (qsizetype pos = 2; pos <= 6; ++pos)
-            QCOMPARE(Doc()->GetNodeList().GetAt(pos)->GetIcon(), 0u);
+            QCOMPARE(doc()->nodeList().at(pos)->icon(), 0u);
         QVERIFY(prompter.catalogueRequests.isEmpty());
 
         // Each note is a step with its title; the typed text is one more.
-        QCOMPARE(Doc()->GetHistory().count(), 6);
-        QVERIFY(FocusTree());
+        QCOMPARE(doc()->history().count(), 6);
+        QVERIFY(focusTree());
         for (int i = 0; i < 2; ++i)
-            QVERIFY(Undo());
-        QCOMPARE(Outline(), QStringLiteral("Top One Two(Two a(Two a i))"));
-        QCOMPARE(Doc()->GetNodeText(5), QString());
-        QVERIFY(Redo());
-        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("deep\t"));
-        QVERIFY(Redo());
-        QCOMPARE(Outline(), QStringLiteral("Top One Two(Two a(Two a i Two a ii))"));
-        while (Undo()) {
+            QVERIFY(undo());
+        QCOMPARE(outline(), QStringLiteral("Top One Two(Two a(Two a i))"));
+        QCOMPARE(doc()->nodeText(5), QString());
+        QVERIFY(redo());
+        QCOMPARE(doc()->nodeText(5), QStringLiteral("deep\t"));
+        QVERIFY(redo());
+        QCOMPARE(outline(), QStringLiteral("Top One Two(Two a(Two a i Two a ii))"));
+        while (undo()) {
         }
-        QCOMPARE(Outline(), QStringLiteral("Top"));
-        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(outline(), QStringLiteral("Top"));
+        QVERIFY(!doc()->isModified());
     }
 
     // How a started note ends: the key, and whether a title was typed.
@@ -363,33 +363,33 @@ private Q_SLOTS:
         QFETCH(QString, after);
         QFETCH(QString, selectedAfter);
         ScriptedPrompter prompter;
-        Start();
-        Select(selected);
-        QVERIFY(FocusTree());
-        QVERIFY(Frame()->triggerAction(sub ? "noteNewSub" : "noteNewBelow"));
-        QLineEdit* editor = TitleEditor();
+        start();
+        select(selected);
+        QVERIFY(focusTree());
+        QVERIFY(frame()->triggerAction(sub ? "noteNewSub" : "noteNewBelow"));
+        QLineEdit* editor = titleEditor();
         QVERIFY(editor);
         QTRY_VERIFY(editor->hasFocus());
         QTest::keyClicks(editor, title);
         if (key == Qt::Key_Escape + 1) {
             // Another way out: the focus goes elsewhere, and the title stays.
-            Text()->setFocus();
-            QTRY_VERIFY(!TitleEditor());
+            text()->setFocus();
+            QTRY_VERIFY(!titleEditor());
         } else {
             QTest::keyClick(editor, Qt::Key(key));
         }
-        QTRY_COMPARE(Outline(), after);
-        QCOMPARE(Selected(), selectedAfter);
-        VerifyLevels();
+        QTRY_COMPARE(outline(), after);
+        QCOMPARE(this->selected(), selectedAfter);
+        verifyLevels();
         const bool dropped = selectedAfter != QLatin1String("X");
-        QCOMPARE(Doc()->IsModified(), !dropped);
-        QCOMPARE(Doc()->GetHistory().count(), dropped ? 0 : 1);
+        QCOMPARE(doc()->isModified(), !dropped);
+        QCOMPARE(doc()->history().count(), dropped ? 0 : 1);
         if (dropped)
             return;
-        QVERIFY(Undo());
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QVERIFY(Redo());
-        QCOMPARE(Outline(), after);
+        QVERIFY(undo());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(redo());
+        QCOMPARE(outline(), after);
     }
 
     // A save while the title is typed stores the note untitled: the title is then a change of
@@ -397,43 +397,43 @@ private Q_SLOTS:
     void saveWhileATitleIsTyped()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(5);
-        QVERIFY(FocusTree());
-        QTest::keyClick(Tree(), Qt::Key_Return);
-        QVERIFY(TitleEditor());
-        QVERIFY(Frame()->triggerAction("fileSave"));
-        QVERIFY(!Doc()->IsModified());
-        TypeTitle(QStringLiteral("X"), Qt::Key_Tab);
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B X C(C1)"));
-        QVERIFY(Doc()->IsModified());
-        QVERIFY(Undo());
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B  C(C1)"));
-        QVERIFY(!Doc()->IsModified());
+        start();
+        select(5);
+        QVERIFY(focusTree());
+        QTest::keyClick(tree(), Qt::Key_Return);
+        QVERIFY(titleEditor());
+        QVERIFY(frame()->triggerAction("fileSave"));
+        QVERIFY(!doc()->isModified());
+        typeTitle(QStringLiteral("X"), Qt::Key_Tab);
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B X C(C1)"));
+        QVERIFY(doc()->isModified());
+        QVERIFY(undo());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B  C(C1)"));
+        QVERIFY(!doc()->isModified());
 
-        QTest::keyClick(Tree(), Qt::Key_Return);
-        QVERIFY(Frame()->triggerAction("fileSave"));
-        QTest::keyClick(TitleEditor(), Qt::Key_Escape);
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B  C(C1)"));
-        QVERIFY(Doc()->IsModified());
+        QTest::keyClick(tree(), Qt::Key_Return);
+        QVERIFY(frame()->triggerAction("fileSave"));
+        QTest::keyClick(titleEditor(), Qt::Key_Escape);
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B  C(C1)"));
+        QVERIFY(doc()->isModified());
     }
 
     // F2 keeps renaming as before: Enter commits, and starts nothing.
     void renameStartsNothing()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(5);
-        QVERIFY(FocusTree());
-        QTest::keyClick(Tree(), Qt::Key_F2);
-        QLineEdit* editor = TitleEditor();
+        start();
+        select(5);
+        QVERIFY(focusTree());
+        QTest::keyClick(tree(), Qt::Key_F2);
+        QLineEdit* editor = titleEditor();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Bee"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!TitleEditor());
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) Bee C(C1)"));
-        QCOMPARE(Doc()->GetHistory().count(), 1);
+        QTRY_VERIFY(!titleEditor());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) Bee C(C1)"));
+        QCOMPARE(doc()->history().count(), 1);
     }
 
     // Tab goes from the outline to the note's text, and from a title being renamed there too,
@@ -442,38 +442,38 @@ private Q_SLOTS:
     void tabOrder()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(5);
-        QWidget* field = Frame()->GetFilterField();
+        start();
+        select(5);
+        QWidget* field = frame()->filterField();
         // The outline has the focus as the window opens.
-        QTRY_VERIFY(Tree()->hasFocus());
-        QTest::keyClick(Tree(), Qt::Key_Tab);
-        QTRY_VERIFY(Text()->hasFocus());
-        QTest::keyClick(Text(), Qt::Key_Backtab, Qt::ShiftModifier);
-        QTRY_VERIFY(Tree()->hasFocus());
-        QTest::keyClick(Tree(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(tree()->hasFocus());
+        QTest::keyClick(tree(), Qt::Key_Tab);
+        QTRY_VERIFY(text()->hasFocus());
+        QTest::keyClick(text(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(tree()->hasFocus());
+        QTest::keyClick(tree(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClick(field, Qt::Key_Tab);
-        QTRY_VERIFY(Tree()->hasFocus());
-        QTest::keyClick(Tree(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(tree()->hasFocus());
+        QTest::keyClick(tree(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         QTRY_VERIFY(field->hasFocus());
-        QVERIFY(FocusTree());
-        QCOMPARE(Selected(), QStringLiteral("B"));
-        QCOMPARE(Doc()->GetHistory().count(), 0);
+        QVERIFY(focusTree());
+        QCOMPARE(selected(), QStringLiteral("B"));
+        QCOMPARE(doc()->history().count(), 0);
 
-        QTest::keyClick(Tree(), Qt::Key_F2);
-        QLineEdit* editor = TitleEditor();
+        QTest::keyClick(tree(), Qt::Key_F2);
+        QLineEdit* editor = titleEditor();
         QVERIFY(editor);
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Bee"));
         QTest::keyClick(editor, Qt::Key_Tab);
-        QTRY_VERIFY(Text()->hasFocus());
-        QVERIFY(!TitleEditor());
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) Bee C(C1)"));
-        QCOMPARE(Selected(), QStringLiteral("Bee"));
-        QCOMPARE(Doc()->GetHistory().count(), 1);
+        QTRY_VERIFY(text()->hasFocus());
+        QVERIFY(!titleEditor());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) Bee C(C1)"));
+        QCOMPARE(selected(), QStringLiteral("Bee"));
+        QCOMPARE(doc()->history().count(), 1);
         // No other title was opened for renaming on the way.
-        QTRY_VERIFY(Tree()->findChildren<QLineEdit*>().isEmpty());
+        QTRY_VERIFY(tree()->findChildren<QLineEdit*>().isEmpty());
     }
 
     // --- folding and the context menu
@@ -481,47 +481,47 @@ private Q_SLOTS:
     void collapseAllAndShiftClick()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(3);
-        QVERIFY(Frame()->triggerAction("noteCollapseAll"));
-        QVERIFY(Tree()->isExpanded(Tree()->GetRootItem()));
+        start();
+        select(3);
+        QVERIFY(frame()->triggerAction("noteCollapseAll"));
+        QVERIFY(tree()->isExpanded(tree()->rootItem()));
         for (const int pos : {1, 2, 6})
-            QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(pos)));
-        QCOMPARE(Selected(), QStringLiteral("A"));
+            QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(pos)));
+        QCOMPARE(selected(), QStringLiteral("A"));
 
         // Shift+click on A's arrow opens its whole sub-tree, and folds it again.
-        Tree()->scrollToTop();
-        const QRect rect = Tree()->visualRect(Tree()->IndexAt(1));
-        const QPoint arrow(rect.left() - Tree()->indentation() / 2, rect.center().y());
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::ShiftModifier, arrow);
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(1)));
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(2)));
-        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(6)));
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, Qt::ShiftModifier, arrow);
-        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
-        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(2)));
+        tree()->scrollToTop();
+        const QRect rect = tree()->visualRect(tree()->indexAtPosition(1));
+        const QPoint arrow(rect.left() - tree()->indentation() / 2, rect.center().y());
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::ShiftModifier, arrow);
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(1)));
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(2)));
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(6)));
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, Qt::ShiftModifier, arrow);
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(1)));
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(2)));
         // A plain click opens one level, as before.
-        QTest::mouseClick(Tree()->viewport(), Qt::LeftButton, {}, arrow);
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(1)));
-        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(2)));
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, arrow);
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(1)));
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(2)));
     }
 
     // A right-click selects the note and shows Edit > Note's commands, enabled for that note.
     void contextMenu()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(1);
-        const QPoint at = Tree()->visualRect(Tree()->IndexAt(6)).center();
-        Frame()->ShowNoteContextMenu(at);
-        QMenu* menu = Frame()->NoteContextMenu();
+        start();
+        select(1);
+        const QPoint at = tree()->visualRect(tree()->indexAtPosition(6)).center();
+        frame()->showNoteContextMenu(at);
+        QMenu* menu = frame()->noteContextMenu();
         QVERIFY(menu);
         QTRY_VERIFY(menu->isVisible());
-        QCOMPARE(Selected(), QStringLiteral("C"));
+        QCOMPARE(selected(), QStringLiteral("C"));
         QMenu* noteMenu = nullptr;
-        for (QAction* action : Frame()->menuBar()->actions()) {
+        for (QAction* action : frame()->menuBar()->actions()) {
             for (QAction* item : action->menu()->actions()) {
-                if (item->menu() && item->menu()->title() == QLatin1String(NoteMenu().title))
+                if (item->menu() && item->menu()->title() == QLatin1String(::noteMenu().title))
                     noteMenu = item->menu();
             }
         }
@@ -529,10 +529,10 @@ private Q_SLOTS:
         QCOMPARE(menu->actions().size(), noteMenu->actions().size());
         for (int i = 0; i < menu->actions().size(); ++i)
             QCOMPARE(menu->actions()[i]->objectName(), noteMenu->actions()[i]->objectName());
-        QVERIFY(Frame()->action("noteMoveUp")->isEnabled());
-        QVERIFY(!Frame()->action("noteMoveDown")->isEnabled());
-        QVERIFY(!Frame()->action("noteOutdent")->isEnabled());
-        QVERIFY(Frame()->action("noteIndent")->isEnabled());
+        QVERIFY(frame()->action("noteMoveUp")->isEnabled());
+        QVERIFY(!frame()->action("noteMoveDown")->isEnabled());
+        QVERIFY(!frame()->action("noteOutdent")->isEnabled());
+        QVERIFY(frame()->action("noteIndent")->isEnabled());
         menu->hide();
     }
 };

@@ -27,7 +27,7 @@
 
 namespace {
 
-QList<TestNote> Fixture()
+QList<TestNote> fixture()
 {
     return {{"Shopping", "Milk", 1, 3},
             {"Fruit", "", 2},
@@ -59,17 +59,17 @@ class TestExporting : public QObject, ProgramWindow
     QTemporaryDir m_dir;
     QString m_file;
 
-    void Start(bool numbered = false)
+    void start(bool numbered = false)
     {
-        ClearSettings();
-        Registry::NumberAttributesOnExport.Set(numbered ? 1 : 0);
+        clearSettings();
+        Registry::NumberAttributesOnExport.setValue(numbered ? 1 : 0);
         m_file = m_dir.filePath(QStringLiteral("outline.nte"));
-        StartOn(m_file, Fixture());
-        Tree()->OnExpandAll();
+        startOn(m_file, fixture());
+        tree()->onExpandAll();
     }
 
-    QString Out(const QString& name) const { return m_dir.filePath(name); }
-    QString Status() const { return Frame()->statusBar()->currentMessage(); }
+    QString out(const QString& name) const { return m_dir.filePath(name); }
+    QString status() const { return frame()->statusBar()->currentMessage(); }
 
 private Q_SLOTS:
     void cleanup()
@@ -118,11 +118,11 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, name);
         QFETCH(QByteArray, expected);
-        Start(numbered);
+        start(numbered);
         ScriptedPrompter prompter;
-        const QString out = Out(name);
+        const QString out = this->out(name);
         prompter.fileAnswers = {out};
-        QVERIFY(Frame()->triggerAction(command));
+        QVERIFY(frame()->triggerAction(command));
 
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
@@ -133,72 +133,73 @@ private Q_SLOTS:
         QCOMPARE(request.fileName, name);
         QCOMPARE(request.initialFolder, m_dir.path());
         QVERIFY(request.confirmOverwrite);
-        QCOMPARE(FileBytes(out), expected);
+        QCOMPARE(fileBytes(out), expected);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
-        QVERIFY2(!Doc()->IsModified(), "an export does not change the document");
+        QCOMPARE(status(), QStringLiteral("Exported Notes to ") + out);
+        QVERIFY2(!doc()->isModified(), "an export does not change the document");
     }
 
     // The text being typed into the shown note is exported with it, and an existing file is
     // replaced whole, even when it was longer.
     void exportShowsTypedTextAndReplacesFile()
     {
-        Start();
-        const QString out = Out(QStringLiteral("old.txt"));
+        start();
+        const QString out = this->out(QStringLiteral("old.txt"));
         {
             QFile old(out);
             QVERIFY(old.open(QIODevice::WriteOnly));
             old.write(QByteArray(10000, 'x'));
         }
-        Tree()->setCurrentIndex(Tree()->FindNextItem(Tree()->GetRootItem()));
-        Text()->setFocus();
-        Text()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(Text(), QStringLiteral(" and eggs"));
+        tree()->setCurrentIndex(tree()->findNextItem(tree()->rootItem()));
+        text()->setFocus();
+        text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text(), QStringLiteral(" and eggs"));
 
         ScriptedPrompter prompter;
         prompter.fileAnswers = {out};
-        QVERIFY(Transfer()->exportTextFile());
-        QVERIFY(FileBytes(out).startsWith("Shopping\r\n\nMilk and eggs\r\n\r\n\n\nFruit"));
-        QCOMPARE(FileBytes(out).size(), kPlain.size() + 9);
+        QVERIFY(transfer()->exportTextFile());
+        QVERIFY(fileBytes(out).startsWith("Shopping\r\n\nMilk and eggs\r\n\r\n\n\nFruit"));
+        QCOMPARE(fileBytes(out).size(), kPlain.size() + 9);
     }
 
     // Cancel in the prompt: nothing written, nothing said.
     void cancelExportsNothing()
     {
-        Start();
+        start();
         ScriptedPrompter prompter;
         prompter.fileAnswers = {std::nullopt};
-        QVERIFY(!Transfer()->exportAsNote());
+        QVERIFY(!transfer()->exportAsNote());
         QCOMPARE(prompter.fileRequests.size(), 1);
         QVERIFY(prompter.messages.isEmpty());
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"outline.nte"});
-        QVERIFY(Status().isEmpty());
+        QVERIFY(status().isEmpty());
     }
 
     // A file that cannot be created is reported with its reason, never as exported.
     void failedExportIsReported()
     {
-        Start();
+        start();
         QTemporaryDir locked;
         const QString out = QDir(locked.path()).filePath(QStringLiteral("out.txt"));
         QVERIFY(QFile::setPermissions(locked.path(), QFile::ReadOwner | QFile::ExeOwner));
         ScriptedPrompter prompter;
-        prompter.fileAnswers = {out, Out(QStringLiteral("missing/out.txt"))};
+        prompter.fileAnswers = {out, this->out(QStringLiteral("missing/out.txt"))};
         {
             WithoutFilePrivileges restricted;
-            QVERIFY(!Transfer()->exportTextFile());
+            QVERIFY(!transfer()->exportTextFile());
         }
         QFile::setPermissions(locked.path(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QVERIFY(!Transfer()->exportTextFile());
+        QVERIFY(!transfer()->exportTextFile());
 
-        QCOMPARE(prompter.messages,
-                 (QStringList{FileException::MessageFor(FileException::accessDenied, out),
-                              FileException::MessageFor(FileException::fileNotFound,
-                                                        Out(QStringLiteral("missing/out.txt")))}));
+        QCOMPARE(
+            prompter.messages,
+            (QStringList{FileException::messageFor(FileException::accessDenied, out),
+                         FileException::messageFor(FileException::fileNotFound,
+                                                   this->out(QStringLiteral("missing/out.txt")))}));
         QCOMPARE(prompter.messageStyles[0].icon, MessageIcon::Warning);
         QVERIFY(QDir(locked.path()).isEmpty());
-        QVERIFY(Status().isEmpty());
+        QVERIFY(status().isEmpty());
     }
 
     // The clipboard takes the UTF-16 text with CR LF line ends, without asking for a file.
@@ -219,108 +220,108 @@ private Q_SLOTS:
     {
         QFETCH(bool, numbered);
         QFETCH(QString, expected);
-        Start(numbered);
+        start(numbered);
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         ScriptedPrompter prompter;
-        QVERIFY(Frame()->triggerAction("exportClipboard"));
+        QVERIFY(frame()->triggerAction("exportClipboard"));
         QVERIFY(prompter.fileRequests.isEmpty());
         QCOMPARE(QGuiApplication::clipboard()->text(), expected);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Status(), QStringLiteral("Exported Notes to the clipboard"));
+        QCOMPARE(status(), QStringLiteral("Exported Notes to the clipboard"));
     }
 
     // A note from a foreign file too deep to number: the export says why instead of "Exported".
     void tooDeepToNumber()
     {
-        ClearSettings();
-        Registry::NumberAttributesOnExport.Set(1);
+        clearSettings();
+        Registry::NumberAttributesOnExport.setValue(1);
         m_file = m_dir.filePath(QStringLiteral("deep.nte"));
-        StartOn(m_file, {{"Top", "", 1}, {"Deep", "", 5000}});
+        startOn(m_file, {{"Top", "", 1}, {"Deep", "", 5000}});
         QGuiApplication::clipboard()->setText(QStringLiteral("before"));
         ScriptedPrompter prompter;
-        prompter.fileAnswers = {Out(QStringLiteral("deep.txt"))};
-        QVERIFY(!Transfer()->exportToClipboard());
-        QVERIFY(!Transfer()->exportTextFile());
+        prompter.fileAnswers = {out(QStringLiteral("deep.txt"))};
+        QVERIFY(!transfer()->exportToClipboard());
+        QVERIFY(!transfer()->exportTextFile());
         QCOMPARE(prompter.messages.size(), 2);
         QVERIFY(prompter.messages[0].contains(QLatin1String("5000")));
         QCOMPARE(prompter.messages[1], prompter.messages[0]);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-        QVERIFY(!QFile::exists(Out(QStringLiteral("deep.txt"))));
+        QVERIFY(!QFile::exists(out(QStringLiteral("deep.txt"))));
     }
 
     // A character beyond Latin-1 anywhere makes the whole file UTF-8, so nothing is lost; the
     // Latin-1 fixture above stays single-byte.
     void exportBeyondLatin1IsUtf8()
     {
-        ClearSettings();
+        clearSettings();
         m_file = m_dir.filePath(QStringLiteral("wide.nte"));
-        StartOn(m_file, {{QStringLiteral(u"Caf\u00e9"), QString(), 1},
+        startOn(m_file, {{QStringLiteral(u"Caf\u00e9"), QString(), 1},
                          {QStringLiteral("Trip"), QStringLiteral(u"\u65e5\u672c 5 \u20ac"), 2}});
         ScriptedPrompter prompter;
-        const QString out = Out(QStringLiteral("wide.txt"));
+        const QString out = this->out(QStringLiteral("wide.txt"));
         prompter.fileAnswers = {out};
-        QVERIFY(Transfer()->exportTextFile());
-        QCOMPARE(FileBytes(out).toHex(' '),
+        QVERIFY(transfer()->exportTextFile());
+        QCOMPARE(fileBytes(out).toHex(' '),
                  QByteArray("Caf\xC3\xA9\r\n\n\r\n\r\n\n\n"
                             "Trip\r\n\n\xE6\x97\xA5\xE6\x9C\xAC 5 \xE2\x82\xAC\r\n\r\n\n\n")
                      .toHex(' '));
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
+        QCOMPARE(status(), QStringLiteral("Exported Notes to ") + out);
     }
 
     // Save As goes through the same prompt: the document's kind, name and folder.
     void saveAsUsesTheSamePrompt()
     {
-        Start();
+        start();
         ScriptedPrompter prompter;
-        const QString copy = Out(QStringLiteral("copy.nte"));
+        const QString copy = out(QStringLiteral("copy.nte"));
         prompter.fileAnswers = {copy};
-        QVERIFY(Frame()->documentController()->saveAs());
+        QVERIFY(frame()->documentController()->saveAs());
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
         QCOMPARE(request.title, QStringLiteral("Save Notes as"));
         QCOMPARE(request.filter, QStringLiteral("Jotterwick files (*.nte)|*.nte||"));
         QCOMPARE(request.fileName, QStringLiteral("outline.nte"));
         QCOMPARE(request.initialFolder, m_dir.path());
-        QCOMPARE(ReadNotes(copy), Fixture());
+        QCOMPARE(readNotes(copy), fixture());
     }
 
     // Characters OPML cannot carry are left out, and the message counts them.
     void opmlExportCountsWhatItLeftOut()
     {
-        ClearSettings();
+        clearSettings();
         m_file = m_dir.filePath(QStringLiteral("bell.nte"));
-        StartOn(m_file, {{QStringLiteral("Ring"), QStringLiteral(u"a\u0007b\u0001"), 1}});
+        startOn(m_file, {{QStringLiteral("Ring"), QStringLiteral(u"a\u0007b\u0001"), 1}});
         ScriptedPrompter prompter;
-        const QString out = Out(QStringLiteral("bell.opml"));
+        const QString out = this->out(QStringLiteral("bell.opml"));
         prompter.fileAnswers = {out};
-        QVERIFY(Frame()->triggerAction("exportOpml"));
+        QVERIFY(frame()->triggerAction("exportOpml"));
         QVERIFY(
-            FileBytes(out).contains("<outline text=\"Ring\" _note=\"ab\" jotterwickIcon=\"2\"/>"));
+            fileBytes(out).contains("<outline text=\"Ring\" _note=\"ab\" jotterwickIcon=\"2\"/>"));
         // What was lost needs an answer; that the export is done only goes by in the status bar.
         QCOMPARE(prompter.messages,
                  QStringList{QStringLiteral("2 characters that OPML cannot carry "
                                             "(control characters) were left out.")});
         QCOMPARE(prompter.messageStyles[0].icon, MessageIcon::Warning);
-        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
+        QCOMPARE(status(), QStringLiteral("Exported Notes to ") + out);
     }
 
     // Tools > Export > Web Page... asks for an .html file and writes the page of the outline as
     // shown, the text being typed included, named after the document.
     void exportWebPage()
     {
-        Start(true);
-        Tree()->setCurrentIndex(Tree()->FindNextItem(Tree()->GetRootItem()));
-        Text()->setFocus();
-        Text()->moveCursor(QTextCursor::End);
-        QTest::keyClicks(Text(), QStringLiteral(" & <eggs>"));
-        QAction* command = Frame()->action("exportWebPage");
+        start(true);
+        tree()->setCurrentIndex(tree()->findNextItem(tree()->rootItem()));
+        text()->setFocus();
+        text()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(text(), QStringLiteral(" & <eggs>"));
+        QAction* command = frame()->action("exportWebPage");
         QCOMPARE(command->text(), QStringLiteral("&Web Page..."));
         QVERIFY(command->shortcuts().isEmpty());
         ScriptedPrompter prompter;
-        const QString out = Out(QStringLiteral("outline.html"));
+        const QString out = this->out(QStringLiteral("outline.html"));
         prompter.fileAnswers = {out};
-        QVERIFY(Frame()->triggerAction("exportWebPage"));
+        QVERIFY(frame()->triggerAction("exportWebPage"));
 
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
@@ -329,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(request.fileName, QStringLiteral("outline.html"));
         QCOMPARE(request.defaultExtension, QStringLiteral("html"));
         QVERIFY(request.confirmOverwrite);
-        const QByteArray page = FileBytes(out);
+        const QByteArray page = fileBytes(out);
         QVERIFY(page.contains("<title>outline</title>"));
         QVERIFY(page.contains("<li class=\"t1\"><a href=\"#n2\">Fruit</a></li>\n"));
         // Heading numbers are the flat forms' business: the page's headings carry the levels.
@@ -339,7 +340,7 @@ private Q_SLOTS:
                                "<div class=\"text\">Call\nBob</div>\n</main>\n"),
                  page.constData());
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Status(), QStringLiteral("Exported Notes to ") + out);
+        QCOMPARE(status(), QStringLiteral("Exported Notes to ") + out);
     }
 };
 

@@ -32,7 +32,7 @@
 namespace {
 
 // Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel, positions 1 to 7.
-QList<TestNote> Rooms()
+QList<TestNote> rooms()
 {
     return {{"Garden", "tomatoes and beans", 1}, {"Seeds", "order early", 2},
             {"Tools", "spade, rake", 2},         {"Kitchen", "new tiles", 1},
@@ -40,11 +40,11 @@ QList<TestNote> Rooms()
             {"Travel", "train tickets", 1}};
 }
 
-QStringList Titles(const NoteList& list)
+QStringList titles(const NoteList& list)
 {
     QStringList titles;
     for (const Note& node : list)
-        titles << QStringLiteral("%1/%2").arg(node.GetTitle()).arg(node.GetLevel());
+        titles << QStringLiteral("%1/%2").arg(node.title()).arg(node.level());
     return titles;
 }
 
@@ -56,30 +56,30 @@ class TestFilter : public QObject, ProgramWindow
 
     QTemporaryDir m_dir;
 
-    void Start(const QList<TestNote>& notes = Rooms())
+    void start(const QList<TestNote>& notes = rooms())
     {
-        StartOn(m_dir.filePath(QStringLiteral("rooms.nte")), notes);
-        Tree()->OnExpandAll();
+        startOn(m_dir.filePath(QStringLiteral("rooms.nte")), notes);
+        tree()->onExpandAll();
     }
 
-    FilterField* Field() const { return Frame()->GetFilterField(); }
-    QString Outline() const { return Shape(Tree()->GetRootItem()); }
-    QString Selected() const { return Tree()->currentIndex().data().toString(); }
+    FilterField* field() const { return frame()->filterField(); }
+    QString outline() const { return shape(tree()->rootItem()); }
+    QString selected() const { return tree()->currentIndex().data().toString(); }
 
     // Every row the pane shows is expanded: the matches are all in sight.
-    void VerifyAllExpanded(const QModelIndex& index) const
+    void verifyAllExpanded(const QModelIndex& index) const
     {
-        const QAbstractItemModel* model = Tree()->model();
+        const QAbstractItemModel* model = tree()->model();
         if (model->rowCount(index) == 0)
             return;
-        QVERIFY2(Tree()->isExpanded(index), qPrintable(index.data().toString()));
+        QVERIFY2(tree()->isExpanded(index), qPrintable(index.data().toString()));
         for (int i = 0; i < model->rowCount(index); ++i)
-            VerifyAllExpanded(model->index(i, 0, index));
+            verifyAllExpanded(model->index(i, 0, index));
     }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
     void cleanup() { app.reset(); }
 
     // --- the rows shown
@@ -109,27 +109,27 @@ private Q_SLOTS:
         QFETCH(QString, filter);
         QFETCH(QString, shape);
         QFETCH(QList<int>, matches);
-        Start();
-        Filter()->setText(filter);
-        QVERIFY(Tree()->IsFiltered());
-        QCOMPARE(Outline(), shape);
+        start();
+        this->filter()->setText(filter);
+        QVERIFY(tree()->isFiltered());
+        QCOMPARE(outline(), shape);
         // The root row stands for the document, filtered or not.
-        QCOMPARE(Tree()->GetRootItem().data().toString(), QStringLiteral("rooms.nte"));
-        VerifyAllExpanded(Tree()->GetRootItem());
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("rooms.nte"));
+        verifyAllExpanded(tree()->rootItem());
         QList<int> matched;
         for (int pos = 1; pos <= 7; ++pos) {
-            if (Tree()->GetFilterModel()->IsMatch(pos))
+            if (tree()->filterModel()->isMatch(pos))
                 matched << pos;
         }
         QCOMPARE(matched, matches);
         // Every row shown maps to its own note.
-        for (QModelIndex row = Tree()->FindNextItem(Tree()->GetRootItem()); row.isValid();
-             row = Tree()->FindNextItem(row))
-            QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetItemPosition(row))->GetTitle(),
+        for (QModelIndex row = tree()->findNextItem(tree()->rootItem()); row.isValid();
+             row = tree()->findNextItem(row))
+            QCOMPARE(doc()->nodeList().at(tree()->itemPosition(row))->title(),
                      row.data().toString());
         // The document is never touched by filtering.
-        QCOMPARE(Notes(Doc()->GetNodeList()), Rooms());
-        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(notes(doc()->nodeList()), rooms());
+        QVERIFY(!doc()->isModified());
     }
 
     // A string that almost every note holds opens the outline below its first level from the top
@@ -154,49 +154,49 @@ private Q_SLOTS:
             notes.append({QStringLiteral("Item %1").arg(k), QStringLiteral("in a box"), 2});
             notes.append({QStringLiteral("Tag %1").arg(k), QStringLiteral("on a box"), 2});
         }
-        Start(notes);
-        Filter()->setText(filter);
-        QVERIFY(Tree()->IsFiltered());
+        start(notes);
+        this->filter()->setText(filter);
+        QVERIFY(tree()->isFiltered());
         int inSight = 0;
-        for (QModelIndex row = Tree()->GetRootItem(); row.isValid(); row = Tree()->indexBelow(row))
+        for (QModelIndex row = tree()->rootItem(); row.isValid(); row = tree()->indexBelow(row))
             ++inSight;
         QVERIFY2(inSight <= 1 + boxes + OutlineView::kMaxFilterRowsExpanded,
                  qPrintable(QString::number(inSight)));
         if (allOpen) {
-            VerifyAllExpanded(Tree()->GetRootItem());
+            verifyAllExpanded(tree()->rootItem());
             return;
         }
         // The top fully open, the bottom folded with its match below it.
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(1)));
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(1)));
         QVERIFY(inSight > boxes + OutlineView::kMaxFilterRowsExpanded - 2);
-        const QModelIndex last = Tree()->IndexAt(3 * boxes - 2);
+        const QModelIndex last = tree()->indexAtPosition(3 * boxes - 2);
         QVERIFY(last.isValid());
-        QVERIFY(!Tree()->isExpanded(last));
-        QCOMPARE(Tree()->model()->rowCount(last), 2);
+        QVERIFY(!tree()->isExpanded(last));
+        QCOMPARE(tree()->model()->rowCount(last), 2);
         // Going to a match in a folded box opens it.
-        Tree()->SelectPosition(3 * boxes - 1);
-        QVERIFY(Tree()->IsFiltered());
-        QVERIFY(Tree()->isExpanded(last));
-        QCOMPARE(Selected(), QStringLiteral("Item %1").arg(boxes));
+        tree()->selectPosition(3 * boxes - 1);
+        QVERIFY(tree()->isFiltered());
+        QVERIFY(tree()->isExpanded(last));
+        QCOMPARE(selected(), QStringLiteral("Item %1").arg(boxes));
     }
 
     void boldPartOfTitle()
     {
-        Start();
-        Filter()->setText(QStringLiteral("CIP"));
-        const auto match = Tree()->GetFilterModel()->MatchIn(QStringLiteral("Recipes"));
+        start();
+        filter()->setText(QStringLiteral("CIP"));
+        const auto match = tree()->filterModel()->matchIn(QStringLiteral("Recipes"));
         QVERIFY(match.has_value());
         QCOMPARE(*match, std::make_pair(qsizetype(2), qsizetype(3)));
-        QVERIFY(!Tree()->GetFilterModel()->MatchIn(QStringLiteral("Kitchen")).has_value());
+        QVERIFY(!tree()->filterModel()->matchIn(QStringLiteral("Kitchen")).has_value());
     }
 
     // Each keystroke filters anew; a longer string searches only what the shorter one found,
     // and a shorter one (Backspace) finds again what the longer one dropped.
     void typingAndClearing()
     {
-        Start();
-        Tree()->collapse(Tree()->IndexAt(1)); // Garden, folded by the user
-        Tree()->SelectPosition(7);            // Travel
+        start();
+        tree()->collapse(tree()->indexAtPosition(1)); // Garden, folded by the user
+        tree()->selectPosition(7);                    // Travel
         const QList<std::pair<QString, QString>> steps = {
             {"t", "Garden(Tools) Kitchen(Recipes) Travel"},
             {"to", "Garden(Tools) Kitchen(Recipes)"},
@@ -207,35 +207,35 @@ private Q_SLOTS:
         };
         QString typed;
         for (const auto& [text, shape] : steps) {
-            QTest::keyClicks(Field(), text.right(1));
-            QCOMPARE(Field()->text(), text);
-            QTRY_COMPARE(Tree()->GetFilterText(), text);
-            QCOMPARE(Outline(), shape);
+            QTest::keyClicks(field(), text.right(1));
+            QCOMPARE(field()->text(), text);
+            QTRY_COMPARE(tree()->filterText(), text);
+            QCOMPARE(outline(), shape);
         }
         // Travel is hidden: the root is selected while the filter hides the note shown.
-        QCOMPARE(Tree()->GetCurrentPos(), 0u);
+        QCOMPARE(tree()->currentPos(), 0u);
         // Keys typed before the outline caught up are filtered once, by the string they left.
-        QTest::keyClick(Field(), Qt::Key_Backspace);
-        QTest::keyClick(Field(), Qt::Key_Backspace);
-        QTest::keyClick(Field(), Qt::Key_Backspace);
-        QTest::keyClick(Field(), Qt::Key_Backspace);
-        QVERIFY(Field()->IsPending());
-        QTRY_COMPARE(Tree()->GetFilterText(), QStringLiteral("to"));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes)"));
-        QTest::keyClick(Field(), Qt::Key_Backspace);
-        QTRY_COMPARE(Tree()->GetFilterText(), QStringLiteral("t"));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QVERIFY(field()->isPending());
+        QTRY_COMPARE(tree()->filterText(), QStringLiteral("to"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes)"));
+        QTest::keyClick(field(), Qt::Key_Backspace);
+        QTRY_COMPARE(tree()->filterText(), QStringLiteral("t"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
 
         // Escape gives the whole outline back as it was, with the note selected before.
-        QTest::keyClick(Field(), Qt::Key_Escape);
-        QVERIFY(!Tree()->IsFiltered());
-        QVERIFY(Field()->text().isEmpty());
-        QCOMPARE(Outline(), Shape(Frame()->GetTallyView()->GetModel()->IndexAt(0)));
-        QVERIFY(!Tree()->isExpanded(Tree()->IndexAt(1)));
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(4)));
-        QVERIFY(Tree()->isExpanded(Tree()->IndexAt(5)));
-        QCOMPARE(Selected(), QStringLiteral("Travel"));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("train tickets"));
+        QTest::keyClick(field(), Qt::Key_Escape);
+        QVERIFY(!tree()->isFiltered());
+        QVERIFY(field()->text().isEmpty());
+        QCOMPARE(outline(), shape(frame()->tallyView()->outlineModel()->indexAt(0)));
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(1)));
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(4)));
+        QVERIFY(tree()->isExpanded(tree()->indexAtPosition(5)));
+        QCOMPARE(selected(), QStringLiteral("Travel"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("train tickets"));
     }
 
     // Down (or Enter) in the field goes to the first note that holds the string itself, not its
@@ -249,49 +249,49 @@ private Q_SLOTS:
     void firstMatchAndEscapeInTheOutline()
     {
         QFETCH(int, key);
-        Start();
-        Tree()->SelectPosition(2);
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        QVERIFY(Frame()->triggerAction("editFilter"));
-        QTRY_VERIFY(Field()->hasFocus());
-        QTest::keyClicks(Field(), QStringLiteral("soup"));
-        QTest::keyClick(Field(), Qt::Key(key));
-        QCOMPARE(Selected(), QStringLiteral("Recipes"));
-        QTRY_VERIFY(Tree()->hasFocus());
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("tomato soup"));
+        start();
+        tree()->selectPosition(2);
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        QVERIFY(frame()->triggerAction("editFilter"));
+        QTRY_VERIFY(field()->hasFocus());
+        QTest::keyClicks(field(), QStringLiteral("soup"));
+        QTest::keyClick(field(), Qt::Key(key));
+        QCOMPARE(selected(), QStringLiteral("Recipes"));
+        QTRY_VERIFY(tree()->hasFocus());
+        QCOMPARE(text()->toPlainText(), QStringLiteral("tomato soup"));
         // The outline's own keys work in the filtered rows.
-        QTest::keyClick(Tree(), Qt::Key_Down);
-        QCOMPARE(Selected(), QStringLiteral("Soup"));
-        QCOMPARE(Tree()->GetCurrentPos(), 6u);
+        QTest::keyClick(tree(), Qt::Key_Down);
+        QCOMPARE(selected(), QStringLiteral("Soup"));
+        QCOMPARE(tree()->currentPos(), 6u);
 
-        QTest::keyClick(Tree(), Qt::Key_Escape);
-        QVERIFY(!Tree()->IsFiltered());
-        QVERIFY(Field()->text().isEmpty());
-        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
-        QCOMPARE(Selected(), QStringLiteral("Soup"));
-        QCOMPARE(Tree()->GetCurrentPos(), 6u);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("leek"));
+        QTest::keyClick(tree(), Qt::Key_Escape);
+        QVERIFY(!tree()->isFiltered());
+        QVERIFY(field()->text().isEmpty());
+        QCOMPARE(outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
+        QCOMPARE(selected(), QStringLiteral("Soup"));
+        QCOMPARE(tree()->currentPos(), 6u);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("leek"));
         // The string joined the recent finds of Find and Replace.
-        QCOMPARE(Text()->GetRecentFinds().List().value(0), QStringLiteral("soup"));
+        QCOMPARE(text()->recentFinds().list().value(0), QStringLiteral("soup"));
     }
 
     // The field offers the strings Find and Replace used; one chosen filters at once.
     void recentFindsAreShared()
     {
-        Start();
-        Text()->AddRecentFind(QStringLiteral("beans"));
-        Text()->AddRecentFind(QStringLiteral("rake"));
-        Field()->ShowRecentFinds();
-        QMenu* menu = Field()->RecentFindsMenu();
+        start();
+        text()->addRecentFind(QStringLiteral("beans"));
+        text()->addRecentFind(QStringLiteral("rake"));
+        field()->showRecentFinds();
+        QMenu* menu = field()->recentFindsMenu();
         QStringList offered;
         for (QAction* item : menu->actions())
             offered << item->text();
         QCOMPARE(offered, (QStringList{"rake", "beans"}));
         menu->actions().at(1)->trigger();
         menu->hide();
-        QCOMPARE(Field()->text(), QStringLiteral("beans"));
-        QTRY_COMPARE(Outline(), QStringLiteral("Garden"));
+        QCOMPARE(field()->text(), QStringLiteral("beans"));
+        QTRY_COMPARE(outline(), QStringLiteral("Garden"));
     }
 
     // --- changes made while filtered
@@ -316,87 +316,86 @@ private Q_SLOTS:
         QFETCH(QStringList, document);
         QFETCH(QString, shape);
         ScriptedPrompter prompter;
-        prompter.catalogue = Choose(QStringLiteral("New"), 12);
-        QList<TestNote> rooms = Rooms();
+        prompter.catalogue = choose(QStringLiteral("New"), 12);
+        QList<TestNote> rooms = ::rooms();
         rooms[1].level = 1; // Seeds at the top level, so levels and depths are told apart
         rooms[1].text = QStringLiteral("soup greens");
-        Start(rooms);
-        Filter()->setText(QStringLiteral("soup"));
-        QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
-        Tree()->SelectPosition(5); // Recipes
-        QVERIFY(Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
-        QCOMPARE(Titles(Doc()->GetNodeList()), document);
+        start(rooms);
+        filter()->setText(QStringLiteral("soup"));
+        QCOMPARE(outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
+        tree()->selectPosition(5); // Recipes
+        QVERIFY(frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
+        QCOMPARE(titles(doc()->nodeList()), document);
         // The new note does not hold the string, yet stays in sight, selected, until the
         // string changes.
-        QCOMPARE(Outline(), QStringLiteral("Seeds ") + shape);
-        QCOMPARE(Selected(), QStringLiteral("New"));
-        QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetCurrentPos())->GetTitle(),
-                 QStringLiteral("New"));
-        Filter()->setText(QStringLiteral("sou"));
-        QCOMPARE(Outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
-        Filter()->clear();
-        QCOMPARE(Titles(Doc()->GetNodeList()), document);
+        QCOMPARE(outline(), QStringLiteral("Seeds ") + shape);
+        QCOMPARE(selected(), QStringLiteral("New"));
+        QCOMPARE(doc()->nodeList().at(tree()->currentPos())->title(), QStringLiteral("New"));
+        filter()->setText(QStringLiteral("sou"));
+        QCOMPARE(outline(), QStringLiteral("Seeds Kitchen(Recipes(Soup))"));
+        filter()->clear();
+        QCOMPARE(titles(doc()->nodeList()), document);
     }
 
     void deleteWhileFiltered()
     {
-        Start();
-        Filter()->setText(QStringLiteral("t"));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
-        QVERIFY(Editing()->deleteNote(Tree()->IndexAt(5), false)); // Recipes with Soup
-        QCOMPARE(Titles(Doc()->GetNodeList()),
+        start();
+        filter()->setText(QStringLiteral("t"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes) Travel"));
+        QVERIFY(editing()->deleteNote(tree()->indexAtPosition(5), false)); // Recipes with Soup
+        QCOMPARE(titles(doc()->nodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Travel/1"}));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen Travel"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Tools) Kitchen Travel"));
         // A row below the deleted ones still maps to its note.
-        QCOMPARE(Tree()->GetItemPosition(Tree()->IndexAt(5)), 5);
-        QCOMPARE(Tree()->IndexAt(5).data().toString(), QStringLiteral("Travel"));
+        QCOMPARE(tree()->itemPosition(tree()->indexAtPosition(5)), 5);
+        QCOMPARE(tree()->indexAtPosition(5).data().toString(), QStringLiteral("Travel"));
         // Undo brings the notes back where they were, in sight.
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Titles(Doc()->GetNodeList()),
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(titles(doc()->nodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes(Soup)) Travel"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Tools) Kitchen(Recipes(Soup)) Travel"));
     }
 
     // Cut and paste moves the sub-tree by the same rule as in the whole outline: after the
     // target's sub-tree, since the target shows no children here.
     void moveWhileFiltered()
     {
-        Start();
-        Filter()->setText(QStringLiteral("tomato"));
-        QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
-        Tree()->SelectPosition(5); // Recipes
-        QVERIFY(NoteClipboard()->cut());
-        Tree()->SelectPosition(1); // Garden
-        QVERIFY(NoteClipboard()->paste());
+        start();
+        filter()->setText(QStringLiteral("tomato"));
+        QCOMPARE(outline(), QStringLiteral("Garden Kitchen(Recipes)"));
+        tree()->selectPosition(5); // Recipes
+        QVERIFY(noteClipboard()->cut());
+        tree()->selectPosition(1); // Garden
+        QVERIFY(noteClipboard()->paste());
         const QStringList moved{"Garden/1", "Seeds/2",   "Tools/2", "Recipes/1",
                                 "Soup/2",   "Kitchen/1", "Travel/1"};
-        QCOMPARE(Titles(Doc()->GetNodeList()), moved);
-        QCOMPARE(Outline(), QStringLiteral("Garden Recipes Kitchen"));
-        QCOMPARE(Selected(), QStringLiteral("Recipes"));
-        QCOMPARE(Tree()->GetCurrentPos(), 4u);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("tomato soup"));
+        QCOMPARE(titles(doc()->nodeList()), moved);
+        QCOMPARE(outline(), QStringLiteral("Garden Recipes Kitchen"));
+        QCOMPARE(selected(), QStringLiteral("Recipes"));
+        QCOMPARE(tree()->currentPos(), 4u);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("tomato soup"));
 
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Titles(Doc()->GetNodeList()),
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(titles(doc()->nodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Tools/2", "Kitchen/1", "Recipes/2", "Soup/3",
                               "Travel/1"}));
-        QCOMPARE(Outline(), QStringLiteral("Garden Kitchen(Recipes)"));
-        Filter()->clear();
-        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
+        QCOMPARE(outline(), QStringLiteral("Garden Kitchen(Recipes)"));
+        filter()->clear();
+        QCOMPARE(outline(), QStringLiteral("Garden(Seeds Tools) Kitchen(Recipes(Soup)) Travel"));
     }
 
     // A pending cut of a note the filter would hide stays in sight, so Paste can move it.
     void pendingCutStaysInSight()
     {
-        Start();
-        Tree()->SelectPosition(7); // Travel
-        QVERIFY(NoteClipboard()->cut());
-        Filter()->setText(QStringLiteral("early"));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
-        Tree()->SelectPosition(2);
-        QVERIFY(NoteClipboard()->paste());
-        QCOMPARE(Titles(Doc()->GetNodeList()),
+        start();
+        tree()->selectPosition(7); // Travel
+        QVERIFY(noteClipboard()->cut());
+        filter()->setText(QStringLiteral("early"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Seeds) Travel"));
+        tree()->selectPosition(2);
+        QVERIFY(noteClipboard()->paste());
+        QCOMPARE(titles(doc()->nodeList()),
                  (QStringList{"Garden/1", "Seeds/2", "Travel/2", "Tools/2", "Kitchen/1",
                               "Recipes/2", "Soup/3"}));
     }
@@ -404,34 +403,34 @@ private Q_SLOTS:
     // A note the filter hides comes into sight when Find or Undo goes to it; the filter stays.
     void hiddenNoteShownWhenGoneTo()
     {
-        Start();
-        Filter()->setText(QStringLiteral("early"));
-        Tree()->SelectPosition(7); // as Find does with a match in Travel
-        QVERIFY(Tree()->IsFiltered());
-        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Travel"));
-        QCOMPARE(Selected(), QStringLiteral("Travel"));
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("train tickets"));
+        start();
+        filter()->setText(QStringLiteral("early"));
+        tree()->selectPosition(7); // as Find does with a match in Travel
+        QVERIFY(tree()->isFiltered());
+        QCOMPARE(outline(), QStringLiteral("Garden(Seeds) Travel"));
+        QCOMPARE(selected(), QStringLiteral("Travel"));
+        QCOMPARE(text()->toPlainText(), QStringLiteral("train tickets"));
 
         // Soup renamed, then the filter changes so that it is hidden: Undo goes to it.
-        Tree()->SelectPosition(6);
-        Tree()->RenameSelected(QStringLiteral("Broth"));
-        Filter()->setText(QStringLiteral("ear"));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds)"));
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetTitle(), QStringLiteral("Soup"));
-        QCOMPARE(Outline(), QStringLiteral("Garden(Seeds) Kitchen(Recipes(Soup))"));
-        QCOMPARE(Selected(), QStringLiteral("Soup"));
+        tree()->selectPosition(6);
+        tree()->renameSelected(QStringLiteral("Broth"));
+        filter()->setText(QStringLiteral("ear"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Seeds)"));
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(doc()->nodeList().at(6)->title(), QStringLiteral("Soup"));
+        QCOMPARE(outline(), QStringLiteral("Garden(Seeds) Kitchen(Recipes(Soup))"));
+        QCOMPARE(selected(), QStringLiteral("Soup"));
     }
 
     // A new document leaves the filter.
     void newDocumentLeavesTheFilter()
     {
-        Start();
-        Filter()->setText(QStringLiteral("soup"));
-        QVERIFY(Doc()->OnFileNew().done());
-        QVERIFY(!Tree()->IsFiltered());
-        QVERIFY(Field()->text().isEmpty());
-        QCOMPARE(Outline(), QString());
+        start();
+        filter()->setText(QStringLiteral("soup"));
+        QVERIFY(doc()->onFileNew().done());
+        QVERIFY(!tree()->isFiltered());
+        QVERIFY(field()->text().isEmpty());
+        QCOMPARE(outline(), QString());
     }
 
     // --- Go to Note
@@ -456,15 +455,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, typed);
         QFETCH(QStringList, titles);
-        NoteList list = Make({{"Shopping list", "", 1},
+        NoteList list = make({{"Shopping list", "", 1},
                               {"Sales leads", "", 2},
                               {"Old slides", "", 1},
                               {"List of songs", "sl in the text is not looked at", 1}});
         OutlineModel model;
-        model.SetNodeList(&list);
+        model.setNodeList(&list);
         QStringList found;
-        for (const qsizetype pos : GoToNoteDialog::Matches(model, typed))
-            found << list.GetAt(pos)->GetTitle();
+        for (const qsizetype pos : GoToNoteDialog::matches(model, typed))
+            found << list.at(pos)->title();
         QCOMPARE(found, titles);
     }
 
@@ -477,12 +476,12 @@ private Q_SLOTS:
         for (int level = 1; level <= 30; ++level)
             notes.append({QStringLiteral("L%1").arg(level), "", quint32(level)});
         notes.append({"Team", "", 31});
-        NoteList list = Make(notes);
+        NoteList list = make(notes);
         OutlineModel model;
-        model.SetNodeList(&list);
+        model.setNodeList(&list);
         GoToNoteDialog dialog(&model);
-        QTest::keyClicks(dialog.Field(), QStringLiteral("team"));
-        QListView* view = dialog.List();
+        QTest::keyClicks(dialog.field(), QStringLiteral("team"));
+        QListView* view = dialog.list();
         QCOMPARE(view->model()->rowCount(), 4);
         QStringList parents;
         for (int row = 0; row < 4; ++row) {
@@ -511,15 +510,18 @@ private Q_SLOTS:
     // The filter's matches name their parents too, after the title.
     void filterShowsParents()
     {
-        Start({{"Projects", "", 1}, {"Team", "", 2}, {"Clubs", "", 1}, {"Team", "", 2}});
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        Filter()->setText(QStringLiteral("team"));
-        QCOMPARE(Outline(), QStringLiteral("Projects(Team) Clubs(Team)"));
-        Tree()->setCurrentIndex(Tree()->IndexAt(1));
-        Tree()->clearSelection();
+        start({{"Projects", "", 1}, {"Team", "", 2}, {"Clubs", "", 1}, {"Team", "", 2}});
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        filter()->setText(QStringLiteral("team"));
+        QCOMPARE(outline(), QStringLiteral("Projects(Team) Clubs(Team)"));
+        tree()->setCurrentIndex(tree()->indexAtPosition(1));
+        tree()->clearSelection();
         const auto row = [this](qsizetype pos) {
-            return Tree()->viewport()->grab(Tree()->visualRect(Tree()->IndexAt(pos))).toImage();
+            return tree()
+                ->viewport()
+                ->grab(tree()->visualRect(tree()->indexAtPosition(pos)))
+                .toImage();
         };
         QCOMPARE(row(2).size(), row(4).size());
         QVERIFY(row(2) != row(4));
@@ -529,11 +531,11 @@ private Q_SLOTS:
     // hides the note.
     void goToNoteInTheWindow()
     {
-        Start();
-        Filter()->setText(QStringLiteral("early"));
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        WithModal([&] { return Frame()->triggerAction("editGoToNote"); },
+        start();
+        filter()->setText(QStringLiteral("early"));
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        withModal([&] { return frame()->triggerAction("editGoToNote"); },
                   [&](QDialog* dialog) {
                       auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("goToNoteField"));
                       auto* list = dialog->findChild<QListView*>(QStringLiteral("goToNoteList"));
@@ -552,10 +554,10 @@ private Q_SLOTS:
                       QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("Soup"));
                       QTest::keyClick(field, Qt::Key_Return);
                   });
-        QVERIFY(!Tree()->IsFiltered());
-        QCOMPARE(Selected(), QStringLiteral("Soup"));
-        QCOMPARE(Tree()->GetCurrentPos(), 6u);
-        QCOMPARE(Text()->toPlainText(), QStringLiteral("leek"));
+        QVERIFY(!tree()->isFiltered());
+        QCOMPARE(selected(), QStringLiteral("Soup"));
+        QCOMPARE(tree()->currentPos(), 6u);
+        QCOMPARE(text()->toPlainText(), QStringLiteral("leek"));
     }
 
     // OK goes to the highlighted note as Enter does; Cancel, Esc and closing go nowhere.
@@ -572,12 +574,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, end);
         QFETCH(bool, goes);
-        Start();
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        const QString before = Selected();
+        start();
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        const QString before = selected();
         QVERIFY(before != QStringLiteral("Soup"));
-        WithModal([&] { return Frame()->triggerAction("editGoToNote"); },
+        withModal([&] { return frame()->triggerAction("editGoToNote"); },
                   [&](QDialog* dialog) {
                       auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("goToNoteField"));
                       QVERIFY(field);
@@ -592,7 +594,7 @@ private Q_SLOTS:
                       else
                           dialog->findChild<QPushButton*>(end)->click();
                   });
-        QCOMPARE(Selected(), goes ? QStringLiteral("Soup") : before);
+        QCOMPARE(selected(), goes ? QStringLiteral("Soup") : before);
     }
 };
 

@@ -44,7 +44,7 @@ struct RefNote
 using RefOutline = std::vector<RefNote>;
 
 // One past the sub-tree of the note at index `i`.
-size_t SubtreeEnd(const RefOutline& notes, size_t i)
+size_t subtreeEnd(const RefOutline& notes, size_t i)
 {
     size_t end = i + 1;
     while (end < notes.size() && notes[end].depth > notes[i].depth)
@@ -62,41 +62,41 @@ class TestHistory : public QObject, ProgramWindow
     QString m_file;
     QByteArray m_opened;
 
-    void Start(const QList<TestNote>& notes = Fixture())
+    void start(const QList<TestNote>& notes = fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("history.nte"));
-        StartOn(m_file, notes);
-        m_opened = FileBytes(m_file);
-        Tree()->OnExpandAll();
+        startOn(m_file, notes);
+        m_opened = fileBytes(m_file);
+        tree()->onExpandAll();
     }
 
-    QString Outline() const { return Shape(Tree()->GetRootItem()); }
-    QModelIndex At(qsizetype pos) const { return Tree()->IndexAt(pos); }
-    void Select(qsizetype pos) { Tree()->SelectPosition(pos); }
+    QString outline() const { return shape(tree()->rootItem()); }
+    QModelIndex at(qsizetype pos) const { return tree()->indexAtPosition(pos); }
+    void select(qsizetype pos) { tree()->selectPosition(pos); }
 
-    bool Edit(const char* id)
+    bool edit(const char* id)
     {
-        Tree()->setFocus();
-        if (!QTest::qWaitFor([this] { return Tree()->hasFocus(); }))
+        tree()->setFocus();
+        if (!QTest::qWaitFor([this] { return tree()->hasFocus(); }))
             return false;
-        return Frame()->isActionEnabled(id) && Frame()->triggerAction(id);
+        return frame()->isActionEnabled(id) && frame()->triggerAction(id);
     }
 
     // The model, the node list, the shown text and the reference tell the same outline.
-    void VerifyAgree(const RefOutline& ref) const
+    void verifyAgree(const RefOutline& ref) const
     {
-        const NoteList& list = Doc()->GetNodeList();
-        const OutlineModel* model = Tree()->GetModel();
-        QCOMPARE(list.GetCount(), qsizetype(ref.size()));
-        QCOMPARE(model->GetCount(), qsizetype(ref.size()));
+        const NoteList& list = doc()->nodeList();
+        const OutlineModel* model = tree()->outlineModel();
+        QCOMPARE(list.count(), qsizetype(ref.size()));
+        QCOMPARE(model->count(), qsizetype(ref.size()));
         for (size_t i = 0; i < ref.size(); ++i) {
             const qsizetype pos = qsizetype(i) + 1;
-            const Note* node = list.GetAt(pos);
-            QCOMPARE(node->GetTitle(), ref[i].title);
-            QCOMPARE(node->GetText(), ref[i].text);
-            QCOMPARE(node->GetIcon(), ref[i].icon);
-            QCOMPARE(node->GetLevel(), ref[i].depth);
-            QCOMPARE(model->Depth(pos), ref[i].depth);
+            const Note* node = list.at(pos);
+            QCOMPARE(node->title(), ref[i].title);
+            QCOMPARE(node->text(), ref[i].text);
+            QCOMPARE(node->icon(), ref[i].icon);
+            QCOMPARE(node->level(), ref[i].depth);
+            QCOMPARE(model->depth(pos), ref[i].depth);
         }
         // The tree as a view walks it: the same notes at the same depths.
         std::vector<std::pair<QString, quint32>> walked;
@@ -108,17 +108,17 @@ class TestHistory : public QObject, ProgramWindow
                 walk(child, depth + 1);
             }
         };
-        walk(Tree()->GetRootItem(), 1);
+        walk(tree()->rootItem(), 1);
         QCOMPARE(walked.size(), ref.size());
         for (size_t i = 0; i < ref.size(); ++i) {
             QCOMPARE(walked[i].first, ref[i].title);
             QCOMPARE(walked[i].second, ref[i].depth);
         }
-        if (const unsigned shown = Tree()->GetCurrentPos())
-            QCOMPARE(Text()->GetText(), ref[shown - 1].text);
+        if (const unsigned shown = tree()->currentPos())
+            QCOMPARE(text()->text(), ref[shown - 1].text);
     }
 
-    static RefOutline FromNotes(const QList<TestNote>& notes)
+    static RefOutline fromNotes(const QList<TestNote>& notes)
     {
         RefOutline ref;
         for (const TestNote& n : notes)
@@ -127,7 +127,7 @@ class TestHistory : public QObject, ProgramWindow
     }
 
 private Q_SLOTS:
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
     void cleanup() { app.reset(); }
 
     // Thousands of random changes, with random runs of Undo and Redo between them. After every
@@ -138,11 +138,11 @@ private Q_SLOTS:
         const quint32 seed = 20261217;
         QRandomGenerator random(seed);
         ScriptedPrompter prompter;
-        Start();
-        QAbstractItemModelTester watch(Tree()->model(),
+        start();
+        QAbstractItemModelTester watch(tree()->model(),
                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-        std::vector<RefOutline> states{FromNotes(Fixture())};
+        std::vector<RefOutline> states{fromNotes(fixture())};
         size_t now = 0;
         qsizetype clean = 0;
         int named = 0;
@@ -162,19 +162,19 @@ private Q_SLOTS:
         // Where a paste onto `target` puts notes, as the placement rule says, in reference terms:
         // the index the run goes to and the depth of its first note.
         const auto placeFor = [&](const RefOutline& ref, qsizetype target) {
-            const QModelIndex item = At(target);
+            const QModelIndex item = at(target);
             const bool firstChild =
                 target == 0 ||
-                (Tree()->GetModel()->ChildCount(target) > 0 && Tree()->isExpanded(item)) ||
-                item == NoteClipboard()->deletedParent();
+                (tree()->outlineModel()->childCount(target) > 0 && tree()->isExpanded(item)) ||
+                item == noteClipboard()->deletedParent();
             if (target == 0)
                 return std::pair<size_t, quint32>(0, 1);
             const size_t i = size_t(target - 1);
             return firstChild ? std::pair<size_t, quint32>(i + 1, ref[i].depth + 1)
-                              : std::pair<size_t, quint32>(SubtreeEnd(ref, i), ref[i].depth);
+                              : std::pair<size_t, quint32>(subtreeEnd(ref, i), ref[i].depth);
         };
         const auto moved = [&](RefOutline ref, size_t from, size_t to, quint32 depth, bool copy) {
-            const size_t end = SubtreeEnd(ref, from);
+            const size_t end = subtreeEnd(ref, from);
             RefOutline run(ref.begin() + qsizetype(from), ref.begin() + qsizetype(end));
             const quint32 first = run.front().depth;
             for (RefNote& n : run)
@@ -202,9 +202,9 @@ private Q_SLOTS:
                 RefOutline next = ref;
                 const size_t i = size_t(pos - 1);
                 next.erase(next.begin() + qsizetype(i),
-                           next.begin() + qsizetype(SubtreeEnd(ref, i)));
-                Select(pos);
-                Editing()->deleteSelected();
+                           next.begin() + qsizetype(subtreeEnd(ref, i)));
+                select(pos);
+                editing()->deleteSelected();
                 changed(std::move(next));
                 break;
             }
@@ -214,10 +214,10 @@ private Q_SLOTS:
                 what = QStringLiteral("%1 x%2").arg(back ? "undo" : "redo").arg(run);
                 for (int i = 0; i < run; ++i) {
                     const bool can = back ? now > 0 : now + 1 < states.size();
-                    QCOMPARE(back ? NoteClipboard()->undo() : NoteClipboard()->redo(), can);
+                    QCOMPARE(back ? noteClipboard()->undo() : noteClipboard()->redo(), can);
                     if (can)
                         now = back ? now - 1 : now + 1;
-                    VerifyAgree(states[now]);
+                    verifyAgree(states[now]);
                 }
                 break;
             }
@@ -235,16 +235,16 @@ private Q_SLOTS:
                     at = size_t(sel);
                     depth = ref[size_t(sel - 1)].depth + 1;
                 } else if (sel > 0) {
-                    at = SubtreeEnd(ref, size_t(sel - 1));
+                    at = subtreeEnd(ref, size_t(sel - 1));
                     depth = ref[size_t(sel - 1)].depth;
                 }
                 next.insert(next.begin() + qsizetype(at), RefNote{title, QString(), icon, depth});
-                Select(sel);
-                prompter.catalogue = Choose(title, int(icon));
+                select(sel);
+                prompter.catalogue = choose(title, int(icon));
                 if (sub)
-                    Editing()->insertSubNote();
+                    editing()->insertSubNote();
                 else
-                    Editing()->insertNote();
+                    editing()->insertNote();
                 changed(std::move(next));
                 break;
             }
@@ -256,8 +256,8 @@ private Q_SLOTS:
                 what = QStringLiteral("rename %1").arg(pos);
                 RefOutline next = ref;
                 next[size_t(pos - 1)].title = title;
-                Select(pos);
-                Tree()->RenameSelected(title);
+                select(pos);
+                tree()->renameSelected(title);
                 changed(std::move(next));
                 break;
             }
@@ -267,9 +267,9 @@ private Q_SLOTS:
                 const qsizetype pos = pick(false);
                 const quint32 icon = 2 + random.bounded(19);
                 what = QStringLiteral("icon %1").arg(pos);
-                Select(pos);
+                select(pos);
                 prompter.iconAnswers << int(icon);
-                Editing()->changeIcon();
+                editing()->changeIcon();
                 if (ref[size_t(pos - 1)].icon != icon) {
                     RefOutline next = ref;
                     next[size_t(pos - 1)].icon = icon;
@@ -288,19 +288,19 @@ private Q_SLOTS:
                            .arg(copy ? "copy" : "cut")
                            .arg(source)
                            .arg(target);
-                Select(source);
-                QVERIFY(copy ? NoteClipboard()->copy() : NoteClipboard()->cut());
-                const bool valid = copy || NoteClipboard()->isValidMove(At(source), At(target));
+                select(source);
+                QVERIFY(copy ? noteClipboard()->copy() : noteClipboard()->cut());
+                const bool valid = copy || noteClipboard()->isValidMove(at(source), at(target));
                 const auto [to, depth] = placeFor(ref, target);
-                Select(target);
+                select(target);
                 prompter.messages.clear();
-                NoteClipboard()->paste();
+                noteClipboard()->paste();
                 if (valid) {
                     changed(moved(ref, size_t(source - 1), to, depth, copy));
                     QVERIFY(prompter.messages.isEmpty());
                 } else {
                     QCOMPARE(prompter.messages.size(), 1);
-                    NoteClipboard()->clearCutMark();
+                    noteClipboard()->clearCutMark();
                 }
                 break;
             }
@@ -310,10 +310,10 @@ private Q_SLOTS:
                 const qsizetype source = pick(false);
                 const qsizetype target = pick(true);
                 what = QStringLiteral("drop %1 onto %2").arg(source).arg(target);
-                const bool valid = NoteClipboard()->isValidMove(At(source), At(target));
+                const bool valid = noteClipboard()->isValidMove(at(source), at(target));
                 const auto [to, depth] = placeFor(ref, target);
                 prompter.messages.clear();
-                NoteClipboard()->moveByDrop(At(source), At(target));
+                noteClipboard()->moveByDrop(at(source), at(target));
                 if (valid)
                     changed(moved(ref, size_t(source - 1), to, depth, false));
                 else
@@ -327,18 +327,18 @@ private Q_SLOTS:
                 const QString text =
                     ref[size_t(pos - 1)].text + QStringLiteral(" q%1").arg(++named);
                 what = QStringLiteral("type into %1").arg(pos);
-                Select(pos);
-                Text()->setPlainText(text);
+                select(pos);
+                this->text()->setPlainText(text);
                 RefOutline next = ref;
                 next[size_t(pos - 1)].text = text;
                 changed(std::move(next));
-                Select(pick(true));
+                select(pick(true));
                 break;
             }
             case 11: { // Replace All from the first note, or a save now and then
                 if (random.bounded(4) == 0) {
                     what = QStringLiteral("save");
-                    QVERIFY(Frame()->triggerAction("fileSave"));
+                    QVERIFY(frame()->triggerAction("fileSave"));
                     clean = qsizetype(now);
                     break;
                 }
@@ -354,9 +354,9 @@ private Q_SLOTS:
                     any = any || n.text.contains(find);
                     n.text.replace(find, replace);
                 }
-                Select(1);
-                FindBar* bar = FillFindBar(Frame(), true, find, QStringLiteral("case"), replace);
-                QVERIFY(PressFindBar(bar, "replaceAllButton"));
+                select(1);
+                FindBar* bar = fillFindBar(frame(), true, find, QStringLiteral("case"), replace);
+                QVERIFY(pressFindBar(bar, "replaceAllButton"));
                 bar->close();
                 if (any)
                     changed(std::move(next));
@@ -370,7 +370,7 @@ private Q_SLOTS:
                     break;
                 const qsizetype pos = pick(false);
                 const size_t i = size_t(pos - 1);
-                const size_t end = SubtreeEnd(ref, i);
+                const size_t end = subtreeEnd(ref, i);
                 const quint32 depth = ref[i].depth;
                 // The previous sibling, the next one and the parent, by index (npos: none).
                 size_t previous = std::string::npos;
@@ -395,16 +395,16 @@ private Q_SLOTS:
                 if (kind == 12 && previous != std::string::npos)
                     next = moved(ref, i, previous, depth, false);
                 else if (kind == 13 && hasNext)
-                    next = moved(ref, i, SubtreeEnd(ref, end), depth, false);
+                    next = moved(ref, i, subtreeEnd(ref, end), depth, false);
                 else if (kind == 14 && previous != std::string::npos)
                     next = moved(ref, i, i, depth + 1, false);
                 else if (kind == 15 && parent != std::string::npos)
-                    next = moved(ref, i, SubtreeEnd(ref, parent), depth - 1, false);
-                Select(pos);
-                QCOMPARE(Frame()->isActionEnabled(ids[kind - 12]), next.has_value());
+                    next = moved(ref, i, subtreeEnd(ref, parent), depth - 1, false);
+                select(pos);
+                QCOMPARE(frame()->isActionEnabled(ids[kind - 12]), next.has_value());
                 if (next) {
-                    QVERIFY(Frame()->triggerAction(ids[kind - 12]));
-                    QCOMPARE(Tree()->currentIndex().data().toString(), ref[i].title);
+                    QVERIFY(frame()->triggerAction(ids[kind - 12]));
+                    QCOMPARE(tree()->currentIndex().data().toString(), ref[i].title);
                     changed(std::move(*next));
                 }
                 break;
@@ -413,11 +413,11 @@ private Q_SLOTS:
                 const qsizetype pos = pick(true);
                 what = QStringLiteral("sort %1").arg(pos);
                 const size_t first = size_t(pos);
-                const size_t end = pos == 0 ? ref.size() : SubtreeEnd(ref, size_t(pos - 1));
+                const size_t end = pos == 0 ? ref.size() : subtreeEnd(ref, size_t(pos - 1));
                 std::vector<RefOutline> runs;
-                for (size_t j = first; j < end; j = SubtreeEnd(ref, j))
+                for (size_t j = first; j < end; j = subtreeEnd(ref, j))
                     runs.emplace_back(ref.begin() + qsizetype(j),
-                                      ref.begin() + qsizetype(SubtreeEnd(ref, j)));
+                                      ref.begin() + qsizetype(subtreeEnd(ref, j)));
                 QCollator collator(QLocale(QLocale::English));
                 collator.setCaseSensitivity(Qt::CaseInsensitive);
                 collator.setNumericMode(true);
@@ -426,11 +426,11 @@ private Q_SLOTS:
                                  [&](const RefOutline& a, const RefOutline& b) {
                                      return collator.compare(a.front().title, b.front().title) < 0;
                                  });
-                Select(pos);
-                QCOMPARE(Frame()->isActionEnabled("noteSortChildren"), runs.size() > 1);
+                select(pos);
+                QCOMPARE(frame()->isActionEnabled("noteSortChildren"), runs.size() > 1);
                 if (runs.size() < 2)
                     break;
-                QVERIFY(Frame()->triggerAction("noteSortChildren"));
+                QVERIFY(frame()->triggerAction("noteSortChildren"));
                 if (sorted != runs) {
                     RefOutline next(ref.begin(), ref.begin() + qsizetype(first));
                     for (const RefOutline& run : sorted)
@@ -451,13 +451,13 @@ private Q_SLOTS:
                 if (sel == 0)
                     at = sub ? ref.size() : 0;
                 else
-                    at = SubtreeEnd(ref, size_t(sel - 1)), depth = ref[size_t(sel - 1)].depth + sub;
-                Select(sel);
-                Tree()->setFocus();
-                QVERIFY(Frame()->triggerAction(sub ? "noteNewSub" : "noteNewBelow"));
-                QWidget* editor = Tree()->indexWidget(Tree()->GetStartedNote());
+                    at = subtreeEnd(ref, size_t(sel - 1)), depth = ref[size_t(sel - 1)].depth + sub;
+                select(sel);
+                tree()->setFocus();
+                QVERIFY(frame()->triggerAction(sub ? "noteNewSub" : "noteNewBelow"));
+                QWidget* editor = tree()->indexWidget(tree()->startedNote());
                 QVERIFY(editor);
-                Tree()->EndStartedTitle(editor, keep ? title : QString(),
+                tree()->endStartedTitle(editor, keep ? title : QString(),
                                         OutlineView::TitleEnd::Keep);
                 if (keep) {
                     RefOutline next = ref;
@@ -478,20 +478,20 @@ private Q_SLOTS:
                 qWarning("seed %u, step %d: %s", seed, step, qPrintable(what));
                 return;
             }
-            VerifyAgree(states[now]);
+            verifyAgree(states[now]);
             if (QTest::currentTestFailed()) {
                 qWarning("seed %u, step %d: %s", seed, step, qPrintable(what));
                 return;
             }
-            QCOMPARE(Doc()->IsModified(), qsizetype(now) != clean);
+            QCOMPARE(doc()->isModified(), qsizetype(now) != clean);
         }
 
         // Back to the start: the file the document was opened from, byte for byte.
-        while (NoteClipboard()->undo()) {
+        while (noteClipboard()->undo()) {
         }
-        VerifyAgree(states[0]);
-        QVERIFY(Frame()->triggerAction("fileSave"));
-        QCOMPARE(FileBytes(m_file), m_opened);
+        verifyAgree(states[0]);
+        QVERIFY(frame()->triggerAction("fileSave"));
+        QCOMPARE(fileBytes(m_file), m_opened);
     }
 
     // Scripted runs: each row a list of actions, then the outline, the text of the note shown,
@@ -566,52 +566,52 @@ private Q_SLOTS:
         QFETCH(bool, modified);
         QFETCH(bool, canRedo);
         ScriptedPrompter prompter;
-        Start();
+        start();
         for (const QString& line : std::as_const(script)) {
             const QStringList words = line.split(QLatin1Char(' '));
             const QString& verb = words[0];
             const QString arg = words.value(1);
             if (verb == QLatin1String("select")) {
-                Select(arg.toInt());
+                select(arg.toInt());
             } else if (verb == QLatin1String("rename")) {
-                Tree()->RenameSelected(arg);
+                tree()->renameSelected(arg);
             } else if (verb == QLatin1String("delete")) {
-                QVERIFY(Frame()->triggerAction("noteDelete"));
+                QVERIFY(frame()->triggerAction("noteDelete"));
             } else if (verb == QLatin1String("insert") || verb == QLatin1String("insertsub")) {
-                prompter.catalogue = Choose(arg, 3);
+                prompter.catalogue = choose(arg, 3);
                 prompter.dateAnswers << std::make_pair(QDate(2026, 12, 17), QDate(2026, 12, 17));
-                QVERIFY(Frame()->triggerAction(verb == QLatin1String("insert") ? "noteInsert"
+                QVERIFY(frame()->triggerAction(verb == QLatin1String("insert") ? "noteInsert"
                                                                                : "noteInsertSub"));
             } else if (verb == QLatin1String("icon")) {
                 prompter.iconAnswers << arg.toInt();
-                QVERIFY(Frame()->triggerAction("noteChangeIcon"));
+                QVERIFY(frame()->triggerAction("noteChangeIcon"));
             } else if (verb == QLatin1String("type")) {
-                Text()->setPlainText(arg);
+                text()->setPlainText(arg);
             } else if (verb == QLatin1String("cut") || verb == QLatin1String("paste") ||
                        verb == QLatin1String("undo") || verb == QLatin1String("redo")) {
                 const char* id = verb == QLatin1String("cut")     ? "editCut"
                                  : verb == QLatin1String("paste") ? "editPaste"
                                  : verb == QLatin1String("undo")  ? "editUndo"
                                                                   : "editRedo";
-                QVERIFY2(Edit(id), qPrintable(line));
+                QVERIFY2(edit(id), qPrintable(line));
             } else if (verb == QLatin1String("save")) {
-                QVERIFY(Frame()->triggerAction("fileSave"));
+                QVERIFY(frame()->triggerAction("fileSave"));
             } else if (verb == QLatin1String("drop")) {
-                NoteClipboard()->moveByDrop(At(arg.toInt()), At(words.value(2).toInt()));
+                noteClipboard()->moveByDrop(at(arg.toInt()), at(words.value(2).toInt()));
             } else if (verb == QLatin1String("replace")) {
                 FindBar* bar =
-                    FillFindBar(Frame(), true, arg, QStringLiteral("case"), words.value(2));
+                    fillFindBar(frame(), true, arg, QStringLiteral("case"), words.value(2));
                 QVERIFY(bar);
                 prompter.replaceAnswers = {ReplaceAnswer::Replace};
-                QVERIFY(Frame()->triggerAction("replaceNext"));
+                QVERIFY(frame()->triggerAction("replaceNext"));
                 QVERIFY(prompter.replaceAnswers.isEmpty());
                 bar->close();
             } else if (verb == QLatin1String("replaceall")) {
                 FindBar* bar =
-                    FillFindBar(Frame(), true, arg, QStringLiteral("case"), words.value(2));
-                QVERIFY(PressFindBar(bar, "replaceAllButton"));
+                    fillFindBar(frame(), true, arg, QStringLiteral("case"), words.value(2));
+                QVERIFY(pressFindBar(bar, "replaceAllButton"));
                 bar->close();
-                QVERIFY(Doc()->GetNodeText(4).startsWith(words.value(2)));
+                QVERIFY(doc()->nodeText(4).startsWith(words.value(2)));
                 // All says how many it replaced.
                 QVERIFY(!prompter.messages.isEmpty() &&
                         prompter.messages.takeLast().contains(QLatin1String("replacement")));
@@ -619,15 +619,15 @@ private Q_SLOTS:
                 QFAIL(qPrintable(line));
             }
         }
-        QCOMPARE(Outline(), outline);
-        QCOMPARE(Text()->GetText(), shown);
-        QCOMPARE(Doc()->IsModified(), modified);
-        QCOMPARE(NoteClipboard()->canRedo(), canRedo);
+        QCOMPARE(this->outline(), outline);
+        QCOMPARE(text()->text(), shown);
+        QCOMPARE(doc()->isModified(), modified);
+        QCOMPARE(noteClipboard()->canRedo(), canRedo);
         QVERIFY(prompter.messages.isEmpty());
         if (!modified) {
-            QVERIFY(Frame()->triggerAction("fileSave"));
+            QVERIFY(frame()->triggerAction("fileSave"));
             if (!script.contains(QStringLiteral("save")))
-                QCOMPARE(FileBytes(m_file), m_opened);
+                QCOMPARE(fileBytes(m_file), m_opened);
         }
     }
 
@@ -636,17 +636,17 @@ private Q_SLOTS:
     void statusTipsNameTheChange()
     {
         ScriptedPrompter prompter;
-        Start();
-        QVERIFY(!Edit("editUndo"));
-        QVERIFY(!Frame()->isActionEnabled("editRedo"));
-        Select(5);
-        QVERIFY(Frame()->triggerAction("noteDelete"));
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
-        QCOMPARE(Frame()->action("editUndo")->statusTip(), QStringLiteral("Undo Delete Note"));
-        QVERIFY(Edit("editUndo"));
-        QCOMPARE(Frame()->action("editRedo")->statusTip(), QStringLiteral("Redo Delete Note"));
-        QVERIFY(!Frame()->isActionEnabled("editUndo"));
+        start();
+        QVERIFY(!edit("editUndo"));
+        QVERIFY(!frame()->isActionEnabled("editRedo"));
+        select(5);
+        QVERIFY(frame()->triggerAction("noteDelete"));
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        QCOMPARE(frame()->action("editUndo")->statusTip(), QStringLiteral("Undo Delete Note"));
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(frame()->action("editRedo")->statusTip(), QStringLiteral("Redo Delete Note"));
+        QVERIFY(!frame()->isActionEnabled("editUndo"));
     }
 
     // Revert to Backup replaces the notes: the history starts again there, and stepping back to
@@ -654,22 +654,22 @@ private Q_SLOTS:
     void revertedNotesStartANewHistory()
     {
         ScriptedPrompter prompter;
-        Start();
+        start();
         const QString backup = m_file + QLatin1Char('~');
         QFile::remove(backup);
         QVERIFY(QFile::copy(m_file, backup));
-        Select(5);
-        Tree()->RenameSelected(QStringLiteral("X"));
+        select(5);
+        tree()->renameSelected(QStringLiteral("X"));
         prompter.fileAnswers << backup;
-        QVERIFY(Frame()->triggerAction("fileRevertToBackup"));
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QVERIFY(Doc()->IsModified());
-        QVERIFY(!NoteClipboard()->canUndo());
-        Select(6);
-        Tree()->RenameSelected(QStringLiteral("Y"));
-        QVERIFY(Edit("editUndo"));
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QVERIFY(Doc()->IsModified());
+        QVERIFY(frame()->triggerAction("fileRevertToBackup"));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(doc()->isModified());
+        QVERIFY(!noteClipboard()->canUndo());
+        select(6);
+        tree()->renameSelected(QStringLiteral("Y"));
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(doc()->isModified());
     }
 
     // A move puts back the levels a file had, even where they skip, so undoing it saves the
@@ -677,15 +677,15 @@ private Q_SLOTS:
     void undoOfAMoveKeepsTheFilesLevels()
     {
         ScriptedPrompter prompter;
-        Start({{"A", "a", 1, 5}, {"Deep", "d", 3, 6}, {"B", "b", 1, 9}});
-        NoteClipboard()->moveByDrop(At(2), At(3));
-        QCOMPARE(Outline(), QStringLiteral("A B Deep"));
-        QCOMPARE(Doc()->GetNodeList().GetAt(3)->GetLevel(), 1u);
-        QVERIFY(Edit("editUndo"));
-        QCOMPARE(Outline(), QStringLiteral("A(Deep) B"));
-        QVERIFY(!Doc()->IsModified());
-        QVERIFY(Frame()->triggerAction("fileSave"));
-        QCOMPARE(FileBytes(m_file), m_opened);
+        start({{"A", "a", 1, 5}, {"Deep", "d", 3, 6}, {"B", "b", 1, 9}});
+        noteClipboard()->moveByDrop(at(2), at(3));
+        QCOMPARE(outline(), QStringLiteral("A B Deep"));
+        QCOMPARE(doc()->nodeList().at(3)->level(), 1u);
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(outline(), QStringLiteral("A(Deep) B"));
+        QVERIFY(!doc()->isModified());
+        QVERIFY(frame()->triggerAction("fileSave"));
+        QCOMPARE(fileBytes(m_file), m_opened);
     }
 };
 

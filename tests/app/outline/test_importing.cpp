@@ -22,7 +22,7 @@
 
 namespace {
 
-QList<TestNote> Fixture()
+QList<TestNote> fixture()
 {
     return {{"Shopping", "Milk", 1, 3}, {"Fruit", "", 2}, {"Work", "", 1}};
 }
@@ -33,7 +33,7 @@ const QByteArray kTripOpml = "<?xml version=\"1.0\"?>\n<opml version=\"2.0\"><he
                              "</body></opml>\n";
 
 // The trip outline as the document holds it once imported.
-QList<TestNote> Trip(quint32 base = 0)
+QList<TestNote> trip(quint32 base = 0)
 {
     return {{"Pack", "Boots\r\nMap", base + 1, kImportedNoteIcon},
             {"Tent", "", base + 2, kImportedNoteIcon},
@@ -49,19 +49,19 @@ class TestImporting : public QObject, ProgramWindow
     QTemporaryDir m_dir;
     QString m_file;
 
-    void Start()
+    void start()
     {
-        ClearSettings();
+        clearSettings();
         m_file = m_dir.filePath(QStringLiteral("outline.nte"));
-        StartOn(m_file, Fixture());
-        Tree()->OnExpandAll();
+        startOn(m_file, fixture());
+        tree()->onExpandAll();
     }
 
-    QString Path(const QString& name) const { return m_dir.filePath(name); }
+    QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    QString Write(const QString& name, const QByteArray& bytes) const
+    QString write(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(Path(name));
+        QFile file(path(name));
         if (!file.open(QIODevice::WriteOnly))
             return {};
         file.write(bytes);
@@ -72,7 +72,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (app)
-            Doc()->SetModifiedFlag(false);
+            doc()->setModifiedFlag(false);
         app.reset();
         for (const QString& name : QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden))
             QFile::remove(m_dir.filePath(name));
@@ -82,77 +82,77 @@ private Q_SLOTS:
     // replaces is left as it was on disk.
     void importOpensNewDocumentNamedAfterSource()
     {
-        Start();
-        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
+        start();
+        const QString source = write(QStringLiteral("trip.opml"), kTripOpml);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
-        QVERIFY(Frame()->triggerAction("fileImport"));
+        QVERIFY(frame()->triggerAction("fileImport"));
 
         QCOMPARE(prompter.fileRequests.size(), 1);
         const FileDialogRequest& request = prompter.fileRequests[0];
         QVERIFY(request.open);
         QCOMPARE(request.title, QStringLiteral("Import"));
-        QCOMPARE(request.filter, ImportDialogFilter());
+        QCOMPARE(request.filter, importDialogFilter());
         QVERIFY(request.mustExist);
         QVERIFY2(prompter.messages.isEmpty(), qPrintable(prompter.messages.join(u'\n')));
 
-        QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
-        QCOMPARE(Doc()->GetDocPath(), QStringLiteral("Untitled"));
-        QVERIFY(Doc()->IsModified());
-        QVERIFY2(Frame()->windowTitle().startsWith(QStringLiteral("trip[*]")),
-                 qPrintable(Frame()->windowTitle()));
-        QCOMPARE(Tree()->model()->data(Tree()->GetRootItem()).toString(), QStringLiteral("trip"));
-        QCOMPARE(ReadNotes(m_file), Fixture());
+        QCOMPARE(notes(doc()->nodeList()), trip());
+        QCOMPARE(doc()->docPath(), QStringLiteral("Untitled"));
+        QVERIFY(doc()->isModified());
+        QVERIFY2(frame()->windowTitle().startsWith(QStringLiteral("trip[*]")),
+                 qPrintable(frame()->windowTitle()));
+        QCOMPARE(tree()->model()->data(tree()->rootItem()).toString(), QStringLiteral("trip"));
+        QCOMPARE(readNotes(m_file), fixture());
 
         // Save As proposes "<source name>.nte" beside the source.
         prompter.fileAnswers = {std::nullopt};
-        QVERIFY(!Frame()->documentController()->saveAs());
+        QVERIFY(!frame()->documentController()->saveAs());
         QCOMPARE(prompter.fileRequests.last().fileName, QStringLiteral("trip.nte"));
         QCOMPARE(prompter.fileRequests.last().initialFolder, m_dir.path());
-        QCOMPARE(FileBytes(source), kTripOpml);
+        QCOMPARE(fileBytes(source), kTripOpml);
     }
 
     // Closing the window saves it quietly beside its source, under a name no file has.
     void closingSavesBesideTheSourceWithoutReplacing()
     {
-        Start();
-        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
-        const QString taken = Write(QStringLiteral("trip.nte"), "not mine");
+        start();
+        const QString source = write(QStringLiteral("trip.opml"), kTripOpml);
+        const QString taken = write(QStringLiteral("trip.nte"), "not mine");
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
-        QVERIFY(Transfer()->importFile());
-        QVERIFY(Frame()->close());
-        QCOMPARE(ReadNotes(Path(QStringLiteral("trip 2.nte"))), Trip());
-        QCOMPARE(FileBytes(taken), QByteArray("not mine"));
-        QCOMPARE(FileBytes(source), kTripOpml);
+        QVERIFY(transfer()->importFile());
+        QVERIFY(frame()->close());
+        QCOMPARE(readNotes(path(QStringLiteral("trip 2.nte"))), trip());
+        QCOMPARE(fileBytes(taken), QByteArray("not mine"));
+        QCOMPARE(fileBytes(source), kTripOpml);
         QVERIFY(prompter.messages.isEmpty());
     }
 
     // A document with changes is asked about first, as for New; Cancel keeps it.
     void changedDocumentIsAskedAboutFirst()
     {
-        Start();
-        Doc()->SetModifiedFlag(true);
-        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
+        start();
+        doc()->setModifiedFlag(true);
+        const QString source = write(QStringLiteral("trip.opml"), kTripOpml);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source, source};
         prompter.messageAnswers = {MessageAnswer::Cancel, MessageAnswer::No};
-        QVERIFY(!Transfer()->importFile());
+        QVERIFY(!transfer()->importFile());
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].startsWith(QStringLiteral("Save changes to")),
                  qPrintable(prompter.messages[0]));
-        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
-        QCOMPARE(Doc()->GetDocPath(), m_file);
+        QCOMPARE(notes(doc()->nodeList()), fixture());
+        QCOMPARE(doc()->docPath(), m_file);
 
-        QVERIFY(Transfer()->importFile());
-        QCOMPARE(Notes(Doc()->GetNodeList()), Trip());
-        QCOMPARE(ReadNotes(m_file), Fixture());
+        QVERIFY(transfer()->importFile());
+        QCOMPARE(notes(doc()->nodeList()), trip());
+        QCOMPARE(readNotes(m_file), fixture());
 
         // Leaving the imported outline asks about it by its source's name.
-        Doc()->SetExitRequested(true);
+        doc()->setExitRequested(true);
         prompter.messageAnswers = {MessageAnswer::Cancel};
-        QVERIFY(!Doc()->SaveModifiedOnClose());
-        Doc()->SetExitRequested(false);
+        QVERIFY(!doc()->saveModifiedOnClose());
+        doc()->setExitRequested(false);
         QCOMPARE(prompter.messages.last(), QStringLiteral("Save the outline imported from %1?")
                                                .arg(QDir::toNativeSeparators(source)));
     }
@@ -180,19 +180,19 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, message);
-        Start();
-        const QString path = Write(name, bytes);
+        start();
+        const QString path = write(name, bytes);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {path, path};
-        QVERIFY(!Transfer()->importFile());
-        QVERIFY(!Transfer()->insertOutlineFromFile());
+        QVERIFY(!transfer()->importFile());
+        QVERIFY(!transfer()->insertOutlineFromFile());
         QCOMPARE(prompter.messages.size(), 2);
         for (const QString& shown : prompter.messages)
             QVERIFY2(shown.contains(message), qPrintable(shown));
-        QCOMPARE(Doc()->GetDocPath(), m_file);
-        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
-        QVERIFY(!Doc()->IsModified());
-        QCOMPARE(Doc()->GetHistory().count(), 0);
+        QCOMPARE(doc()->docPath(), m_file);
+        QCOMPARE(notes(doc()->nodeList()), fixture());
+        QVERIFY(!doc()->isModified());
+        QCOMPARE(doc()->history().count(), 0);
     }
 
     // The outline goes in below the selected note and its sub-tree, at its level, as one step
@@ -201,39 +201,38 @@ private Q_SLOTS:
     {
         QTest::addColumn<qsizetype>("selected");
         QTest::addColumn<QList<TestNote>>("expected");
-        const QList<TestNote> f = Fixture();
+        const QList<TestNote> f = fixture();
         QTest::newRow("after a note with children")
-            << qsizetype(1) << (QList<TestNote>{f[0], f[1]} + Trip() + QList<TestNote>{f[2]});
+            << qsizetype(1) << (QList<TestNote>{f[0], f[1]} + trip() + QList<TestNote>{f[2]});
         QTest::newRow("after a child, at its level")
-            << qsizetype(2) << (QList<TestNote>{f[0], f[1]} + Trip(1) + QList<TestNote>{f[2]});
-        QTest::newRow("the root: at the end") << qsizetype(0) << (f + Trip());
+            << qsizetype(2) << (QList<TestNote>{f[0], f[1]} + trip(1) + QList<TestNote>{f[2]});
+        QTest::newRow("the root: at the end") << qsizetype(0) << (f + trip());
     }
 
     void insertOutlineBelowSelectedNote()
     {
         QFETCH(qsizetype, selected);
         QFETCH(QList<TestNote>, expected);
-        Start();
-        const QString source = Write(QStringLiteral("trip.opml"), kTripOpml);
-        Tree()->SelectPosition(selected);
+        start();
+        const QString source = write(QStringLiteral("trip.opml"), kTripOpml);
+        tree()->selectPosition(selected);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
-        QVERIFY(Frame()->triggerAction("noteInsertOutline"));
+        QVERIFY(frame()->triggerAction("noteInsertOutline"));
         QCOMPARE(prompter.fileRequests.size(), 1);
-        QCOMPARE(prompter.fileRequests[0].filter, ImportDialogFilter());
-        QCOMPARE(Notes(Doc()->GetNodeList()), expected);
-        QCOMPARE(Doc()->GetDocPath(), m_file);
-        QVERIFY(Doc()->IsModified());
+        QCOMPARE(prompter.fileRequests[0].filter, importDialogFilter());
+        QCOMPARE(notes(doc()->nodeList()), expected);
+        QCOMPARE(doc()->docPath(), m_file);
+        QVERIFY(doc()->isModified());
         // The first inserted note is selected.
-        QCOMPARE(Doc()->GetNodeList().GetAt(Tree()->GetCurrentPos())->GetTitle(),
-                 QStringLiteral("Pack"));
+        QCOMPARE(doc()->nodeList().at(tree()->currentPos())->title(), QStringLiteral("Pack"));
 
-        QCOMPARE(Doc()->GetHistory().count(), 1);
-        Doc()->GetHistory().undo();
-        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
-        QVERIFY(!Doc()->IsModified());
-        Doc()->GetHistory().redo();
-        QCOMPARE(Notes(Doc()->GetNodeList()), expected);
+        QCOMPARE(doc()->history().count(), 1);
+        doc()->history().undo();
+        QCOMPARE(notes(doc()->nodeList()), fixture());
+        QVERIFY(!doc()->isModified());
+        doc()->history().redo();
+        QCOMPARE(notes(doc()->nodeList()), expected);
     }
 
     // Exported to Markdown and OPML, then imported again: the same outline.
@@ -249,18 +248,18 @@ private Q_SLOTS:
     {
         QFETCH(QString, command);
         QFETCH(QString, name);
-        Start();
+        start();
         ScriptedPrompter prompter;
-        prompter.fileAnswers = {Path(name), Path(name)};
-        QVERIFY(Frame()->triggerAction(command));
-        QVERIFY(Frame()->triggerAction("fileImport"));
+        prompter.fileAnswers = {path(name), path(name)};
+        QVERIFY(frame()->triggerAction(command));
+        QVERIFY(frame()->triggerAction("fileImport"));
         // Markdown has no place for a note's picture; OPML keeps it in an attribute.
-        QList<TestNote> expected = Fixture();
+        QList<TestNote> expected = fixture();
         if (command == QStringLiteral("exportMarkdown")) {
             for (TestNote& note : expected)
                 note.icon = kImportedNoteIcon;
         }
-        QCOMPARE(Notes(Doc()->GetNodeList()), expected);
+        QCOMPARE(notes(doc()->nodeList()), expected);
     }
 };
 

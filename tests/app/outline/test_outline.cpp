@@ -42,40 +42,40 @@ class TestOutline : public QObject, ProgramWindow
     QTemporaryDir m_dir;
     QString m_file;
 
-    void Start(const QList<TestNote>& notes = Fixture())
+    void start(const QList<TestNote>& notes = fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("outline.nte"));
-        StartOn(m_file, notes);
-        Tree()->OnExpandAll();
+        startOn(m_file, notes);
+        tree()->onExpandAll();
     }
 
-    QModelIndex ItemAt(int pos) const
+    QModelIndex itemAt(int pos) const
     {
-        QModelIndex item = Tree()->GetRootItem();
+        QModelIndex item = tree()->rootItem();
         for (int i = 0; i < pos && item.isValid(); ++i)
-            item = Tree()->FindNextItem(item);
+            item = tree()->findNextItem(item);
         return item;
     }
 
-    void Select(int pos)
+    void select(int pos)
     {
-        const QModelIndex item = ItemAt(pos);
+        const QModelIndex item = itemAt(pos);
         QVERIFY(item.isValid());
-        Tree()->setCurrentIndex(item);
+        tree()->setCurrentIndex(item);
     }
 
-    QString Outline() const { return Shape(Tree()->GetRootItem()); }
+    QString outline() const { return shape(tree()->rootItem()); }
 
     // The level of the deepest expanded item anywhere in the tree (0: the root).
-    int DeepestExpandedLevel() const
+    int deepestExpandedLevel() const
     {
         int deepest = 0;
-        const QAbstractItemModel* model = Tree()->model();
-        std::vector<std::pair<QModelIndex, int>> pending{{Tree()->GetRootItem(), 0}};
+        const QAbstractItemModel* model = tree()->model();
+        std::vector<std::pair<QModelIndex, int>> pending{{tree()->rootItem(), 0}};
         while (!pending.empty()) {
             const auto [item, level] = pending.back();
             pending.pop_back();
-            if (Tree()->isExpanded(item))
+            if (tree()->isExpanded(item))
                 deepest = qMax(deepest, level);
             for (int i = 0; i < model->rowCount(item); ++i)
                 pending.emplace_back(model->index(i, 0, item), level + 1);
@@ -85,39 +85,38 @@ class TestOutline : public QObject, ProgramWindow
 
     // The status bar says that expanding stopped short, once for each check; the next check
     // expects it to be said again.
-    bool SaidExpandStopped() const
+    bool saidExpandStopped() const
     {
-        const bool said = Frame()->statusBar()->currentMessage().contains(
+        const bool said = frame()->statusBar()->currentMessage().contains(
             QStringLiteral("more than %1 levels deep").arg(OutlineView::kMaxExpandLevel));
-        Frame()->statusBar()->clearMessage();
+        frame()->statusBar()->clearMessage();
         return said;
     }
 
     // The tree and the node list tell the same outline: one item per note, in order, with the
     // note's title as label, its level as depth and its icon as picture.
-    void VerifyAgree() const
+    void verifyAgree() const
     {
-        const NoteList& list = Doc()->GetNodeList();
-        QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()), unsigned(list.GetCount()));
-        QModelIndex item = Tree()->GetRootItem();
-        for (qsizetype pos = 1; pos <= list.GetCount(); ++pos) {
-            item = Tree()->FindNextItem(item);
+        const NoteList& list = doc()->nodeList();
+        QCOMPARE(tree()->countDescendants(tree()->rootItem()), unsigned(list.count()));
+        QModelIndex item = tree()->rootItem();
+        for (qsizetype pos = 1; pos <= list.count(); ++pos) {
+            item = tree()->findNextItem(item);
             QVERIFY(item.isValid());
-            QCOMPARE(Tree()->GetItemPosition(item), pos);
-            const Note* node = list.GetAt(pos);
-            QCOMPARE(item.data().toString(), node->GetTitle());
+            QCOMPARE(tree()->itemPosition(item), pos);
+            const Note* node = list.at(pos);
+            QCOMPARE(item.data().toString(), node->title());
             quint32 depth = 0;
-            for (QModelIndex up = item; up != Tree()->GetRootItem(); up = up.parent())
+            for (QModelIndex up = item; up != tree()->rootItem(); up = up.parent())
                 ++depth;
-            QCOMPARE(depth, node->GetLevel());
-            QCOMPARE(Tree()->PictureOf(item).cacheKey(),
-                     IconStripPicture(node->GetIcon()).cacheKey());
+            QCOMPARE(depth, node->level());
+            QCOMPARE(tree()->pictureOf(item).cacheKey(), iconStripPicture(node->icon()).cacheKey());
         }
     }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
     void cleanup() { app.reset(); }
 
     // --- inserting
@@ -148,46 +147,46 @@ private Q_SLOTS:
         QFETCH(int, newPos);
         QFETCH(int, level);
         ScriptedPrompter prompter;
-        prompter.catalogue = Choose(QStringLiteral("New"), 12);
-        Start();
-        Select(selected);
+        prompter.catalogue = choose(QStringLiteral("New"), 12);
+        start();
+        select(selected);
         if (selected != 0)
-            Text()->setPlainText(QStringLiteral("typed before"));
-        QVERIFY(Frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
+            text()->setPlainText(QStringLiteral("typed before"));
+        QVERIFY(frame()->triggerAction(sub ? "noteInsertSub" : "noteInsert"));
 
         QCOMPARE(prompter.catalogueRequests.size(), 1);
         QCOMPARE(prompter.catalogueRequests[0].title,
                  sub ? QStringLiteral("Insert Sub-Item") : QStringLiteral("Insert Note"));
         QVERIFY(prompter.catalogueRequests[0].insertEnabled);
-        QCOMPARE(Outline(), shape);
-        VerifyAgree();
-        const Note* added = Doc()->GetNodeList().GetAt(newPos);
-        QCOMPARE(added->GetTitle(), QStringLiteral("New"));
-        QCOMPARE(added->GetLevel(), quint32(level));
-        QCOMPARE(added->GetIcon(), 12u);
-        QVERIFY(added->GetText().isEmpty());
+        QCOMPARE(outline(), shape);
+        verifyAgree();
+        const Note* added = doc()->nodeList().at(newPos);
+        QCOMPARE(added->title(), QStringLiteral("New"));
+        QCOMPARE(added->level(), quint32(level));
+        QCOMPARE(added->icon(), 12u);
+        QVERIFY(added->text().isEmpty());
         // The new note is selected and shown; the text typed into the old one was kept.
-        QCOMPARE(Tree()->currentIndex(), ItemAt(newPos));
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(newPos));
-        QVERIFY(Text()->toPlainText().isEmpty());
-        QVERIFY(!Text()->isReadOnly());
+        QCOMPARE(tree()->currentIndex(), itemAt(newPos));
+        QCOMPARE(tree()->currentPos(), unsigned(newPos));
+        QVERIFY(text()->toPlainText().isEmpty());
+        QVERIFY(!text()->isReadOnly());
         if (selected != 0)
-            QCOMPARE(Doc()->GetNodeText(selected < newPos ? selected : selected + 1),
+            QCOMPARE(doc()->nodeText(selected < newPos ? selected : selected + 1),
                      QStringLiteral("typed before"));
-        QVERIFY(Doc()->IsModified());
+        QVERIFY(doc()->isModified());
     }
 
     void insertIntoAnEmptyDocument()
     {
         ScriptedPrompter prompter;
-        prompter.catalogue = Choose(QStringLiteral("First"), 3);
+        prompter.catalogue = choose(QStringLiteral("First"), 3);
         app = std::make_unique<Application>();
-        QVERIFY(app->InitInstance({}));
-        Frame()->triggerAction("noteInsertSub");
-        Frame()->triggerAction("noteInsertSub");
-        Frame()->triggerAction("noteInsert");
-        QCOMPARE(Outline(), QStringLiteral("First(First First)"));
-        VerifyAgree();
+        QVERIFY(app->initInstance({}));
+        frame()->triggerAction("noteInsertSub");
+        frame()->triggerAction("noteInsertSub");
+        frame()->triggerAction("noteInsert");
+        QCOMPARE(outline(), QStringLiteral("First(First First)"));
+        verifyAgree();
     }
 
     // Blank asks for a title and then an icon; only both confirmed make a note.
@@ -215,50 +214,49 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(int, iconDialogs);
         ScriptedPrompter prompter;
-        prompter.catalogue = Choose(QStringLiteral("Blank"), 5);
+        prompter.catalogue = choose(QStringLiteral("Blank"), 5);
         prompter.renameAnswers << name;
         prompter.iconAnswers << icon;
-        Start();
-        Select(5);
-        Frame()->triggerAction("noteInsert");
+        start();
+        select(5);
+        frame()->triggerAction("noteInsert");
         QCOMPARE(prompter.renameRequests, QStringList{QString()});
         QCOMPARE(prompter.iconRequests, iconDialogs);
         // The icon dialog opens on the plain note picture, not on the catalogue's row.
         QCOMPARE(prompter.iconsShown, iconDialogs ? QList<int>{0} : QList<int>{});
         if (title.isEmpty()) {
-            QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-            QVERIFY(!Doc()->IsModified());
+            QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+            QVERIFY(!doc()->isModified());
             return;
         }
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B %1 C(C1)").arg(title));
-        QCOMPARE(Doc()->GetNodeList().GetAt(6)->GetIcon(), quint32(*icon));
-        VerifyAgree();
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B %1 C(C1)").arg(title));
+        QCOMPARE(doc()->nodeList().at(6)->icon(), quint32(*icon));
+        verifyAgree();
     }
 
     // A catalogue name is a title, whatever backslashes it holds, in the tree and in the file.
     void catalogueNameWithABackslash()
     {
         ScriptedPrompter prompter;
-        prompter.catalogue = Choose(QStringLiteral("Mon\\Fri opening hours"), 4);
-        Start();
-        Select(7);
-        QVERIFY(Frame()->triggerAction("noteInsertSub"));
-        QCOMPARE(Doc()->GetNodeList().GetAt(8)->GetTitle(),
-                 QStringLiteral("Mon\\Fri opening hours"));
-        VerifyAgree();
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(ReadNotes(m_file).value(7).title, QStringLiteral("Mon\\Fri opening hours"));
+        prompter.catalogue = choose(QStringLiteral("Mon\\Fri opening hours"), 4);
+        start();
+        select(7);
+        QVERIFY(frame()->triggerAction("noteInsertSub"));
+        QCOMPARE(doc()->nodeList().at(8)->title(), QStringLiteral("Mon\\Fri opening hours"));
+        verifyAgree();
+        frame()->triggerAction("fileSave");
+        QCOMPARE(readNotes(m_file).value(7).title, QStringLiteral("Mon\\Fri opening hours"));
     }
 
     void cancelledCatalogueInsertsNothing()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(1);
-        Frame()->triggerAction("noteInsert");
+        start();
+        select(1);
+        frame()->triggerAction("noteInsert");
         QCOMPARE(prompter.catalogueRequests.size(), 1);
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
-        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(doc()->nodeList().count(), 7);
+        QVERIFY(!doc()->isModified());
     }
 
     // A note named exactly "Date" gets the date picked as its text.
@@ -278,21 +276,21 @@ private Q_SLOTS:
         QFETCH(bool, asked);
         QFETCH(bool, picked);
         ScriptedPrompter prompter;
-        prompter.catalogue = Choose(name, 9);
+        prompter.catalogue = choose(name, 9);
         const QDate first(2002, 5, 3);
         const QDate last(2002, 5, 7);
         if (picked)
             prompter.dateAnswers << std::make_pair(first, last);
-        Start();
-        Select(5);
-        Frame()->triggerAction("noteInsert");
+        start();
+        select(5);
+        frame()->triggerAction("noteInsert");
         QCOMPARE(prompter.dateRequests, asked ? 1 : 0);
-        const QString expected = asked && picked ? FormatDateRange(first, last) : QString();
-        QCOMPARE(Doc()->GetNodeText(6), expected);
-        QCOMPARE(Text()->toPlainText(), expected);
+        const QString expected = asked && picked ? formatDateRange(first, last) : QString();
+        QCOMPARE(doc()->nodeText(6), expected);
+        QCOMPARE(text()->toPlainText(), expected);
         // Selecting another note writes the shown text back, unchanged.
-        Select(1);
-        QCOMPARE(Doc()->GetNodeText(6), expected);
+        select(1);
+        QCOMPARE(doc()->nodeText(6), expected);
     }
 
     // --- deleting
@@ -320,43 +318,42 @@ private Q_SLOTS:
         QFETCH(QStringList, clipped);
         QFETCH(QString, selectedAfter);
         ScriptedPrompter prompter;
-        Start();
-        Select(selected);
-        const QPersistentModelIndex parent = ItemAt(selected).parent();
+        start();
+        select(selected);
+        const QPersistentModelIndex parent = itemAt(selected).parent();
         // What is being typed goes onto the note clipboard with the note.
-        const QString original = Doc()->GetNodeText(selected);
-        Text()->setPlainText(QStringLiteral("typed"));
-        QVERIFY(Frame()->isActionEnabled("noteDelete"));
-        QVERIFY(Frame()->triggerAction("noteDelete"));
+        const QString original = doc()->nodeText(selected);
+        text()->setPlainText(QStringLiteral("typed"));
+        QVERIFY(frame()->isActionEnabled("noteDelete"));
+        QVERIFY(frame()->triggerAction("noteDelete"));
 
         QVERIFY(prompter.messages.isEmpty()); // the warning option is off
-        QCOMPARE(Outline(), shape);
-        VerifyAgree();
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 7 - clipped.size());
+        QCOMPARE(outline(), shape);
+        verifyAgree();
+        QCOMPARE(doc()->nodeList().count(), 7 - clipped.size());
         QStringList titles;
-        for (const Note& n : Doc()->GetClipList())
-            titles << n.GetTitle();
+        for (const Note& n : doc()->clipList())
+            titles << n.title();
         QCOMPARE(titles, clipped);
-        QCOMPARE(Doc()->GetClipList().GetAt(1)->GetText(), QStringLiteral("typed"));
-        QCOMPARE(Tree()->currentIndex().data().toString(), selectedAfter);
-        QCOMPARE(Tree()->GetSelectedItem(), Tree()->currentIndex());
-        QCOMPARE(qsizetype(Tree()->GetCurrentPos()),
-                 Tree()->GetItemPosition(Tree()->currentIndex()));
-        const unsigned shownPos = Tree()->GetCurrentPos();
-        QCOMPARE(Text()->GetText(), shownPos ? Doc()->GetNodeText(shownPos) : QString());
-        QCOMPARE(NoteClipboard()->deletedParent(), QModelIndex(parent));
-        QVERIFY(Doc()->IsModified());
+        QCOMPARE(doc()->clipList().at(1)->text(), QStringLiteral("typed"));
+        QCOMPARE(tree()->currentIndex().data().toString(), selectedAfter);
+        QCOMPARE(tree()->selectedItem(), tree()->currentIndex());
+        QCOMPARE(qsizetype(tree()->currentPos()), tree()->itemPosition(tree()->currentIndex()));
+        const unsigned shownPos = tree()->currentPos();
+        QCOMPARE(text()->text(), shownPos ? doc()->nodeText(shownPos) : QString());
+        QCOMPARE(noteClipboard()->deletedParent(), QModelIndex(parent));
+        QVERIFY(doc()->isModified());
         // Undo puts the notes back where they stood, the typed text with them, and shows it.
-        QVERIFY(Edit("editUndo"));
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        VerifyAgree();
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(selected));
-        QCOMPARE(Text()->GetText(), QStringLiteral("typed"));
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        verifyAgree();
+        QCOMPARE(tree()->currentPos(), unsigned(selected));
+        QCOMPARE(text()->text(), QStringLiteral("typed"));
         // The typing was a step of its own, before the delete.
-        QVERIFY(Doc()->IsModified());
-        QVERIFY(Edit("editUndo"));
-        QCOMPARE(Text()->GetText(), original);
-        QVERIFY(!Doc()->IsModified());
+        QVERIFY(doc()->isModified());
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(text()->text(), original);
+        QVERIFY(!doc()->isModified());
     }
 
     void deleteAsksWhenTheOptionSaysSo_data()
@@ -382,55 +379,55 @@ private Q_SLOTS:
         QFETCH(std::optional<MessageAnswer>, answer);
         QFETCH(QString, question);
         QFETCH(int, left);
-        Registry::WarningOnDelete.Set(option);
+        Registry::WarningOnDelete.setValue(option);
         ScriptedPrompter prompter;
         if (answer)
             prompter.messageAnswers << *answer;
-        Start();
-        Select(selected);
-        Frame()->triggerAction("noteDelete");
+        start();
+        select(selected);
+        frame()->triggerAction("noteDelete");
         QCOMPARE(prompter.messages, question.isEmpty() ? QStringList() : QStringList{question});
         if (!question.isEmpty())
             QCOMPARE(prompter.messageStyles[0],
                      (MessageStyle{MessageButtons::YesNo, MessageIcon::Question}));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), left);
-        VerifyAgree();
+        QCOMPARE(doc()->nodeList().count(), left);
+        verifyAgree();
         // Declined: nothing changed, not even the note clipboard or the history.
         if (left == 7) {
-            QVERIFY(Doc()->GetClipList().IsEmpty());
-            QVERIFY(!NoteClipboard()->canUndo());
-            QVERIFY(!Doc()->IsModified());
+            QVERIFY(doc()->clipList().isEmpty());
+            QVERIFY(!noteClipboard()->canUndo());
+            QVERIFY(!doc()->isModified());
         }
     }
 
     void theRootCannotBeDeleted()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(0);
-        QVERIFY(!Frame()->isActionEnabled("noteDelete"));
-        Editing()->deleteSelected();
+        start();
+        select(0);
+        QVERIFY(!frame()->isActionEnabled("noteDelete"));
+        editing()->deleteSelected();
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("You cannot the root item!")});
         QCOMPARE(prompter.messageStyles[0],
                  (MessageStyle{MessageButtons::Ok, MessageIcon::Warning}));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
+        QCOMPARE(doc()->nodeList().count(), 7);
     }
 
     void deleteChildrenKeepsTheParent()
     {
-        Start();
-        Select(3); // inside what goes: the selection moves to the parent
-        Text()->setPlainText(QStringLiteral("typed"));
-        Editing()->deleteChildren(ItemAt(1));
-        QCOMPARE(Outline(), QStringLiteral("A B C(C1)"));
-        VerifyAgree();
-        QCOMPARE(Tree()->currentIndex(), ItemAt(1));
-        QCOMPARE(Tree()->GetCurrentPos(), 1u);
-        QCOMPARE(Text()->GetText(), QStringLiteral("a"));
+        start();
+        select(3); // inside what goes: the selection moves to the parent
+        text()->setPlainText(QStringLiteral("typed"));
+        editing()->deleteChildren(itemAt(1));
+        QCOMPARE(outline(), QStringLiteral("A B C(C1)"));
+        verifyAgree();
+        QCOMPARE(tree()->currentIndex(), itemAt(1));
+        QCOMPARE(tree()->currentPos(), 1u);
+        QCOMPARE(text()->text(), QStringLiteral("a"));
         // One step, undone at once.
-        QVERIFY(Edit("editUndo"));
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        VerifyAgree();
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        verifyAgree();
     }
 
     // --- renaming
@@ -462,62 +459,62 @@ private Q_SLOTS:
         QFETCH(int, selected);
         QFETCH(QString, name);
         QFETCH(QString, label);
-        Start();
-        Select(selected);
-        const QString before = ItemAt(selected).data().toString();
-        Tree()->RenameSelected(name);
-        QCOMPARE(ItemAt(selected).data().toString(), label);
-        VerifyAgree();
+        start();
+        select(selected);
+        const QString before = itemAt(selected).data().toString();
+        tree()->renameSelected(name);
+        QCOMPARE(itemAt(selected).data().toString(), label);
+        verifyAgree();
         const bool changed = label == name && selected != 0 && name != before;
-        QCOMPARE(Doc()->IsModified(), changed);
+        QCOMPARE(doc()->isModified(), changed);
         if (changed) {
-            Frame()->triggerAction("fileSave");
-            QCOMPARE(ReadNotes(m_file).value(selected - 1).title, label);
+            frame()->triggerAction("fileSave");
+            QCOMPARE(readNotes(m_file).value(selected - 1).title, label);
         }
     }
 
     // F2 (the Rename command) edits the label in place; Return keeps the new name, Escape the old.
     void renameInPlace()
     {
-        Start();
-        Select(5);
-        Tree()->setFocus();
-        QVERIFY(Frame()->isActionEnabled("noteRename"));
-        Frame()->triggerAction("noteRename");
-        auto* editor = Tree()->findChild<QLineEdit*>();
+        start();
+        select(5);
+        tree()->setFocus();
+        QVERIFY(frame()->isActionEnabled("noteRename"));
+        frame()->triggerAction("noteRename");
+        auto* editor = tree()->findChild<QLineEdit*>();
         QTRY_VERIFY(editor && editor->isVisible());
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Bee"));
         QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_COMPARE(ItemAt(5).data().toString(), QStringLiteral("Bee"));
-        QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetTitle(), QStringLiteral("Bee"));
-        QVERIFY(Doc()->IsModified());
+        QTRY_COMPARE(itemAt(5).data().toString(), QStringLiteral("Bee"));
+        QCOMPARE(doc()->nodeList().at(5)->title(), QStringLiteral("Bee"));
+        QVERIFY(doc()->isModified());
 
-        Frame()->triggerAction("noteRename");
-        QTRY_VERIFY((editor = Tree()->findChild<QLineEdit*>()) && editor->isVisible());
+        frame()->triggerAction("noteRename");
+        QTRY_VERIFY((editor = tree()->findChild<QLineEdit*>()) && editor->isVisible());
         editor->selectAll();
         QTest::keyClicks(editor, QStringLiteral("Wasp"));
         QTest::keyClick(editor, Qt::Key_Escape);
         QTRY_VERIFY(!editor || !editor->isVisible());
-        QCOMPARE(ItemAt(5).data().toString(), QStringLiteral("Bee"));
-        QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetTitle(), QStringLiteral("Bee"));
-        QVERIFY(!(ItemAt(0).flags() & Qt::ItemIsEditable));
+        QCOMPARE(itemAt(5).data().toString(), QStringLiteral("Bee"));
+        QCOMPARE(doc()->nodeList().at(5)->title(), QStringLiteral("Bee"));
+        QVERIFY(!(itemAt(0).flags() & Qt::ItemIsEditable));
     }
 
     // While a title is being typed, the Edit commands offer and do what their keys do there: they
     // work on the title's text, also from the Edit menu, and leave the note where it is.
     void editCommandsWorkOnATitleBeingTyped()
     {
-        Start();
-        QMenu* editMenu = Frame()->menuBar()->actions().value(1)->menu();
+        start();
+        QMenu* editMenu = frame()->menuBar()->actions().value(1)->menu();
         QVERIFY(editMenu);
-        Select(5);
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
-        Frame()->triggerAction("noteRename");
+        select(5);
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        frame()->triggerAction("noteRename");
         // The box the title is typed in; a closed one may linger until it is deleted.
         const auto typing = [this]() -> QLineEdit* {
-            for (QLineEdit* box : Tree()->findChildren<QLineEdit*>()) {
+            for (QLineEdit* box : tree()->findChildren<QLineEdit*>()) {
                 if (box->isVisible())
                     return box;
             }
@@ -531,68 +528,68 @@ private Q_SLOTS:
         const auto state = [this] {
             QString on;
             for (const char* id : {"editCut", "editCopy", "editPaste", "editUndo"})
-                on += Frame()->action(id)->isEnabled() ? u'1' : u'0';
+                on += frame()->action(id)->isEnabled() ? u'1' : u'0';
             return on;
         };
 
         editor->setSelection(0, 1);
-        editMenu->popup(Frame()->mapToGlobal(QPoint(0, 0)));
+        editMenu->popup(frame()->mapToGlobal(QPoint(0, 0)));
         QTRY_VERIFY(editMenu->isVisible());
         QCOMPARE(state(), QStringLiteral("1100"));
-        Frame()->action("editCut")->trigger();
+        frame()->action("editCut")->trigger();
         editMenu->close();
         QTRY_VERIFY(editor->hasFocus());
         QCOMPARE(editor->text(), QString());
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("B"));
         QCOMPARE(state(), QStringLiteral("0011"));
-        QVERIFY(Frame()->triggerAction("editPaste"));
-        QVERIFY(Frame()->triggerAction("editPaste"));
+        QVERIFY(frame()->triggerAction("editPaste"));
+        QVERIFY(frame()->triggerAction("editPaste"));
         QCOMPARE(editor->text(), QStringLiteral("BB"));
-        QVERIFY(Frame()->triggerAction("editUndo"));
+        QVERIFY(frame()->triggerAction("editUndo"));
         QVERIFY(editor->text() != QStringLiteral("BB"));
         QTest::keyClick(editor, Qt::Key_Escape);
-        QTRY_VERIFY(Tree()->hasFocus());
+        QTRY_VERIFY(tree()->hasFocus());
 
         // The menu bar taking the keyboard ends the typing; the commands are the outline's again.
-        Frame()->triggerAction("noteRename");
+        frame()->triggerAction("noteRename");
         QTRY_VERIFY((editor = typing()));
         editor->setFocus();
         QTRY_VERIFY(editor->hasFocus());
         editor->setSelection(0, 1);
-        Frame()->menuBar()->setFocus(Qt::MenuBarFocusReason);
+        frame()->menuBar()->setFocus(Qt::MenuBarFocusReason);
         QTRY_VERIFY(!typing());
         QCOMPARE(state(), QStringLiteral("1100"));
 
         // The note itself was neither cut nor moved, and no paste of notes waits.
-        QVERIFY(!NoteClipboard()->clipSource().isValid());
-        QCOMPARE(Notes(Doc()->GetNodeList()), Fixture());
+        QVERIFY(!noteClipboard()->clipSource().isValid());
+        QCOMPARE(notes(doc()->nodeList()), fixture());
     }
 
     // The toolbar's Edit button and the Edit menu show what the title's box can do as the user
     // selects and types in it, with no menu opened to bring the state up to date.
     void editCommandsFollowTheTitleAsItIsTyped()
     {
-        Start();
-        Select(5);
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
+        start();
+        select(5);
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
         QApplication::clipboard()->clear();
-        QVERIFY(Frame()->triggerAction("noteRename"));
+        QVERIFY(frame()->triggerAction("noteRename"));
         QLineEdit* editor = nullptr;
-        QTRY_VERIFY((editor = Tree()->RenameBoxWithFocus()));
+        QTRY_VERIFY((editor = tree()->renameBoxWithFocus()));
         editor->deselect();
-        QVERIFY(!Frame()->isActionEnabled("editCut"));
-        QVERIFY(!Frame()->isActionEnabled("editUndo"));
+        QVERIFY(!frame()->isActionEnabled("editCut"));
+        QVERIFY(!frame()->isActionEnabled("editUndo"));
         editor->setSelection(0, 1);
-        QVERIFY(Frame()->isActionEnabled("editCut"));
-        QVERIFY(Frame()->isActionEnabled("editCopy"));
+        QVERIFY(frame()->isActionEnabled("editCut"));
+        QVERIFY(frame()->isActionEnabled("editCopy"));
         QTest::keyClicks(editor, QStringLiteral("W"));
-        QVERIFY(!Frame()->isActionEnabled("editCopy"));
-        QVERIFY(Frame()->isActionEnabled("editUndo"));
+        QVERIFY(!frame()->isActionEnabled("editCopy"));
+        QVERIFY(frame()->isActionEnabled("editUndo"));
         QTest::keyClick(editor, Qt::Key_Escape);
-        QTRY_VERIFY(Tree()->hasFocus());
+        QTRY_VERIFY(tree()->hasFocus());
         // Back in the outline the commands are the outline's again.
-        QVERIFY(Frame()->isActionEnabled("editCopy"));
+        QVERIFY(frame()->isActionEnabled("editCopy"));
     }
 
     // --- icons
@@ -601,21 +598,21 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.iconAnswers << 2 << std::nullopt;
-        Start();
-        Select(0);
-        QVERIFY(!Frame()->isActionEnabled("noteChangeIcon"));
-        Select(5);
-        const int own = int(Doc()->GetNodeList().GetAt(5)->GetIcon());
-        QVERIFY(Frame()->triggerAction("noteChangeIcon"));
-        QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetIcon(), 2u);
-        QVERIFY(Doc()->IsModified());
-        VerifyAgree();
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(ReadNotes(m_file).value(4).icon, 2u);
+        start();
+        select(0);
+        QVERIFY(!frame()->isActionEnabled("noteChangeIcon"));
+        select(5);
+        const int own = int(doc()->nodeList().at(5)->icon());
+        QVERIFY(frame()->triggerAction("noteChangeIcon"));
+        QCOMPARE(doc()->nodeList().at(5)->icon(), 2u);
+        QVERIFY(doc()->isModified());
+        verifyAgree();
+        frame()->triggerAction("fileSave");
+        QCOMPARE(readNotes(m_file).value(4).icon, 2u);
         // Cancelled: nothing changes.
-        Frame()->triggerAction("noteChangeIcon");
-        QCOMPARE(Doc()->GetNodeList().GetAt(5)->GetIcon(), 2u);
-        QVERIFY(!Doc()->IsModified());
+        frame()->triggerAction("noteChangeIcon");
+        QCOMPARE(doc()->nodeList().at(5)->icon(), 2u);
+        QVERIFY(!doc()->isModified());
         // Each time the dialog opens on the note's picture as it then is.
         QCOMPARE(prompter.iconsShown, (QList<int>{own, 2}));
     }
@@ -623,15 +620,15 @@ private Q_SLOTS:
     // Icons a foreign file may hold: shown as nothing, never a crash, saved back as they were.
     void iconsOutsideTheStrip()
     {
-        Start({{"Neg", "", 1, 0xFFFFFFFFu}, {"Big", "", 1, 40}, {"Huge", "", 1, 100000}});
-        VerifyAgree();
-        QVERIFY(Tree()->PictureOf(ItemAt(1)).isNull());
-        Tree()->MarkItem(ItemAt(2), true);
-        QVERIFY(Tree()->PictureOf(ItemAt(2)).isNull());
-        Doc()->SetModifiedFlag();
-        Frame()->triggerAction("fileSave");
+        start({{"Neg", "", 1, 0xFFFFFFFFu}, {"Big", "", 1, 40}, {"Huge", "", 1, 100000}});
+        verifyAgree();
+        QVERIFY(tree()->pictureOf(itemAt(1)).isNull());
+        tree()->markItem(itemAt(2), true);
+        QVERIFY(tree()->pictureOf(itemAt(2)).isNull());
+        doc()->setModifiedFlag();
+        frame()->triggerAction("fileSave");
         QList<quint32> icons;
-        for (const TestNote& n : ReadNotes(m_file))
+        for (const TestNote& n : readNotes(m_file))
             icons << n.icon;
         QCOMPARE(icons, (QList<quint32>{0xFFFFFFFFu, 40, 100000}));
     }
@@ -652,54 +649,54 @@ private Q_SLOTS:
     {
         QFETCH(quint32, icon);
         QFETCH(int, grey);
-        Start({{"Cut", "", 1, icon}, {"Other", "", 1, 2}});
-        const QModelIndex item = ItemAt(1);
+        start({{"Cut", "", 1, icon}, {"Other", "", 1, 2}});
+        const QModelIndex item = itemAt(1);
         const auto picture = [](const QIcon& i, QIcon::Mode mode) {
             return i.pixmap(16, 16, mode).toImage();
         };
-        Tree()->MarkItem(item, true);
+        tree()->markItem(item, true);
         if (grey == int(icon)) {
-            QCOMPARE(Tree()->PictureOf(item).cacheKey(), IconStripPicture(icon).cacheKey());
+            QCOMPARE(tree()->pictureOf(item).cacheKey(), iconStripPicture(icon).cacheKey());
         } else {
-            QCOMPARE(picture(Tree()->PictureOf(item), QIcon::Normal),
-                     picture(IconStripPicture(grey), QIcon::Normal));
-            QCOMPARE(picture(Tree()->PictureOf(item), QIcon::Selected),
-                     picture(IconStripPicture(icon), QIcon::Normal));
+            QCOMPARE(picture(tree()->pictureOf(item), QIcon::Normal),
+                     picture(iconStripPicture(grey), QIcon::Normal));
+            QCOMPARE(picture(tree()->pictureOf(item), QIcon::Selected),
+                     picture(iconStripPicture(icon), QIcon::Normal));
         }
-        Tree()->MarkItem(item, false);
-        QCOMPARE(Tree()->PictureOf(item).cacheKey(), IconStripPicture(icon).cacheKey());
+        tree()->markItem(item, false);
+        QCOMPARE(tree()->pictureOf(item).cacheKey(), iconStripPicture(icon).cacheKey());
     }
 
     // --- expanding, the catalogue, dates in the text
 
     void expand()
     {
-        Start();
-        Tree()->setExpanded(ItemAt(1), false);
-        Tree()->setExpanded(ItemAt(2), false);
-        Select(1);
-        Frame()->triggerAction("noteExpand");
-        QVERIFY(Tree()->isExpanded(ItemAt(1)));
-        QVERIFY(!Tree()->isExpanded(ItemAt(2)));
-        Frame()->triggerAction("noteExpand");
-        QVERIFY(!Tree()->isExpanded(ItemAt(1)));
-        Frame()->triggerAction("noteExpandAll");
+        start();
+        tree()->setExpanded(itemAt(1), false);
+        tree()->setExpanded(itemAt(2), false);
+        select(1);
+        frame()->triggerAction("noteExpand");
+        QVERIFY(tree()->isExpanded(itemAt(1)));
+        QVERIFY(!tree()->isExpanded(itemAt(2)));
+        frame()->triggerAction("noteExpand");
+        QVERIFY(!tree()->isExpanded(itemAt(1)));
+        frame()->triggerAction("noteExpandAll");
         for (int pos = 0; pos <= 7; ++pos)
-            QVERIFY(Tree()->model()->rowCount(ItemAt(pos)) == 0 || Tree()->isExpanded(ItemAt(pos)));
+            QVERIFY(tree()->model()->rowCount(itemAt(pos)) == 0 || tree()->isExpanded(itemAt(pos)));
 
         // '*' is Expand all as its menu item says, whichever note is selected: from the number
         // pad, and as the desktop's keyboard mapping hands it to shortcuts (without the keypad).
         for (const Qt::KeyboardModifier keypad : {Qt::KeypadModifier, Qt::NoModifier}) {
-            Tree()->setExpanded(ItemAt(1), false);
-            Tree()->setExpanded(ItemAt(2), false);
-            Tree()->setExpanded(ItemAt(6), false);
-            Select(5); // B, no sub-notes
-            Tree()->setFocus();
-            QTRY_VERIFY(Tree()->hasFocus());
-            QTest::keyClick(Tree(), Qt::Key_Asterisk, keypad);
-            QVERIFY(Tree()->isExpanded(ItemAt(1)));
-            QVERIFY(Tree()->isExpanded(ItemAt(2)));
-            QVERIFY(Tree()->isExpanded(ItemAt(6)));
+            tree()->setExpanded(itemAt(1), false);
+            tree()->setExpanded(itemAt(2), false);
+            tree()->setExpanded(itemAt(6), false);
+            select(5); // B, no sub-notes
+            tree()->setFocus();
+            QTRY_VERIFY(tree()->hasFocus());
+            QTest::keyClick(tree(), Qt::Key_Asterisk, keypad);
+            QVERIFY(tree()->isExpanded(itemAt(1)));
+            QVERIFY(tree()->isExpanded(itemAt(2)));
+            QVERIFY(tree()->isExpanded(itemAt(6)));
         }
     }
 
@@ -712,26 +709,26 @@ private Q_SLOTS:
             notes.append({QStringLiteral("A rather long title for the note at level %1").arg(level),
                           QString(), level});
         notes.append({"Last", "", 1});
-        StartOn(m_dir.filePath(QStringLiteral("wide.nte")), notes);
-        Frame()->resize(500, 600);
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        QScrollBar* across = Tree()->horizontalScrollBar();
+        startOn(m_dir.filePath(QStringLiteral("wide.nte")), notes);
+        frame()->resize(500, 600);
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        QScrollBar* across = tree()->horizontalScrollBar();
         // The rows in sight fit: nothing to scroll.
-        QVERIFY(Frame()->triggerAction("noteCollapseAll"));
+        QVERIFY(frame()->triggerAction("noteCollapseAll"));
         QTRY_COMPARE(across->maximum(), 0);
-        Tree()->OnExpandAll();
+        tree()->onExpandAll();
         const auto titleInSight = [&](int pos) {
-            const QRect rect = Tree()->visualRect(ItemAt(pos));
+            const QRect rect = tree()->visualRect(itemAt(pos));
             const int width =
-                Tree()->fontMetrics().horizontalAdvance(ItemAt(pos).data().toString());
-            return rect.left() >= 0 && rect.left() + width < Tree()->viewport()->width();
+                tree()->fontMetrics().horizontalAdvance(itemAt(pos).data().toString());
+            return rect.left() >= 0 && rect.left() + width < tree()->viewport()->width();
         };
-        Select(40);
+        select(40);
         QTRY_VERIFY(across->maximum() > 0);
         QTRY_VERIFY(across->isVisible());
         QVERIFY(across->value() > 0);
         QVERIFY(titleInSight(40));
-        Select(41);
+        select(41);
         QTRY_VERIFY(titleInSight(41));
         QCOMPARE(across->value(), 0);
     }
@@ -746,65 +743,65 @@ private Q_SLOTS:
         QList<TestNote> notes;
         for (int i = 1; i <= kDepth; ++i)
             notes.append({QStringLiteral("d%1").arg(i), QStringLiteral("t%1").arg(i), quint32(i)});
-        Registry::AutoExpandOverview.Set(1);
-        StartOn(m_dir.filePath(QStringLiteral("deep.nte")), notes);
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        QCOMPARE(DeepestExpandedLevel(), limit - 1);
-        QVERIFY(SaidExpandStopped());
-        const QPersistentModelIndex atLimit = ItemAt(limit);
+        Registry::AutoExpandOverview.setValue(1);
+        startOn(m_dir.filePath(QStringLiteral("deep.nte")), notes);
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        QCOMPARE(deepestExpandedLevel(), limit - 1);
+        QVERIFY(saidExpandStopped());
+        const QPersistentModelIndex atLimit = itemAt(limit);
         // Laid out as a row (indented past the pane's width, so its rectangle has no width).
-        QVERIFY(Tree()->visualRect(atLimit).height() > 0);
+        QVERIFY(tree()->visualRect(atLimit).height() > 0);
 
         // Expand all, by the command and by its '*' key.
-        Tree()->setExpanded(ItemAt(1), false);
-        QVERIFY(Frame()->triggerAction("noteExpandAll"));
+        tree()->setExpanded(itemAt(1), false);
+        QVERIFY(frame()->triggerAction("noteExpandAll"));
         QCoreApplication::processEvents();
-        QCOMPARE(DeepestExpandedLevel(), limit - 1);
-        QVERIFY(SaidExpandStopped());
-        Tree()->setExpanded(ItemAt(1), false);
-        Tree()->setFocus();
-        Select(1);
-        QTest::keyClick(Tree(), Qt::Key_Asterisk);
+        QCOMPARE(deepestExpandedLevel(), limit - 1);
+        QVERIFY(saidExpandStopped());
+        tree()->setExpanded(itemAt(1), false);
+        tree()->setFocus();
+        select(1);
+        QTest::keyClick(tree(), Qt::Key_Asterisk);
         QCoreApplication::processEvents();
-        QCOMPARE(DeepestExpandedLevel(), limit - 1);
-        QVERIFY(SaidExpandStopped());
+        QCOMPARE(deepestExpandedLevel(), limit - 1);
+        QVERIFY(saidExpandStopped());
 
         // One note by hand, by the command, the keys and the item itself.
-        Tree()->setCurrentIndex(atLimit);
-        QVERIFY(Frame()->triggerAction("noteExpand"));
-        QTest::keyClick(Tree(), Qt::Key_Plus);
-        QTest::keyClick(Tree(), Qt::Key_Right);
-        Tree()->expand(atLimit);
+        tree()->setCurrentIndex(atLimit);
+        QVERIFY(frame()->triggerAction("noteExpand"));
+        QTest::keyClick(tree(), Qt::Key_Plus);
+        QTest::keyClick(tree(), Qt::Key_Right);
+        tree()->expand(atLimit);
         QCoreApplication::processEvents();
-        QVERIFY(!Tree()->isExpanded(atLimit));
-        QCOMPARE(DeepestExpandedLevel(), limit - 1);
-        QVERIFY(SaidExpandStopped());
+        QVERIFY(!tree()->isExpanded(atLimit));
+        QCOMPARE(deepestExpandedLevel(), limit - 1);
+        QVERIFY(saidExpandStopped());
 
         // The deepest note selected: its text is shown, the outline shows its ancestor at the
         // limit.
-        Tree()->SelectPosition(kDepth);
+        tree()->selectPosition(kDepth);
         QCoreApplication::processEvents();
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(kDepth));
-        QCOMPARE(Text()->GetText(), QStringLiteral("t%1").arg(kDepth));
-        QCOMPARE(DeepestExpandedLevel(), limit - 1);
-        QVERIFY(SaidExpandStopped());
+        QCOMPARE(tree()->currentPos(), unsigned(kDepth));
+        QCOMPARE(text()->text(), QStringLiteral("t%1").arg(kDepth));
+        QCOMPARE(deepestExpandedLevel(), limit - 1);
+        QVERIFY(saidExpandStopped());
 
         // A deep run pasted first among the children of an expanded note, and dropped on the root.
-        Select(limit - 10);
-        QVERIFY(NoteClipboard()->copy());
-        Select(limit - 1);
-        QVERIFY(NoteClipboard()->paste());
+        select(limit - 10);
+        QVERIFY(noteClipboard()->copy());
+        select(limit - 1);
+        QVERIFY(noteClipboard()->paste());
         QCoreApplication::processEvents();
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(limit));
-        QCOMPARE(DeepestExpandedLevel(), limit - 1);
-        NoteClipboard()->moveByDrop(ItemAt(limit), Tree()->GetRootItem());
+        QCOMPARE(tree()->currentPos(), unsigned(limit));
+        QCOMPARE(deepestExpandedLevel(), limit - 1);
+        noteClipboard()->moveByDrop(itemAt(limit), tree()->rootItem());
         QCoreApplication::processEvents();
-        QCOMPARE(Tree()->IndexAt(1).data().toString(), QStringLiteral("d%1").arg(limit - 10));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 2 * kDepth - limit + 11);
-        QVERIFY(DeepestExpandedLevel() < limit);
-        QCOMPARE(Tree()->CountDescendants(Tree()->GetRootItem()),
-                 unsigned(Doc()->GetNodeList().GetCount()));
-        QCOMPARE(Doc()->GetNodeList().GetAt(2)->GetLevel(), 2u);
+        QCOMPARE(tree()->indexAtPosition(1).data().toString(),
+                 QStringLiteral("d%1").arg(limit - 10));
+        QCOMPARE(doc()->nodeList().count(), 2 * kDepth - limit + 11);
+        QVERIFY(deepestExpandedLevel() < limit);
+        QCOMPARE(tree()->countDescendants(tree()->rootItem()), unsigned(doc()->nodeList().count()));
+        QCOMPARE(doc()->nodeList().at(2)->level(), 2u);
 
         // Thrown away with the window.
         app.reset();
@@ -813,14 +810,14 @@ private Q_SLOTS:
     void itemCatalogueOnlyBrowses()
     {
         ScriptedPrompter prompter;
-        prompter.catalogue = Choose(QStringLiteral("Ignored"), 3);
-        Start();
-        QVERIFY(Frame()->triggerAction("noteCatalogue"));
+        prompter.catalogue = choose(QStringLiteral("Ignored"), 3);
+        start();
+        QVERIFY(frame()->triggerAction("noteCatalogue"));
         QCOMPARE(prompter.catalogueRequests.size(), 1);
         QCOMPARE(prompter.catalogueRequests[0].title, QStringLiteral("Note Item Catalogue"));
         QVERIFY(!prompter.catalogueRequests[0].insertEnabled);
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
-        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(doc()->nodeList().count(), 7);
+        QVERIFY(!doc()->isModified());
     }
 
     void specifyPutsTheDateAtTheCaret()
@@ -829,112 +826,112 @@ private Q_SLOTS:
         const QDate day(2001, 3, 5);
         prompter.dateAnswers << std::make_pair(day, day) << std::make_pair(day, day.addDays(4))
                              << std::nullopt << std::make_pair(day, day);
-        Start({{"Note", "Meet on X here", 1}, {"Opening", "Library opens", 1}});
-        Select(0);
-        QVERIFY(!Frame()->isActionEnabled("datesSpecify")); // no note shown
-        QVERIFY(Frame()->isActionEnabled("datesCalendar"));
-        Select(1);
-        Tree()->setFocus();
+        start({{"Note", "Meet on X here", 1}, {"Opening", "Library opens", 1}});
+        select(0);
+        QVERIFY(!frame()->isActionEnabled("datesSpecify")); // no note shown
+        QVERIFY(frame()->isActionEnabled("datesCalendar"));
+        select(1);
+        tree()->setFocus();
         // A selection is replaced; the pane takes the focus.
-        Text()->SetSel(8, 9);
-        QVERIFY(Frame()->triggerAction("datesSpecify"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("Meet on March 5, 2001 here"));
-        QTRY_VERIFY(Text()->hasFocus());
+        text()->setSelection(8, 9);
+        QVERIFY(frame()->triggerAction("datesSpecify"));
+        QCOMPARE(text()->text(), QStringLiteral("Meet on March 5, 2001 here"));
+        QTRY_VERIFY(text()->hasFocus());
         // Without one the date goes in at the caret, apart from the word before it.
-        Text()->SetSel(4, 4);
-        Frame()->triggerAction("datesSpecify");
+        text()->setSelection(4, 4);
+        frame()->triggerAction("datesSpecify");
         const QString twice =
             QStringLiteral("Meet March 5, 2001 to March 9, 2001 on March 5, 2001 here");
-        QCOMPARE(Text()->GetText(), twice);
+        QCOMPARE(text()->text(), twice);
         // Cancelled: the text stays as it is.
-        Frame()->triggerAction("datesSpecify");
-        QCOMPARE(Text()->GetText(), twice);
-        QVERIFY(Doc()->IsModified());
+        frame()->triggerAction("datesSpecify");
+        QCOMPARE(text()->text(), twice);
+        QVERIFY(doc()->isModified());
 
         // Picked from the outline: a note just selected there gets the date before its first
         // word, apart from it.
-        Select(2);
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
-        QVERIFY(Frame()->triggerAction("datesSpecify"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("March 5, 2001 Library opens"));
-        Select(1);
-        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("March 5, 2001 Library opens"));
-        QCOMPARE(Doc()->GetNodeText(1), twice);
+        select(2);
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        QVERIFY(frame()->triggerAction("datesSpecify"));
+        QCOMPARE(text()->text(), QStringLiteral("March 5, 2001 Library opens"));
+        select(1);
+        QCOMPARE(doc()->nodeText(2), QStringLiteral("March 5, 2001 Library opens"));
+        QCOMPARE(doc()->nodeText(1), twice);
 
         // Calendar... only shows the calendar.
         prompter.dateAnswers << std::make_pair(day, day);
-        Frame()->triggerAction("datesCalendar");
+        frame()->triggerAction("datesCalendar");
         QCOMPARE(prompter.dateRequests, 5);
-        QCOMPARE(Text()->GetText(), twice);
+        QCOMPARE(text()->text(), twice);
     }
 
     // --- moving notes: Cut, Copy, Paste, Undo
 
     // The outline's Edit commands act while the outline has the keyboard focus.
-    bool Edit(const QString& id)
+    bool edit(const QString& id)
     {
-        Tree()->setFocus();
-        if (!QTest::qWaitFor([this] { return Tree()->hasFocus(); }))
+        tree()->setFocus();
+        if (!QTest::qWaitFor([this] { return tree()->hasFocus(); }))
             return false;
-        return Frame()->isActionEnabled(id) && Frame()->triggerAction(id);
+        return frame()->isActionEnabled(id) && frame()->triggerAction(id);
     }
 
     // When the document drops its notes (a failed open, a revert, closing), the pane lets go of
     // them first: drawing it afterwards reads no note that is gone.
     void theDocumentDropsItsNotesAfterThePaneLetsGo()
     {
-        Start();
-        QVERIFY(Tree()->GetModel()->GetCount() > 0);
-        Doc()->clearContents();
-        QCOMPARE(Tree()->GetModel()->GetCount(), 0);
-        QVERIFY(!Tree()->GetRootItem().isValid());
-        QCOMPARE(Tree()->GetCurrentPos(), 0u);
-        Tree()->grab();
+        start();
+        QVERIFY(tree()->outlineModel()->count() > 0);
+        doc()->clearContents();
+        QCOMPARE(tree()->outlineModel()->count(), 0);
+        QVERIFY(!tree()->rootItem().isValid());
+        QCOMPARE(tree()->currentPos(), 0u);
+        tree()->grab();
         // The next rebuild shows the document again.
-        Tree()->OnInitialUpdate();
-        QVERIFY(Tree()->GetRootItem().isValid());
-        QCOMPARE(Outline(), QString());
+        tree()->onInitialUpdate();
+        QVERIFY(tree()->rootItem().isValid());
+        QCOMPARE(outline(), QString());
     }
 
     // Whatever changes the outline, the next ask gives the position a walk in outline order
     // gives, also when asked from a slot of the model's own signal while the pane is changing.
     void positionsFollowTheTree()
     {
-        Start();
-        OutlineView* tree = Tree();
+        start();
+        OutlineView* tree = this->tree();
         const auto positionsAreWalked = [&] {
             qsizetype pos = 0;
-            for (QModelIndex item = tree->GetRootItem(); item.isValid();
-                 item = tree->FindNextItem(item)) {
-                QCOMPARE(tree->GetItemPosition(item), pos);
-                QCOMPARE(item.data().toString(), pos ? Doc()->GetNodeList().GetAt(pos)->GetTitle()
-                                                     : QStringLiteral("outline.nte"));
+            for (QModelIndex item = tree->rootItem(); item.isValid();
+                 item = tree->findNextItem(item)) {
+                QCOMPARE(tree->itemPosition(item), pos);
+                QCOMPARE(item.data().toString(),
+                         pos ? doc()->nodeList().at(pos)->title() : QStringLiteral("outline.nte"));
                 ++pos;
             }
-            QCOMPARE(pos, Doc()->GetNodeList().GetCount() + 1);
+            QCOMPARE(pos, doc()->nodeList().count() + 1);
         };
         positionsAreWalked();
         QList<qsizetype> asked;
         const QMetaObject::Connection watch =
             connect(tree->model(), &QAbstractItemModel::rowsInserted, this,
-                    [&] { asked.append(tree->GetItemPosition(tree->FindNextItem(ItemAt(1)))); });
-        Select(1);
-        QVERIFY(Edit("editCopy"));
-        Select(0);
-        QVERIFY(Edit("editPaste"));
+                    [&] { asked.append(tree->itemPosition(tree->findNextItem(itemAt(1)))); });
+        select(1);
+        QVERIFY(edit("editCopy"));
+        select(0);
+        QVERIFY(edit("editPaste"));
         disconnect(watch);
         QCOMPARE(asked, QList<qsizetype>{2});
         positionsAreWalked();
         // A move, a delete and its undo.
-        NoteClipboard()->moveByDrop(ItemAt(2), ItemAt(7));
+        noteClipboard()->moveByDrop(itemAt(2), itemAt(7));
         positionsAreWalked();
-        Select(3);
-        QVERIFY(Frame()->triggerAction("noteDelete"));
+        select(3);
+        QVERIFY(frame()->triggerAction("noteDelete"));
         positionsAreWalked();
-        QVERIFY(Edit("editUndo"));
+        QVERIFY(edit("editUndo"));
         positionsAreWalked();
-        VerifyAgree();
+        verifyAgree();
     }
 
     void cutAndPaste_data()
@@ -967,35 +964,35 @@ private Q_SLOTS:
         QFETCH(int, movedTo);
         QFETCH(int, level);
         ScriptedPrompter prompter;
-        Start();
-        const QString title = ItemAt(source).data().toString();
-        const QString text = Doc()->GetNodeText(source);
-        Select(source);
-        QVERIFY(Edit("editCut"));
-        QVERIFY(!Doc()->IsModified()); // nothing moves yet
-        QVERIFY(!NoteClipboard()->canUndo());
-        Tree()->setExpanded(ItemAt(target), targetExpanded);
-        Select(target);
-        QVERIFY(Edit("editPaste"));
+        start();
+        const QString title = itemAt(source).data().toString();
+        const QString text = doc()->nodeText(source);
+        select(source);
+        QVERIFY(edit("editCut"));
+        QVERIFY(!doc()->isModified()); // nothing moves yet
+        QVERIFY(!noteClipboard()->canUndo());
+        tree()->setExpanded(itemAt(target), targetExpanded);
+        select(target);
+        QVERIFY(edit("editPaste"));
 
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Outline(), shape);
-        VerifyAgree();
-        QCOMPARE(Doc()->GetNodeList().GetAt(movedTo)->GetTitle(), title);
-        QCOMPARE(Doc()->GetNodeList().GetAt(movedTo)->GetLevel(), quint32(level));
-        QCOMPARE(Tree()->currentIndex(), ItemAt(movedTo));
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(movedTo));
-        QCOMPARE(Text()->GetText(), text);
-        QVERIFY(Doc()->IsModified());
+        QCOMPARE(outline(), shape);
+        verifyAgree();
+        QCOMPARE(doc()->nodeList().at(movedTo)->title(), title);
+        QCOMPARE(doc()->nodeList().at(movedTo)->level(), quint32(level));
+        QCOMPARE(tree()->currentIndex(), itemAt(movedTo));
+        QCOMPARE(tree()->currentPos(), unsigned(movedTo));
+        QCOMPARE(this->text()->text(), text);
+        QVERIFY(doc()->isModified());
         // The cut note is gone: there is nothing left to paste.
-        QVERIFY(!NoteClipboard()->canPaste());
+        QVERIFY(!noteClipboard()->canPaste());
 
         // Saved and opened again, the outline has the same shape.
-        Frame()->triggerAction("fileSave");
+        frame()->triggerAction("fileSave");
         app.reset();
         app = std::make_unique<Application>();
-        QVERIFY(app->InitInstance({m_file}));
-        QCOMPARE(Outline(), shape);
+        QVERIFY(app->initInstance({m_file}));
+        QCOMPARE(outline(), shape);
     }
 
     void refusedMoves_data()
@@ -1012,40 +1009,40 @@ private Q_SLOTS:
         QFETCH(int, source);
         QFETCH(int, target);
         ScriptedPrompter prompter;
-        Start();
-        Tree()->setExpanded(ItemAt(2), false);
-        Select(source);
-        QVERIFY(Edit("editCut"));
-        Select(target);
-        QVERIFY(Edit("editPaste"));
+        start();
+        tree()->setExpanded(itemAt(2), false);
+        select(source);
+        QVERIFY(edit("editCut"));
+        select(target);
+        QVERIFY(edit("editPaste"));
         QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QVERIFY(NoteClipboard()->canPaste()); // the cut stays pending
-        QVERIFY(!Doc()->IsModified());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(noteClipboard()->canPaste()); // the cut stays pending
+        QVERIFY(!doc()->isModified());
     }
 
     void copyAndPaste()
     {
         ScriptedPrompter prompter;
-        Start();
-        Select(1);
-        Text()->setPlainText(QStringLiteral("typed into A"));
-        QVERIFY(Edit("editCopy"));
-        Doc()->SetModifiedFlag(false);
+        start();
+        select(1);
+        text()->setPlainText(QStringLiteral("typed into A"));
+        QVERIFY(edit("editCopy"));
+        doc()->setModifiedFlag(false);
         // Right after Copy a copy may go onto the note itself: collapsed, it takes the copy
         // after its sub-tree.
-        Tree()->setExpanded(ItemAt(1), false);
-        QVERIFY(Edit("editPaste"));
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) A(A1(A1a) A2) B C(C1)"));
-        VerifyAgree();
-        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("typed into A"));
-        QCOMPARE(Tree()->GetCurrentPos(), 5u);
-        QVERIFY(Doc()->IsModified());
+        tree()->setExpanded(itemAt(1), false);
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) A(A1(A1a) A2) B C(C1)"));
+        verifyAgree();
+        QCOMPARE(doc()->nodeText(5), QStringLiteral("typed into A"));
+        QCOMPARE(tree()->currentPos(), 5u);
+        QVERIFY(doc()->isModified());
         // A second Paste onto the copied note is refused.
-        Select(1);
-        QVERIFY(Edit("editPaste"));
+        select(1);
+        QVERIFY(edit("editPaste"));
         QCOMPARE(prompter.messages, QStringList{"Cannot cut and paste within one's self!"});
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 11);
+        QCOMPARE(doc()->nodeList().count(), 11);
     }
 
     // Undo takes the last change back, Redo makes it again, as often as asked: notes are never
@@ -1074,27 +1071,27 @@ private Q_SLOTS:
         QFETCH(QString, after);
         const QString before = QStringLiteral("A(A1(A1a) A2) B C(C1)");
         ScriptedPrompter prompter;
-        Start();
-        Select(source);
+        start();
+        select(source);
         if (action == QLatin1String("delete")) {
-            QVERIFY(Frame()->triggerAction("noteDelete"));
+            QVERIFY(frame()->triggerAction("noteDelete"));
         } else {
-            QVERIFY(Edit(action == QLatin1String("cut") ? "editCut" : "editCopy"));
-            Select(target);
-            QVERIFY(Edit("editPaste"));
+            QVERIFY(edit(action == QLatin1String("cut") ? "editCut" : "editCopy"));
+            select(target);
+            QVERIFY(edit("editPaste"));
         }
-        QCOMPARE(Outline(), after);
+        QCOMPARE(outline(), after);
         for (int round = 0; round < 3; ++round) {
-            QVERIFY(Edit("editUndo"));
-            QCOMPARE(Outline(), before);
-            VerifyAgree();
-            QVERIFY(!Doc()->IsModified());
-            QVERIFY(!NoteClipboard()->canUndo());
-            QVERIFY(Edit("editRedo"));
-            QCOMPARE(Outline(), after);
-            VerifyAgree();
-            QVERIFY(Doc()->IsModified());
-            QVERIFY(!NoteClipboard()->canRedo());
+            QVERIFY(edit("editUndo"));
+            QCOMPARE(outline(), before);
+            verifyAgree();
+            QVERIFY(!doc()->isModified());
+            QVERIFY(!noteClipboard()->canUndo());
+            QVERIFY(edit("editRedo"));
+            QCOMPARE(outline(), after);
+            verifyAgree();
+            QVERIFY(doc()->isModified());
+            QVERIFY(!noteClipboard()->canRedo());
         }
         QVERIFY(prompter.messages.isEmpty());
     }
@@ -1102,16 +1099,16 @@ private Q_SLOTS:
     // Undo of a pasted copy takes it away without the question Delete Note asks.
     void undoOfACopyDoesNotAsk()
     {
-        Registry::WarningOnDelete.Set(1);
+        Registry::WarningOnDelete.setValue(1);
         ScriptedPrompter prompter;
-        Start();
-        Select(5);
-        QVERIFY(Edit("editCopy"));
-        QVERIFY(Edit("editPaste"));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 8);
-        QVERIFY(Edit("editUndo"));
+        start();
+        select(5);
+        QVERIFY(edit("editCopy"));
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(doc()->nodeList().count(), 8);
+        QVERIFY(edit("editUndo"));
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
     }
 
     // After Delete Note, Paste pastes the deleted notes, a copy each time, placed as any paste
@@ -1133,35 +1130,35 @@ private Q_SLOTS:
         QFETCH(bool, undo);
         QFETCH(QString, shape);
         ScriptedPrompter prompter;
-        Start();
-        Select(2);
-        QVERIFY(Edit(cut ? "editCut" : "editCopy"));
-        Select(1);
-        QVERIFY(Frame()->triggerAction("noteDelete")); // A, and A1 with it
+        start();
+        select(2);
+        QVERIFY(edit(cut ? "editCut" : "editCopy"));
+        select(1);
+        QVERIFY(frame()->triggerAction("noteDelete")); // A, and A1 with it
         if (undo)
-            QVERIFY(Edit("editUndo"));
-        QCOMPARE(Tree()->GetModel()->GetCutNote(), qsizetype(0));
-        Select(undo ? 5 : 1); // B
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
-        QVERIFY(NoteClipboard()->canPaste());
-        QVERIFY(Frame()->isActionEnabled("editPaste"));
-        QVERIFY(Edit("editPaste"));
-        QCOMPARE(Outline(), shape);
-        VerifyAgree();
-        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
+            QVERIFY(edit("editUndo"));
+        QCOMPARE(tree()->outlineModel()->cutNote(), qsizetype(0));
+        select(undo ? 5 : 1); // B
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        QVERIFY(noteClipboard()->canPaste());
+        QVERIFY(frame()->isActionEnabled("editPaste"));
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(outline(), shape);
+        verifyAgree();
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("A"));
         // Again: one more copy.
-        const qsizetype count = Doc()->GetNodeList().GetCount();
-        QVERIFY(Frame()->isActionEnabled("editPaste"));
-        QVERIFY(Edit("editPaste"));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), count + 4);
-        VerifyAgree();
+        const qsizetype count = doc()->nodeList().count();
+        QVERIFY(frame()->isActionEnabled("editPaste"));
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(doc()->nodeList().count(), count + 4);
+        verifyAgree();
         // A drag in between moves notes but leaves the deleted ones to paste.
-        NoteClipboard()->moveByDrop(ItemAt(1), ItemAt(Doc()->GetNodeList().GetCount()));
-        Select(1);
-        QVERIFY(Edit("editPaste"));
-        QCOMPARE(Doc()->GetNodeList().GetCount(), count + 8);
-        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("A"));
+        noteClipboard()->moveByDrop(itemAt(1), itemAt(doc()->nodeList().count()));
+        select(1);
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(doc()->nodeList().count(), count + 8);
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("A"));
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -1169,59 +1166,59 @@ private Q_SLOTS:
     // change made before it, and Redo brings it again.
     void typingIsAStep()
     {
-        Start();
-        Select(5);
-        QVERIFY(Edit("editCopy"));
-        QVERIFY(Edit("editPaste"));
-        Text()->setPlainText(QStringLiteral("typed into the copy"));
-        QVERIFY(Edit("editUndo")); // the typing
-        QCOMPARE(Doc()->GetNodeText(6), QStringLiteral("b"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("b"));
-        QVERIFY(Edit("editUndo")); // the copy
-        QCOMPARE(Doc()->GetNodeList().GetCount(), 7);
-        QVERIFY(Edit("editRedo"));
-        QVERIFY(Edit("editRedo"));
-        QCOMPARE(Doc()->GetNodeText(6), QStringLiteral("typed into the copy"));
-        QCOMPARE(Tree()->GetCurrentPos(), 6u);
-        QCOMPARE(Text()->GetText(), QStringLiteral("typed into the copy"));
-        Select(7);
-        Text()->setPlainText(QStringLiteral("typed into C"));
-        QVERIFY(Frame()->triggerAction("noteDelete"));
-        QVERIFY(Edit("editUndo"));
-        QCOMPARE(Doc()->GetNodeText(7), QStringLiteral("typed into C"));
+        start();
+        select(5);
+        QVERIFY(edit("editCopy"));
+        QVERIFY(edit("editPaste"));
+        text()->setPlainText(QStringLiteral("typed into the copy"));
+        QVERIFY(edit("editUndo")); // the typing
+        QCOMPARE(doc()->nodeText(6), QStringLiteral("b"));
+        QCOMPARE(text()->text(), QStringLiteral("b"));
+        QVERIFY(edit("editUndo")); // the copy
+        QCOMPARE(doc()->nodeList().count(), 7);
+        QVERIFY(edit("editRedo"));
+        QVERIFY(edit("editRedo"));
+        QCOMPARE(doc()->nodeText(6), QStringLiteral("typed into the copy"));
+        QCOMPARE(tree()->currentPos(), 6u);
+        QCOMPARE(text()->text(), QStringLiteral("typed into the copy"));
+        select(7);
+        text()->setPlainText(QStringLiteral("typed into C"));
+        QVERIFY(frame()->triggerAction("noteDelete"));
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(doc()->nodeText(7), QStringLiteral("typed into C"));
     }
 
     void cutShowsTheGreyPicture()
     {
-        Start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}});
-        Select(1);
-        QVERIFY(Edit("editCut"));
+        start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}});
+        select(1);
+        QVERIFY(edit("editCut"));
         const auto normal = [this](const QModelIndex& item) {
-            return Tree()->PictureOf(item).pixmap(16, 16, QIcon::Normal).toImage();
+            return tree()->pictureOf(item).pixmap(16, 16, QIcon::Normal).toImage();
         };
-        QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
+        QCOMPARE(normal(itemAt(1)), iconStripPicture(31).pixmap(16, 16).toImage());
         // A cut changes nothing: there is nothing to undo, and the note stays grey until the paste.
-        QVERIFY(!Frame()->isActionEnabled("editUndo"));
-        QCOMPARE(normal(ItemAt(1)), IconStripPicture(31).pixmap(16, 16).toImage());
-        Select(2);
-        QVERIFY(Edit("editPaste"));
-        QCOMPARE(Tree()->PictureOf(ItemAt(2)).cacheKey(), IconStripPicture(12).cacheKey());
+        QVERIFY(!frame()->isActionEnabled("editUndo"));
+        QCOMPARE(normal(itemAt(1)), iconStripPicture(31).pixmap(16, 16).toImage());
+        select(2);
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(tree()->pictureOf(itemAt(2)).cacheKey(), iconStripPicture(12).cacheKey());
     }
 
     // --- dragging
 
-    QPoint Centre(int pos) const { return Tree()->visualRect(ItemAt(pos)).center(); }
+    QPoint centre(int pos) const { return tree()->visualRect(itemAt(pos)).center(); }
 
     // Whether the dragged note's picture follows the pointer.
-    bool DragPictureShown() const
+    bool dragPictureShown() const
     {
-        const auto* picture = Tree()->viewport()->findChild<QLabel*>(QStringLiteral("dragPicture"));
+        const auto* picture = tree()->viewport()->findChild<QLabel*>(QStringLiteral("dragPicture"));
         return picture && picture->isVisible();
     }
 
-    void Drag(const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton)
+    void drag(const QList<QPoint>& path, Qt::MouseButton button = Qt::LeftButton)
     {
-        QWidget* viewport = Tree()->viewport();
+        QWidget* viewport = tree()->viewport();
         QTest::mousePress(viewport, button, {}, path.first());
         for (const QPoint& at : path.mid(1))
             QTest::mouseMove(viewport, at);
@@ -1254,29 +1251,29 @@ private Q_SLOTS:
         QFETCH(QString, shape);
         QFETCH(QString, message);
         ScriptedPrompter prompter;
-        Start();
-        Tree()->setExpanded(ItemAt(5), false);
-        Tree()->setExpanded(ItemAt(6), false);
-        Tree()->setExpanded(ItemAt(6), over != QList<int>{6}); // collapsed when dropped on
-        Frame()->resize(400, 600);
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        QList<QPoint> path{Centre(source), Centre(source) + QPoint(0, 30)};
+        start();
+        tree()->setExpanded(itemAt(5), false);
+        tree()->setExpanded(itemAt(6), false);
+        tree()->setExpanded(itemAt(6), over != QList<int>{6}); // collapsed when dropped on
+        frame()->resize(400, 600);
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        QList<QPoint> path{centre(source), centre(source) + QPoint(0, 30)};
         for (int pos : over)
-            path << (pos < 0 ? QPoint(20, Tree()->viewport()->height() - 5) : Centre(pos));
+            path << (pos < 0 ? QPoint(20, tree()->viewport()->height() - 5) : centre(pos));
         if (over.isEmpty())
-            path << Centre(source) + QPoint(1, 0);
-        Drag(path);
+            path << centre(source) + QPoint(1, 0);
+        drag(path);
         QCOMPARE(prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
-        QCOMPARE(Outline(), shape);
-        VerifyAgree();
-        QVERIFY(!DragPictureShown());
-        QVERIFY(!NoteClipboard()->dropTarget().isValid());
+        QCOMPARE(outline(), shape);
+        verifyAgree();
+        QVERIFY(!dragPictureShown());
+        QVERIFY(!noteClipboard()->dropTarget().isValid());
         if (message.isEmpty()) {
-            QVERIFY(Doc()->IsModified());
+            QVERIFY(doc()->isModified());
             // Undo moves it back where it was.
-            QVERIFY(Edit("editUndo"));
-            QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+            QVERIFY(edit("editUndo"));
+            QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         }
     }
 
@@ -1284,34 +1281,34 @@ private Q_SLOTS:
     void clicksAreNotDrags()
     {
         ScriptedPrompter prompter;
-        Start();
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        Drag({Centre(5), Centre(5) + QPoint(1, 1), Centre(5) + QPoint(2, 0)});
-        Drag({Centre(5), Centre(5) + QPoint(0, 40), Centre(7)}, Qt::RightButton);
+        start();
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        drag({centre(5), centre(5) + QPoint(1, 1), centre(5) + QPoint(2, 0)});
+        drag({centre(5), centre(5) + QPoint(0, 40), centre(7)}, Qt::RightButton);
         QVERIFY(prompter.messages.isEmpty());
-        QCOMPARE(Outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
-        QVERIFY(!DragPictureShown());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(!dragPictureShown());
     }
 
     // Starting a drag gives a pending cut its picture back; the cut stays and still pastes.
     void dragClearsTheCutMark()
     {
-        Start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}, {"Third", "", 1, 2}});
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        Select(1);
-        QVERIFY(Edit("editCut"));
-        QWidget* viewport = Tree()->viewport();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, Centre(3));
-        QTest::mouseMove(viewport, Centre(3) + QPoint(0, -40));
-        QVERIFY(DragPictureShown());
-        QCOMPARE(Tree()->PictureOf(ItemAt(1)).cacheKey(), IconStripPicture(12).cacheKey());
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, Centre(3) + QPoint(0, -40));
-        QCOMPARE(Outline(), QStringLiteral("Travel Third Other")); // dropped after Travel
-        Select(3);
-        QVERIFY(Edit("editPaste"));
-        QCOMPARE(Outline(), QStringLiteral("Third Other Travel"));
+        start({{"Travel", "", 1, 12}, {"Other", "", 1, 2}, {"Third", "", 1, 2}});
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        select(1);
+        QVERIFY(edit("editCut"));
+        QWidget* viewport = tree()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre(3));
+        QTest::mouseMove(viewport, centre(3) + QPoint(0, -40));
+        QVERIFY(dragPictureShown());
+        QCOMPARE(tree()->pictureOf(itemAt(1)).cacheKey(), iconStripPicture(12).cacheKey());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(3) + QPoint(0, -40));
+        QCOMPARE(outline(), QStringLiteral("Travel Third Other")); // dropped after Travel
+        select(3);
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(outline(), QStringLiteral("Third Other Travel"));
     }
 
     // Dragging past the top or bottom of the pane scrolls it one line per move.
@@ -1320,13 +1317,13 @@ private Q_SLOTS:
         QList<TestNote> notes;
         for (int i = 1; i <= 200; ++i)
             notes.append({QStringLiteral("n%1").arg(i), QString(), 1});
-        Start(notes);
-        Frame()->resize(300, 400);
-        Frame()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Frame()));
-        QWidget* viewport = Tree()->viewport();
-        QScrollBar* bar = Tree()->verticalScrollBar();
-        QTest::mousePress(viewport, Qt::LeftButton, {}, Centre(2));
+        start(notes);
+        frame()->resize(300, 400);
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        QWidget* viewport = tree()->viewport();
+        QScrollBar* bar = tree()->verticalScrollBar();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre(2));
         const QPoint below(20, viewport->height() + 10);
         for (int i = 0; i < 5; ++i)
             QTest::mouseMove(viewport, below + QPoint(0, i));
@@ -1341,33 +1338,33 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         app = std::make_unique<Application>();
-        QVERIFY(app->InitInstance({}));
-        prompter.catalogue = Choose(QStringLiteral("Holiday details"), 12);
-        Frame()->triggerAction("noteInsert");
-        Text()->setPlainText(QStringLiteral("Pack"));
-        prompter.catalogue = Choose(QStringLiteral("Blank"), 12);
+        QVERIFY(app->initInstance({}));
+        prompter.catalogue = choose(QStringLiteral("Holiday details"), 12);
+        frame()->triggerAction("noteInsert");
+        text()->setPlainText(QStringLiteral("Pack"));
+        prompter.catalogue = choose(QStringLiteral("Blank"), 12);
         prompter.renameAnswers << QStringLiteral("Tickets");
         prompter.iconAnswers << 7;
-        Frame()->triggerAction("noteInsertSub");
-        prompter.catalogue = Choose(QStringLiteral("Date"), 9);
+        frame()->triggerAction("noteInsertSub");
+        prompter.catalogue = choose(QStringLiteral("Date"), 9);
         prompter.dateAnswers << std::make_pair(QDate(2026, 12, 30), QDate(2027, 1, 3));
-        Frame()->triggerAction("noteInsertSub");
-        prompter.catalogue = Choose(QStringLiteral("Friends"), 10);
-        Select(1);
-        Frame()->triggerAction("noteInsert");
-        Select(2);
-        Tree()->RenameSelected(QStringLiteral("Train tickets"));
+        frame()->triggerAction("noteInsertSub");
+        prompter.catalogue = choose(QStringLiteral("Friends"), 10);
+        select(1);
+        frame()->triggerAction("noteInsert");
+        select(2);
+        tree()->renameSelected(QStringLiteral("Train tickets"));
         prompter.iconAnswers << 18;
-        Frame()->triggerAction("noteChangeIcon");
-        prompter.catalogue = Choose(QStringLiteral("Jobs"), 16);
-        Frame()->triggerAction("noteInsert");
-        Frame()->triggerAction("noteDelete");
-        VerifyAgree();
+        frame()->triggerAction("noteChangeIcon");
+        prompter.catalogue = choose(QStringLiteral("Jobs"), 16);
+        frame()->triggerAction("noteInsert");
+        frame()->triggerAction("noteDelete");
+        verifyAgree();
 
         const QString target = m_dir.filePath(QStringLiteral("made.nte"));
         prompter.fileAnswers << target;
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(ReadNotes(target),
+        frame()->triggerAction("fileSave");
+        QCOMPARE(readNotes(target),
                  (QList<TestNote>{{"Holiday details", "Pack", 1, 12},
                                   {"Train tickets", "", 2, 18},
                                   {"Date", "December 30, 2026 to January 3, 2027", 3, 9},

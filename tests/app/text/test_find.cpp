@@ -25,9 +25,9 @@
 namespace {
 
 // FI1 to FI5 as stored; a missing value reads as "<none>".
-QStringList StoredFinds()
+QStringList storedFinds()
 {
-    QSettings store = Store();
+    QSettings store = ::store();
     QStringList values;
     for (int k = 1; k <= 5; ++k) {
         const QVariant value = store.value(QStringLiteral("RecentUserFinds/FI%1").arg(k));
@@ -36,12 +36,12 @@ QStringList StoredFinds()
     return values;
 }
 
-QComboBox* FindCombo(QWidget* bar)
+QComboBox* findCombo(QWidget* bar)
 {
-    return Child<QComboBox>(bar, "findField");
+    return child<QComboBox>(bar, "findField");
 }
 
-QStringList ComboItems(QComboBox* combo)
+QStringList comboItems(QComboBox* combo)
 {
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
@@ -67,11 +67,11 @@ struct BarWindow
 };
 
 // One user action in the bar, written as "verb" or "verb:argument".
-void Perform(FindBar* bar, const QString& step)
+void perform(FindBar* bar, const QString& step)
 {
     const QString verb = step.section(QLatin1Char(':'), 0, 0);
     const QString argument = step.section(QLatin1Char(':'), 1);
-    QComboBox* combo = FindCombo(bar);
+    QComboBox* combo = findCombo(bar);
     if (verb == "type") {
         QTest::keyClicks(combo->lineEdit(), argument);
     } else if (verb == "clear") {
@@ -87,7 +87,7 @@ void Perform(FindBar* bar, const QString& step)
         const QPoint at = view->visualRect(view->model()->index(argument.toInt(), 0)).center();
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     } else if (verb == "regex") {
-        Tap(Child<QCheckBox>(bar, "regexCheck"));
+        tap(child<QCheckBox>(bar, "regexCheck"));
     } else if (verb == "return") {
         QTest::keyClick(combo, Qt::Key_Return); // the combo box has the focus
     } else {
@@ -96,12 +96,12 @@ void Perform(FindBar* bar, const QString& step)
 }
 
 // Whether Previous, Next, Replace and Replace All can be pressed.
-QList<bool> Buttons(FindBar* bar)
+QList<bool> buttons(FindBar* bar)
 {
     QList<bool> enabled;
     for (const char* name :
          {"findPreviousButton", "findNextButton", "replaceButton", "replaceAllButton"})
-        enabled << Child<QPushButton>(bar, name)->isEnabled();
+        enabled << child<QPushButton>(bar, name)->isEnabled();
     return enabled;
 }
 
@@ -112,7 +112,7 @@ class TestFind : public QObject
     Q_OBJECT
 
 private slots:
-    void init() { Store().remove(QStringLiteral("RecentUserFinds")); }
+    void init() { store().remove(QStringLiteral("RecentUserFinds")); }
 
     // ---- The bar ------------------------------------------------------------------------------
 
@@ -147,7 +147,7 @@ private slots:
 
         BarWindow w;
         for (auto it = recent.crbegin(); it != recent.crend(); ++it)
-            w.text->AddRecentFind(*it);
+            w.text->addRecentFind(*it);
         SearchOptions options;
         options.matchCase = true;
         if (!recent.isEmpty())
@@ -162,15 +162,15 @@ private slots:
             w.text->setTextCursor(cursor);
         }
         w.bar->open(replaceMode);
-        QComboBox* combo = FindCombo(w.bar);
+        QComboBox* combo = findCombo(w.bar);
         QCOMPARE(combo->currentText(), shown);
-        QCOMPARE(ComboItems(combo), recent);
+        QCOMPARE(comboItems(combo), recent);
         QTRY_VERIFY(combo->lineEdit()->hasFocus());
-        QCOMPARE(Child<QWidget>(w.bar, "replaceRow")->isVisible(), replaceMode);
-        QCOMPARE(Child<QLineEdit>(w.bar, "replaceEdit")->text(), QStringLiteral("pin"));
-        QCOMPARE(Child<QCheckBox>(w.bar, "matchCaseCheck")->isChecked(), !recent.isEmpty());
+        QCOMPARE(child<QWidget>(w.bar, "replaceRow")->isVisible(), replaceMode);
+        QCOMPARE(child<QLineEdit>(w.bar, "replaceEdit")->text(), QStringLiteral("pin"));
+        QCOMPARE(child<QCheckBox>(w.bar, "matchCaseCheck")->isChecked(), !recent.isEmpty());
         // A string shown can be searched for at once.
-        QCOMPARE(Buttons(w.bar), QList<bool>(4, !shown.isEmpty()));
+        QCOMPARE(buttons(w.bar), QList<bool>(4, !shown.isEmpty()));
     }
 
     // The buttons can be pressed while the field holds a string, typed or picked from the
@@ -191,15 +191,15 @@ private slots:
         QFETCH(QStringList, steps);
         QFETCH(bool, usable);
         BarWindow w;
-        w.text->AddRecentFind(QStringLiteral("stack"));
-        w.text->AddRecentFind(QStringLiteral("hay"));
+        w.text->addRecentFind(QStringLiteral("stack"));
+        w.text->addRecentFind(QStringLiteral("hay"));
         w.bar->open(true);
-        FindCombo(w.bar)->setEditText(QString());
+        findCombo(w.bar)->setEditText(QString());
         for (const QString& step : steps)
-            Perform(w.bar, step);
-        QCOMPARE(Buttons(w.bar), QList<bool>(4, usable));
+            perform(w.bar, step);
+        QCOMPARE(buttons(w.bar), QList<bool>(4, usable));
         if (steps.last().startsWith("popup"))
-            QCOMPARE(FindCombo(w.bar)->currentText(), QStringLiteral("stack"));
+            QCOMPARE(findCombo(w.bar)->currentText(), QStringLiteral("stack"));
     }
 
     // Enter with an empty field searches nothing and keeps the string searched for before.
@@ -208,11 +208,11 @@ private slots:
         BarWindow w;
         w.text->setSearch(QStringLiteral("old"), {}, false);
         w.bar->open(false);
-        Perform(w.bar, "clear");
-        Perform(w.bar, "return");
+        perform(w.bar, "clear");
+        perform(w.bar, "return");
         QVERIFY(w.bar->isVisible());
-        QCOMPARE(w.text->GetFindString(), QStringLiteral("old"));
-        QVERIFY(w.text->GetRecentFinds().List().isEmpty());
+        QCOMPARE(w.text->findString(), QStringLiteral("old"));
+        QVERIFY(w.text->recentFinds().list().isEmpty());
     }
 
     // A regular expression that does not compile is shown with its error, and nothing can
@@ -221,41 +221,41 @@ private slots:
     {
         BarWindow w;
         w.bar->open(true);
-        Perform(w.bar, "regex");
-        Perform(w.bar, "type:(ab");
-        auto* error = Child<QLabel>(w.bar, "patternError");
+        perform(w.bar, "regex");
+        perform(w.bar, "type:(ab");
+        auto* error = child<QLabel>(w.bar, "patternError");
         const QList<bool> usable(4, true);
         const QList<bool> none(4, false);
-        Perform(w.bar, "return");
+        perform(w.bar, "return");
         QVERIFY(w.bar->isVisible()); // Return did not search for it
-        QVERIFY(w.text->GetRecentFinds().List().isEmpty());
+        QVERIFY(w.text->recentFinds().list().isEmpty());
         QVERIFY(error->isVisible());
         QVERIFY2(error->text().contains("missing closing parenthesis"), qPrintable(error->text()));
-        QCOMPARE(Buttons(w.bar), none);
-        Perform(w.bar, "type:)");
+        QCOMPARE(buttons(w.bar), none);
+        perform(w.bar, "type:)");
         QVERIFY(!error->isVisible());
-        QCOMPARE(Buttons(w.bar), usable);
-        Perform(w.bar, "type:[");
+        QCOMPARE(buttons(w.bar), usable);
+        perform(w.bar, "type:[");
         QVERIFY(error->isVisible());
-        QCOMPARE(Buttons(w.bar), none);
+        QCOMPARE(buttons(w.bar), none);
         // As a plain string it is fine.
-        Perform(w.bar, "regex");
+        perform(w.bar, "regex");
         QVERIFY(!error->isVisible());
-        QCOMPARE(Buttons(w.bar), usable);
+        QCOMPARE(buttons(w.bar), usable);
     }
 
     // The list comes from the stored strings; a search from the bar adds its string to them.
     void searchingRemembersTheString()
     {
-        Store().setValue("RecentUserFinds/FI1", "older");
+        store().setValue("RecentUserFinds/FI1", "older");
         BarWindow w;
         w.bar->open(false);
-        QCOMPARE(ComboItems(FindCombo(w.bar)), QStringList{"older"});
-        Perform(w.bar, "type:newer");
-        Perform(w.bar, "return");
-        QCOMPARE(w.text->GetRecentFinds().List(), (QStringList{"newer", "older"}));
-        QCOMPARE(ComboItems(FindCombo(w.bar)), (QStringList{"newer", "older"}));
-        QCOMPARE(StoredFinds().mid(0, 2), (QStringList{"newer", "older"}));
+        QCOMPARE(comboItems(findCombo(w.bar)), QStringList{"older"});
+        perform(w.bar, "type:newer");
+        perform(w.bar, "return");
+        QCOMPARE(w.text->recentFinds().list(), (QStringList{"newer", "older"}));
+        QCOMPARE(comboItems(findCombo(w.bar)), (QStringList{"newer", "older"}));
+        QCOMPARE(storedFinds().mid(0, 2), (QStringList{"newer", "older"}));
     }
 
     // ---- Recent search strings ----------------------------------------------------------------
@@ -264,34 +264,34 @@ private slots:
     {
         RecentFinds finds;
         for (const char* find : {"a", "b", "c", "d", "e", "f"})
-            QVERIFY(finds.Add(QString::fromLatin1(find)));
+            QVERIFY(finds.add(QString::fromLatin1(find)));
         const QStringList lastFive{"f", "e", "d", "c", "b"};
-        QCOMPARE(finds.List(), lastFive);
-        QCOMPARE(StoredFinds(), lastFive);
+        QCOMPARE(finds.list(), lastFive);
+        QCOMPARE(storedFinds(), lastFive);
 
         RecentFinds restarted;
-        restarted.Load();
-        QCOMPARE(restarted.List(), lastFive);
+        restarted.load();
+        QCOMPARE(restarted.list(), lastFive);
     }
 
     void searchedAgainMovesUpOnlyInMemory()
     {
         RecentFinds finds;
         for (const char* find : {"a", "b", "c"})
-            finds.Add(QString::fromLatin1(find));
-        QVERIFY(finds.Add(QStringLiteral("a")));
-        QCOMPARE(finds.List(), (QStringList{"a", "c", "b"}));
-        QCOMPARE(StoredFinds(), (QStringList{"c", "b", "a", "", ""}));
+            finds.add(QString::fromLatin1(find));
+        QVERIFY(finds.add(QStringLiteral("a")));
+        QCOMPARE(finds.list(), (QStringList{"a", "c", "b"}));
+        QCOMPARE(storedFinds(), (QStringList{"c", "b", "a", "", ""}));
 
         // Compared with case: "A" is another string.
-        finds.Add(QStringLiteral("A"));
-        QCOMPARE(finds.List(), (QStringList{"A", "a", "c", "b"}));
-        QCOMPARE(StoredFinds(), (QStringList{"A", "c", "b", "a", ""}));
+        finds.add(QStringLiteral("A"));
+        QCOMPARE(finds.list(), (QStringList{"A", "a", "c", "b"}));
+        QCOMPARE(storedFinds(), (QStringList{"A", "c", "b", "a", ""}));
 
         // After a restart the stored order is the one offered.
         RecentFinds restarted;
-        restarted.Load();
-        QCOMPARE(restarted.List(), (QStringList{"A", "c", "b", "a"}));
+        restarted.load();
+        QCOMPARE(restarted.list(), (QStringList{"A", "c", "b", "a"}));
     }
 
     // A string already stored as FI5 is found there and not written again, even at the head.
@@ -299,21 +299,21 @@ private slots:
     {
         RecentFinds finds;
         for (const char* find : {"a", "b", "c", "d", "e"})
-            finds.Add(QString::fromLatin1(find));
-        finds.Add(QStringLiteral("a"));
-        QCOMPARE(finds.List(), (QStringList{"a", "e", "d", "c", "b"}));
-        QCOMPARE(StoredFinds(), (QStringList{"e", "d", "c", "b", "a"}));
+            finds.add(QString::fromLatin1(find));
+        finds.add(QStringLiteral("a"));
+        QCOMPARE(finds.list(), (QStringList{"a", "e", "d", "c", "b"}));
+        QCOMPARE(storedFinds(), (QStringList{"e", "d", "c", "b", "a"}));
         // The next new string drops the last of each: "b" here, "a" there.
-        finds.Add(QStringLiteral("f"));
-        QCOMPARE(finds.List(), (QStringList{"f", "a", "e", "d", "c"}));
-        QCOMPARE(StoredFinds(), (QStringList{"f", "e", "d", "c", "b"}));
+        finds.add(QStringLiteral("f"));
+        QCOMPARE(finds.list(), (QStringList{"f", "a", "e", "d", "c"}));
+        QCOMPARE(storedFinds(), (QStringList{"f", "e", "d", "c", "b"}));
     }
 
     void loadReadsFI1ToFI5()
     {
         RecentFinds finds;
-        finds.Add(QStringLiteral("gone on loading"));
-        QSettings store = Store();
+        finds.add(QStringLiteral("gone on loading"));
+        QSettings store = ::store();
         store.setValue("RecentUserFinds/FI1", "one");
         store.setValue("RecentUserFinds/FI2", "");
         store.setValue("RecentUserFinds/FI3", "three, with a comma");
@@ -321,35 +321,35 @@ private slots:
         store.setValue("RecentUserFinds/FI5", "five");
         store.sync();
 
-        finds.Load();
-        QCOMPARE(finds.List(), (QStringList{"one", "three, with a comma", "five"}));
+        finds.load();
+        QCOMPARE(finds.list(), (QStringList{"one", "three, with a comma", "five"}));
 
         // A new string shifts the stored values, gaps included.
-        finds.Add(QStringLiteral("new"));
-        QCOMPARE(finds.List(), (QStringList{"new", "one", "three, with a comma", "five"}));
-        QCOMPARE(StoredFinds(), (QStringList{"new", "one", "", "three, with a comma", ""}));
+        finds.add(QStringLiteral("new"));
+        QCOMPARE(finds.list(), (QStringList{"new", "one", "three, with a comma", "five"}));
+        QCOMPARE(storedFinds(), (QStringList{"new", "one", "", "three, with a comma", ""}));
     }
 
     void loadKeepsEachStringOnce()
     {
-        QSettings store = Store();
+        QSettings store = ::store();
         for (int k = 1; k <= 5; ++k)
             store.setValue(QStringLiteral("RecentUserFinds/FI%1").arg(k), k % 2 ? "odd" : "even");
         RecentFinds finds;
-        finds.Load();
-        QCOMPARE(finds.List(), (QStringList{"odd", "even"}));
-        finds.Add(QStringLiteral("even"));
-        QCOMPARE(finds.List(), (QStringList{"even", "odd"}));
+        finds.load();
+        QCOMPARE(finds.list(), (QStringList{"odd", "even"}));
+        finds.add(QStringLiteral("even"));
+        QCOMPARE(finds.list(), (QStringList{"even", "odd"}));
     }
 
     void emptyStringsAreIgnored()
     {
         RecentFinds finds;
-        finds.Add(QStringLiteral("kept"));
-        QVERIFY(!finds.Add(QString()));
-        QVERIFY(!finds.Add(QStringLiteral("")));
-        QCOMPARE(finds.List(), QStringList{"kept"});
-        QCOMPARE(StoredFinds(), (QStringList{"kept", "", "", "", ""}));
+        finds.add(QStringLiteral("kept"));
+        QVERIFY(!finds.add(QString()));
+        QVERIFY(!finds.add(QStringLiteral("")));
+        QCOMPARE(finds.list(), QStringList{"kept"});
+        QCOMPARE(storedFinds(), (QStringList{"kept", "", "", "", ""}));
     }
 };
 

@@ -34,7 +34,7 @@
 namespace {
 
 // Alpha(Beta(Gamma)) Delta Epsilon, positions 1 to 5.
-QList<TestNote> Fixture()
+QList<TestNote> fixture()
 {
     return {{"Alpha", "one alpha", 1},
             {"Beta", "beta two alphabet", 2},
@@ -45,12 +45,12 @@ QList<TestNote> Fixture()
 
 // A text on which the regular expression (a+)+b makes the matcher give up: a long run of a's that
 // the nested repetition splits every way before failing. A plain a+b finds "ab" in it.
-QString TooComplexText()
+QString tooComplexText()
 {
     return QString(5000, QLatin1Char('a')) + QStringLiteral("! ab");
 }
 
-QString TooComplexMessage(const QString& title)
+QString tooComplexMessage(const QString& title)
 {
     return QStringLiteral("The pattern is too complex to search \"%1\"; simplify it.").arg(title);
 }
@@ -58,8 +58,8 @@ QString TooComplexMessage(const QString& title)
 // Every search shows its progress at once, for as long as it lives.
 struct ProgressAtOnce
 {
-    int previous = SearchProgress::SetDelayForTesting(0);
-    ~ProgressAtOnce() { SearchProgress::SetDelayForTesting(previous); }
+    int previous = SearchProgress::setDelayForTesting(0);
+    ~ProgressAtOnce() { SearchProgress::setDelayForTesting(previous); }
 };
 
 // Watches, while the program handles events, for the progress dialog of a search; when `cancel`,
@@ -69,7 +69,7 @@ class ProgressWatcher
 public:
     explicit ProgressWatcher(bool cancel) : m_cancel(cancel)
     {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Look(); });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { look(); });
         m_timer.start(0);
     }
 
@@ -77,7 +77,7 @@ public:
     bool modal = true;  // each one seen was the window's modal dialog
 
 private:
-    void Look()
+    void look()
     {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QProgressDialog*>(w);
@@ -109,36 +109,36 @@ class TestSearch : public QObject, ProgramWindow
     QTemporaryDir m_dir;
     QString m_file;
 
-    void Start(const QList<TestNote>& notes = Fixture())
+    void start(const QList<TestNote>& notes = fixture())
     {
         m_file = m_dir.filePath(QStringLiteral("search.nte"));
-        StartOn(m_file, notes);
+        startOn(m_file, notes);
     }
 
     // Where the search stands: the note shown and the selection in it, "3:6-9", or "3:title"
     // with nothing selected in the text, as a match in the title leaves it.
-    QString Where() const
+    QString where() const
     {
         int start = 0;
         int end = 0;
-        Text()->GetSel(start, end);
+        text()->getSelection(start, end);
         if (start == end)
-            return QStringLiteral("%1:title").arg(Tree()->GetCurrentPos());
-        return QStringLiteral("%1:%2-%3").arg(Tree()->GetCurrentPos()).arg(start).arg(end);
+            return QStringLiteral("%1:title").arg(tree()->currentPos());
+        return QStringLiteral("%1:%2-%3").arg(tree()->currentPos()).arg(start).arg(end);
     }
 
-    FindBar* Bar() const { return Frame()->findBar(); }
+    FindBar* bar() const { return frame()->findBar(); }
 
     // Find from the Edit menu, the bar filled in, and its Next (or Previous) pressed.
-    bool FindWithBar(const QString& find, const QString& options = QString(), bool backward = false)
+    bool findWithBar(const QString& find, const QString& options = QString(), bool backward = false)
     {
-        FindBar* bar = FillFindBar(Frame(), false, find, options);
-        return bar && PressFindBar(bar, backward ? "findPreviousButton" : "findNextButton");
+        FindBar* bar = fillFindBar(frame(), false, find, options);
+        return bar && pressFindBar(bar, backward ? "findPreviousButton" : "findNextButton");
     }
 
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
-    void init() { ClearSettings(); }
+    void init() { clearSettings(); }
     void cleanup() { app.reset(); }
 
     // Find next and Find previous go from the current match to the next (or previous) one in
@@ -235,34 +235,35 @@ private Q_SLOTS:
         QFETCH(QString, moves);
         QFETCH(QStringList, steps);
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(start);
-        QVERIFY(Frame()->isActionEnabled("editFind"));
+        this->start();
+        tree()->selectPosition(start);
+        QVERIFY(frame()->isActionEnabled("editFind"));
         QStringList where;
         for (int i = 0; i < moves.size(); ++i) {
-            const QString before = Where();
+            const QString before = this->where();
             const qsizetype messages = prompter.messages.size();
-            Frame()->statusBar()->clearMessage();
+            frame()->statusBar()->clearMessage();
             if (i == 0) {
-                if (!FindWithBar(find, options, moves.startsWith(u'p'))) {
+                if (!findWithBar(find, options, moves.startsWith(u'p'))) {
                     // The bar says what is wrong with the pattern, and searches nothing.
-                    const auto* error = Bar()->findChild<QWidget*>(QStringLiteral("patternError"));
-                    QVERIFY(error && !error->isHidden() && Where() == before);
+                    const auto* error = bar()->findChild<QWidget*>(QStringLiteral("patternError"));
+                    QVERIFY(error && !error->isHidden() && this->where() == before);
                     where << "invalid";
                     continue;
                 }
             } else
-                QVERIFY(Frame()->triggerAction(moves.at(i) == u'p' ? "findPrevious" : "findNext"));
+                QVERIFY(frame()->triggerAction(moves.at(i) == u'p' ? "findPrevious" : "findNext"));
             if (prompter.messages.size() > messages) {
                 const QString message = prompter.messages.constLast();
                 if (message == QStringLiteral("Cannot find \"%1\".").arg(find))
-                    where << (Where() == before ? "not found" : "not found, moved to " + Where());
+                    where << (this->where() == before ? "not found"
+                                                      : "not found, moved to " + this->where());
                 else
                     where << (message.contains("regular expression") ? "invalid" : message);
                 continue;
             }
-            const QString status = Frame()->statusBar()->currentMessage();
-            QString step = Where();
+            const QString status = frame()->statusBar()->currentMessage();
+            QString step = this->where();
             if (status == QStringLiteral("Passed the end of the notes; continued from the top.") ||
                 status ==
                     QStringLiteral("Passed the beginning of the notes; continued from the bottom."))
@@ -273,9 +274,9 @@ private Q_SLOTS:
         }
         QCOMPARE(where, steps);
         // The bar stays open through the matches.
-        QVERIFY(Bar()->isVisible());
+        QVERIFY(bar()->isVisible());
         // The title option is remembered for the next start; the others for this run.
-        QCOMPARE(Registry::FindInTitles.Get() != 0, options.contains("titles"));
+        QCOMPARE(Registry::FindInTitles.value() != 0, options.contains("titles"));
     }
 
     // After the user clicks or selects elsewhere in the text, Find next and Find previous go
@@ -283,20 +284,20 @@ private Q_SLOTS:
     void searchGoesOnFromWhereTheUserMovedTo()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(4);
-        QVERIFY(FindWithBar(QStringLiteral("abc")));
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        Text()->SetSel(11, 11); // inside the second match: it is behind the caret
-        QVERIFY(Frame()->triggerAction("findNext"));
-        QCOMPARE(Where(), QStringLiteral("5:0-3"));
-        Tree()->SelectPosition(4);
-        Text()->SetSel(8, 12);
-        QVERIFY(Frame()->triggerAction("findPrevious"));
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        Text()->SetSel(13, 13);
-        QVERIFY(Frame()->triggerAction("findPrevious"));
-        QCOMPARE(Where(), QStringLiteral("4:10-13"));
+        start();
+        tree()->selectPosition(4);
+        QVERIFY(findWithBar(QStringLiteral("abc")));
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        text()->setSelection(11, 11); // inside the second match: it is behind the caret
+        QVERIFY(frame()->triggerAction("findNext"));
+        QCOMPARE(where(), QStringLiteral("5:0-3"));
+        tree()->selectPosition(4);
+        text()->setSelection(8, 12);
+        QVERIFY(frame()->triggerAction("findPrevious"));
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        text()->setSelection(13, 13);
+        QVERIFY(frame()->triggerAction("findPrevious"));
+        QCOMPARE(where(), QStringLiteral("4:10-13"));
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -320,33 +321,33 @@ private Q_SLOTS:
         QFETCH(QString, find);
         QFETCH(bool, found);
         ScriptedPrompter prompter;
-        Start({{"First", "nothing", 1}, {"Second", text, 1}});
-        Tree()->SelectPosition(1);
-        QVERIFY(FindWithBar(find));
-        QCOMPARE(Tree()->GetCurrentPos(), found ? 2u : 1u);
+        start({{"First", "nothing", 1}, {"Second", text, 1}});
+        tree()->selectPosition(1);
+        QVERIFY(findWithBar(find));
+        QCOMPARE(tree()->currentPos(), found ? 2u : 1u);
         // And the pane itself, on the same note.
-        Tree()->SelectPosition(2);
-        QCOMPARE(Text()->FindNextInText(find, false), found);
+        tree()->selectPosition(2);
+        QCOMPARE(this->text()->findNextInText(find, false), found);
     }
 
     void findStartsWithTheSelectedText()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(4);
-        Text()->SetSel(6, 9);
-        Frame()->triggerAction("editFind");
-        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        start();
+        tree()->selectPosition(4);
+        text()->setSelection(6, 9);
+        frame()->triggerAction("editFind");
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
         QCOMPARE(field->currentText(), QStringLiteral("abc"));
-        QVERIFY(!Bar()->isReplaceMode());
+        QVERIFY(!bar()->isReplaceMode());
         QTest::keyClick(field->lineEdit(), Qt::Key_Return); // Enter as it is
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));         // found from the start of the note
+        QCOMPARE(where(), QStringLiteral("4:6-9"));         // found from the start of the note
         // Closed, the bar leaves the string for Find next.
         QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
-        QVERIFY(Bar()->isHidden());
-        QVERIFY(Frame()->triggerAction("findNext"));
-        QCOMPARE(Where(), QStringLiteral("4:10-13"));
-        QCOMPARE(Text()->GetRecentFinds().List(), QStringList{"abc"});
+        QVERIFY(bar()->isHidden());
+        QVERIFY(frame()->triggerAction("findNext"));
+        QCOMPARE(where(), QStringLiteral("4:10-13"));
+        QCOMPARE(text()->recentFinds().list(), QStringList{"abc"});
     }
 
     // Replace: Yes, No and Cancel one match at a time; All replaces every later match without
@@ -385,19 +386,19 @@ private Q_SLOTS:
         QFETCH(int, prompts);
         ScriptedPrompter prompter;
         prompter.replaceAnswers = answers;
-        Start({{"One", "one alpha", 1}, {"Delta", "delta abc ABC", 1}, {"Last", "abc", 1}});
-        Tree()->SelectPosition(start == 4 ? 2 : start);
-        QVERIFY(FillFindBar(Frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X")));
-        QVERIFY(Frame()->triggerAction("replaceNext"));
+        this->start({{"One", "one alpha", 1}, {"Delta", "delta abc ABC", 1}, {"Last", "abc", 1}});
+        tree()->selectPosition(start == 4 ? 2 : start);
+        QVERIFY(fillFindBar(frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X")));
+        QVERIFY(frame()->triggerAction("replaceNext"));
         for (int i = 0; i < steps; ++i)
-            QVERIFY(Frame()->triggerAction("replaceNext"));
-        Tree()->SelectPosition(1); // writes the shown text back
+            QVERIFY(frame()->triggerAction("replaceNext"));
+        tree()->selectPosition(1); // writes the shown text back
         QStringList got;
-        for (const Note& n : Doc()->GetNodeList())
-            got << n.GetText();
+        for (const Note& n : doc()->nodeList())
+            got << n.text();
         QCOMPARE(got, texts);
         QCOMPARE(prompts, answers.size() - prompter.replaceAnswers.size());
-        QCOMPARE(Doc()->IsModified(), texts != QStringList({"one alpha", "delta abc ABC", "abc"}));
+        QCOMPARE(doc()->isModified(), texts != QStringList({"one alpha", "delta abc ABC", "abc"}));
     }
 
     // All replaces every match in the notes once, from the current one to the end and then
@@ -405,39 +406,39 @@ private Q_SLOTS:
     void allGoesRoundOnce()
     {
         ScriptedPrompter prompter;
-        Start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
-        Tree()->SelectPosition(2);
-        const int steps = Doc()->GetHistory().count();
-        QVERIFY(PressFindBar(
-            FillFindBar(Frame(), true, QStringLiteral("a"), QString(), QStringLiteral("aa")),
+        start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
+        tree()->selectPosition(2);
+        const int steps = doc()->history().count();
+        QVERIFY(pressFindBar(
+            fillFindBar(frame(), true, QStringLiteral("a"), QString(), QStringLiteral("aa")),
             "replaceAllButton"));
-        QCOMPARE(Tree()->GetCurrentPos(), 2u);
-        QCOMPARE(Text()->GetText(), QStringLiteral("xaa aa"));
-        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xaa aa"));
-        QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("baanaanaa")); // each one once
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("aa"));
+        QCOMPARE(tree()->currentPos(), 2u);
+        QCOMPARE(text()->text(), QStringLiteral("xaa aa"));
+        QCOMPARE(doc()->nodeText(2), QStringLiteral("xaa aa"));
+        QCOMPARE(doc()->nodeText(3), QStringLiteral("baanaanaa")); // each one once
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("aa"));
         QCOMPARE(prompter.messages, QStringList{"6 replacements in 3 notes."});
-        QCOMPARE(Frame()->statusBar()->currentMessage(),
+        QCOMPARE(frame()->statusBar()->currentMessage(),
                  QStringLiteral("6 replacements in 3 notes."));
-        QCOMPARE(Doc()->GetHistory().count(), steps + 1);
+        QCOMPARE(doc()->history().count(), steps + 1);
         // The bar counts the notes as they are now, and again after the Undo below.
         const auto total = [this] {
-            const QString count = Bar()->countText();
+            const QString count = bar()->countText();
             return count.contains(" of ") ? count.section(' ', 2, 2) : count.section(' ', 0, 0);
         };
         QTRY_COMPARE(total(), QStringLiteral("12"));
 
         // Saved, the file holds what was replaced.
-        Frame()->triggerAction("fileSave");
-        QCOMPARE(ReadNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
+        frame()->triggerAction("fileSave");
+        QCOMPARE(readNotes(m_file).value(2).text, QStringLiteral("baanaanaa"));
 
         // One Undo takes it all back, and the count goes from the status bar with it.
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Frame()->statusBar()->currentMessage(), QString());
-        Tree()->SelectPosition(1);
-        QCOMPARE(Doc()->GetNodeText(1), QStringLiteral("a"));
-        QCOMPARE(Doc()->GetNodeText(2), QStringLiteral("xa a"));
-        QCOMPARE(Doc()->GetNodeText(3), QStringLiteral("banana"));
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(frame()->statusBar()->currentMessage(), QString());
+        tree()->selectPosition(1);
+        QCOMPARE(doc()->nodeText(1), QStringLiteral("a"));
+        QCOMPARE(doc()->nodeText(2), QStringLiteral("xa a"));
+        QCOMPARE(doc()->nodeText(3), QStringLiteral("banana"));
         QTRY_COMPARE(total(), QStringLiteral("6"));
     }
 
@@ -497,29 +498,29 @@ private Q_SLOTS:
         const QList<TestNote> notes{{"cat", "cat catalog", 1},
                                     {"Cats", "a cat, the cat", 1},
                                     {"dog", "hot-dog cat\r\n", 1}};
-        Start(notes);
-        Tree()->SelectPosition(2);
+        start(notes);
+        tree()->selectPosition(2);
         QVERIFY(
-            PressFindBar(FillFindBar(Frame(), true, find, options, replace), "replaceAllButton"));
+            pressFindBar(fillFindBar(frame(), true, find, options, replace), "replaceAllButton"));
         QCOMPARE(prompter.messages, QStringList{report});
-        Tree()->SelectPosition(1); // writes the shown text back
+        tree()->selectPosition(1); // writes the shown text back
         QStringList gotTitles;
         QStringList gotTexts;
-        for (const Note& n : Doc()->GetNodeList()) {
-            gotTitles << n.GetTitle();
-            gotTexts << n.GetText();
+        for (const Note& n : doc()->nodeList()) {
+            gotTitles << n.title();
+            gotTexts << n.text();
         }
         QCOMPARE(gotTitles, titles);
         QCOMPARE(gotTexts, texts);
-        QVERIFY(Doc()->IsModified());
+        QVERIFY(doc()->isModified());
 
-        QVERIFY(NoteClipboard()->undo());
-        Tree()->SelectPosition(1);
+        QVERIFY(noteClipboard()->undo());
+        tree()->selectPosition(1);
         for (int i = 0; i < notes.size(); ++i) {
-            QCOMPARE(Doc()->GetNodeList().GetAt(i + 1)->GetTitle(), notes[i].title);
-            QCOMPARE(Doc()->GetNodeText(i + 1), notes[i].text);
+            QCOMPARE(doc()->nodeList().at(i + 1)->title(), notes[i].title);
+            QCOMPARE(doc()->nodeText(i + 1), notes[i].text);
         }
-        QVERIFY(!Doc()->IsModified());
+        QVERIFY(!doc()->isModified());
     }
 
     // Yes on a match in a title renames the note, one step of the history like any rename.
@@ -527,18 +528,18 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.replaceAnswers << ReplaceAnswer::Replace << ReplaceAnswer::Replace;
-        Start();
-        Tree()->SelectPosition(1);
-        QVERIFY(FillFindBar(Frame(), true, QStringLiteral("Delta"), QStringLiteral("titles,case"),
+        start();
+        tree()->selectPosition(1);
+        QVERIFY(fillFindBar(frame(), true, QStringLiteral("Delta"), QStringLiteral("titles,case"),
                             QStringLiteral("Omega")));
-        QVERIFY(Frame()->triggerAction("replaceNext"));
-        QCOMPARE(Tree()->GetCurrentPos(), 4u);
-        QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Omega"));
-        QCOMPARE(Tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
-        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC")); // case matters
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Doc()->GetNodeList().GetAt(4)->GetTitle(), QStringLiteral("Delta"));
-        QVERIFY(!Doc()->IsModified());
+        QVERIFY(frame()->triggerAction("replaceNext"));
+        QCOMPARE(tree()->currentPos(), 4u);
+        QCOMPARE(doc()->nodeList().at(4)->title(), QStringLiteral("Omega"));
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta abc ABC")); // case matters
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(doc()->nodeList().at(4)->title(), QStringLiteral("Delta"));
+        QVERIFY(!doc()->isModified());
     }
 
     // Typing in the shown note is searched and replaced in place.
@@ -546,14 +547,14 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.replaceAnswers << ReplaceAnswer::Replace;
-        Start({{"Only", "text", 1}});
-        Tree()->SelectPosition(1);
-        Text()->setPlainText(QStringLiteral("brand new"));
+        start({{"Only", "text", 1}});
+        tree()->selectPosition(1);
+        text()->setPlainText(QStringLiteral("brand new"));
         QVERIFY(
-            FillFindBar(Frame(), true, QStringLiteral("new"), QString(), QStringLiteral("old")));
-        QVERIFY(Frame()->triggerAction("replaceNext"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("brand old"));
-        QVERIFY(Doc()->IsModified());
+            fillFindBar(frame(), true, QStringLiteral("new"), QString(), QStringLiteral("old")));
+        QVERIFY(frame()->triggerAction("replaceNext"));
+        QCOMPARE(text()->text(), QStringLiteral("brand old"));
+        QVERIFY(doc()->isModified());
     }
 
     // Without a string, Find next and Replace next open the bar (Replace next with its replace
@@ -561,15 +562,15 @@ private Q_SLOTS:
     void nextWithoutAStringOpensTheBar()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(0);
-        QVERIFY(Frame()->triggerAction("findNext"));
-        QVERIFY(Bar()->isVisible());
-        QVERIFY(!Bar()->isReplaceMode());
-        Bar()->close();
-        QVERIFY(Frame()->triggerAction("replaceNext"));
-        QVERIFY(Bar()->isVisible());
-        QVERIFY(Bar()->isReplaceMode());
+        start();
+        tree()->selectPosition(0);
+        QVERIFY(frame()->triggerAction("findNext"));
+        QVERIFY(bar()->isVisible());
+        QVERIFY(!bar()->isReplaceMode());
+        bar()->close();
+        QVERIFY(frame()->triggerAction("replaceNext"));
+        QVERIFY(bar()->isVisible());
+        QVERIFY(bar()->isReplaceMode());
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -590,44 +591,44 @@ private Q_SLOTS:
         QFETCH(bool, byKey);
         ScriptedPrompter prompter;
         prompter.replaceAnswers << ReplaceAnswer::Replace;
-        Start();
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        Tree()->SelectPosition(0);
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
+        start();
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        tree()->selectPosition(0);
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
         const char* id = replace ? "editReplace" : "editFind";
-        QVERIFY(Frame()->isActionEnabled(id));
+        QVERIFY(frame()->isActionEnabled(id));
         if (byKey) {
-            QTest::keyClick(Tree(), replace ? Qt::Key_H : Qt::Key_F, Qt::ControlModifier);
+            QTest::keyClick(tree(), replace ? Qt::Key_H : Qt::Key_F, Qt::ControlModifier);
         } else {
-            QAction* item = Frame()->action(id);
+            QAction* item = frame()->action(id);
             QVERIFY(item->isEnabled());
             item->trigger();
         }
-        QVERIFY(Bar()->isVisible());
-        QCOMPARE(Bar()->isReplaceMode(), replace);
-        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QVERIFY(bar()->isVisible());
+        QCOMPARE(bar()->isReplaceMode(), replace);
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClicks(field->lineEdit(), QStringLiteral("abc"));
         if (replace) {
-            auto* with = Bar()->findChild<QLineEdit*>(QStringLiteral("replaceEdit"));
+            auto* with = bar()->findChild<QLineEdit*>(QStringLiteral("replaceEdit"));
             with->setText(QStringLiteral("X"));
-            QVERIFY(Frame()->triggerAction("replaceNext"));
+            QVERIFY(frame()->triggerAction("replaceNext"));
         } else {
             QTest::keyClick(field->lineEdit(), Qt::Key_Return);
         }
         QVERIFY(field->hasFocus()); // the bar keeps it
         QVERIFY(prompter.messages.isEmpty());
         if (replace) {
-            QCOMPARE(Tree()->GetCurrentPos(), 4u);
-            QCOMPARE(Text()->GetText(), QStringLiteral("delta X ABC"));
-            QVERIFY(Doc()->IsModified());
+            QCOMPARE(tree()->currentPos(), 4u);
+            QCOMPARE(text()->text(), QStringLiteral("delta X ABC"));
+            QVERIFY(doc()->isModified());
         } else {
-            QCOMPARE(Where(), QStringLiteral("4:6-9"));
+            QCOMPARE(where(), QStringLiteral("4:6-9"));
         }
         // The status bar has nothing to tell: the search did not go round.
-        QVERIFY(Frame()->statusBar()->currentMessage().isEmpty());
+        QVERIFY(frame()->statusBar()->currentMessage().isEmpty());
     }
 
     // A regular expression whose matcher gives up on a note is not taken as "no match": the
@@ -650,43 +651,43 @@ private Q_SLOTS:
         QFETCH(int, start);
         QFETCH(QString, command);
         const QList<TestNote> notes{
-            {"First", "xab", 1}, {"Heavy", TooComplexText(), 1}, {"Later", "ab", 1}};
+            {"First", "xab", 1}, {"Heavy", tooComplexText(), 1}, {"Later", "ab", 1}};
         ScriptedPrompter prompter;
         const QString pattern = QStringLiteral("(a+)+b");
         const bool replacing = command == "replace" || command == "all";
         prompter.replaceAnswers << (command == "all" ? ReplaceAnswer::ReplaceAll
                                                      : ReplaceAnswer::Replace)
                                 << ReplaceAnswer::Replace;
-        Start(notes);
-        Tree()->SelectPosition(start);
-        const int steps = Doc()->GetHistory().count();
+        this->start(notes);
+        tree()->selectPosition(start);
+        const int steps = doc()->history().count();
         if (replacing) {
-            QVERIFY(FillFindBar(Frame(), true, pattern, "regex", "X"));
-            QVERIFY(Frame()->triggerAction("replaceNext"));
+            QVERIFY(fillFindBar(frame(), true, pattern, "regex", "X"));
+            QVERIFY(frame()->triggerAction("replaceNext"));
         } else {
-            QVERIFY(FindWithBar(pattern, "regex", command == "previous"));
+            QVERIFY(findWithBar(pattern, "regex", command == "previous"));
         }
         if (start == 1) {
             // The first note's own match comes before the heavy note; the search goes on from it.
             if (command == "replace") {
-                QCOMPARE(Text()->GetText(), QStringLiteral("xX")); // answered Yes
-                QVERIFY(Frame()->triggerAction("replaceNext"));
+                QCOMPARE(text()->text(), QStringLiteral("xX")); // answered Yes
+                QVERIFY(frame()->triggerAction("replaceNext"));
             } else {
-                QCOMPARE(Where(), QStringLiteral("1:1-3"));
+                QCOMPARE(where(), QStringLiteral("1:1-3"));
             }
             if (command == "next")
-                QVERIFY(Frame()->triggerAction("findNext"));
+                QVERIFY(frame()->triggerAction("findNext"));
         }
-        QCOMPARE(prompter.messages, QStringList{TooComplexMessage(QStringLiteral("Heavy"))});
-        QVERIFY(Frame()->statusBar()->currentMessage().isEmpty());
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(start));
+        QCOMPARE(prompter.messages, QStringList{tooComplexMessage(QStringLiteral("Heavy"))});
+        QVERIFY(frame()->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(tree()->currentPos(), unsigned(start));
         const bool yes = command == "replace";
-        Tree()->SelectPosition(3); // writes the shown text back
-        QCOMPARE(Doc()->GetNodeText(1), yes ? QStringLiteral("xX") : notes[0].text);
-        QCOMPARE(Doc()->GetNodeText(2), notes[1].text);
-        QCOMPARE(Doc()->GetNodeText(3), notes[2].text);
-        QCOMPARE(Doc()->GetHistory().count(), yes ? steps + 1 : steps);
-        QCOMPARE(Doc()->IsModified(), yes);
+        tree()->selectPosition(3); // writes the shown text back
+        QCOMPARE(doc()->nodeText(1), yes ? QStringLiteral("xX") : notes[0].text);
+        QCOMPARE(doc()->nodeText(2), notes[1].text);
+        QCOMPARE(doc()->nodeText(3), notes[2].text);
+        QCOMPARE(doc()->history().count(), yes ? steps + 1 : steps);
+        QCOMPARE(doc()->isModified(), yes);
     }
 
     // A search that takes long shows its progress in a modal dialog with Cancel, and still
@@ -700,7 +701,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message"); // what the search ends by saying, if anything
         // 200 notes, "needle" in the first and the last, the one 150 too complex for (a+)+b;
         // the search starts at note 100 (Replace All at the first note).
-        const QString heavy = TooComplexMessage(QStringLiteral("Note 150"));
+        const QString heavy = tooComplexMessage(QStringLiteral("Note 150"));
         QTest::newRow("Find next") << "next"
                                    << "needle" << false << "";
         QTest::newRow("Find next, cancelled") << "next"
@@ -731,7 +732,7 @@ private Q_SLOTS:
             notes.append({QStringLiteral("Note %1").arg(k), QStringLiteral("text %1").arg(k), 1});
         // Far apart, so that each search goes through many notes first.
         notes[0].text = "the needle first";
-        notes[149].text = TooComplexText();
+        notes[149].text = tooComplexText();
         notes[199].text = "the needle last";
         const QString options = find.contains('|') ? "regex" : "";
         // Records whether a progress dialog was still shown when a message was.
@@ -747,19 +748,19 @@ private Q_SLOTS:
             }
         } prompter;
         prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
-        Start(notes);
+        start(notes);
         const int start = command == "all" ? 1 : 100;
-        Tree()->SelectPosition(start);
-        const int steps = Doc()->GetHistory().count();
+        tree()->selectPosition(start);
+        const int steps = doc()->history().count();
 
-        FindBar* bar = FillFindBar(Frame(), command == "all", find, options, "pin");
+        FindBar* bar = fillFindBar(frame(), command == "all", find, options, "pin");
         QVERIFY(bar);
         const ProgressWatcher watcher(cancel);
         if (command == "all")
-            QVERIFY(Frame()->triggerAction("replaceNext"));
+            QVERIFY(frame()->triggerAction("replaceNext"));
         else
             QVERIFY(
-                PressFindBar(bar, command == "previous" ? "findPreviousButton" : "findNextButton"));
+                pressFindBar(bar, command == "previous" ? "findPreviousButton" : "findNextButton"));
         QCOMPARE(watcher.labels.size(), 1);
         QVERIFY2(watcher.labels[0].contains(find), qPrintable(watcher.labels[0]));
         QVERIFY(watcher.modal);
@@ -771,17 +772,17 @@ private Q_SLOTS:
 
         const bool replaced = command == "all" && !cancel && message.startsWith("2 ");
         if (command == "all") {
-            QCOMPARE(Tree()->GetCurrentPos(), 1u);
-            Tree()->SelectPosition(2); // writes the shown text back
+            QCOMPARE(tree()->currentPos(), 1u);
+            tree()->selectPosition(2); // writes the shown text back
         } else if (!cancel && message.isEmpty()) {
-            QCOMPARE(Where(), QStringLiteral("200:4-10"));
+            QCOMPARE(where(), QStringLiteral("200:4-10"));
         } else {
-            QCOMPARE(Where(), QStringLiteral("100:title"));
+            QCOMPARE(where(), QStringLiteral("100:title"));
         }
-        QCOMPARE(Doc()->GetNodeText(1), replaced ? "the pin first" : "the needle first");
-        QCOMPARE(Doc()->GetNodeText(200), replaced ? "the pin last" : "the needle last");
-        QCOMPARE(Doc()->GetHistory().count(), replaced ? steps + 1 : steps);
-        QCOMPARE(Doc()->IsModified(), replaced);
+        QCOMPARE(doc()->nodeText(1), replaced ? "the pin first" : "the needle first");
+        QCOMPARE(doc()->nodeText(200), replaced ? "the pin last" : "the needle last");
+        QCOMPARE(doc()->history().count(), replaced ? steps + 1 : steps);
+        QCOMPARE(doc()->isModified(), replaced);
     }
 
     // Replace next replaces only when the bar was last opened with its replace row.
@@ -789,13 +790,13 @@ private Q_SLOTS:
     {
         ScriptedPrompter prompter;
         prompter.replaceAnswers << ReplaceAnswer::Replace;
-        Start();
-        Tree()->SelectPosition(1);
-        QVERIFY(FindWithBar(QStringLiteral("abc"))); // the find row only
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        QVERIFY(Frame()->triggerAction("replaceNext"));
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC"));
+        start();
+        tree()->selectPosition(1);
+        QVERIFY(findWithBar(QStringLiteral("abc"))); // the find row only
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        QVERIFY(frame()->triggerAction("replaceNext"));
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta abc ABC"));
     }
 
     // --- the find bar itself
@@ -806,15 +807,15 @@ private Q_SLOTS:
     void barStaysOpenThroughTheMatches()
     {
         ScriptedPrompter prompter;
-        Start();
-        Frame()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Frame()));
-        Tree()->SelectPosition(1);
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
-        QTest::keyClick(Tree(), Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(Bar()->isVisible());
-        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        start();
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        tree()->selectPosition(1);
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        QTest::keyClick(tree(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar()->isVisible());
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
         QCOMPARE(field->currentText(), QStringLiteral("abc"));
@@ -827,28 +828,28 @@ private Q_SLOTS:
             // To the widget with the focus, as the keyboard sends them.
             QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
             QVERIFY(field->hasFocus());
-            QVERIFY(Bar()->isVisible());
-            where << Where();
+            QVERIFY(bar()->isVisible());
+            where << this->where();
         }
         QCOMPARE(where, (QStringList{"4:6-9", "4:10-13", "5:0-3", "4:10-13", "4:6-9", "4:10-13"}));
         QVERIFY(prompter.messages.isEmpty());
 
         // Escape in the outline keeps its own meaning: the bar stays.
-        Tree()->setFocus();
-        QTRY_VERIFY(Tree()->hasFocus());
-        QTest::keyClick(Tree(), Qt::Key_Escape);
-        QVERIFY(Bar()->isVisible());
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        QTest::keyClick(tree(), Qt::Key_Escape);
+        QVERIFY(bar()->isVisible());
         // In the bar, it closes the bar, and the highlights go with it.
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        QVERIFY(Bar()->isHidden());
-        QVERIFY(Text()->extraSelections().isEmpty());
+        QVERIFY(bar()->isHidden());
+        QVERIFY(text()->extraSelections().isEmpty());
         // The focus goes back where it was when the bar opened: the outline here.
-        QTRY_VERIFY(Tree()->hasFocus());
+        QTRY_VERIFY(tree()->hasFocus());
         // Find next goes on with the string.
-        QVERIFY(Frame()->triggerAction("findNext"));
-        QCOMPARE(Where(), QStringLiteral("5:0-3"));
+        QVERIFY(frame()->triggerAction("findNext"));
+        QCOMPARE(this->where(), QStringLiteral("5:0-3"));
     }
 
     // Every match in the shown note's text is highlighted, as the text stands, and the bar says
@@ -857,13 +858,13 @@ private Q_SLOTS:
     void highlightsAndCount()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(4); // "delta abc ABC"; "abc abcd" follows
-        FindBar* bar = FillFindBar(Frame(), false, QStringLiteral("abc"));
+        start();
+        tree()->selectPosition(4); // "delta abc ABC"; "abc abcd" follows
+        FindBar* bar = fillFindBar(frame(), false, QStringLiteral("abc"));
         QVERIFY(bar);
         const auto highlights = [this] {
             QStringList got;
-            for (const QTextEdit::ExtraSelection& s : Text()->extraSelections())
+            for (const QTextEdit::ExtraSelection& s : text()->extraSelections())
                 got << QStringLiteral("%1-%2")
                            .arg(s.cursor.selectionStart())
                            .arg(s.cursor.selectionEnd());
@@ -873,10 +874,10 @@ private Q_SLOTS:
         QCOMPARE(highlights(), (QStringList{"6-9", "10-13"}));
         QStringList counts;
         for (int i = 0; i < 4; ++i) {
-            QVERIFY(PressFindBar(bar, "findNextButton"));
+            QVERIFY(pressFindBar(bar, "findNextButton"));
             QTRY_VERIFY(!bar->countText().isEmpty());
             QCoreApplication::processEvents();
-            counts << Where() + " " + bar->countText();
+            counts << where() + " " + bar->countText();
         }
         QCOMPARE(counts,
                  (QStringList{"4:6-9 1 of 4", "4:10-13 2 of 4", "5:0-3 3 of 4", "5:4-7 4 of 4"}));
@@ -900,8 +901,8 @@ private Q_SLOTS:
         // Typing in the note counts at once, before it is stored.
         bar->findChild<QCheckBox*>(QStringLiteral("matchCaseCheck"))->setChecked(false);
         field->setEditText(QStringLiteral("abc"));
-        Text()->SetSel(0, 0);
-        Text()->ReplaceSel(QStringLiteral("abc "), true);
+        text()->setSelection(0, 0);
+        text()->replaceSelection(QStringLiteral("abc "), true);
         QTRY_COMPARE(bar->countText(), QStringLiteral("5 matches"));
         QCOMPARE(highlights(), (QStringList{"0-3", "4-7", "8-11"}));
         QVERIFY(prompter.messages.isEmpty());
@@ -918,9 +919,9 @@ private Q_SLOTS:
             notes.append({QStringLiteral("N%1").arg(k), filler + QStringLiteral(" pin"), 1});
         notes.last().text += QStringLiteral(" pin pine");
         ScriptedPrompter prompter;
-        Start(notes);
-        Tree()->SelectPosition(1);
-        FindBar* bar = FillFindBar(Frame(), false, QStringLiteral("pi"));
+        start(notes);
+        tree()->selectPosition(1);
+        FindBar* bar = fillFindBar(frame(), false, QStringLiteral("pi"));
         QVERIFY(bar);
         for (int i = 0; i < 50 && !bar->isCounting(); ++i)
             QCoreApplication::processEvents();
@@ -932,8 +933,8 @@ private Q_SLOTS:
         QCOMPARE(field->currentText(), QStringLiteral("pine"));
         QTRY_VERIFY_WITH_TIMEOUT(!bar->isCounting(), 20000);
         QCOMPARE(bar->countText(), QStringLiteral("1 match"));
-        QVERIFY(PressFindBar(bar, "findNextButton"));
-        QCOMPARE(Tree()->GetCurrentPos(), unsigned(notes.size()));
+        QVERIFY(pressFindBar(bar, "findNextButton"));
+        QCOMPARE(tree()->currentPos(), unsigned(notes.size()));
         QTRY_COMPARE(bar->countText(), QStringLiteral("1 of 1"));
     }
 
@@ -942,41 +943,41 @@ private Q_SLOTS:
     void thisNoteScope()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(4);
+        start();
+        tree()->selectPosition(4);
         FindBar* bar =
-            FillFindBar(Frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
+            fillFindBar(frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
         QVERIFY(bar);
         bar->findChild<QComboBox*>(QStringLiteral("scopeCombo"))->setCurrentIndex(1);
         QTRY_COMPARE(bar->countText(), QStringLiteral("2 matches"));
         QStringList where;
         for (int i = 0; i < 3; ++i) {
-            Frame()->statusBar()->clearMessage();
-            QVERIFY(PressFindBar(bar, "findNextButton"));
+            frame()->statusBar()->clearMessage();
+            QVERIFY(pressFindBar(bar, "findNextButton"));
             QCoreApplication::processEvents();
-            where << Where() + " " + bar->countText() + " " +
-                         Frame()->statusBar()->currentMessage();
+            where << this->where() + " " + bar->countText() + " " +
+                         frame()->statusBar()->currentMessage();
         }
         QCOMPARE(where,
                  (QStringList{"4:6-9 1 of 2 ", "4:10-13 2 of 2 ",
                               "4:6-9 1 of 2 Passed the end of the note; continued from the top."}));
-        QVERIFY(PressFindBar(bar, "findPreviousButton"));
-        QCOMPARE(Where(), QStringLiteral("4:10-13"));
+        QVERIFY(pressFindBar(bar, "findPreviousButton"));
+        QCOMPARE(this->where(), QStringLiteral("4:10-13"));
 
-        const int steps = Doc()->GetHistory().count();
-        QVERIFY(PressFindBar(bar, "replaceAllButton"));
+        const int steps = doc()->history().count();
+        QVERIFY(pressFindBar(bar, "replaceAllButton"));
         QCOMPARE(prompter.messages, QStringList{"2 replacements in 1 note."});
-        QCOMPARE(Text()->GetText(), QStringLiteral("delta X X"));
-        QCOMPARE(Doc()->GetNodeText(5), QStringLiteral("abc abcd"));
-        QCOMPARE(Doc()->GetHistory().count(), steps + 1);
-        QVERIFY(NoteClipboard()->undo());
-        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta abc ABC"));
+        QCOMPARE(text()->text(), QStringLiteral("delta X X"));
+        QCOMPARE(doc()->nodeText(5), QStringLiteral("abc abcd"));
+        QCOMPARE(doc()->history().count(), steps + 1);
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta abc ABC"));
 
         // Found nowhere in the note, though elsewhere: said so, nothing moves.
         bar->findChild<QComboBox*>(QStringLiteral("findField"))->setEditText("alpha");
-        QVERIFY(PressFindBar(bar, "findNextButton"));
+        QVERIFY(pressFindBar(bar, "findNextButton"));
         QCOMPARE(prompter.messages.constLast(), QStringLiteral("Cannot find \"alpha\"."));
-        QCOMPARE(Tree()->GetCurrentPos(), 4u);
+        QCOMPARE(tree()->currentPos(), 4u);
     }
 
     // Ctrl+H shows the replace row. Replace replaces the match selected and selects the next
@@ -985,32 +986,32 @@ private Q_SLOTS:
     void replaceRow()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(1);
+        start();
+        tree()->selectPosition(1);
         FindBar* bar =
-            FillFindBar(Frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
+            fillFindBar(frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
         QVERIFY(bar);
         QVERIFY(bar->findChild<QWidget*>(QStringLiteral("replaceRow"))->isVisible());
-        const int steps = Doc()->GetHistory().count();
-        QVERIFY(PressFindBar(bar, "replaceButton")); // finds only
-        QCOMPARE(Where(), QStringLiteral("4:6-9"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("delta abc ABC"));
-        QVERIFY(PressFindBar(bar, "replaceButton"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("delta X ABC"));
-        QCOMPARE(Where(), QStringLiteral("4:8-11"));
-        Text()->SetSel(0, 0); // elsewhere: the next Replace only finds
-        QVERIFY(PressFindBar(bar, "replaceButton"));
-        QCOMPARE(Text()->GetText(), QStringLiteral("delta X ABC"));
-        QCOMPARE(Where(), QStringLiteral("4:8-11"));
+        const int steps = doc()->history().count();
+        QVERIFY(pressFindBar(bar, "replaceButton")); // finds only
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        QCOMPARE(text()->text(), QStringLiteral("delta abc ABC"));
+        QVERIFY(pressFindBar(bar, "replaceButton"));
+        QCOMPARE(text()->text(), QStringLiteral("delta X ABC"));
+        QCOMPARE(where(), QStringLiteral("4:8-11"));
+        text()->setSelection(0, 0); // elsewhere: the next Replace only finds
+        QVERIFY(pressFindBar(bar, "replaceButton"));
+        QCOMPARE(text()->text(), QStringLiteral("delta X ABC"));
+        QCOMPARE(where(), QStringLiteral("4:8-11"));
         auto* with = bar->findChild<QLineEdit*>(QStringLiteral("replaceEdit"));
         QTest::keyClick(with, Qt::Key_Return);
-        QCOMPARE(Where(), QStringLiteral("5:0-3"));
-        QCOMPARE(Doc()->GetNodeText(4), QStringLiteral("delta X X"));
+        QCOMPARE(where(), QStringLiteral("5:0-3"));
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta X X"));
         QVERIFY(prompter.messages.isEmpty());
         QVERIFY(prompter.replaceAnswers.isEmpty()); // never asked
-        QCOMPARE(Doc()->GetHistory().count(), steps + 2);
+        QCOMPARE(doc()->history().count(), steps + 2);
         // Ctrl+F shows the find row alone.
-        QVERIFY(Frame()->triggerAction("editFind"));
+        QVERIFY(frame()->triggerAction("editFind"));
         QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("replaceRow"))->isVisible());
     }
 
@@ -1019,11 +1020,11 @@ private Q_SLOTS:
     void recentFindsInTheField()
     {
         ScriptedPrompter prompter;
-        Start();
-        Tree()->SelectPosition(1);
+        start();
+        tree()->selectPosition(1);
         for (const char* find : {"one", "two", "abc", "delta", "gamma", "beta", "abc"})
-            QVERIFY(FindWithBar(QString::fromLatin1(find)));
-        auto* field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+            QVERIFY(findWithBar(QString::fromLatin1(find)));
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
         QStringList items;
         for (int i = 0; i < field->count(); ++i)
             items << field->itemText(i);
@@ -1033,18 +1034,18 @@ private Q_SLOTS:
 
         app.reset();
         app = std::make_unique<Application>();
-        QVERIFY(app->InitInstance({m_file}));
-        Tree()->SelectPosition(1);
-        QVERIFY(Frame()->triggerAction("editFind"));
-        field = Bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QVERIFY(app->initInstance({m_file}));
+        tree()->selectPosition(1);
+        QVERIFY(frame()->triggerAction("editFind"));
+        field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
         items.clear();
         for (int i = 0; i < field->count(); ++i)
             items << field->itemText(i);
         QCOMPARE(QSet<QString>(items.begin(), items.end()),
                  QSet<QString>(recent.begin(), recent.end()));
         field->setCurrentIndex(items.indexOf("delta"));
-        QVERIFY(PressFindBar(Bar(), "findNextButton"));
-        QCOMPARE(Where(), QStringLiteral("4:0-5"));
+        QVERIFY(pressFindBar(bar(), "findNextButton"));
+        QCOMPARE(where(), QStringLiteral("4:0-5"));
     }
 };
 

@@ -30,16 +30,16 @@
 namespace {
 
 // "start-end" of the pane's selection.
-QString Sel(const NoteTextEdit& edit)
+QString sel(const NoteTextEdit& edit)
 {
     int start = -1;
     int end = -1;
-    edit.GetSel(start, end);
+    edit.getSelection(start, end);
     return QStringLiteral("%1-%2").arg(start).arg(end);
 }
 
 // Puts the caret at a widget position, as a click would.
-void PlaceCaret(NoteTextEdit& edit, int position)
+void placeCaret(NoteTextEdit& edit, int position)
 {
     QTextCursor cursor = edit.textCursor();
     cursor.setPosition(position);
@@ -47,7 +47,7 @@ void PlaceCaret(NoteTextEdit& edit, int position)
 }
 
 // Shows the widget's window, makes it the active one and gives the widget the keyboard focus.
-void GiveFocus(QWidget* widget)
+void giveFocus(QWidget* widget)
 {
     QWidget* window = widget->window();
     window->show();
@@ -64,10 +64,10 @@ class ReplaceScript : public ScriptedPrompter
 public:
     explicit ReplaceScript(const NoteTextEdit& edit) : m_edit(edit) {}
 
-    ReplaceAnswer AskReplace() override
+    ReplaceAnswer askReplace() override
     {
-        asked << Sel(m_edit) + QLatin1Char(' ') + m_edit.GetSelectedText();
-        return ScriptedPrompter::AskReplace();
+        asked << sel(m_edit) + QLatin1Char(' ') + m_edit.selectedNoteText();
+        return ScriptedPrompter::askReplace();
     }
 
     QStringList asked;
@@ -85,7 +85,7 @@ public:
     explicit Panes(const QStringList& texts = {})
     {
         for (qsizetype i = 0; i < texts.size(); ++i) {
-            doc.InsertNode(QStringLiteral("doc\\N%1").arg(i + 1), i, i + 1, texts.at(i), 0, 2);
+            doc.insertNode(QStringLiteral("doc\\N%1").arg(i + 1), i, i + 1, texts.at(i), 0, 2);
         }
         auto* layout = new QVBoxLayout(&window);
         outline = new OutlineView(&window);
@@ -99,9 +99,9 @@ public:
     }
 
     // What the outline does when the selection moves to note `pos` (0: the root).
-    void Select(qsizetype pos)
+    void select(qsizetype pos)
     {
-        doc.SetShownNote(m_current);
+        doc.setShownNote(m_current);
         view->showNote(pos);
         m_current = pos;
     }
@@ -145,67 +145,67 @@ private Q_SLOTS:
     {
         QFETCH(QString, text);
         NoteTextEdit edit;
-        edit.SetWindowText(text);
-        QCOMPARE(edit.GetWindowText(), text);
-        QCOMPARE(edit.GetWindowTextLength(), int(text.size()));
+        edit.setNoteText(text);
+        QCOMPARE(edit.noteText(), text);
+        QCOMPARE(edit.noteTextLength(), int(text.size()));
 
         // Every offset that is not inside a CR LF lands where it says.
         for (int k = 0; k <= text.size(); ++k) {
             if (k > 0 && k < text.size() && text.at(k - 1) == u'\r' && text.at(k) == u'\n')
                 continue;
-            edit.SetSel(k, -1);
-            QCOMPARE(Sel(edit), QStringLiteral("%1-%2").arg(k).arg(text.size()));
-            QCOMPARE(edit.GetSelectedText(), text.mid(k));
-            edit.SetSel(0, k);
-            QCOMPARE(edit.GetSelectedText(), text.left(k));
+            edit.setSelection(k, -1);
+            QCOMPARE(sel(edit), QStringLiteral("%1-%2").arg(k).arg(text.size()));
+            QCOMPARE(edit.selectedNoteText(), text.mid(k));
+            edit.setSelection(0, k);
+            QCOMPARE(edit.selectedNoteText(), text.left(k));
         }
     }
 
     void offsetsCountCrLfAndCodeUnits()
     {
         NoteTextEdit edit;
-        edit.SetWindowText(QString::fromUtf16(u"\U0001F600b\r\ncd\r\n\r\ne"));
+        edit.setNoteText(QString::fromUtf16(u"\U0001F600b\r\ncd\r\n\r\ne"));
         // The caret the user puts at the start of the second line is after the CR LF.
-        PlaceCaret(edit, 4);
-        QCOMPARE(Sel(edit), QStringLiteral("5-5"));
-        PlaceCaret(edit, 8);
-        QCOMPARE(Sel(edit), QStringLiteral("11-11"));
+        placeCaret(edit, 4);
+        QCOMPARE(sel(edit), QStringLiteral("5-5"));
+        placeCaret(edit, 8);
+        QCOMPARE(sel(edit), QStringLiteral("11-11"));
 
-        edit.SetSel(5, 7);
-        QCOMPARE(edit.GetSelectedText(), QStringLiteral("cd"));
+        edit.setSelection(5, 7);
+        QCOMPARE(edit.selectedNoteText(), QStringLiteral("cd"));
         QCOMPARE(edit.textCursor().selectedText(), QStringLiteral("cd"));
-        edit.SetSel(2, 5);
-        QCOMPARE(edit.GetSelectedText(), QStringLiteral("b\r\n"));
+        edit.setSelection(2, 5);
+        QCOMPARE(edit.selectedNoteText(), QStringLiteral("b\r\n"));
         // Between CR and LF is before the break; past the end is the end.
-        edit.SetSel(4, 99);
-        QCOMPARE(Sel(edit), QStringLiteral("3-12"));
+        edit.setSelection(4, 99);
+        QCOMPARE(sel(edit), QStringLiteral("3-12"));
         // The caret goes to the end given second.
-        edit.SetSel(7, 5);
+        edit.setSelection(7, 5);
         QCOMPARE(edit.textCursor().position(), 4);
-        QCOMPARE(Sel(edit), QStringLiteral("5-7"));
-        edit.SetSel(-1, 0);
-        QCOMPARE(Sel(edit), QStringLiteral("5-5"));
+        QCOMPARE(sel(edit), QStringLiteral("5-7"));
+        edit.setSelection(-1, 0);
+        QCOMPARE(sel(edit), QStringLiteral("5-5"));
     }
 
     void typedBreaksAreCrLfAndOldBreaksStay()
     {
         NoteTextEdit edit;
-        GiveFocus(&edit);
-        edit.SetWindowText(QStringLiteral("a\nb\r\nc\rd"));
+        giveFocus(&edit);
+        edit.setNoteText(QStringLiteral("a\nb\r\nc\rd"));
         // After "b": type, and break the line as the user does.
-        PlaceCaret(edit, 3);
+        placeCaret(edit, 3);
         QTest::keyClicks(&edit, QStringLiteral("X"));
         QTest::keyClick(&edit, Qt::Key_Return);
         QTest::keyClick(&edit, Qt::Key_Return, Qt::ShiftModifier);
-        QCOMPARE(edit.GetWindowText(), QStringLiteral("a\nbX\r\n\r\n\r\nc\rd"));
+        QCOMPARE(edit.noteText(), QStringLiteral("a\nbX\r\n\r\n\r\nc\rd"));
         // Deleting a lone break takes just that one character.
-        PlaceCaret(edit, 2);
+        placeCaret(edit, 2);
         QTest::keyClick(&edit, Qt::Key_Backspace);
-        QCOMPARE(edit.GetWindowText(), QStringLiteral("abX\r\n\r\n\r\nc\rd"));
-        QCOMPARE(Sel(edit), QStringLiteral("1-1"));
+        QCOMPARE(edit.noteText(), QStringLiteral("abX\r\n\r\n\r\nc\rd"));
+        QCOMPARE(sel(edit), QStringLiteral("1-1"));
         // Offsets after the edit still count the kept lone CR as one.
-        edit.SetSel(11, 12);
-        QCOMPARE(edit.GetSelectedText(), QStringLiteral("d"));
+        edit.setSelection(11, 12);
+        QCOMPARE(edit.selectedNoteText(), QStringLiteral("d"));
     }
 
     void replaceSel_data()
@@ -218,31 +218,31 @@ private Q_SLOTS:
     {
         QFETCH(bool, canUndo);
         NoteTextEdit edit;
-        GiveFocus(&edit);
-        edit.SetWindowText(QStringLiteral("one\ntwo three"));
-        QVERIFY(!edit.CanUndo());
-        edit.SetSel(4, 7);
+        giveFocus(&edit);
+        edit.setNoteText(QStringLiteral("one\ntwo three"));
+        QVERIFY(!edit.isUndoAvailable());
+        edit.setSelection(4, 7);
         QTest::keyClicks(&edit, QStringLiteral("2"));
-        QCOMPARE(edit.GetWindowText(), QStringLiteral("one\n2 three"));
-        QVERIFY(edit.CanUndo());
+        QCOMPARE(edit.noteText(), QStringLiteral("one\n2 three"));
+        QVERIFY(edit.isUndoAvailable());
 
-        edit.SetSel(6, 11);
-        edit.ReplaceSel(QStringLiteral("3\n4\r\n"), canUndo);
-        QCOMPARE(edit.GetWindowText(), QStringLiteral("one\n2 3\n4\r\n"));
-        QCOMPARE(Sel(edit), QStringLiteral("11-11"));
+        edit.setSelection(6, 11);
+        edit.replaceSelection(QStringLiteral("3\n4\r\n"), canUndo);
+        QCOMPARE(edit.noteText(), QStringLiteral("one\n2 3\n4\r\n"));
+        QCOMPARE(sel(edit), QStringLiteral("11-11"));
         // No selection: inserted at the caret.
-        edit.SetSel(0, 0);
-        edit.ReplaceSel(QStringLiteral("0 "), canUndo);
-        QCOMPARE(edit.GetWindowText(), QStringLiteral("0 one\n2 3\n4\r\n"));
+        edit.setSelection(0, 0);
+        edit.replaceSelection(QStringLiteral("0 "), canUndo);
+        QCOMPARE(edit.noteText(), QStringLiteral("0 one\n2 3\n4\r\n"));
 
-        QCOMPARE(edit.CanUndo(), canUndo);
+        QCOMPARE(edit.isUndoAvailable(), canUndo);
         if (canUndo) {
-            while (edit.CanUndo())
-                edit.Undo();
-            QCOMPARE(edit.GetWindowText(), QStringLiteral("one\ntwo three"));
+            while (edit.isUndoAvailable())
+                edit.undoIfAvailable();
+            QCOMPARE(edit.noteText(), QStringLiteral("one\ntwo three"));
         } else {
-            edit.Undo();
-            QCOMPARE(edit.GetWindowText(), QStringLiteral("0 one\n2 3\n4\r\n"));
+            edit.undoIfAvailable();
+            QCOMPARE(edit.noteText(), QStringLiteral("0 one\n2 3\n4\r\n"));
         }
     }
 
@@ -251,69 +251,69 @@ private Q_SLOTS:
     void rootAfterNoteStoresTextThenLocksThePane()
     {
         Panes p({QStringLiteral("first"), QStringLiteral("second")});
-        GiveFocus(p.view);
-        p.Select(1);
-        QCOMPARE(p.view->GetText(), QStringLiteral("first"));
+        giveFocus(p.view);
+        p.select(1);
+        QCOMPARE(p.view->text(), QStringLiteral("first"));
         QVERIFY(!p.view->isReadOnly());
         p.view->moveCursor(QTextCursor::End);
         QTest::keyClicks(p.view, QStringLiteral(" edit"));
 
-        p.Select(0);
-        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("first edit"));
-        QVERIFY(p.view->GetText().isEmpty());
+        p.select(0);
+        QCOMPARE(p.doc.nodeText(1), QStringLiteral("first edit"));
+        QVERIFY(p.view->text().isEmpty());
         QVERIFY(p.view->isReadOnly());
-        p.doc.SetModifiedFlag(false);
+        p.doc.setModifiedFlag(false);
         QTest::keyClicks(p.view, QStringLiteral("typed"));
         QTest::keyClick(p.view, Qt::Key_Return);
-        QVERIFY(p.view->GetText().isEmpty());
-        QVERIFY(!p.doc.IsModified());
+        QVERIFY(p.view->text().isEmpty());
+        QVERIFY(!p.doc.isModified());
 
         // Nothing is written into a note for the root, and the next note is editable.
-        p.Select(2);
-        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("first edit"));
-        QCOMPARE(p.view->GetText(), QStringLiteral("second"));
+        p.select(2);
+        QCOMPARE(p.doc.nodeText(1), QStringLiteral("first edit"));
+        QCOMPARE(p.view->text(), QStringLiteral("second"));
         QVERIFY(!p.view->isReadOnly());
         QTest::keyClicks(p.view, QStringLiteral(">"));
-        QCOMPARE(p.view->GetText(), QStringLiteral(">second"));
+        QCOMPARE(p.view->text(), QStringLiteral(">second"));
     }
 
     void textIsWrittenBackEvenUnchanged()
     {
         Panes p({QStringLiteral("shown"), QStringLiteral("next")});
-        p.Select(1);
+        p.select(1);
         // Changed behind the pane's back: leaving the note puts the pane's text back.
-        p.doc.SetNodeText(1, QStringLiteral("elsewhere"));
-        p.Select(2);
-        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("shown"));
-        QCOMPARE(p.doc.GetNodeText(2), QStringLiteral("next"));
-        QVERIFY(!p.doc.IsModified());
+        p.doc.setNodeText(1, QStringLiteral("elsewhere"));
+        p.select(2);
+        QCOMPARE(p.doc.nodeText(1), QStringLiteral("shown"));
+        QCOMPARE(p.doc.nodeText(2), QStringLiteral("next"));
+        QVERIFY(!p.doc.isModified());
     }
 
     void deviceNoteKeepsItsBytes()
     {
         const QString note = QStringLiteral("list:\ra\nb\r\r\nc\r\n");
         Panes p({note, QString()});
-        GiveFocus(p.view);
-        p.Select(1);
-        p.Select(2);
-        QCOMPARE(p.doc.GetNodeText(1), note);
+        giveFocus(p.view);
+        p.select(1);
+        p.select(2);
+        QCOMPARE(p.doc.nodeText(1), note);
 
-        p.Select(1);
+        p.select(1);
         p.view->moveCursor(QTextCursor::End);
         QTest::keyClicks(p.view, QStringLiteral("d"));
         QTest::keyClick(p.view, Qt::Key_Return);
-        p.Select(2);
-        QCOMPARE(p.doc.GetNodeText(1), note + QStringLiteral("d\r\n"));
+        p.select(2);
+        QCOMPARE(p.doc.nodeText(1), note + QStringLiteral("d\r\n"));
     }
 
     void refreshWritesNothing()
     {
         Panes p({QStringLiteral("note")});
-        p.Select(1);
-        p.view->SetWindowText(QStringLiteral("in the pane"));
+        p.select(1);
+        p.view->setNoteText(QStringLiteral("in the pane"));
         Q_EMIT p.doc.notesReset();
-        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("note"));
-        QCOMPARE(p.view->GetText(), QStringLiteral("in the pane"));
+        QCOMPARE(p.doc.nodeText(1), QStringLiteral("note"));
+        QCOMPARE(p.view->text(), QStringLiteral("in the pane"));
         QVERIFY(!p.view->isReadOnly());
     }
 
@@ -330,20 +330,20 @@ private Q_SLOTS:
         NoteTextView view;
         if (documentGone) {
             auto doc = std::make_unique<NoteDocument>();
-            doc->InsertNode(QStringLiteral("doc\\N1"), 0, 1, QStringLiteral("note"), 0, 2);
+            doc->insertNode(QStringLiteral("doc\\N1"), 0, 1, QStringLiteral("note"), 0, 2);
             view.setNoteDocument(doc.get());
             view.showNote(1);
             doc.reset();
             QCOMPARE(view.noteDocument(), nullptr);
         }
-        view.SetWindowText(QStringLiteral("kept"));
+        view.setNoteText(QStringLiteral("kept"));
         view.showNote(0);
         view.showNote(1);
-        QCOMPARE(view.GetText(), QStringLiteral("kept"));
+        QCOMPARE(view.text(), QStringLiteral("kept"));
         QVERIFY(!view.isReadOnly());
         // Typing marks no document modified.
         QTest::keyClicks(&view, QStringLiteral("x"));
-        QVERIFY(view.GetText().contains(QLatin1Char('x')));
+        QVERIFY(view.text().contains(QLatin1Char('x')));
     }
 
     // --- the modified flag
@@ -361,16 +361,16 @@ private Q_SLOTS:
     {
         QFETCH(QString, edit);
         Panes p({QStringLiteral("abc"), QStringLiteral("def")});
-        GiveFocus(p.view);
+        giveFocus(p.view);
         QApplication::clipboard()->setText(QStringLiteral("clip"));
-        p.Select(1);
-        QVERIFY(!p.doc.IsModified());
+        p.select(1);
+        QVERIFY(!p.doc.isModified());
         if (edit == QLatin1String("undo")) {
             QTest::keyClicks(p.view, QStringLiteral("x"));
-            p.doc.SetModifiedFlag(false);
+            p.doc.setModifiedFlag(false);
         }
-        const QString before = p.view->GetText();
-        p.view->SetSel(1, 2);
+        const QString before = p.view->text();
+        p.view->setSelection(1, 2);
 
         ScriptedPrompter prompter;
         prompter.replaceAnswers = {ReplaceAnswer::Replace};
@@ -385,16 +385,16 @@ private Q_SLOTS:
             p.view->runEditCommand(EditCommand::Undo);
         else
             QVERIFY(
-                p.view->ReplaceNextInText(QStringLiteral("c"), true, QStringLiteral("C"), atEnd));
-        QVERIFY(p.view->GetText() != before);
-        QVERIFY(p.doc.IsModified());
+                p.view->replaceNextInText(QStringLiteral("c"), true, QStringLiteral("C"), atEnd));
+        QVERIFY(p.view->text() != before);
+        QVERIFY(p.doc.isModified());
 
         // Showing another note or the root is not an edit.
-        p.doc.SetModifiedFlag(false);
-        p.Select(2);
-        p.Select(0);
-        p.Select(1);
-        QVERIFY(!p.doc.IsModified());
+        p.doc.setModifiedFlag(false);
+        p.select(2);
+        p.select(0);
+        p.select(1);
+        QVERIFY(!p.doc.isModified());
     }
 
     // --- search primitives
@@ -440,20 +440,20 @@ private Q_SLOTS:
         QFETCH(bool, matchCase);
         QFETCH(QStringList, matches);
         Panes p({text});
-        p.Select(1);
+        p.select(1);
         QStringList found;
-        while (p.view->FindNextInText(find, matchCase)) {
-            found << Sel(*p.view);
-            QVERIFY(p.view->GetSelectedText().compare(find, matchCase ? Qt::CaseSensitive
-                                                                      : Qt::CaseInsensitive) == 0);
+        while (p.view->findNextInText(find, matchCase)) {
+            found << sel(*p.view);
+            QVERIFY(p.view->selectedNoteText().compare(find, matchCase ? Qt::CaseSensitive
+                                                                       : Qt::CaseInsensitive) == 0);
             QVERIFY(found.size() <= matches.size());
         }
         QCOMPARE(found, matches);
         // Not found: the selection stays, and so does the search.
-        const QString last = Sel(*p.view);
-        QVERIFY(!p.view->FindNextInText(find, matchCase));
-        QCOMPARE(Sel(*p.view), last);
-        QCOMPARE(p.view->GetText(), text);
+        const QString last = sel(*p.view);
+        QVERIFY(!p.view->findNextInText(find, matchCase));
+        QCOMPARE(sel(*p.view), last);
+        QCOMPARE(p.view->text(), text);
     }
 
     void replaceNext_data()
@@ -518,28 +518,28 @@ private Q_SLOTS:
         QFETCH(QStringList, asked);
         QFETCH(QString, atEnd);
         Panes p({text});
-        p.Select(1);
+        p.select(1);
         ReplaceScript prompter(*p.view);
         prompter.replaceAnswers = answers;
         QString ends;
         bool end = false;
-        while (p.view->ReplaceNextInText(find, false, replace, end)) {
+        while (p.view->replaceNextInText(find, false, replace, end)) {
             ends += end ? u'1' : u'0';
             QVERIFY(ends.size() <= atEnd.size());
         }
-        QCOMPARE(p.view->GetText(), result);
+        QCOMPARE(p.view->text(), result);
         QCOMPARE(prompter.asked, asked);
         QCOMPARE(ends, atEnd);
         // Nothing left to find: atEnd is not touched.
         end = true;
-        QVERIFY(!p.view->ReplaceNextInText(find, false, replace, end));
+        QVERIFY(!p.view->replaceNextInText(find, false, replace, end));
         QVERIFY(end);
         QCOMPARE(prompter.asked.size(), asked.size());
 
         // The note gets the result when it is left, and the pane's Undo cannot take it back.
-        QVERIFY(!p.view->CanUndo());
-        p.Select(0);
-        QCOMPARE(p.doc.GetNodeText(1), result);
+        QVERIFY(!p.view->isUndoAvailable());
+        p.select(0);
+        QCOMPARE(p.doc.nodeText(1), result);
     }
 
     void replaceAllHoldsUntilCleared()
@@ -548,43 +548,43 @@ private Q_SLOTS:
         ReplaceScript prompter(*p.view);
         prompter.replaceAnswers = {ReplaceAnswer::ReplaceAll, ReplaceAnswer::Replace};
         bool atEnd = false;
-        p.Select(1);
-        QVERIFY(!p.view->IsReplaceAll());
-        while (p.view->ReplaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd)) {
+        p.select(1);
+        QVERIFY(!p.view->isReplaceAll());
+        while (p.view->replaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd)) {
         }
-        QVERIFY(p.view->IsReplaceAll());
-        p.Select(2);
-        QVERIFY(p.view->ReplaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd));
+        QVERIFY(p.view->isReplaceAll());
+        p.select(2);
+        QVERIFY(p.view->replaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd));
         QVERIFY(atEnd);
         QCOMPARE(prompter.asked.size(), 1);
 
         // The next Replace command starts asking again.
-        p.view->SetReplaceAll(false);
-        p.Select(3);
-        QVERIFY(p.view->ReplaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd));
+        p.view->setReplaceAll(false);
+        p.select(3);
+        QVERIFY(p.view->replaceNextInText(QStringLiteral("X"), true, QStringLiteral("-"), atEnd));
         QCOMPARE(prompter.asked.size(), 2);
-        p.Select(0);
-        QCOMPARE(p.doc.GetNodeText(1), QStringLiteral("-1-"));
-        QCOMPARE(p.doc.GetNodeText(2), QStringLiteral("2-"));
-        QCOMPARE(p.doc.GetNodeText(3), QStringLiteral("-3"));
+        p.select(0);
+        QCOMPARE(p.doc.nodeText(1), QStringLiteral("-1-"));
+        QCOMPARE(p.doc.nodeText(2), QStringLiteral("2-"));
+        QCOMPARE(p.doc.nodeText(3), QStringLiteral("-3"));
     }
 
     void searchSeesTheTextAsItWasWhenReset()
     {
         Panes p({QStringLiteral("a b")});
-        GiveFocus(p.view);
-        p.Select(1);
-        QVERIFY(p.view->FindNextInText(QStringLiteral("a"), true));
+        giveFocus(p.view);
+        p.select(1);
+        QVERIFY(p.view->findNextInText(QStringLiteral("a"), true));
         p.view->moveCursor(QTextCursor::End);
         QTest::keyClicks(p.view, QStringLiteral(" c"));
-        QVERIFY(!p.view->FindNextInText(QStringLiteral("c"), true));
-        p.view->ResetSearch();
-        QVERIFY(p.view->FindNextInText(QStringLiteral("c"), true));
-        QCOMPARE(Sel(*p.view), QStringLiteral("4-5"));
+        QVERIFY(!p.view->findNextInText(QStringLiteral("c"), true));
+        p.view->resetSearch();
+        QVERIFY(p.view->findNextInText(QStringLiteral("c"), true));
+        QCOMPARE(sel(*p.view), QStringLiteral("4-5"));
         // Showing the note again starts over too.
-        p.Select(1);
-        QVERIFY(p.view->FindNextInText(QStringLiteral("a"), true));
-        QCOMPARE(Sel(*p.view), QStringLiteral("0-1"));
+        p.select(1);
+        QVERIFY(p.view->findNextInText(QStringLiteral("a"), true));
+        QCOMPARE(sel(*p.view), QStringLiteral("0-1"));
     }
 
     void textNotFound_data()
@@ -599,16 +599,16 @@ private Q_SLOTS:
         QFETCH(MessageAnswer, answer);
         QFETCH(bool, startsAgain);
         Panes p({QStringLiteral("find me")});
-        p.Select(1);
-        QVERIFY(p.view->FindNextInText(QStringLiteral("me"), true));
-        QVERIFY(!p.view->FindNextInText(QStringLiteral("me"), true));
+        p.select(1);
+        QVERIFY(p.view->findNextInText(QStringLiteral("me"), true));
+        QVERIFY(!p.view->findNextInText(QStringLiteral("me"), true));
         ScriptedPrompter prompter;
         prompter.messageAnswers = {answer};
-        p.view->OnTextNotFound(QStringLiteral("me"));
+        p.view->onTextNotFound(QStringLiteral("me"));
         QCOMPARE(prompter.messages, QStringList{QStringLiteral("'me' not found!\nStart again?")});
         QCOMPARE(prompter.messageStyles,
                  (QList<MessageStyle>{{MessageButtons::YesNo, MessageIcon::Question}}));
-        QCOMPARE(p.view->FindNextInText(QStringLiteral("me"), true), startsAgain);
+        QCOMPARE(p.view->findNextInText(QStringLiteral("me"), true), startsAgain);
     }
 
     // --- Edit commands
@@ -651,13 +651,13 @@ private Q_SLOTS:
             QApplication::clipboard()->clear();
         else
             QApplication::clipboard()->setText(clip);
-        p.Select(1);
-        GiveFocus(p.view);
+        p.select(1);
+        giveFocus(p.view);
         if (typed)
             QTest::keyClicks(p.view, QStringLiteral("x"));
         if (selection)
-            p.view->SetSel(0, 4);
-        GiveFocus(focus == QLatin1String("text")      ? static_cast<QWidget*>(p.view)
+            p.view->setSelection(0, 4);
+        giveFocus(focus == QLatin1String("text")      ? static_cast<QWidget*>(p.view)
                   : focus == QLatin1String("outline") ? static_cast<QWidget*>(p.outline)
                                                       : p.other);
 
@@ -671,28 +671,28 @@ private Q_SLOTS:
     void commandsActOnTheTextWhenItHasTheFocus()
     {
         Panes p({QStringLiteral("one\r\ntwo")});
-        p.Select(1);
-        GiveFocus(p.view);
+        p.select(1);
+        giveFocus(p.view);
         QClipboard* clipboard = QApplication::clipboard();
 
-        p.view->SetSel(0, 5);
+        p.view->setSelection(0, 5);
         p.view->runEditCommand(EditCommand::Copy);
         QCOMPARE(clipboard->text().replace(QLatin1Char('\n'), QLatin1String("\r\n")),
                  QStringLiteral("one\r\n"));
         p.view->runEditCommand(EditCommand::Cut);
-        QCOMPARE(p.view->GetText(), QStringLiteral("two"));
-        p.view->SetSel(3, 3);
+        QCOMPARE(p.view->text(), QStringLiteral("two"));
+        p.view->setSelection(3, 3);
         p.view->runEditCommand(EditCommand::Paste);
-        QCOMPARE(p.view->GetText(), QStringLiteral("twoone\r\n"));
+        QCOMPARE(p.view->text(), QStringLiteral("twoone\r\n"));
         p.view->runEditCommand(EditCommand::Undo);
-        QCOMPARE(p.view->GetText(), QStringLiteral("two"));
+        QCOMPARE(p.view->text(), QStringLiteral("two"));
 
         // Nothing to undo: Undo does nothing.
-        p.Select(1);
-        p.view->SetSel(1, 1);
+        p.select(1);
+        p.view->setSelection(1, 1);
         p.view->runEditCommand(EditCommand::Undo);
-        QCOMPARE(p.view->GetText(), QStringLiteral("two"));
-        QCOMPARE(Sel(*p.view), QStringLiteral("1-1"));
+        QCOMPARE(p.view->text(), QStringLiteral("two"));
+        QCOMPARE(sel(*p.view), QStringLiteral("1-1"));
     }
 
     void commandsLeaveTheTextAloneWithoutItsFocus_data()
@@ -705,22 +705,22 @@ private Q_SLOTS:
     {
         QFETCH(bool, outline);
         Panes p({QStringLiteral("abc")});
-        p.Select(1);
-        GiveFocus(p.view);
+        p.select(1);
+        giveFocus(p.view);
         QTest::keyClicks(p.view, QStringLiteral("x"));
-        p.doc.SetModifiedFlag(false);
-        p.view->SetSel(0, 2);
+        p.doc.setModifiedFlag(false);
+        p.view->setSelection(0, 2);
         QApplication::clipboard()->setText(QStringLiteral("clip"));
-        GiveFocus(outline ? static_cast<QWidget*>(p.outline) : p.other);
+        giveFocus(outline ? static_cast<QWidget*>(p.outline) : p.other);
 
         for (EditCommand command :
              {EditCommand::Cut, EditCommand::Copy, EditCommand::Paste, EditCommand::Undo})
             p.view->runEditCommand(command);
-        QCOMPARE(p.view->GetText(), QStringLiteral("xabc"));
-        QCOMPARE(Sel(*p.view), QStringLiteral("0-2"));
+        QCOMPARE(p.view->text(), QStringLiteral("xabc"));
+        QCOMPARE(sel(*p.view), QStringLiteral("0-2"));
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clip"));
         QVERIFY(p.other->text().isEmpty());
-        QVERIFY(!p.doc.IsModified());
+        QVERIFY(!p.doc.isModified());
     }
 
     // --- dates
@@ -767,18 +767,18 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         prompter.dateAnswers << std::make_pair(day, day);
         Panes p({text});
-        p.Select(1);
-        GiveFocus(p.view);
-        p.view->SetSel(start, end);
-        p.view->OnDatesSpecify();
+        p.select(1);
+        giveFocus(p.view);
+        p.view->setSelection(start, end);
+        p.view->onDatesSpecify();
         expected.replace(u'D', QLatin1String("March 5, 2001"));
-        QCOMPARE(p.view->GetText(), expected);
+        QCOMPARE(p.view->text(), expected);
         // The caret follows what went in, spaces included; one Undo takes all of it back.
         const int inserted = int(expected.size() - (text.size() - (end - start)));
-        QCOMPARE(Sel(*p.view), QStringLiteral("%1-%1").arg(start + inserted));
-        QVERIFY(p.view->CanUndo());
-        p.view->Undo();
-        QCOMPARE(p.view->GetText(), text);
+        QCOMPARE(sel(*p.view), QStringLiteral("%1-%1").arg(start + inserted));
+        QVERIFY(p.view->isUndoAvailable());
+        p.view->undoIfAvailable();
+        QCOMPARE(p.view->text(), text);
     }
 
     // --- the pane as the user sees it
@@ -786,13 +786,13 @@ private Q_SLOTS:
     void paneWrapsAndKeepsItsSelectionInView()
     {
         Panes p({QStringLiteral("word ").repeated(400)});
-        p.Select(1);
-        GiveFocus(p.view);
+        p.select(1);
+        giveFocus(p.view);
         QCOMPARE(p.view->lineWrapMode(), QPlainTextEdit::WidgetWidth);
         QCOMPARE(p.view->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QVERIFY(p.view->document()->firstBlock().layout()->lineCount() > 10);
 
-        p.view->SetSel(1995, 1999);
+        p.view->setSelection(1995, 1999);
         const QRect caret = p.view->cursorRect();
         QVERIFY(p.view->viewport()->rect().intersects(caret));
 
@@ -852,7 +852,7 @@ private Q_SLOTS:
                     if (b->text() == button)
                         b->click();
         });
-        QCOMPARE(RunReplacePrompt(&owner), result);
+        QCOMPARE(runReplacePrompt(&owner), result);
         QCOMPARE(text, QStringLiteral("Replace the selected text?"));
         QCOMPARE(
             buttons,
@@ -877,7 +877,7 @@ private Q_SLOTS:
         QFETCH(QRect, owner);
         QFETCH(QSize, prompt);
         QFETCH(QPoint, at);
-        QCOMPARE(ReplacePrompt::PositionOver(owner, prompt), at);
+        QCOMPARE(ReplacePrompt::positionOver(owner, prompt), at);
     }
 
     void replacePromptShowsOverItsOwner()
@@ -893,9 +893,9 @@ private Q_SLOTS:
                 prompt->close();
             }
         });
-        QCOMPARE(RunReplacePrompt(&owner), ReplaceAnswer::Cancel);
+        QCOMPARE(runReplacePrompt(&owner), ReplaceAnswer::Cancel);
         QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.topLeft(), ReplacePrompt::PositionOver(owner.frameGeometry(), shown.size()));
+        QCOMPARE(shown.topLeft(), ReplacePrompt::positionOver(owner.frameGeometry(), shown.size()));
         QVERIFY(owner.frameGeometry().contains(shown));
     }
 };

@@ -25,21 +25,21 @@
 namespace {
 
 // "Title:level" for every note, e.g. "A:1 B:2".
-QString Shape(const NoteList& list)
+QString outlineShape(const NoteList& list)
 {
     QStringList parts;
     for (const Note& node : list)
-        parts << QStringLiteral("%1:%2").arg(node.GetTitle()).arg(node.GetLevel());
+        parts << QStringLiteral("%1:%2").arg(node.title()).arg(node.level());
     return parts.join(QLatin1Char(' '));
 }
 
 // A document holding A:1 B:2 C:2 D:1.
-void Fill(NoteDocument& doc)
+void fill(NoteDocument& doc)
 {
-    doc.InsertNode(QStringLiteral("doc\\A"), 0, 1, QStringLiteral("a"), 0, 2);
-    doc.InsertNode(QStringLiteral("doc\\A\\B"), 1, 2, QStringLiteral("b"), -1, 3);
-    doc.InsertNode(QStringLiteral("doc\\A\\C"), 2, 3, QStringLiteral("c"), 0, 4);
-    doc.InsertNode(QStringLiteral("doc\\D"), 1, 4, QStringLiteral("d"), 0, 5);
+    doc.insertNode(QStringLiteral("doc\\A"), 0, 1, QStringLiteral("a"), 0, 2);
+    doc.insertNode(QStringLiteral("doc\\A\\B"), 1, 2, QStringLiteral("b"), -1, 3);
+    doc.insertNode(QStringLiteral("doc\\A\\C"), 2, 3, QStringLiteral("c"), 0, 4);
+    doc.insertNode(QStringLiteral("doc\\D"), 1, 4, QStringLiteral("d"), 0, 5);
 }
 
 } // namespace
@@ -52,28 +52,28 @@ private Q_SLOTS:
     void newNodeIsEmpty()
     {
         Note node;
-        QVERIFY(node.GetTitle().isEmpty());
-        QVERIFY(node.GetText().isEmpty());
-        QCOMPARE(node.GetLevel(), 0u);
-        QCOMPARE(node.GetIcon(), 0u);
-        QCOMPARE(node.GetReserved(), 0);
+        QVERIFY(node.title().isEmpty());
+        QVERIFY(node.text().isEmpty());
+        QCOMPARE(node.level(), 0u);
+        QCOMPARE(node.icon(), 0u);
+        QCOMPARE(node.reserved(), 0);
     }
 
     void copyFromLeavesReservedAtZero()
     {
         Note source;
-        source.SetTitle(QStringLiteral("t"));
-        source.SetText(QStringLiteral("x"));
-        source.SetLevel(4);
-        source.SetIcon(7);
-        source.SetReserved(-42);
+        source.setTitle(QStringLiteral("t"));
+        source.setText(QStringLiteral("x"));
+        source.setLevel(4);
+        source.setIcon(7);
+        source.setReserved(-42);
         Note copy;
-        copy.CopyFrom(source);
-        QCOMPARE(copy.GetTitle(), QStringLiteral("t"));
-        QCOMPARE(copy.GetText(), QStringLiteral("x"));
-        QCOMPARE(copy.GetLevel(), 4u);
-        QCOMPARE(copy.GetIcon(), 7u);
-        QCOMPARE(copy.GetReserved(), 0);
+        copy.copyFrom(source);
+        QCOMPARE(copy.title(), QStringLiteral("t"));
+        QCOMPARE(copy.text(), QStringLiteral("x"));
+        QCOMPARE(copy.level(), 4u);
+        QCOMPARE(copy.icon(), 7u);
+        QCOMPARE(copy.reserved(), 0);
     }
 
     void titleFromItemPath_data()
@@ -95,23 +95,23 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, title);
-        QCOMPARE(TitleFromItemPath(path), title);
+        QCOMPARE(::titleFromItemPath(path), title);
     }
 
     void insertBuildsTheOutline()
     {
         NoteDocument doc;
-        Fill(doc);
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
-        QCOMPARE(doc.GetNodeText(3), QStringLiteral("c"));
-        QCOMPARE(doc.GetNodeList().GetAt(4)->GetIcon(), 5u);
+        fill(doc);
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+        QCOMPARE(doc.nodeText(3), QStringLiteral("c"));
+        QCOMPARE(doc.nodeList().at(4)->icon(), 5u);
 
         // An explicit level, as pasting passes it.
-        doc.InsertNode(QStringLiteral("E"), 4, 5, {}, 2, 0);
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1 E:2"));
+        doc.insertNode(QStringLiteral("E"), 4, 5, {}, 2, 0);
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("A:1 B:2 C:2 D:1 E:2"));
         // A child placed in the middle.
-        doc.InsertNode(QStringLiteral("F"), 3, 4, {}, -1, 0);
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 F:3 D:1 E:2"));
+        doc.insertNode(QStringLiteral("F"), 3, 4, {}, -1, 0);
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("A:1 B:2 C:2 F:3 D:1 E:2"));
     }
 
     void insertAtTheHead_data()
@@ -139,16 +139,16 @@ private Q_SLOTS:
         QFETCH(qint64, levelMode);
         NoteDocument doc;
         if (!emptyList)
-            Fill(doc);
-        const qsizetype before = doc.GetNodeList().GetCount();
-        doc.InsertNode(QStringLiteral("root\\New"), refPos, newPos, QStringLiteral("n"), levelMode,
+            fill(doc);
+        const qsizetype before = doc.nodeList().count();
+        doc.insertNode(QStringLiteral("root\\New"), refPos, newPos, QStringLiteral("n"), levelMode,
                        9);
-        QCOMPARE(doc.GetNodeList().GetCount(), before + 1);
-        const Note* head = doc.GetNodeList().GetAt(1);
-        QCOMPARE(head->GetTitle(), QStringLiteral("New"));
-        QCOMPARE(head->GetLevel(), 1u);
-        QCOMPARE(head->GetIcon(), 9u);
-        QCOMPARE(head->GetText(), QStringLiteral("n"));
+        QCOMPARE(doc.nodeList().count(), before + 1);
+        const Note* head = doc.nodeList().at(1);
+        QCOMPARE(head->title(), QStringLiteral("New"));
+        QCOMPARE(head->level(), 1u);
+        QCOMPARE(head->icon(), 9u);
+        QCOMPARE(head->text(), QStringLiteral("n"));
     }
 
     void insertOutOfRangeInsertsNothing_data()
@@ -165,17 +165,17 @@ private Q_SLOTS:
         QFETCH(qsizetype, refPos);
         QFETCH(qsizetype, newPos);
         NoteDocument doc;
-        Fill(doc);
-        doc.InsertNode(QStringLiteral("X"), refPos, newPos, {}, 0, 0);
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+        fill(doc);
+        doc.insertNode(QStringLiteral("X"), refPos, newPos, {}, 0, 0);
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
     }
 
     void insertAtTheEnd()
     {
         NoteDocument doc;
-        Fill(doc);
-        doc.InsertNode(QStringLiteral("Z"), 2, 5, {}, 0, 0); // N + 1, sibling of B
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1 Z:2"));
+        fill(doc);
+        doc.insertNode(QStringLiteral("Z"), 2, 5, {}, 0, 0); // N + 1, sibling of B
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("A:1 B:2 C:2 D:1 Z:2"));
     }
 
     void positionsOutOfRangeChangeNothing_data()
@@ -189,45 +189,45 @@ private Q_SLOTS:
     {
         QFETCH(qsizetype, pos);
         NoteDocument doc;
-        Fill(doc);
-        doc.SetNodeText(pos, QStringLiteral("changed"));
-        doc.RenameNode(QStringLiteral("x\\changed"), pos);
-        doc.SetNodeIconAndLevel(pos, 11, 7);
-        doc.RemoveNode(pos);
-        QCOMPARE(doc.GetNodeText(pos), QString());
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+        fill(doc);
+        doc.setNodeText(pos, QStringLiteral("changed"));
+        doc.renameNode(QStringLiteral("x\\changed"), pos);
+        doc.setNodeIconAndLevel(pos, 11, 7);
+        doc.removeNode(pos);
+        QCOMPARE(doc.nodeText(pos), QString());
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
         QStringList texts;
-        for (const Note& node : doc.GetNodeList())
-            texts << node.GetText() + QString::number(node.GetIcon());
+        for (const Note& node : doc.nodeList())
+            texts << node.text() + QString::number(node.icon());
         QCOMPARE(texts, QStringList({"a2", "b3", "c4", "d5"}));
     }
 
     void emptyListGivesEmptyText()
     {
         NoteDocument doc;
-        QCOMPARE(doc.GetNodeText(1), QString());
-        QCOMPARE(doc.GetNodeText(0), QString());
+        QCOMPARE(doc.nodeText(1), QString());
+        QCOMPARE(doc.nodeText(0), QString());
     }
 
     void editingOperations()
     {
         NoteDocument doc;
-        Fill(doc);
-        doc.SetNodeText(2, QStringLiteral("line1\r\nline2"));
-        QCOMPARE(doc.GetNodeText(2), QStringLiteral("line1\r\nline2"));
+        fill(doc);
+        doc.setNodeText(2, QStringLiteral("line1\r\nline2"));
+        QCOMPARE(doc.nodeText(2), QStringLiteral("line1\r\nline2"));
 
-        doc.RenameNode(QStringLiteral("doc\\A\\Renamed"), 3);
-        QCOMPARE(doc.GetNodeList().GetAt(3)->GetTitle(), QStringLiteral("Renamed"));
+        doc.renameNode(QStringLiteral("doc\\A\\Renamed"), 3);
+        QCOMPARE(doc.nodeList().at(3)->title(), QStringLiteral("Renamed"));
 
-        doc.SetNodeIconAndLevel(4, 12, -1);
-        QCOMPARE(doc.GetNodeList().GetAt(4)->GetIcon(), 12u);
-        QCOMPARE(doc.GetNodeList().GetAt(4)->GetLevel(), 1u);
-        doc.SetNodeIconAndLevel(4, -1, 2);
-        QCOMPARE(doc.GetNodeList().GetAt(4)->GetIcon(), 12u);
-        QCOMPARE(doc.GetNodeList().GetAt(4)->GetLevel(), 2u);
+        doc.setNodeIconAndLevel(4, 12, -1);
+        QCOMPARE(doc.nodeList().at(4)->icon(), 12u);
+        QCOMPARE(doc.nodeList().at(4)->level(), 1u);
+        doc.setNodeIconAndLevel(4, -1, 2);
+        QCOMPARE(doc.nodeList().at(4)->icon(), 12u);
+        QCOMPARE(doc.nodeList().at(4)->level(), 2u);
 
-        doc.RemoveNode(1);
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("B:2 Renamed:2 D:2"));
+        doc.removeNode(1);
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("B:2 Renamed:2 D:2"));
     }
 
     void copyRunToClipboard_data()
@@ -247,28 +247,28 @@ private Q_SLOTS:
         QFETCH(qsizetype, count);
         QFETCH(QString, clip);
         NoteDocument doc;
-        Fill(doc);
+        fill(doc);
         // Whatever the clipboard held before is replaced.
-        doc.CopyRunToClipboard(4, 1);
-        doc.GetNodeList().GetAt(1)->SetReserved(77);
-        doc.CopyRunToClipboard(start, count);
-        QCOMPARE(Shape(doc.GetClipList()), clip);
-        for (const Note& node : doc.GetClipList())
-            QCOMPARE(node.GetReserved(), 0);
+        doc.copyRunToClipboard(4, 1);
+        doc.nodeList().at(1)->setReserved(77);
+        doc.copyRunToClipboard(start, count);
+        QCOMPARE(outlineShape(doc.clipList()), clip);
+        for (const Note& node : doc.clipList())
+            QCOMPARE(node.reserved(), 0);
         // Copies, not the notes themselves.
-        QCOMPARE(Shape(doc.GetNodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
-        if (!doc.GetClipList().IsEmpty())
-            QVERIFY(doc.GetClipList().GetAt(1) != doc.GetNodeList().GetAt(start));
+        QCOMPARE(outlineShape(doc.nodeList()), QStringLiteral("A:1 B:2 C:2 D:1"));
+        if (!doc.clipList().isEmpty())
+            QVERIFY(doc.clipList().at(1) != doc.nodeList().at(start));
     }
 
     void deleteContentsEmptiesBothLists()
     {
         NoteDocument doc;
-        Fill(doc);
-        doc.CopyRunToClipboard(1, 2);
+        fill(doc);
+        doc.copyRunToClipboard(1, 2);
         doc.clearContents();
-        QVERIFY(doc.GetNodeList().IsEmpty());
-        QVERIFY(doc.GetClipList().IsEmpty());
+        QVERIFY(doc.nodeList().isEmpty());
+        QVERIFY(doc.clipList().isEmpty());
     }
 
     void dateRangeText_data()
@@ -303,15 +303,15 @@ private Q_SLOTS:
         QFETCH(QDate, first);
         QFETCH(QDate, last);
         QFETCH(QString, text);
-        QCOMPARE(FormatDateRange(first, last), text);
+        QCOMPARE(formatDateRange(first, last), text);
     }
 
     void shownNote()
     {
         NoteDocument doc;
-        QCOMPARE(doc.GetShownNote(), 0);
-        doc.SetShownNote(3);
-        QCOMPARE(doc.GetShownNote(), 3);
+        QCOMPARE(doc.shownNote(), 0);
+        doc.setShownNote(3);
+        QCOMPARE(doc.shownNote(), 3);
     }
 
     // The prepared search finds exactly what searching the capitalised text finds, for texts full
@@ -341,12 +341,12 @@ private Q_SLOTS:
             const QString find = pick(random.bounded(1, 4));
             const bool matchCase = round % 5 == 0;
             const TextMatcher matcher(find, matchCase);
-            const QString hay = matchCase ? text : UpperSameLength(text);
-            const QString needle = matchCase ? find : UpperSameLength(find);
+            const QString hay = matchCase ? text : upperSameLength(text);
+            const QString needle = matchCase ? find : upperSameLength(find);
             for (qsizetype from = 0; from <= text.size(); from += 3) {
                 const qsizetype expected =
                     hay.size() - from < needle.size() ? -1 : hay.indexOf(needle, from);
-                QCOMPARE(matcher.IndexIn(text, from), expected);
+                QCOMPARE(matcher.indexIn(text, from), expected);
             }
         }
     }
@@ -381,7 +381,7 @@ private Q_SLOTS:
         QFETCH(QString, replace);
         QFETCH(bool, matchCase);
         QFETCH(QString, result);
-        ReplaceAllInText(text, TextMatcher(find, matchCase), replace);
+        replaceAllInText(text, TextMatcher(find, matchCase), replace);
         QCOMPARE(text, result);
     }
 
@@ -445,17 +445,17 @@ private Q_SLOTS:
         o.wholeWords = options.contains("words");
         o.regex = options.contains("regex");
         const SearchPattern pattern(find, o);
-        QVERIFY(pattern.IsValid());
+        QVERIFY(pattern.isValid());
         QStringList forward;
         TextMatch m;
-        for (qsizetype from = 0; pattern.FindIn(text, from, m) == SearchResult::Match;
-             from = m.End())
-            forward << QStringLiteral("%1-%2").arg(m.start).arg(m.End());
+        for (qsizetype from = 0; pattern.findIn(text, from, m) == SearchResult::Match;
+             from = m.end())
+            forward << QStringLiteral("%1-%2").arg(m.start).arg(m.end());
         QCOMPARE(forward, matches);
         QStringList backward;
         for (qsizetype before = text.size() + 1;
-             pattern.FindLastIn(text, before, m) == SearchResult::Match; before = m.start)
-            backward.prepend(QStringLiteral("%1-%2").arg(m.start).arg(m.End()));
+             pattern.findLastIn(text, before, m) == SearchResult::Match; before = m.start)
+            backward.prepend(QStringLiteral("%1-%2").arg(m.start).arg(m.end()));
         QCOMPARE(backward, matches);
     }
 
@@ -502,7 +502,7 @@ private Q_SLOTS:
         QFETCH(int, count);
         SearchOptions o;
         o.regex = regex;
-        QCOMPARE(SearchPattern(find, o).ReplaceAll(text, replace, from, to), qsizetype(count));
+        QCOMPARE(SearchPattern(find, o).replaceAll(text, replace, from, to), qsizetype(count));
         QCOMPARE(text, result);
     }
 
@@ -523,19 +523,19 @@ private Q_SLOTS:
         o.wholeWords = wholeWords;
         const SearchPattern nested(QStringLiteral("(a+)+b"), o);
         TextMatch m;
-        QCOMPARE(nested.FindIn(heavy, 0, m), SearchResult::TooComplex);
-        QCOMPARE(nested.FindLastIn(heavy, heavy.size(), m), SearchResult::TooComplex);
+        QCOMPARE(nested.findIn(heavy, 0, m), SearchResult::TooComplex);
+        QCOMPARE(nested.findLastIn(heavy, heavy.size(), m), SearchResult::TooComplex);
         QString text = heavy;
-        QCOMPARE(nested.ReplaceAll(text, QStringLiteral("X")), std::nullopt);
+        QCOMPARE(nested.replaceAll(text, QStringLiteral("X")), std::nullopt);
         QCOMPARE(text, heavy);
         // Where the matcher copes with it, the same pattern finds and replaces.
-        QCOMPARE(nested.FindIn(QStringLiteral("x ab"), 0, m), SearchResult::Match);
+        QCOMPARE(nested.findIn(QStringLiteral("x ab"), 0, m), SearchResult::Match);
         QCOMPARE(m.start, 2);
         // And a simpler one finds the match in the heavy text.
         const SearchPattern simple(QStringLiteral("a+b"), o);
-        QCOMPARE(simple.FindIn(heavy, 0, m), SearchResult::Match);
+        QCOMPARE(simple.findIn(heavy, 0, m), SearchResult::Match);
         QCOMPARE(m.start, heavy.size() - 2);
-        QCOMPARE(simple.ReplaceAll(text, QStringLiteral("X")), qsizetype(1));
+        QCOMPARE(simple.replaceAll(text, QStringLiteral("X")), qsizetype(1));
         QVERIFY(text.endsWith(QStringLiteral("! X")));
     }
 
@@ -544,16 +544,16 @@ private Q_SLOTS:
         SearchOptions o;
         o.regex = true;
         const SearchPattern bad(QStringLiteral("ab(c"), o);
-        QVERIFY(!bad.IsValid());
+        QVERIFY(!bad.isValid());
         // The position is the user's pattern's, not counting anything put before it.
-        QVERIFY2(bad.ErrorString().contains("missing closing parenthesis at character 5"),
-                 qPrintable(bad.ErrorString()));
+        QVERIFY2(bad.errorString().contains("missing closing parenthesis at character 5"),
+                 qPrintable(bad.errorString()));
         TextMatch m;
-        QCOMPARE(bad.FindIn(QStringLiteral("ab(c"), 0, m), SearchResult::NoMatch);
+        QCOMPARE(bad.findIn(QStringLiteral("ab(c"), 0, m), SearchResult::NoMatch);
         o.regex = false;
-        QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).IsValid());
-        QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).ErrorString().isEmpty());
-        QVERIFY(!SearchPattern(QString(), o).IsValid());
+        QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).isValid());
+        QVERIFY(SearchPattern(QStringLiteral("ab(c"), o).errorString().isEmpty());
+        QVERIFY(!SearchPattern(QString(), o).isValid());
     }
 
     // --- opening
@@ -566,7 +566,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("done");
         QTest::addColumn<bool>("contentsLost");
         QTest::addColumn<QString>("shape");
-        const QByteArray good = DocumentBytes({{QStringLiteral("N"), QStringLiteral("n"), 1},
+        const QByteArray good = documentBytes({{QStringLiteral("N"), QStringLiteral("n"), 1},
                                                {QStringLiteral("M"), QStringLiteral("m"), 2}});
         QTest::newRow("a good file") << good << true << false << QStringLiteral("N:1 M:2");
         QTest::newRow("no file") << QByteArray() << false << false
@@ -587,9 +587,9 @@ private Q_SLOTS:
             QCOMPARE(file.write(bytes), bytes.size());
         }
         NoteDocument doc;
-        Fill(doc);
+        fill(doc);
         QSignalSpy reported(&doc, &NoteDocument::failureReported);
-        const OpenOutcome outcome = doc.OpenDocumentFile(path);
+        const OpenOutcome outcome = doc.openDocumentFile(path);
         QCOMPARE(outcome.done(), done);
         QCOMPARE(outcome.failed(), !done);
         QCOMPARE(outcome.contentsLost, contentsLost);
@@ -598,8 +598,8 @@ private Q_SLOTS:
             QVERIFY(!outcome.reasons[0].isEmpty());
         // The outcome carries the failure: nothing else reports it as well.
         QCOMPARE(reported.size(), 0);
-        QCOMPARE(Shape(doc.GetNodeList()), shape);
-        QCOMPARE(doc.GetPathName(), done ? path : QString());
+        QCOMPARE(outlineShape(doc.nodeList()), shape);
+        QCOMPARE(doc.pathName(), done ? path : QString());
     }
 
     // Save As once the name is chosen says how it went instead of showing it: written, the file
@@ -608,18 +608,18 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         NoteDocument doc;
-        Fill(doc);
+        fill(doc);
         QSignalSpy reported(&doc, &NoteDocument::failureReported);
         const SaveOutcome refused = doc.saveAs(dir.filePath(QStringLiteral("gone/notes.nte")));
         QVERIFY(!refused.saved);
         QVERIFY(!refused.reason.isEmpty());
-        QCOMPARE(doc.GetDocPath(), QLatin1String(NoteDocument::kUntitled));
+        QCOMPARE(doc.docPath(), QLatin1String(NoteDocument::kUntitled));
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         const SaveOutcome written = doc.saveAs(path);
         QVERIFY(written.saved);
         QVERIFY(written.reason.isEmpty());
-        QCOMPARE(doc.GetDocPath(), path);
-        QCOMPARE(ReadNotes(path).size(), 4);
+        QCOMPARE(doc.docPath(), path);
+        QCOMPARE(readNotes(path).size(), 4);
         QCOMPARE(reported.size(), 0);
     }
 
@@ -669,14 +669,14 @@ private Q_SLOTS:
             file.write(contents);
         }
         SafeLockFile lock(path);
-        QCOMPARE(lock.TryLock(), takenOver);
-        const SafeLockFile::Holder holder = lock.ReadHolder();
+        QCOMPARE(lock.tryLock(), takenOver);
+        const SafeLockFile::Holder holder = lock.readHolder();
         QCOMPARE(holder.state, SafeLockFile::Holder::Known);
         if (takenOver) {
             QCOMPARE(holder.pid, QCoreApplication::applicationPid());
             QCOMPARE(holder.host, QSysInfo::machineHostName());
         } else {
-            QCOMPARE(lock.GetError(), SafeLockFile::Error::Held);
+            QCOMPARE(lock.error(), SafeLockFile::Error::Held);
             QCOMPARE(holder.pid, contents.split('\n').value(0).toLongLong());
         }
     }
@@ -690,7 +690,7 @@ private Q_SLOTS:
         const QString path = folder.filePath(QStringLiteral(".notes.nte.lock"));
         {
             SafeLockFile ours(path);
-            QVERIFY(ours.TryLock());
+            QVERIFY(ours.tryLock());
             QLockFile theirs(path);
             theirs.setStaleLockTime(0);
             QVERIFY(!theirs.tryLock(0));
@@ -701,7 +701,7 @@ private Q_SLOTS:
             QCOMPARE(pid, QCoreApplication::applicationPid());
             QCOMPARE(host, QSysInfo::machineHostName());
             // Open and locked by `ours`: not stale, whatever it says.
-            QVERIFY(!SafeLockFile(path).RemoveStale());
+            QVERIFY(!SafeLockFile(path).removeStale());
             QVERIFY(QFile::exists(path));
         }
         QVERIFY(!QFile::exists(path));
@@ -709,10 +709,10 @@ private Q_SLOTS:
         QLockFile theirs(path);
         QVERIFY(theirs.tryLock(0));
         SafeLockFile ours(path);
-        QVERIFY(!ours.TryLock());
-        QCOMPARE(ours.ReadHolder().pid, QCoreApplication::applicationPid());
+        QVERIFY(!ours.tryLock());
+        QCOMPARE(ours.readHolder().pid, QCoreApplication::applicationPid());
         theirs.unlock();
-        QVERIFY(ours.TryLock());
+        QVERIFY(ours.tryLock());
 
         // Replaced behind its back (a folder others may write to): the replacement stays.
         QVERIFY(QFile::remove(path));
@@ -721,8 +721,8 @@ private Q_SLOTS:
             QVERIFY(other.open(QIODevice::WriteOnly));
             other.write("4242\nJotterwick\nfar-away-desk\n");
         }
-        ours.Unlock();
-        QCOMPARE(SafeLockFile::ReadHolder(path).pid, 4242);
+        ours.unlock();
+        QCOMPARE(SafeLockFile::readHolder(path).pid, 4242);
     }
 };
 

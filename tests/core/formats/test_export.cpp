@@ -25,49 +25,49 @@ namespace {
 using Kind = OutlineExporter::Kind;
 using Encoding = OutlineExporter::Encoding;
 
-QByteArray Exported(const NoteList& list, Kind kind, bool numbered,
+QByteArray exported(const NoteList& list, Kind kind, bool numbered,
                     Encoding encoding = Encoding::Automatic)
 {
     OutlineExporter exporter(list);
-    exporter.SetNumberHeadings(numbered);
-    exporter.SetEncoding(encoding);
+    exporter.setNumberHeadings(numbered);
+    exporter.setEncoding(encoding);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QString error;
-    if (!exporter.Export(kind, &buffer, &error))
+    if (!exporter.write(kind, &buffer, &error))
         qWarning("export failed: %s", qPrintable(error));
     return buffer.data();
 }
 
-QString ClipboardText(const NoteList& list, bool numbered)
+QString clipboardText(const NoteList& list, bool numbered)
 {
     OutlineExporter exporter(list);
-    exporter.SetNumberHeadings(numbered);
+    exporter.setNumberHeadings(numbered);
     QString text;
-    if (!exporter.BuildClipboardText(&text))
+    if (!exporter.buildClipboardText(&text))
         return QStringLiteral("<failed>");
     return text;
 }
 
 // The heading numbers a numbered export gives notes of these levels, read off the clipboard text
 // of notes whose titles and texts are empty.
-QStringList Numbers(const QList<quint32>& levels)
+QStringList numbers(const QList<quint32>& levels)
 {
     QList<TestNote> notes;
     for (quint32 level : levels)
         notes.append({QString(), QString(), level});
-    QStringList numbers = ClipboardText(Make(notes), true).split(QStringLiteral("\t\r\n\r\n\r\n"));
+    QStringList numbers = clipboardText(make(notes), true).split(QStringLiteral("\t\r\n\r\n\r\n"));
     numbers.removeLast();
     return numbers;
 }
 
-QByteArray FileBytes(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-QString Repeat(const QString& part, int count)
+QString repeat(const QString& part, int count)
 {
     QString s;
     for (int i = 0; i < count; ++i)
@@ -255,24 +255,25 @@ private Q_SLOTS:
         QFETCH(bool, numbered);
         QFETCH(int, encoding);
         QFETCH(QByteArray, expected);
-        const NoteList list = Make(notes);
+        const NoteList list = make(notes);
         const QByteArray bytes =
-            Exported(list, static_cast<Kind>(kind), numbered, static_cast<Encoding>(encoding));
+            exported(list, static_cast<Kind>(kind), numbered, static_cast<Encoding>(encoding));
         QCOMPARE(bytes.toHex(' '), expected.toHex(' '));
     }
 
     void clipboardText()
     {
-        QCOMPARE(ClipboardText(Make(kShopping), false), QStringLiteral("Shopping\r\nMilk\r\n\r\n"));
-        QCOMPARE(ClipboardText(Make({}), true), QString());
+        QCOMPARE(::clipboardText(make(kShopping), false),
+                 QStringLiteral("Shopping\r\nMilk\r\n\r\n"));
+        QCOMPARE(::clipboardText(make({}), true), QString());
         const QList<TestNote> wide = {{QStringLiteral(u"é€"), QStringLiteral(u"\U0001F600"), 1}};
-        QCOMPARE(ClipboardText(Make(wide), false), QStringLiteral(u"é€\r\n\U0001F600\r\n\r\n"));
-        QCOMPARE(ClipboardText(Make(kOutline), true),
+        QCOMPARE(::clipboardText(make(wide), false), QStringLiteral(u"é€\r\n\U0001F600\r\n\r\n"));
+        QCOMPARE(::clipboardText(make(kOutline), true),
                  QStringLiteral("1.\tShopping\r\nMilk\r\n\r\n1.1.\tFruit\r\n\r\n\r\n"
                                 "2.\tWork\r\nCall\r\nBob\r\n\r\n"));
 
         // As bytes: UTF-16LE, no terminating null, whatever the file encoding.
-        const QByteArray bytes = Exported(Make(wide), Kind::Clipboard, false, Encoding::Utf8);
+        const QByteArray bytes = exported(make(wide), Kind::Clipboard, false, Encoding::Utf8);
         QCOMPARE(bytes, QByteArray("\xE9\x00\xAC\x20\r\x00\n\x00\x3D\xD8\x00\xDE"
                                    "\r\x00\n\x00\r\x00\n\x00",
                                    20));
@@ -301,14 +302,14 @@ private Q_SLOTS:
         QStringList deepNumbers;
         for (quint32 l = 1; l <= 14; ++l) {
             deep.append(l);
-            deepNumbers.append(Repeat(QStringLiteral("1."), int(l)));
+            deepNumbers.append(repeat(QStringLiteral("1."), int(l)));
         }
         deep << 14 << 13 << 14 << 12 << 15;
-        deepNumbers << Repeat(QStringLiteral("1."), 13) + "2."
-                    << Repeat(QStringLiteral("1."), 12) + "2."
-                    << Repeat(QStringLiteral("1."), 12) + "2.1."
-                    << Repeat(QStringLiteral("1."), 11) + "2."
-                    << Repeat(QStringLiteral("1."), 11) + "2.0.0.1.";
+        deepNumbers << repeat(QStringLiteral("1."), 13) + "2."
+                    << repeat(QStringLiteral("1."), 12) + "2."
+                    << repeat(QStringLiteral("1."), 12) + "2.1."
+                    << repeat(QStringLiteral("1."), 11) + "2."
+                    << repeat(QStringLiteral("1."), 11) + "2.0.0.1.";
         QTest::newRow("fifteen levels") << deep << deepNumbers;
     }
 
@@ -316,34 +317,34 @@ private Q_SLOTS:
     {
         QFETCH(QList<quint32>, levels);
         QFETCH(QStringList, numbers);
-        QCOMPARE(Numbers(levels), numbers);
+        QCOMPARE(::numbers(levels), numbers);
     }
 
     void absurdLevel()
     {
         const quint32 bound = OutlineExporter::kMaxNumberedLevel;
         // At the bound numbering still works.
-        QCOMPARE(Numbers({1, bound}),
-                 (QStringList{"1.", "1." + Repeat("0.", int(bound) - 2) + "1."}));
+        QCOMPARE(numbers({1, bound}),
+                 (QStringList{"1.", "1." + repeat("0.", int(bound) - 2) + "1."}));
 
-        const NoteList list = Make({{QStringLiteral("A"), QStringLiteral("x"), 1},
+        const NoteList list = make({{QStringLiteral("A"), QStringLiteral("x"), 1},
                                     {QStringLiteral("B"), QString(), 4294967295u}});
         OutlineExporter exporter(list);
-        exporter.SetNumberHeadings(true);
+        exporter.setNumberHeadings(true);
         for (Kind kind : {Kind::Clipboard, Kind::TextFile, Kind::HtmlFile}) {
             QBuffer buffer;
             buffer.open(QIODevice::WriteOnly);
             QString error;
-            QVERIFY(!exporter.Export(kind, &buffer, &error));
+            QVERIFY(!exporter.write(kind, &buffer, &error));
             QVERIFY2(error.contains(QStringLiteral("4294967295")), qPrintable(error));
             QCOMPARE(buffer.size(), 0); // nothing written before the error
         }
         QString text, error;
-        QVERIFY(!exporter.BuildClipboardText(&text, &error));
+        QVERIFY(!exporter.buildClipboardText(&text, &error));
         QVERIFY(!error.isEmpty());
 
         // Without numbers the level plays no part.
-        QCOMPARE(Exported(list, Kind::TextFile, false),
+        QCOMPARE(exported(list, Kind::TextFile, false),
                  QByteArray("A\r\n\nx\r\n\r\n\n\nB\r\n\n\r\n\r\n\n\n"));
     }
 
@@ -378,33 +379,33 @@ private Q_SLOTS:
     void textForms()
     {
         QFETCH(QString, text);
-        const NoteList list = Make({{QStringLiteral("T"), text, 1}});
+        const NoteList list = make({{QStringLiteral("T"), text, 1}});
         const QByteArray end = "\r\n\r\n\n\n";
 
         QStringEncoder utf8(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-        QCOMPARE(Exported(list, Kind::TextFile, false, Encoding::Utf8),
+        QCOMPARE(exported(list, Kind::TextFile, false, Encoding::Utf8),
                  "T\r\n\n" + QByteArray(utf8.encode(text)) + end);
 
         // The single-byte form: one '?' for each character beyond U+00FF.
         QByteArray latin1;
         for (uint c : text.toUcs4())
             latin1 += c <= 0xFF ? char(c) : '?';
-        QCOMPARE(Exported(list, Kind::TextFile, false, Encoding::SingleByte),
+        QCOMPARE(exported(list, Kind::TextFile, false, Encoding::SingleByte),
                  "T\r\n\n" + latin1 + end);
 
         // The page encodes a text without markup alike, through its own escaping writer.
         const QByteArray page = "<P><B>T</B></P>\n";
         const QByteArray pageEnd = "\n\n<P></P>\n" + kHtmlTail;
-        QCOMPARE(Exported(list, Kind::HtmlFile, false, Encoding::Utf8),
+        QCOMPARE(exported(list, Kind::HtmlFile, false, Encoding::Utf8),
                  kHtmlHeadUtf8 + page + QByteArray(utf8.encode(text)) + pageEnd);
-        QCOMPARE(Exported(list, Kind::HtmlFile, false, Encoding::SingleByte),
+        QCOMPARE(exported(list, Kind::HtmlFile, false, Encoding::SingleByte),
                  kHtmlHead + page + latin1 + pageEnd);
 
         const QString clipboard = QStringLiteral("T\r\n") + text + QStringLiteral("\r\n\r\n");
         QByteArray utf16Le;
         for (QChar c : clipboard)
             utf16Le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-        QCOMPARE(Exported(list, Kind::Clipboard, false), utf16Le);
+        QCOMPARE(exported(list, Kind::Clipboard, false), utf16Le);
     }
 
     // A text far longer than the pieces the writer converts at a time, with a CR LF across the
@@ -418,8 +419,8 @@ private Q_SLOTS:
             text += QStringLiteral("x<y\r\n"); // the first CR is unit 65535
             expected += "x&lt;y<BR>\r\n";
         }
-        const NoteList list = Make({{QStringLiteral("T"), text, 1}});
-        const QByteArray bytes = Exported(list, Kind::HtmlFile, false);
+        const NoteList list = make({{QStringLiteral("T"), text, 1}});
+        const QByteArray bytes = exported(list, Kind::HtmlFile, false);
         QVERIFY(bytes.startsWith(kHtmlHead + "<P><B>T</B></P>\n"));
         QVERIFY(bytes.endsWith("\n\n<P></P>\n" + kHtmlTail));
         const QByteArray body = bytes.mid(kHtmlHead.size() + 16, expected.size());
@@ -434,8 +435,8 @@ private Q_SLOTS:
         const QString text(300, QLatin1Char('x'));
         for (int i = 0; i < 12000; ++i)
             notes.append({QStringLiteral("N%1").arg(i), text, 1});
-        const NoteList list = Make(notes);
-        const QByteArray bytes = Exported(list, Kind::TextFile, true);
+        const NoteList list = make(notes);
+        const QByteArray bytes = exported(list, Kind::TextFile, true);
         QByteArray expected;
         for (int i = 0; i < 12000; ++i)
             expected += QStringLiteral("%1.\tN%2\r\n\n%3\r\n\r\n\n\n")
@@ -452,25 +453,25 @@ private Q_SLOTS:
         device.open(QIODevice::WriteOnly);
         OutlineExporter exporter(list);
         QString error;
-        QVERIFY(!exporter.Export(Kind::TextFile, &device, &error));
+        QVERIFY(!exporter.write(Kind::TextFile, &device, &error));
         QVERIFY(!error.isEmpty());
     }
 
     void writeFailures()
     {
-        const NoteList list = Make(kOutline);
+        const NoteList list = make(kOutline);
         OutlineExporter exporter(list);
         QString error;
 
         // A small export goes out in one block at the end, and fails there.
         FailingDevice device(10);
         device.open(QIODevice::WriteOnly);
-        QVERIFY(!exporter.Export(Kind::HtmlFile, &device, &error));
+        QVERIFY(!exporter.write(Kind::HtmlFile, &device, &error));
         QVERIFY(!error.isEmpty());
 
         error.clear();
         QBuffer closed;
-        QVERIFY(!exporter.Export(Kind::TextFile, &closed, &error));
+        QVERIFY(!exporter.write(Kind::TextFile, &closed, &error));
         QVERIFY(!error.isEmpty());
 
         // A file's own buffer hides the failure until it is flushed; that is still reported.
@@ -478,7 +479,7 @@ private Q_SLOTS:
         if (!full.open(QIODevice::WriteOnly))
             QSKIP("no /dev/full here");
         error.clear();
-        QVERIFY(!exporter.Export(Kind::TextFile, &full, &error));
+        QVERIFY(!exporter.write(Kind::TextFile, &full, &error));
         QVERIFY2(!error.isEmpty(), "the device's reason is passed on");
     }
 
@@ -516,8 +517,8 @@ private Q_SLOTS:
         QList<TestNote> notes;
         for (int i = 0; i < 3000; ++i)
             notes.append({QStringLiteral("Note %1").arg(i), QString(500, QLatin1Char('t')), 1});
-        const NoteList list = Make(notes);
-        const QByteArray expected = Exported(list, Kind::TextFile, false);
+        const NoteList list = make(notes);
+        const QByteArray expected = exported(list, Kind::TextFile, false);
 
         QTemporaryDir dir;
         QString path = dir.filePath(QStringLiteral("out.txt"));
@@ -545,7 +546,7 @@ private Q_SLOTS:
             std::optional<FileSizeLimit> limit;
             if (setup == QLatin1String("file size limit"))
                 limit.emplace(64 * 1024);
-            outcome = OutlineExporter(list).ExportToFile(Kind::TextFile, path);
+            outcome = OutlineExporter(list).exportToFile(Kind::TextFile, path);
         }
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
@@ -554,12 +555,12 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  filesAfter);
         if (ok) {
-            QVERIFY(FileBytes(path) == expected);
+            QVERIFY(::fileBytes(path) == expected);
         } else {
             QVERIFY(!outcome.reason.isEmpty());
-            QVERIFY(outcome.GetMessage(path).contains(path));
+            QVERIFY(outcome.message(path).contains(path));
             if (QFileInfo(path).isFile())
-                QVERIFY2(FileBytes(path) == old, "a failed export leaves the old file as it was");
+                QVERIFY2(::fileBytes(path) == old, "a failed export leaves the old file as it was");
         }
     }
 
@@ -569,10 +570,10 @@ private Q_SLOTS:
     {
         const QString path = QStringLiteral("/proc/jotterwick-export-test.txt");
         const OutlineExporter::ExportOutcome outcome =
-            OutlineExporter(Make({{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}}))
-                .ExportToFile(Kind::TextFile, path);
+            OutlineExporter(make({{QStringLiteral("Shopping"), QStringLiteral("Milk"), 1}}))
+                .exportToFile(Kind::TextFile, path);
         QVERIFY(!outcome.ok);
-        const QString message = outcome.GetMessage(path);
+        const QString message = outcome.message(path);
         QVERIFY2(!message.contains(QLatin1String("was not found")), qPrintable(message));
         QVERIFY2(message.contains(QLatin1String("The folder /proc does not take new files (")),
                  qPrintable(message));
@@ -582,7 +583,7 @@ private Q_SLOTS:
     // A pipe or a device is written as it is, never replaced by a new file.
     void exportToNonRegularFile()
     {
-        const NoteList list = Make(kOutline);
+        const NoteList list = make(kOutline);
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -593,11 +594,11 @@ private Q_SLOTS:
                 received = f.readAll();
         });
         reader->start();
-        const auto outcome = OutlineExporter(list).ExportToFile(Kind::HtmlFile, fifo);
+        const auto outcome = OutlineExporter(list).exportToFile(Kind::HtmlFile, fifo);
         reader->wait();
         delete reader;
         QVERIFY(outcome.ok);
-        QCOMPARE(received, Exported(list, Kind::HtmlFile, false));
+        QCOMPARE(received, exported(list, Kind::HtmlFile, false));
         struct stat st
         {
         };
@@ -605,7 +606,7 @@ private Q_SLOTS:
         QVERIFY(S_ISFIFO(st.st_mode));
 
         const auto full =
-            OutlineExporter(list).ExportToFile(Kind::TextFile, QStringLiteral("/dev/full"));
+            OutlineExporter(list).exportToFile(Kind::TextFile, QStringLiteral("/dev/full"));
         QVERIFY(!full.ok);
         QCOMPARE(full.cause, FileException::diskFull);
         QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists());
@@ -626,7 +627,7 @@ private Q_SLOTS:
     {
         QFETCH(uint, saver);
         QFETCH(bool, inPlace);
-        const NoteList list = Make(kOutline);
+        const NoteList list = make(kOutline);
         QTemporaryDir dir;
         QCOMPARE(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
         const QString path = dir.filePath(QStringLiteral("out.txt"));
@@ -643,10 +644,10 @@ private Q_SLOTS:
         OutlineExporter::ExportOutcome outcome;
         {
             AsFileUser as(saver, saver == 0 ? 0 : 2000);
-            outcome = OutlineExporter(list).ExportToFile(Kind::TextFile, path);
+            outcome = OutlineExporter(list).exportToFile(Kind::TextFile, path);
         }
-        QVERIFY2(outcome.ok, qPrintable(outcome.GetMessage(path)));
-        QVERIFY(FileBytes(path) == Exported(list, Kind::TextFile, false));
+        QVERIFY2(outcome.ok, qPrintable(outcome.message(path)));
+        QVERIFY(::fileBytes(path) == exported(list, Kind::TextFile, false));
         struct stat st = {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         QCOMPARE(st.st_uid, uid_t(1234));
@@ -654,7 +655,7 @@ private Q_SLOTS:
         QCOMPARE(st.st_mode & 07777, mode_t(0660));
         QStringList expected{QStringLiteral("out.txt")};
         if (inPlace) {
-            QVERIFY(FileBytes(path + QLatin1Char('~')) == old);
+            QVERIFY(::fileBytes(path + QLatin1Char('~')) == old);
             expected << QStringLiteral("out.txt~");
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -664,16 +665,16 @@ private Q_SLOTS:
     // A numbered export of a note too deep to number fails before anything is created.
     void exportToFileRefusedCreatesNothing()
     {
-        const NoteList list = Make({{QStringLiteral("A"), QString(), 1},
+        const NoteList list = make({{QStringLiteral("A"), QString(), 1},
                                     {QStringLiteral("Deep"), QString(), 4000000000u}});
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.txt"));
         OutlineExporter exporter(list);
-        exporter.SetNumberHeadings(true);
-        const auto outcome = exporter.ExportToFile(Kind::TextFile, path);
+        exporter.setNumberHeadings(true);
+        const auto outcome = exporter.exportToFile(Kind::TextFile, path);
         QVERIFY(!outcome.ok);
         QCOMPARE(outcome.cause, FileException::none);
-        QCOMPARE(outcome.GetMessage(path), outcome.reason);
+        QCOMPARE(outcome.message(path), outcome.reason);
         QVERIFY(outcome.reason.contains(QLatin1String("4000000000")));
         QVERIFY(!QFileInfo::exists(path));
     }
@@ -704,7 +705,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(OutlineExporter::NormalizeExportPath(path), expected);
+        QCOMPARE(OutlineExporter::normalizeExportPath(path), expected);
     }
 };
 

@@ -43,7 +43,7 @@ struct Read
     OutlineReadError error;
 };
 
-Read ReadWith(OutlineReaderFn reader, const QByteArray& bytes,
+Read readWith(OutlineReaderFn reader, const QByteArray& bytes,
               const QString& name = QStringLiteral("/notes/Trip plans.md"))
 {
     QBuffer buffer;
@@ -52,29 +52,29 @@ Read ReadWith(OutlineReaderFn reader, const QByteArray& bytes,
     NoteList nodes;
     Read result;
     result.ok = reader(buffer, name, nodes, result.error);
-    result.notes = Notes(nodes);
+    result.notes = notes(nodes);
     return result;
 }
 
-QByteArray Written(OutlineExporter::Kind kind, const QList<TestNote>& notes,
+QByteArray written(OutlineExporter::Kind kind, const QList<TestNote>& notes,
                    const QString& title = QStringLiteral("Trip"), qint64* leftOut = nullptr)
 {
-    const NoteList nodes = Make(notes);
+    const NoteList nodes = make(notes);
     OutlineExporter exporter(nodes);
-    exporter.SetTitle(title);
+    exporter.setTitle(title);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QString error;
-    if (!exporter.Export(kind, &buffer, &error))
+    if (!exporter.write(kind, &buffer, &error))
         qWarning("export failed: %s", qPrintable(error));
     if (leftOut)
-        *leftOut = exporter.LeftOut();
+        *leftOut = exporter.leftOut();
     return buffer.data();
 }
 
 // A random outline whose levels never rise by more than one, with the characters each format
 // has to take care of.
-QList<TestNote> RandomOutline(QRandomGenerator& random, int count, quint32 deepest,
+QList<TestNote> randomOutline(QRandomGenerator& random, int count, quint32 deepest,
                               const QStringList& pieces)
 {
     QList<TestNote> notes;
@@ -114,40 +114,40 @@ private Q_SLOTS:
     {
         QSet<QByteArray> names;
         QSet<QString> readExtensions;
-        for (const OutlineFormat& format : OutlineFormats()) {
+        for (const OutlineFormat& format : outlineFormats()) {
             QVERIFY2(!names.contains(format.name), format.name);
             names.insert(format.name);
-            QVERIFY(FindOutlineFormat(format.name) == &format);
-            if (format.CanWrite())
-                QCOMPARE(FormatWriting(format.Kind()), &format);
-            if (format.CanRead()) {
+            QVERIFY(findOutlineFormat(format.name) == &format);
+            if (format.canWrite())
+                QCOMPARE(formatWriting(format.kind()), &format);
+            if (format.canRead()) {
                 QVERIFY2(format.readHelp && *format.readHelp, format.name);
-                QVERIFY2(!format.Extensions().isEmpty(), format.name);
-                for (const QString& extension : format.Extensions()) {
+                QVERIFY2(!format.extensionList().isEmpty(), format.name);
+                for (const QString& extension : format.extensionList()) {
                     // One extension names one reader.
                     QVERIFY2(!readExtensions.contains(extension), qPrintable(extension));
                     readExtensions.insert(extension);
-                    QCOMPARE(FormatForReading(QStringLiteral("/a/b.") + extension.toUpper()),
+                    QCOMPARE(formatForReading(QStringLiteral("/a/b.") + extension.toUpper()),
                              &format);
-                    QVERIFY2(ImportDialogFilter()
+                    QVERIFY2(importDialogFilter()
                                  .section(QLatin1Char('|'), 0, 0)
                                  .contains(QStringLiteral("*.") + extension),
                              qPrintable(extension));
                 }
-                QVERIFY(ImportDialogFilter().contains(format.DialogFilter().chopped(1)));
+                QVERIFY(importDialogFilter().contains(format.dialogFilter().chopped(1)));
             }
         }
-        QCOMPARE(FormatForReading(QStringLiteral("notes.nte")), nullptr);
-        QCOMPARE(FormatForReading(QStringLiteral("README")), nullptr);
-        QCOMPARE(FindOutlineFormat("opml")->DialogFilter(),
+        QCOMPARE(formatForReading(QStringLiteral("notes.nte")), nullptr);
+        QCOMPARE(formatForReading(QStringLiteral("README")), nullptr);
+        QCOMPARE(findOutlineFormat("opml")->dialogFilter(),
                  QStringLiteral("OPML files (*.opml)|*.opml||"));
-        QCOMPARE(FindOutlineFormat("markdown")->DialogFilter(),
+        QCOMPARE(findOutlineFormat("markdown")->dialogFilter(),
                  QStringLiteral("Markdown files (*.md *.markdown)|*.md *.markdown||"));
-        QVERIFY(ImportDialogFilter().startsWith(QStringLiteral("All outlines (*.txt *.opml")));
-        QVERIFY(ImportDialogFilter().endsWith(QStringLiteral("||")));
-        QCOMPARE(DocumentFormat().SaveType().extension, QStringLiteral("nte"));
-        QVERIFY(DocumentFormat().SaveType().document);
-        QVERIFY(!FindOutlineFormat("opml")->SaveType().document);
+        QVERIFY(importDialogFilter().startsWith(QStringLiteral("All outlines (*.txt *.opml")));
+        QVERIFY(importDialogFilter().endsWith(QStringLiteral("||")));
+        QCOMPARE(documentFormat().saveType().extension, QStringLiteral("nte"));
+        QVERIFY(documentFormat().saveType().document);
+        QVERIFY(!findOutlineFormat("opml")->saveType().document);
     }
 
     // --- OPML
@@ -202,7 +202,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QList<TestNote>, expected);
-        const Read read = ReadWith(ReadOpml, file, QStringLiteral("trip.opml"));
+        const Read read = readWith(readOpml, file, QStringLiteral("trip.opml"));
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes, expected);
     }
@@ -215,7 +215,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 20; ++i)
             file += "</outline>";
         file += "<outline text=\"Top\"/></body></opml>";
-        const Read read = ReadWith(ReadOpml, file);
+        const Read read = readWith(readOpml, file);
         QVERIFY(read.ok);
         QCOMPARE(read.notes.size(), 21);
         for (int i = 0; i < 20; ++i)
@@ -233,7 +233,7 @@ private Q_SLOTS:
         for (int i = 0; i < kDepth; ++i)
             file += "</outline>";
         file += "</body></opml>";
-        const Read read = ReadWith(ReadOpml, file);
+        const Read read = readWith(readOpml, file);
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes.size(), kDepth);
         QCOMPARE(read.notes.last().level, quint32(kDepth));
@@ -248,7 +248,7 @@ private Q_SLOTS:
             {"Back", QStringLiteral(u"bell\u0007 nul\u0000 bad\uFFFE lone\xD800!"), 1},
         };
         qint64 leftOut = -1;
-        const QByteArray bytes = Written(OutlineExporter::OpmlFile, notes, "Trip <1>", &leftOut);
+        const QByteArray bytes = written(OutlineExporter::OpmlFile, notes, "Trip <1>", &leftOut);
         QCOMPARE(
             bytes,
             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -275,7 +275,7 @@ private Q_SLOTS:
     // before returns to the top.
     void opmlWriterNestsSkippedLevels()
     {
-        const QByteArray bytes = Written(OutlineExporter::OpmlFile, {N("a", "", 1), N("b", "", 4),
+        const QByteArray bytes = written(OutlineExporter::OpmlFile, {N("a", "", 1), N("b", "", 4),
                                                                      N("c", "", 2), N("d", "", 5)});
         QVERIFY2(bytes.contains("    <outline text=\"a\">\n      <outline text=\"b\"/>\n"
                                 "    </outline>\n    <outline text=\"c\">\n"
@@ -302,8 +302,8 @@ private Q_SLOTS:
                                     "#",
                                     "\\"};
         for (int round = 0; round < 5; ++round) {
-            const QList<TestNote> notes = RandomOutline(random, 200, 12, pieces);
-            const Read read = ReadWith(ReadOpml, Written(OutlineExporter::OpmlFile, notes));
+            const QList<TestNote> notes = randomOutline(random, 200, 12, pieces);
+            const Read read = readWith(readOpml, written(OutlineExporter::OpmlFile, notes));
             QVERIFY2(read.ok, qPrintable(read.error.message));
             QCOMPARE(read.notes, notes);
         }
@@ -369,7 +369,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QList<TestNote>, expected);
-        const Read read = ReadWith(ReadMarkdown, file);
+        const Read read = readWith(readMarkdown, file);
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes, expected);
     }
@@ -392,7 +392,7 @@ private Q_SLOTS:
         // Up from level 8 to 7 and down again: the deeper counter starts over.
         notes.append(N("Climb", "", 7));
         notes.append(N("Down", "", 8));
-        QCOMPARE(Written(OutlineExporter::MarkdownFile, notes),
+        QCOMPARE(written(OutlineExporter::MarkdownFile, notes),
                  QByteArray("# Pack\n\n\\# not a heading  \n   #x  \n    # code  \n\\path  \n"
                             "\\\\# kept  \n\\===\n- - -\n---  \ntext #  \n#hashtag\n\n"
                             "## C# #\n\n"
@@ -457,14 +457,14 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QByteArray, html);
         const QByteArray written =
-            Written(OutlineExporter::MarkdownFile, {N(title, text, 1), N("Next", "", 1)});
+            ::written(OutlineExporter::MarkdownFile, {N(title, text, 1), N("Next", "", 1)});
         char* rendered =
             cmark_markdown_to_html(written.constData(), size_t(written.size()), CMARK_OPT_DEFAULT);
         const QByteArray shown(rendered);
         free(rendered);
         QCOMPARE(shown, html + "<h1>Next</h1>\n");
         // And read back as it was.
-        const Read read = ReadWith(ReadMarkdown, written);
+        const Read read = readWith(readMarkdown, written);
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes, (QList<TestNote>{N(title, text, 1), N("Next", "", 1)}));
     }
@@ -522,13 +522,13 @@ private Q_SLOTS:
                                     QStringLiteral(u"\u00e9")};
         const QStringList outer = {"", "", " ", "  ", "\t", " \t "};
         for (int round = 0; round < 10; ++round) {
-            QList<TestNote> notes = RandomOutline(random, 200, 6, pieces);
+            QList<TestNote> notes = randomOutline(random, 200, 6, pieces);
             for (TestNote& note : notes) {
                 note.title.prepend(outer[int(random.bounded(outer.size()))]);
                 note.title.append(outer[int(random.bounded(outer.size()))]);
             }
-            const QByteArray written = Written(OutlineExporter::MarkdownFile, notes);
-            const Read read = ReadWith(ReadMarkdown, written);
+            const QByteArray written = ::written(OutlineExporter::MarkdownFile, notes);
+            const Read read = readWith(readMarkdown, written);
             QVERIFY2(read.ok, qPrintable(read.error.message));
             QCOMPARE(read.notes.size(), notes.size());
             for (qsizetype i = 0; i < notes.size(); ++i) {
@@ -561,7 +561,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, file);
         QFETCH(QList<TestNote>, expected);
-        const Read read = ReadWith(ReadIndentedText, file);
+        const Read read = readWith(readIndentedText, file);
         QVERIFY2(read.ok, qPrintable(read.error.message));
         QCOMPARE(read.notes, expected);
     }
@@ -572,14 +572,14 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         NoteList nodes;
-        const OutlineFormat& opml = *FindOutlineFormat("opml");
-        OutlineImport imported = ImportOutline(
-            opml, NativePath::FromString(dir.filePath(QStringLiteral("missing.opml"))), nodes,
+        const OutlineFormat& opml = *findOutlineFormat("opml");
+        OutlineImport imported = importOutline(
+            opml, NativePath::fromString(dir.filePath(QStringLiteral("missing.opml"))), nodes,
             true);
         QVERIFY(!imported.ok);
         QVERIFY2(imported.message.contains(QStringLiteral("missing.opml")),
                  qPrintable(imported.message));
-        imported = ImportOutline(opml, NativePath::FromString(dir.path()), nodes, true);
+        imported = importOutline(opml, NativePath::fromString(dir.path()), nodes, true);
         QVERIFY(!imported.ok);
         QVERIFY2(imported.message.contains(QStringLiteral("a folder")),
                  qPrintable(imported.message));
@@ -589,21 +589,21 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<opml><body><outline text=\"x\"/></body></opml>");
         file.close();
-        imported = ImportOutline(opml, NativePath::FromString(good), nodes, true);
+        imported = importOutline(opml, NativePath::fromString(good), nodes, true);
         QVERIFY2(imported.ok, qPrintable(imported.message));
-        QCOMPARE(Notes(nodes), QList<TestNote>{N("x", "", 1)});
+        QCOMPARE(notes(nodes), QList<TestNote>{N("x", "", 1)});
     }
 
     // A device that fails part-way reports the device's reason; nothing is taken as written.
     void writersReportWriteFailures()
     {
-        const NoteList nodes = Make({N(QString(3 << 20, QLatin1Char('x')), "", 1)});
+        const NoteList nodes = make({N(QString(3 << 20, QLatin1Char('x')), "", 1)});
         for (const OutlineExporter::Kind kind :
              {OutlineExporter::OpmlFile, OutlineExporter::MarkdownFile}) {
             FailingDevice device(1000);
             device.open(QIODevice::WriteOnly);
             QString error;
-            QVERIFY(!OutlineExporter(nodes).Export(kind, &device, &error));
+            QVERIFY(!OutlineExporter(nodes).write(kind, &device, &error));
             QVERIFY(!error.isEmpty());
         }
     }
@@ -613,11 +613,11 @@ private Q_SLOTS:
         QList<TestNote> notes;
         for (quint32 level = 1; level <= 1001; ++level)
             notes.append(N("x", "", level));
-        const NoteList nodes = Make(notes);
+        const NoteList nodes = make(notes);
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QString error;
-        QVERIFY(!OutlineExporter(nodes).Export(OutlineExporter::MarkdownFile, &buffer, &error));
+        QVERIFY(!OutlineExporter(nodes).write(OutlineExporter::MarkdownFile, &buffer, &error));
         QVERIFY2(error.contains(QStringLiteral("1001")), qPrintable(error));
         QCOMPARE(buffer.size(), 0);
     }

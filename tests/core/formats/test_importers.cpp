@@ -37,28 +37,28 @@ Q_DECLARE_METATYPE(TestNote)
 namespace {
 
 // Compares the notes one by one, so a failure names the first note that differs.
-void CompareNotes(const NoteList& nodes, const QList<TestNote>& expected)
+void compareNotes(const NoteList& nodes, const QList<TestNote>& expected)
 {
-    for (qsizetype i = 0; i < qMin(nodes.GetCount(), expected.size()); ++i) {
-        const Note* node = nodes.GetAt(i + 1);
+    for (qsizetype i = 0; i < qMin(nodes.count(), expected.size()); ++i) {
+        const Note* node = nodes.at(i + 1);
         const TestNote& want = expected[i];
-        QVERIFY2(node->GetTitle() == want.title && node->GetText() == want.text &&
-                     node->GetLevel() == want.level,
+        QVERIFY2(node->title() == want.title && node->text() == want.text &&
+                     node->level() == want.level,
                  qPrintable(QStringLiteral("note %1: got [%2] [%3] level %4, want [%5] [%6] "
                                            "level %7")
                                 .arg(i + 1)
-                                .arg(node->GetTitle(), node->GetText())
-                                .arg(node->GetLevel())
+                                .arg(node->title(), node->text())
+                                .arg(node->level())
                                 .arg(want.title, want.text)
                                 .arg(want.level)));
-        QCOMPARE(node->GetIcon(), kImportedNoteIcon);
-        QCOMPARE(node->GetReserved(), 0);
+        QCOMPARE(node->icon(), kImportedNoteIcon);
+        QCOMPARE(node->reserved(), 0);
     }
-    QCOMPARE(nodes.GetCount(), expected.size());
+    QCOMPARE(nodes.count(), expected.size());
 }
 
-bool Read(OutlineReaderFn reader, const QByteArray& bytes, NoteList& nodes, OutlineReadError& error,
-          const QString& name = QStringLiteral("in"))
+bool readNotes(OutlineReaderFn reader, const QByteArray& bytes, NoteList& nodes,
+               OutlineReadError& error, const QString& name = QStringLiteral("in"))
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -100,7 +100,7 @@ const QList<TestNote> kTreeLineNotes = {
     {QStringLiteral("!!"), QString(), 1},
 };
 
-QByteArray TreeLineChain(int depth, bool closeCycle)
+QByteArray treeLineChain(int depth, bool closeCycle)
 {
     QByteArray json = R"({"formats": [{"formatname": "F", "titleline": "{*N*}",
                           "fields": [{"fieldname": "N"}]}], "nodes": [)";
@@ -174,7 +174,7 @@ const QList<TestNote> kCherryTreeXmlNotes =
 
 // The same document as CherryTree's database keeps it, made through Qt's SQL module with the
 // tables CherryTree creates.
-bool WriteCherryTreeDb(const QString& path)
+bool writeCherryTreeDb(const QString& path)
 {
     const QString connection = QStringLiteral("fixture");
     bool ok = true;
@@ -243,7 +243,7 @@ bool WriteCherryTreeDb(const QString& path)
 }
 
 // A database made of `statements`, through a connection of its own that is closed again.
-bool WriteDb(const QString& path, const QStringList& statements)
+bool writeDb(const QString& path, const QStringList& statements)
 {
     const QString connection = QStringLiteral("statements");
     bool ok = true;
@@ -265,7 +265,7 @@ bool WriteDb(const QString& path, const QStringList& statements)
 }
 
 // CherryTree's tables, those a test does not replace.
-QStringList CherryTreeTables(const QStringList& without = {})
+QStringList cherryTreeTables(const QStringList& without = {})
 {
     const QStringList all = {
         QStringLiteral("CREATE TABLE node (node_id INTEGER UNIQUE, name TEXT, txt TEXT, syntax "
@@ -292,8 +292,8 @@ class OwnTempFolder
 public:
     OwnTempFolder() : m_old(qgetenv("TMPDIR")) { qputenv("TMPDIR", m_dir.path().toLocal8Bit()); }
     ~OwnTempFolder() { qputenv("TMPDIR", m_old); }
-    QString Path() const { return m_dir.path(); }
-    QStringList Entries() const
+    QString path() const { return m_dir.path(); }
+    QStringList entries() const
     {
         return QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
@@ -303,7 +303,7 @@ private:
     QByteArray m_old;
 };
 
-QByteArray FileBytes(const QString& path)
+QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -346,9 +346,9 @@ void TestImporters::treeLine_data()
     const qsizetype nodesAt = kTreeLine.indexOf("\"nodes\"");
     QTest::newRow("formats last") << "{" + kTreeLine.mid(nodesAt).chopped(2) + ",\n " +
                                          kTreeLine.mid(3, nodesAt - 3).trimmed().chopped(1) + "}";
-    QTest::newRow("gzip") << Gzip(kTreeLine);
+    QTest::newRow("gzip") << gzip(kTreeLine);
     // gzip tools read a file of several members as their contents one after another.
-    QTest::newRow("gzip, two members") << Gzip(kTreeLine.left(100)) + Gzip(kTreeLine.mid(100));
+    QTest::newRow("gzip, two members") << gzip(kTreeLine.left(100)) + gzip(kTreeLine.mid(100));
 }
 
 void TestImporters::treeLine()
@@ -356,8 +356,8 @@ void TestImporters::treeLine()
     QFETCH(QByteArray, bytes);
     NoteList nodes;
     OutlineReadError error;
-    QVERIFY2(Read(ReadTreeLine, bytes, nodes, error), qPrintable(error.message));
-    CompareNotes(nodes, kTreeLineNotes);
+    QVERIFY2(readNotes(readTreeLine, bytes, nodes, error), qPrintable(error.message));
+    compareNotes(nodes, kTreeLineNotes);
 }
 
 // Number and math fields as TreeLine shows them, each through its field's format. The values
@@ -428,8 +428,8 @@ void TestImporters::treeLineNumbers()
         "properties": {"topnodes": ["a"]}})";
     NoteList nodes;
     OutlineReadError error;
-    QVERIFY2(Read(ReadTreeLine, json, nodes, error), qPrintable(error.message));
-    CompareNotes(nodes, {{QStringLiteral("n ") + shown, QStringLiteral("W: ") + shown, 1}});
+    QVERIFY2(readNotes(readTreeLine, json, nodes, error), qPrintable(error.message));
+    compareNotes(nodes, {{QStringLiteral("n ") + shown, QStringLiteral("W: ") + shown, 1}});
 }
 
 void TestImporters::treeLineDeepAndRepeated()
@@ -437,14 +437,14 @@ void TestImporters::treeLineDeepAndRepeated()
     // 100,000 levels are read without recursion.
     NoteList nodes;
     OutlineReadError error;
-    QVERIFY2(Read(ReadTreeLine, TreeLineChain(100000, false), nodes, error),
+    QVERIFY2(readNotes(readTreeLine, treeLineChain(100000, false), nodes, error),
              qPrintable(error.message));
-    QCOMPARE(nodes.GetCount(), 100000);
-    QCOMPARE(nodes.GetAt(100000)->GetLevel(), 100000u);
-    QCOMPARE(nodes.GetAt(100000)->GetTitle(), QStringLiteral("99999"));
+    QCOMPARE(nodes.count(), 100000);
+    QCOMPARE(nodes.at(100000)->level(), 100000u);
+    QCOMPARE(nodes.at(100000)->title(), QStringLiteral("99999"));
 
     NoteList cycle;
-    QVERIFY(!Read(ReadTreeLine, TreeLineChain(100000, true), cycle, error));
+    QVERIFY(!readNotes(readTreeLine, treeLineChain(100000, true), cycle, error));
     QVERIFY2(error.message.contains(QStringLiteral("\u201Cn0\u201D is listed among its own")),
              qPrintable(error.message));
 
@@ -460,7 +460,7 @@ void TestImporters::treeLineDeepAndRepeated()
     json.chop(1);
     json += R"(], "properties": {"topnodes": ["d0"]}})";
     NoteList repeated;
-    QVERIFY(!Read(ReadTreeLine, json, repeated, error));
+    QVERIFY(!readNotes(readTreeLine, json, repeated, error));
     QVERIFY2(error.message.contains(QStringLiteral("too large an outline")),
              qPrintable(error.message));
 }
@@ -535,13 +535,13 @@ void TestImporters::treeLineSamples()
     QVERIFY(in.open(QIODevice::ReadOnly));
     NoteList nodes;
     OutlineReadError error;
-    QVERIFY2(ReadTreeLine(in, path, nodes, error), qPrintable(error.message));
-    QCOMPARE(nodes.GetCount(), rows);
+    QVERIFY2(readTreeLine(in, path, nodes, error), qPrintable(error.message));
+    QCOMPARE(nodes.count(), rows);
     for (qsizetype i = 0; i < first.size(); ++i) {
-        QCOMPARE(nodes.GetAt(i + 1)->GetTitle(), first[i].title);
-        QCOMPARE(nodes.GetAt(i + 1)->GetLevel(), first[i].level);
+        QCOMPARE(nodes.at(i + 1)->title(), first[i].title);
+        QCOMPARE(nodes.at(i + 1)->level(), first[i].level);
         if (!first[i].text.isEmpty())
-            QCOMPARE(nodes.GetAt(i + 1)->GetText(), first[i].text);
+            QCOMPARE(nodes.at(i + 1)->text(), first[i].text);
     }
 }
 
@@ -549,16 +549,16 @@ void TestImporters::cherryTreeXml()
 {
     NoteList nodes;
     OutlineReadError error;
-    QVERIFY2(Read(ReadCherryTreeXml, kCherryTree, nodes, error), qPrintable(error.message));
-    CompareNotes(nodes, kCherryTreeXmlNotes);
+    QVERIFY2(readNotes(readCherryTreeXml, kCherryTree, nodes, error), qPrintable(error.message));
+    compareNotes(nodes, kCherryTreeXmlNotes);
 }
 
 void TestImporters::cherryTreeDb()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("notes.ctb"));
-    QVERIFY(WriteCherryTreeDb(path));
-    const QByteArray before = FileBytes(path);
+    QVERIFY(writeCherryTreeDb(path));
+    const QByteArray before = fileBytes(path);
 
     // From the file where it lies, and from a device that is no file (through a copy).
     for (const bool fromFile : {true, false}) {
@@ -568,17 +568,17 @@ void TestImporters::cherryTreeDb()
         if (fromFile) {
             QFile in(path);
             QVERIFY(in.open(QIODevice::ReadOnly));
-            read = ReadCherryTreeDb(in, path, nodes, error);
+            read = readCherryTreeDb(in, path, nodes, error);
         } else {
-            read = Read(ReadCherryTreeDb, before, nodes, error);
+            read = readNotes(readCherryTreeDb, before, nodes, error);
         }
         QVERIFY2(read, qPrintable(error.message));
-        CompareNotes(nodes, kCherryTreeNotes + QList<TestNote>{{QStringLiteral("Orphan"), {}, 1}});
+        compareNotes(nodes, kCherryTreeNotes + QList<TestNote>{{QStringLiteral("Orphan"), {}, 1}});
         QCOMPARE(error.notice, QStringLiteral("1 note whose parent is missing, or lies in a loop "
                                               "of parents, was put at the top level."));
     }
     // Read only, and no connection left behind.
-    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(fileBytes(path), before);
     QVERIFY(QDir(dir.path()).entryList(QDir::Files).size() == 1);
     QVERIFY(QSqlDatabase::connectionNames().isEmpty());
 }
@@ -600,7 +600,7 @@ void TestImporters::cherryTreeDeep()
     OutlineReadError error;
     QFile db(path);
     QVERIFY(db.open(QIODevice::ReadOnly));
-    QVERIFY(!ReadCherryTreeDb(db, path, none, error));
+    QVERIFY(!readCherryTreeDb(db, path, none, error));
     QVERIFY2(error.message.contains(QStringLiteral("not a CherryTree database")),
              qPrintable(error.message));
 
@@ -611,11 +611,11 @@ void TestImporters::cherryTreeDeep()
         xml += "<node name=\"" + QByteArray::number(i) + "\"><rich_text>t</rich_text>";
     xml += QByteArray("</node>").repeated(depth) + "</cherrytree>";
     NoteList nodes;
-    QVERIFY2(Read(ReadCherryTreeXml, xml, nodes, error), qPrintable(error.message));
-    QCOMPARE(nodes.GetCount(), depth);
-    QCOMPARE(nodes.GetAt(depth)->GetLevel(), quint32(depth));
-    QCOMPARE(nodes.GetAt(depth)->GetTitle(), QString::number(depth - 1));
-    QCOMPARE(nodes.GetAt(depth)->GetText(), QStringLiteral("t"));
+    QVERIFY2(readNotes(readCherryTreeXml, xml, nodes, error), qPrintable(error.message));
+    QCOMPARE(nodes.count(), depth);
+    QCOMPARE(nodes.at(depth)->level(), quint32(depth));
+    QCOMPARE(nodes.at(depth)->title(), QString::number(depth - 1));
+    QCOMPARE(nodes.at(depth)->text(), QStringLiteral("t"));
 }
 
 void TestImporters::cherryTreeDbHostile_data()
@@ -628,7 +628,7 @@ void TestImporters::cherryTreeDbHostile_data()
     const QString node = QStringLiteral("INSERT INTO node VALUES (%1, 'n%1', '', 'plain-text', 0)");
     // A query of it never ends, and each of its rows is as long as the reader asks.
     QTest::newRow("node a recursive view")
-        << CherryTreeTables({QStringLiteral("node")}) +
+        << cherryTreeTables({QStringLiteral("node")}) +
                QStringList{
                    QStringLiteral("CREATE VIEW node AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
                                   "SELECT n + 1 FROM r) SELECT n AS node_id, printf('%.*c', "
@@ -638,7 +638,7 @@ void TestImporters::cherryTreeDbHostile_data()
         << QStringLiteral("its \u201Cnode\u201D is a view, not a table") << QList<TestNote>{}
         << QString();
     QTest::newRow("children a view")
-        << CherryTreeTables({QStringLiteral("children")}) +
+        << cherryTreeTables({QStringLiteral("children")}) +
                QStringList{QStringLiteral("CREATE VIEW children AS SELECT 1 AS node_id, 0 AS "
                                           "father_id, 1 AS sequence")}
         << QStringLiteral("its \u201Cchildren\u201D is a view, not a table") << QList<TestNote>{}
@@ -646,7 +646,7 @@ void TestImporters::cherryTreeDbHostile_data()
     // A table, but one whose column makes a string of 100 MB for each row: past the longest
     // value SQLite makes none.
     QTest::newRow("generated column of huge strings")
-        << CherryTreeTables({QStringLiteral("node")}) +
+        << cherryTreeTables({QStringLiteral("node")}) +
                QStringList{QStringLiteral("CREATE TABLE node (node_id INTEGER, name TEXT, txt "
                                           "TEXT GENERATED ALWAYS AS (printf('%.*c', 100000000, "
                                           "'x')), syntax TEXT, is_richtxt INTEGER)"),
@@ -655,7 +655,7 @@ void TestImporters::cherryTreeDbHostile_data()
         << QString() << QList<TestNote>{{QStringLiteral("a"), {}, 1}} << QString();
     // Only tables, but each row computes a column of 20,000 steps: work without end for a file
     // of enough rows. The queries are stopped.
-    QStringList costly = CherryTreeTables({QStringLiteral("node")});
+    QStringList costly = cherryTreeTables({QStringLiteral("node")});
     QStringList terms(25, QStringLiteral("(node_id") + QStringLiteral(" + 1").repeated(800) + u')');
     costly << QStringLiteral("CREATE TABLE node (node_id INTEGER, name TEXT, txt TEXT GENERATED "
                              "ALWAYS AS (max(%1)), syntax TEXT, is_richtxt INTEGER)")
@@ -667,7 +667,7 @@ void TestImporters::cherryTreeDbHostile_data()
         << costly << QStringLiteral("its queries were stopped") << QList<TestNote>{} << QString();
     // A stored value longer than any note is refused, not cut.
     QTest::newRow("stored value too long")
-        << CherryTreeTables() +
+        << cherryTreeTables() +
                QStringList{QStringLiteral("INSERT INTO node VALUES (1, 'a', printf('%.*c', %1, "
                                           "'x'), 'plain-text', 0)")
                                .arg((64 << 20) + 1),
@@ -675,7 +675,7 @@ void TestImporters::cherryTreeDbHostile_data()
         << QStringLiteral("string or blob too big") << QList<TestNote>{} << QString();
     // 2 is its own parent; 3 and 4 are each other's, 5 hangs below 3; 6's parent is missing,
     // 7 hangs below 6.
-    QStringList unreached = CherryTreeTables();
+    QStringList unreached = cherryTreeTables();
     for (int id = 1; id <= 7; ++id)
         unreached << node.arg(id);
     unreached << QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")
@@ -703,13 +703,13 @@ void TestImporters::cherryTreeDbHostile()
     QFETCH(QString, notice);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.ctb"));
-    QVERIFY(WriteDb(path, statements));
+    QVERIFY(writeDb(path, statements));
     NoteList nodes;
     OutlineReadError error;
-    const bool read = Read(ReadCherryTreeDb, FileBytes(path), nodes, error, path);
+    const bool read = readNotes(readCherryTreeDb, fileBytes(path), nodes, error, path);
     if (refusal.isEmpty()) {
         QVERIFY2(read, qPrintable(error.message));
-        CompareNotes(nodes, expected);
+        compareNotes(nodes, expected);
         QCOMPARE(error.notice, notice);
     } else {
         QVERIFY(!read);
@@ -729,8 +729,8 @@ void TestImporters::cherryTreeDbWalAndTemporaryFiles()
     const qint64 deadPid = ended.processId();
     QVERIFY(ended.waitForFinished());
     const QString stale =
-        temp.Path() + u'/' + ImportScratchFolder::Prefix() + QString::number(deadPid) + "-abc";
-    const QString running = temp.Path() + u'/' + ImportScratchFolder::Prefix() + "1-abc";
+        temp.path() + u'/' + ImportScratchFolder::prefix() + QString::number(deadPid) + "-abc";
+    const QString running = temp.path() + u'/' + ImportScratchFolder::prefix() + "1-abc";
     QVERIFY(QDir().mkpath(stale) && QDir().mkpath(running));
     QFile left(stale + "/document.ctb");
     QVERIFY(left.open(QIODevice::WriteOnly) && left.write("copy") == 4);
@@ -747,7 +747,7 @@ void TestImporters::cherryTreeDbWalAndTemporaryFiles()
         QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode=WAL")));
         QVERIFY(q.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0")));
         for (const QString& statement :
-             CherryTreeTables() +
+             cherryTreeTables() +
                  QStringList{
                      QStringLiteral("INSERT INTO node VALUES (1, 'In the log', 'x', '', 0)"),
                      QStringLiteral("INSERT INTO children VALUES (1, 0, 1)")})
@@ -757,14 +757,14 @@ void TestImporters::cherryTreeDbWalAndTemporaryFiles()
         // Read as the program reads a file: from a device that is no file, by its name.
         NoteList nodes;
         OutlineReadError error;
-        QVERIFY2(Read(ReadCherryTreeDb, FileBytes(path), nodes, error, path),
+        QVERIFY2(readNotes(readCherryTreeDb, fileBytes(path), nodes, error, path),
                  qPrintable(error.message));
-        CompareNotes(nodes, {{QStringLiteral("In the log"), QStringLiteral("x"), 1}});
+        compareNotes(nodes, {{QStringLiteral("In the log"), QStringLiteral("x"), 1}});
         db.close();
     }
     QSqlDatabase::removeDatabase(writer);
     // Nothing of the import is left in the temporary folder, and the stale copy is gone.
-    QCOMPARE(temp.Entries().join(u' '), QFileInfo(running).fileName());
+    QCOMPARE(temp.entries().join(u' '), QFileInfo(running).fileName());
 }
 
 void TestImporters::elementWithTooManyAttributes_data()
@@ -795,10 +795,10 @@ void TestImporters::elementWithTooManyAttributes()
                     : "<cherrytree>\n<!-- a=1 -->\n<node name=\"t\"" + many + "/></cherrytree>";
     NoteList nodes;
     OutlineReadError error;
-    QCOMPARE(Read(reader == 0 ? ReadOpml : ReadCherryTreeXml, file, nodes, error), read);
+    QCOMPARE(readNotes(reader == 0 ? readOpml : readCherryTreeXml, file, nodes, error), read);
     if (read) {
-        QCOMPARE(nodes.GetCount(), 1);
-        QCOMPARE(nodes.GetAt(1)->GetTitle(), QStringLiteral("t"));
+        QCOMPARE(nodes.count(), 1);
+        QCOMPARE(nodes.at(1)->title(), QStringLiteral("t"));
     } else {
         QVERIFY2(error.message.contains(QStringLiteral("an element with more than 1,000 "
                                                        "attributes")),
@@ -830,7 +830,7 @@ void TestImporters::smallFileThatWouldGrowHuge_data()
             .replace("TITLE", QByteArray("{*N*}").repeated(10000))
             .replace("NODES", R"({"uid": "top", "format": "F", "data": {"N": ")" +
                                   QByteArray(100 << 10, 'x') + "\"}}");
-    QTest::newRow("TreeLine title repeating a field") << int(TreeLine) << Gzip(title) << grows;
+    QTest::newRow("TreeLine title repeating a field") << int(TreeLine) << gzip(title) << grows;
     // One child of 1 MB listed a thousand times.
     const QByteArray children =
         QByteArray(format)
@@ -842,7 +842,7 @@ void TestImporters::smallFileThatWouldGrowHuge_data()
     QTest::newRow("TreeLine child listed a thousand times") << int(TreeLine) << children << grows;
     // 80 MB of white space in 80 KB.
     QTest::newRow("TreeLine gzip of white space")
-        << int(TreeLine) << Gzip("{\"nodes\": [" + QByteArray(80 << 20, ' ') + "]}")
+        << int(TreeLine) << gzip("{\"nodes\": [" + QByteArray(80 << 20, ' ') + "]}")
         << QStringLiteral("unpacks to more than 64 times its size");
     // One text of 1 MB shown by a thousand shared nodes.
     QTest::newRow("CherryTree shared node shown a thousand times")
@@ -868,11 +868,11 @@ void TestImporters::smallFileThatWouldGrowHuge()
     QFETCH(int, reader);
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
-    const OutlineReaderFn readers[] = {ReadTreeLine, ReadCherryTreeXml, ReadMarkdown,
-                                       ReadIndentedText};
+    const OutlineReaderFn readers[] = {readTreeLine, readCherryTreeXml, readMarkdown,
+                                       readIndentedText};
     NoteList nodes;
     OutlineReadError error;
-    QVERIFY(!Read(readers[reader], bytes, nodes, error));
+    QVERIFY(!readNotes(readers[reader], bytes, nodes, error));
     QVERIFY2(error.message.contains(message), qPrintable(error.message));
 }
 
@@ -885,8 +885,8 @@ void TestImporters::oddNumbersAndCharacterReferences()
         "<codebox char_offset=\"-9223372036854775808\">X</codebox></node></cherrytree>";
     NoteList nodes;
     OutlineReadError error;
-    QVERIFY2(Read(ReadCherryTreeXml, offsets, nodes, error), qPrintable(error.message));
-    CompareNotes(nodes, {{QStringLiteral("a"), QStringLiteral("Y\r\nX\r\nabc"), 1}});
+    QVERIFY2(readNotes(readCherryTreeXml, offsets, nodes, error), qPrintable(error.message));
+    compareNotes(nodes, {{QStringLiteral("a"), QStringLiteral("Y\r\nX\r\nabc"), 1}});
 
     // An empty id first, before any id has been kept; line breaks as character references.
     const QByteArray json =
@@ -896,8 +896,8 @@ void TestImporters::oddNumbersAndCharacterReferences()
                        "data": {"N": "x", "T": "a&#13;b&#10;c&#13;&#10;d&#xD;"}}],
             "properties": {"topnodes": [""]}})";
     NoteList fromTreeLine;
-    QVERIFY2(Read(ReadTreeLine, json, fromTreeLine, error), qPrintable(error.message));
-    CompareNotes(fromTreeLine, {{QStringLiteral("x"), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"), 1}});
+    QVERIFY2(readNotes(readTreeLine, json, fromTreeLine, error), qPrintable(error.message));
+    compareNotes(fromTreeLine, {{QStringLiteral("x"), QStringLiteral("a\r\nb\r\nc\r\nd\r\n"), 1}});
 
     // A value ending in an escaped backslash ends there: the white space after it is no value
     // of more than 64 MB.
@@ -906,14 +906,14 @@ void TestImporters::oddNumbersAndCharacterReferences()
             "nodes": [{"uid": "a", "format": "F", "data": {"N": "q\"\\"}})" +
         QByteArray((64 << 20) + 1, ' ') + R"(], "properties": {"topnodes": ["a"]}})";
     NoteList fromSpaced;
-    QVERIFY2(Read(ReadTreeLine, spaced, fromSpaced, error), qPrintable(error.message));
-    CompareNotes(fromSpaced, {{QStringLiteral("q\"\\"), QString(), 1}});
+    QVERIFY2(readNotes(readTreeLine, spaced, fromSpaced, error), qPrintable(error.message));
+    compareNotes(fromSpaced, {{QStringLiteral("q\"\\"), QString(), 1}});
 
     const QByteArray opml = "<opml version=\"2.0\"><body><outline text=\"t\" _note=\"a&#13;b\" "
                             "url=\"https://x.org/&#10;y&#13;\"/></body></opml>";
     NoteList fromOpml;
-    QVERIFY2(Read(ReadOpml, opml, fromOpml, error), qPrintable(error.message));
-    CompareNotes(fromOpml,
+    QVERIFY2(readNotes(readOpml, opml, fromOpml, error), qPrintable(error.message));
+    compareNotes(fromOpml,
                  {{QStringLiteral("t"), QStringLiteral("a\r\nb\r\nhttps://x.org/\r\ny\r\n"), 1}});
 }
 
@@ -982,9 +982,9 @@ void TestImporters::badInput_data()
     QTest::newRow("TreeLine encrypted") << trln << QByteArray(">>TL+enc\x12\x34 rest of the file")
                                         << QStringLiteral("encrypted") << qint64(0) << qint64(0);
     QTest::newRow("TreeLine gzip cut short")
-        << trln << Gzip(kTreeLine).left(60) << QStringLiteral("cut short") << qint64(0)
+        << trln << gzip(kTreeLine).left(60) << QStringLiteral("cut short") << qint64(0)
         << qint64(0);
-    QByteArray damaged = Gzip(kTreeLine);
+    QByteArray damaged = gzip(kTreeLine);
     damaged.replace(30, 40, QByteArray(40, '\xff'));
     QTest::newRow("TreeLine gzip damaged")
         << trln << damaged << QStringLiteral("damaged") << qint64(0) << qint64(0);
@@ -1074,15 +1074,15 @@ void TestImporters::badInput()
     QFETCH(QString, message);
     QFETCH(qint64, line);
     QFETCH(qint64, column);
-    const OutlineFormat* reader = FindOutlineFormat(format);
-    QVERIFY(reader && reader->CanRead());
-    const QString display = QStringLiteral("/tmp/in.") + reader->Extensions().first();
+    const OutlineFormat* reader = findOutlineFormat(format);
+    QVERIFY(reader && reader->canRead());
+    const QString display = QStringLiteral("/tmp/in.") + reader->extensionList().first();
 
     NoteList nodes;
     OutlineReadError error;
-    if (Read(reader->read, bytes, nodes, error, display)) {
+    if (readNotes(reader->read, bytes, nodes, error, display)) {
         // Nothing in it: Import refuses an outline without notes.
-        QVERIFY(nodes.IsEmpty());
+        QVERIFY(nodes.isEmpty());
         QCOMPARE(line, qint64(0));
     } else {
         QVERIFY2(error.message.contains(message), qPrintable(error.message));
@@ -1097,9 +1097,9 @@ void TestImporters::badInput()
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     NoteList imported;
-    const OutlineImport result = ImportOutline(*reader, buffer, display, imported);
+    const OutlineImport result = importOutline(*reader, buffer, display, imported);
     QVERIFY(!result.ok);
-    QVERIFY(imported.IsEmpty());
+    QVERIFY(imported.isEmpty());
     QVERIFY2(result.message.startsWith(display + QStringLiteral(" cannot be imported: ")),
              qPrintable(result.message));
     QVERIFY2(result.message.contains(message), qPrintable(result.message.left(400)));

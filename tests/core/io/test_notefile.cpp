@@ -38,7 +38,7 @@
 namespace {
 
 // Reads `bytes`; returns false on the format error.
-bool Read(const QByteArray& bytes, NoteList& list)
+bool readNotes(const QByteArray& bytes, NoteList& list)
 {
     try {
         Archive ar(bytes.constData(), bytes.size());
@@ -54,20 +54,20 @@ const QList<TestNote> kWorked = {
     {QStringLiteral("Fruit"), QString(), 2, 0, 0},
 };
 
-NoteList LoadFile(const QString& path, FileOutcome* outcome)
+NoteList loadFile(const QString& path, FileOutcome* outcome)
 {
     NoteList list;
-    *outcome = LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
+    *outcome = loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
     return list;
 }
 
-QByteArray ReadBytes(const QString& path)
+QByteArray readBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
+void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -76,7 +76,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 // Notes whose strings straddle the reader's blocks: many small ones, and texts longer than a
 // block in both string forms' neighbourhood.
-QList<TestNote> BlockStraddlingNotes()
+QList<TestNote> blockStraddlingNotes()
 {
     QList<TestNote> notes;
     for (int i = 0; i < 3000; ++i)
@@ -124,14 +124,14 @@ private:
     QThread* m_thread = nullptr;
 };
 
-FileOutcome SaveWorked(const QString& path, const NativeBackups& backups = {})
+FileOutcome saveWorked(const QString& path, const NativeBackups& backups = {})
 {
-    NoteList list = Make(kWorked);
-    return StoreArchiveFile(
+    NoteList list = make(kWorked);
+    return storeArchiveFile(
         path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
 }
 
-struct stat Status(const QString& path)
+struct stat status(const QString& path)
 {
     struct stat st = {};
     ::lstat(QFile::encodeName(path).constData(), &st);
@@ -139,7 +139,7 @@ struct stat Status(const QString& path)
 }
 
 // Everything in `dir`, hidden files included.
-QStringList Entries(const QString& dir)
+QStringList entries(const QString& dir)
 {
     QStringList names =
         QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -147,12 +147,12 @@ QStringList Entries(const QString& dir)
     return names;
 }
 
-void Chown(const QString& path, uint uid, uint gid)
+void chown(const QString& path, uint uid, uint gid)
 {
     QCOMPARE(::lchown(QFile::encodeName(path).constData(), uid, gid), 0);
 }
 
-void Chmod(const QString& path, uint mode)
+void chmod(const QString& path, uint mode)
 {
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode), 0);
 }
@@ -184,7 +184,7 @@ public:
                     for (;;)
                         ::pause();
                 };
-            SaveWorked(path);
+            saveWorked(path);
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -192,7 +192,7 @@ public:
             char byte = 0;
             (void)!::read(ready[0], &byte, 1);
         } else {
-            Wait();
+            wait();
         }
         ::close(ready[0]);
     }
@@ -200,18 +200,18 @@ public:
     {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
-            Wait();
+            wait();
         }
     }
-    void Kill()
+    void kill()
     {
         ::kill(m_pid, SIGKILL);
-        Wait();
+        wait();
     }
-    bool WasKilled() const { return m_killed; }
+    bool wasKilled() const { return m_killed; }
 
 private:
-    void Wait()
+    void wait()
     {
         int status = 0;
         if (m_pid > 0 && ::waitpid(m_pid, &status, 0) == m_pid)
@@ -226,7 +226,7 @@ private:
 // Runs a save of `bytes` over `path` in a child process, killed just before the `step`th system
 // call of the writer that changes a file or a folder. True when it was killed there; false when
 // the save ended before reaching that step.
-bool SaveKilledAtStep(const QString& path, const QByteArray& bytes, const NativeBackups& backups,
+bool saveKilledAtStep(const QString& path, const QByteArray& bytes, const NativeBackups& backups,
                       int step)
 {
     static int s_left = 0;
@@ -240,7 +240,7 @@ bool SaveKilledAtStep(const QString& path, const QByteArray& bytes, const Native
         NativeWriteOptions options;
         options.backups = backups;
         const NativeFileResult result =
-            WriteNativeFile(NativePath::FromString(path), options, [&](QIODevice& device) {
+            writeNativeFile(NativePath::fromString(path), options, [&](QIODevice& device) {
                 // In blocks, so that a kill can fall between two of them.
                 for (qsizetype at = 0; at < bytes.size(); at += 16 * 1024)
                     if (device.write(bytes.mid(at, 16 * 1024)) < 0)
@@ -256,12 +256,12 @@ bool SaveKilledAtStep(const QString& path, const QByteArray& bytes, const Native
 }
 
 // Writes `bytes` as the file `path` through the writer, as a save does.
-NativeFileResult WriteThrough(const QString& path, const QByteArray& bytes,
+NativeFileResult writeThrough(const QString& path, const QByteArray& bytes,
                               const NativeBackups& backups)
 {
     NativeWriteOptions options;
     options.backups = backups;
-    return WriteNativeFile(NativePath::FromString(path), options,
+    return writeNativeFile(NativePath::fromString(path), options,
                            [&](QIODevice& device) { return device.write(bytes) == bytes.size(); });
 }
 
@@ -274,84 +274,84 @@ class TestNoteFile : public QObject
 private Q_SLOTS:
     void workedExample()
     {
-        NoteList list = Make(kWorked);
-        const QByteArray bytes = DocumentBytes(list);
+        NoteList list = make(kWorked);
+        const QByteArray bytes = documentBytes(list);
         QCOMPARE(bytes.size(), 93);
-        QCOMPARE(bytes.toHex(' '), WorkedExample().toHex(' '));
+        QCOMPARE(bytes.toHex(' '), ::workedExample().toHex(' '));
 
         NoteList read;
-        QVERIFY(Read(WorkedExample(), read));
-        QCOMPARE(Notes(read), kWorked);
+        QVERIFY(readNotes(::workedExample(), read));
+        QCOMPARE(notes(read), kWorked);
 
         // The same document as a file, read and written back through the file layer.
         NoteList fromFile;
         const QString fixture = QStringLiteral(JOTTERWICK_TEST_DATA "/worked-example.nte");
-        QVERIFY(LoadArchiveFile(fixture, [&](Archive& ar) {
+        QVERIFY(loadArchiveFile(fixture, [&](Archive& ar) {
                     NoteArchive::readNotes(ar, fromFile);
-                }).IsOk());
-        QCOMPARE(Notes(fromFile), kWorked);
+                }).isOk());
+        QCOMPARE(notes(fromFile), kWorked);
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.nte"));
-        QVERIFY(StoreArchiveFile(copy, [&](Archive& ar) {
+        QVERIFY(storeArchiveFile(copy, [&](Archive& ar) {
                     NoteArchive::writeNotes(ar, fromFile);
-                }).IsOk());
+                }).isOk());
         QFile written(copy);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), WorkedExample());
+        QCOMPARE(written.readAll(), ::workedExample());
     }
 
     void emptyOutline()
     {
         NoteList list;
-        QCOMPARE(DocumentBytes(list), Hex("00 00"));
-        for (const QByteArray& bytes : {QByteArray(), Hex("00 00"), Hex("00 00 12 34")}) {
-            NoteList read = Make(kWorked);
-            QVERIFY(Read(bytes, read));
-            QVERIFY(read.IsEmpty());
+        QCOMPARE(documentBytes(list), hex("00 00"));
+        for (const QByteArray& bytes : {QByteArray(), hex("00 00"), hex("00 00 12 34")}) {
+            NoteList read = make(kWorked);
+            QVERIFY(readNotes(bytes, read));
+            QVERIFY(read.isEmpty());
         }
     }
 
     void bytesAfterTheLastRecordAreIgnored()
     {
         NoteList read;
-        QVERIFY(Read(WorkedExample() + Hex("DE AD BE EF 00"), read));
-        QCOMPARE(Notes(read), kWorked);
+        QVERIFY(readNotes(::workedExample() + hex("DE AD BE EF 00"), read));
+        QCOMPARE(notes(read), kWorked);
     }
 
     void stringLengthForms_data()
     {
         QTest::addColumn<int>("length");
         QTest::addColumn<QByteArray>("field");
-        QTest::newRow("0") << 0 << Hex("00");
-        QTest::newRow("254") << 254 << Hex("FE");
-        QTest::newRow("255") << 255 << Hex("FF FF 00");
-        QTest::newRow("65533") << 65533 << Hex("FF FD FF");
-        QTest::newRow("65534") << 65534 << Hex("FF FF FF FE FF 00 00");
-        QTest::newRow("70000") << 70000 << Hex("FF FF FF 70 11 01 00");
+        QTest::newRow("0") << 0 << hex("00");
+        QTest::newRow("254") << 254 << hex("FE");
+        QTest::newRow("255") << 255 << hex("FF FF 00");
+        QTest::newRow("65533") << 65533 << hex("FF FD FF");
+        QTest::newRow("65534") << 65534 << hex("FF FF FF FE FF 00 00");
+        QTest::newRow("70000") << 70000 << hex("FF FF FF 70 11 01 00");
     }
     void stringLengthForms()
     {
         QFETCH(int, length);
         QFETCH(QByteArray, field);
         const QString title(length, QLatin1Char('t'));
-        NoteList list = Make({{title, QStringLiteral("x"), 1, 0, 0}});
-        const QByteArray bytes = DocumentBytes(list);
+        NoteList list = make({{title, QStringLiteral("x"), 1, 0, 0}});
+        const QByteArray bytes = documentBytes(list);
         // count, class record, then the title's wide marker and its length field
-        QCOMPARE(bytes.mid(17, 3), Hex("FF FE FF"));
+        QCOMPARE(bytes.mid(17, 3), hex("FF FE FF"));
         QCOMPARE(bytes.mid(20, field.size()).toHex(' '), field.toHex(' '));
         NoteList read;
-        QVERIFY(Read(bytes, read));
-        QCOMPARE(read.GetAt(1)->GetTitle(), title);
-        QCOMPARE(read.GetAt(1)->GetText(), QStringLiteral("x"));
+        QVERIFY(readNotes(bytes, read));
+        QCOMPARE(read.at(1)->title(), title);
+        QCOMPARE(read.at(1)->text(), QStringLiteral("x"));
     }
 
     void countForms_data()
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<QByteArray>("start");
-        QTest::newRow("65534") << 65534 << Hex("FE FF FF FF");
-        QTest::newRow("65535") << 65535 << Hex("FF FF FF FF 00 00 FF FF");
-        QTest::newRow("70000") << 70000 << Hex("FF FF 70 11 01 00 FF FF");
+        QTest::newRow("65534") << 65534 << hex("FE FF FF FF");
+        QTest::newRow("65535") << 65535 << hex("FF FF FF FF 00 00 FF FF");
+        QTest::newRow("70000") << 70000 << hex("FF FF 70 11 01 00 FF FF");
     }
     void countForms()
     {
@@ -359,67 +359,67 @@ private Q_SLOTS:
         QFETCH(QByteArray, start);
         QList<TestNote> notes(count, TestNote{QStringLiteral("n"), {}, 1, 2, 0});
         notes.last().title = QStringLiteral("last");
-        NoteList list = Make(notes);
-        const QByteArray bytes = DocumentBytes(list);
+        NoteList list = make(notes);
+        const QByteArray bytes = documentBytes(list);
         QCOMPARE(bytes.left(start.size()).toHex(' '), start.toHex(' '));
         // Every record after the first names the class by index 1.
         NoteList read;
-        QVERIFY(Read(bytes, read));
-        QCOMPARE(read.GetCount(), count);
-        QCOMPARE(read.GetAt(count)->GetTitle(), QStringLiteral("last"));
+        QVERIFY(readNotes(bytes, read));
+        QCOMPARE(read.count(), count);
+        QCOMPARE(read.at(count)->title(), QStringLiteral("last"));
     }
 
     void singleByteStrings_data()
     {
         QTest::addColumn<QByteArray>("field");
         QTest::addColumn<QString>("text");
-        QTest::newRow("ABC") << Hex("03 41 42 43") << QStringLiteral("ABC");
-        QTest::newRow("empty") << Hex("00") << QString();
-        QTest::newRow("ends at a zero byte") << Hex("05 41 00 42 43 44") << QStringLiteral("A");
+        QTest::newRow("ABC") << hex("03 41 42 43") << QStringLiteral("ABC");
+        QTest::newRow("empty") << hex("00") << QString();
+        QTest::newRow("ends at a zero byte") << hex("05 41 00 42 43 44") << QStringLiteral("A");
         QTest::newRow("Windows-1252")
-            << Hex("06 80 E9 9F 81 A0 FF")
+            << hex("06 80 E9 9F 81 A0 FF")
             << QString::fromUtf16(u"\u20AC\u00E9\u0178\u0081\u00A0\u00FF");
-        QTest::newRow("word length") << Hex("FF 03 00 58 59 5A") << QStringLiteral("XYZ");
-        QTest::newRow("dword length") << Hex("FF FF FF 02 00 00 00 51 52") << QStringLiteral("QR");
+        QTest::newRow("word length") << hex("FF 03 00 58 59 5A") << QStringLiteral("XYZ");
+        QTest::newRow("dword length") << hex("FF FF FF 02 00 00 00 51 52") << QStringLiteral("QR");
     }
     void singleByteStrings()
     {
         QFETCH(QByteArray, field);
         QFETCH(QString, text);
-        const QByteArray bytes = Hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") + field +
-                                 Hex("FF FE FF 00 01 00 00 00 02 00 00 00 FE FF FF FF");
+        const QByteArray bytes = hex("01 00 FF FF 01 00 09 00") + QByteArray("CTreeNode") + field +
+                                 hex("FF FE FF 00 01 00 00 00 02 00 00 00 FE FF FF FF");
         NoteList read;
-        QVERIFY(Read(bytes, read));
-        QCOMPARE(read.GetCount(), 1);
-        QCOMPARE(read.GetAt(1)->GetTitle(), text);
-        QCOMPARE(read.GetAt(1)->GetReserved(), -2);
+        QVERIFY(readNotes(bytes, read));
+        QCOMPARE(read.count(), 1);
+        QCOMPARE(read.at(1)->title(), text);
+        QCOMPARE(read.at(1)->reserved(), -2);
         // Saved again, it is in the 16-bit form.
-        const QByteArray again = DocumentBytes(read);
-        QCOMPARE(again.mid(17, 3), Hex("FF FE FF"));
+        const QByteArray again = documentBytes(read);
+        QCOMPARE(again.mid(17, 3), hex("FF FE FF"));
     }
 
     void bigClassTagIsAccepted()
     {
         // The long form of "the class at index 1": never written by us, but well-formed.
-        QByteArray bytes = WorkedExample();
-        bytes.replace(61, 2, Hex("FF 7F 01 00 00 80"));
+        QByteArray bytes = ::workedExample();
+        bytes.replace(61, 2, hex("FF 7F 01 00 00 80"));
         NoteList read;
-        QVERIFY(Read(bytes, read));
-        QCOMPARE(Notes(read), kWorked);
+        QVERIFY(readNotes(bytes, read));
+        QCOMPARE(notes(read), kWorked);
     }
 
     void malformed_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        for (const MalformedCase& c : MalformedCases())
+        for (const MalformedCase& c : malformedCases())
             QTest::newRow(qPrintable(c.name)) << c.bytes;
     }
     void malformed()
     {
         QFETCH(QByteArray, bytes);
-        NoteList read = Make(kWorked);
-        QVERIFY(!Read(bytes, read));
-        QVERIFY(read.IsEmpty()); // nothing half-read is kept
+        NoteList read = make(kWorked);
+        QVERIFY(!readNotes(bytes, read));
+        QVERIFY(read.isEmpty()); // nothing half-read is kept
     }
 
     void levelsAreKeptAsTheyStand()
@@ -429,10 +429,10 @@ private Q_SLOTS:
             {QStringLiteral("huge"), {}, 0xFFFFFFFFu, 39, 0},
             {QStringLiteral("jump"), {}, 12, 0xFFFFFFFFu, std::numeric_limits<qint32>::min()},
         };
-        NoteList list = Make(notes);
+        NoteList list = make(notes);
         NoteList read;
-        QVERIFY(Read(DocumentBytes(list), read));
-        QCOMPARE(Notes(read), notes);
+        QVERIFY(readNotes(documentBytes(list), read));
+        QCOMPARE(::notes(read), notes);
     }
 
     void randomOutlinesSurviveSaveAndLoad()
@@ -466,27 +466,27 @@ private Q_SLOTS:
                 notes.append({randomString(rng.bounded(2) ? 10 : 400), randomString(800), level,
                               rng.bounded(40u), static_cast<qint32>(rng.generate())});
             }
-            NoteList list = Make(notes);
+            NoteList list = make(notes);
             NoteList read;
-            QVERIFY(Read(DocumentBytes(list), read));
-            QCOMPARE(Notes(read), notes);
+            QVERIFY(readNotes(documentBytes(list), read));
+            QCOMPARE(::notes(read), notes);
         }
     }
 
     void writeErrorReachesTheCaller()
     {
         NoteList list =
-            Make(QList<TestNote>(2000, TestNote{QString(300, QLatin1Char('x')), {}, 1, 0, 0}));
+            make(QList<TestNote>(2000, TestNote{QString(300, QLatin1Char('x')), {}, 1, 0, 0}));
         FailingDevice device(1000);
         device.open(QIODevice::WriteOnly);
         bool thrown = false;
         try {
             Archive ar(&device);
             NoteArchive::writeNotes(ar, list);
-            ar.Flush();
+            ar.flush();
         } catch (const FileException& e) {
             thrown = true;
-            QCOMPARE(e.GetCause(), FileException::diskFull);
+            QCOMPARE(e.cause(), FileException::diskFull);
         }
         QVERIFY(thrown);
     }
@@ -497,29 +497,28 @@ private Q_SLOTS:
         const QString missing = dir.filePath(QStringLiteral("none.nte"));
         NoteList list;
         FileOutcome outcome =
-            LoadArchiveFile(missing, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
+            loadArchiveFile(missing, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
         QCOMPARE(outcome.kind, FileOutcome::FileError);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("none.nte"), true),
+        QCOMPARE(outcome.message(QStringLiteral("none.nte"), true),
                  QStringLiteral("none.nte was not found."));
 
         QFile bad(dir.filePath(QStringLiteral("bad.nte")));
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(Hex("05 00 FF FF"));
+        bad.write(hex("05 00 FF FF"));
         bad.close();
         outcome =
-            LoadArchiveFile(bad.fileName(), [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
-        QCOMPARE(outcome.GetMessage(bad.fileName(), true),
-                 QStringLiteral("Unexpected file format."));
+            loadArchiveFile(bad.fileName(), [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
+        QCOMPARE(outcome.message(bad.fileName(), true), QStringLiteral("Unexpected file format."));
 
-        outcome = StoreArchiveFile(dir.filePath(QStringLiteral("no/such/folder/x.nte")),
+        outcome = storeArchiveFile(dir.filePath(QStringLiteral("no/such/folder/x.nte")),
                                    [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         QCOMPARE(outcome.kind, FileOutcome::FileError);
         QCOMPARE(outcome.cause, FileException::fileNotFound);
 
         // /proc exists but takes no new files, and says so as "no such file".
         const QString inProc = QStringLiteral("/proc/jotterwick-test.nte");
-        outcome = StoreArchiveFile(inProc, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
-        QCOMPARE(outcome.GetMessage(inProc, false),
+        outcome = storeArchiveFile(inProc, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
+        QCOMPARE(outcome.message(inProc, false),
                  QStringLiteral("/proc/jotterwick-test.nte cannot be saved: the folder /proc does "
                                 "not take new files (No such file or directory).\nUse Save As to "
                                 "save the document in another folder."));
@@ -531,27 +530,27 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
-        NoteList small = Make(kWorked);
-        QVERIFY(StoreArchiveFile(path, [&](Archive& ar) {
+        NoteList small = make(kWorked);
+        QVERIFY(storeArchiveFile(path, [&](Archive& ar) {
                     NoteArchive::writeNotes(ar, small);
-                }).IsOk());
+                }).isOk());
 
         NoteList big =
-            Make(QList<TestNote>(5000, TestNote{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
+            make(QList<TestNote>(5000, TestNote{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
         FileOutcome outcome;
         {
             const FileSizeLimit limit(64 * 1024);
-            QVERIFY(limit.IsSet());
+            QVERIFY(limit.isSet());
             outcome =
-                StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, big); });
+                storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, big); });
         }
 
         QCOMPARE(outcome.kind, FileOutcome::FileError);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+        QCOMPARE(outcome.message(QStringLiteral("notes.nte"), false),
                  QStringLiteral("Disk full while accessing notes.nte."));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), WorkedExample());
+        QCOMPARE(file.readAll(), ::workedExample());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("notes.nte")});
     }
@@ -560,11 +559,11 @@ private Q_SLOTS:
     // than a block, read the same from a file, from a pipe and from memory.
     void streamedLoadMatchesMemory()
     {
-        NoteList list = Make(BlockStraddlingNotes());
-        const QByteArray bytes = DocumentBytes(list);
+        NoteList list = make(blockStraddlingNotes());
+        const QByteArray bytes = documentBytes(list);
         NoteList fromMemory;
-        QVERIFY(Read(bytes, fromMemory));
-        QCOMPARE(Notes(fromMemory), BlockStraddlingNotes());
+        QVERIFY(readNotes(bytes, fromMemory));
+        QCOMPARE(notes(fromMemory), blockStraddlingNotes());
 
         // The smallest blocks, with and without the size: every join is met many times over.
         for (const bool sizeKnown : {true, false}) {
@@ -575,21 +574,21 @@ private Q_SLOTS:
             Archive ar(
                 Archive::LoadFrom{&buffer, sizeKnown ? bytes.size() : -1, Archive::kMinBlockSize});
             NoteArchive::readNotes(ar, streamed);
-            QVERIFY(Notes(streamed) == BlockStraddlingNotes());
+            QVERIFY(notes(streamed) == blockStraddlingNotes());
         }
 
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("big.nte"));
-        WriteBytes(file, bytes + QByteArray(100, 'z'));
+        writeBytes(file, bytes + QByteArray(100, 'z'));
         FileOutcome outcome;
-        QVERIFY(Notes(LoadFile(file, &outcome)) == BlockStraddlingNotes());
-        QVERIFY(outcome.IsOk());
+        QVERIFY(notes(loadFile(file, &outcome)) == blockStraddlingNotes());
+        QVERIFY(outcome.isOk());
 
         const QString fifo = dir.filePath(QStringLiteral("pipe"));
         QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         PipeWriter writer(fifo, bytes);
-        QVERIFY(Notes(LoadFile(fifo, &outcome)) == BlockStraddlingNotes());
-        QVERIFY(outcome.IsOk());
+        QVERIFY(notes(loadFile(fifo, &outcome)) == blockStraddlingNotes());
+        QVERIFY(outcome.isOk());
         // The reader stopped where the records end, without waiting for the end of the pipe.
         writer.release = true;
         QVERIFY(!writer.closedEarly);
@@ -600,11 +599,11 @@ private Q_SLOTS:
     void pipeWithLyingLengths_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("count") << Hex("FF FF FE FF FF FF FF FF 01 00 0A 00") + "CTreeNode";
-        QTest::newRow("wide length") << Hex("01 00 FF FF 01 00 09 00") + "CTreeNode" +
-                                            Hex("FF FE FF FF FF FF FE FF FF 7F 41 00");
+        QTest::newRow("count") << hex("FF FF FE FF FF FF FF FF 01 00 0A 00") + "CTreeNode";
+        QTest::newRow("wide length") << hex("01 00 FF FF 01 00 09 00") + "CTreeNode" +
+                                            hex("FF FE FF FF FF FF FE FF FF 7F 41 00");
         QTest::newRow("narrow length")
-            << Hex("01 00 FF FF 01 00 09 00") + "CTreeNode" + Hex("FF FF FF FE FF FF 7F 41");
+            << hex("01 00 FF FF 01 00 09 00") + "CTreeNode" + hex("FF FF FF FE FF FF 7F 41");
     }
 
     void pipeWithLyingLengths()
@@ -617,7 +616,7 @@ private Q_SLOTS:
         {
             PipeWriter writer(fifo, bytes);
             writer.release = true;
-            QVERIFY(LoadFile(fifo, &outcome).IsEmpty());
+            QVERIFY(loadFile(fifo, &outcome).isEmpty());
         }
         QCOMPARE(outcome.kind, FileOutcome::FormatError);
     }
@@ -631,10 +630,10 @@ private Q_SLOTS:
         QVERIFY(bad.size() >= 10);
         for (const QString& name : bad) {
             FileOutcome outcome;
-            QVERIFY2(LoadFile(corpus.filePath(name), &outcome).IsEmpty(), qPrintable(name));
+            QVERIFY2(loadFile(corpus.filePath(name), &outcome).isEmpty(), qPrintable(name));
             QVERIFY2(outcome.kind == FileOutcome::FormatError, qPrintable(name));
             NoteList list;
-            QVERIFY2(!Read(ReadBytes(corpus.filePath(name)), list), qPrintable(name));
+            QVERIFY2(!readNotes(readBytes(corpus.filePath(name)), list), qPrintable(name));
         }
     }
 
@@ -643,12 +642,12 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         FileOutcome outcome;
-        QVERIFY(LoadFile(QStringLiteral("/dev/zero"), &outcome).IsEmpty());
+        QVERIFY(loadFile(QStringLiteral("/dev/zero"), &outcome).isEmpty());
         QCOMPARE(outcome.kind, FileOutcome::NotAFile);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("/dev/zero"), true),
+        QCOMPARE(outcome.message(QStringLiteral("/dev/zero"), true),
                  QStringLiteral("/dev/zero is a device, not a document file."));
-        LoadFile(dir.path(), &outcome);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("x"), true),
+        loadFile(dir.path(), &outcome);
+        QCOMPARE(outcome.message(QStringLiteral("x"), true),
                  QStringLiteral("x is a folder, not a document file."));
     }
 
@@ -705,16 +704,16 @@ private Q_SLOTS:
         struct stat before = {};
         QCOMPARE(::stat(raw.constData(), &before), 0);
 
-        NoteList list = Make(kWorked);
+        NoteList list = make(kWorked);
         const FileOutcome outcome =
-            StoreArchiveFile(name, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
+            storeArchiveFile(name, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         if (sock >= 0)
             ::close(sock);
         for (int end : ends)
             if (end >= 0)
                 ::close(end);
         QCOMPARE(outcome.kind, FileOutcome::NotAFile);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("t"), false),
+        QCOMPARE(outcome.message(QStringLiteral("t"), false),
                  QStringLiteral("t is %1, not a file: a document can only be saved to a file. "
                                 "Choose another name.")
                      .arg(what));
@@ -736,24 +735,24 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString real = dir.filePath(QStringLiteral("real.nte"));
         const QString link = dir.filePath(QStringLiteral("link.nte"));
-        WriteBytes(real, "old");
+        writeBytes(real, "old");
         QVERIFY(
             QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const QFile::Permissions permissions = QFile::permissions(real);
         QVERIFY(QFile::link(QStringLiteral("real.nte"), link));
-        NoteList list = Make(kWorked);
+        NoteList list = make(kWorked);
         QVERIFY(
-            StoreArchiveFile(link, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk());
+            storeArchiveFile(link, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk());
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(ReadBytes(real), WorkedExample());
+        QCOMPARE(readBytes(real), ::workedExample());
         QCOMPARE(QFile::permissions(real), permissions);
 
         const QString dangling = dir.filePath(QStringLiteral("dangling.nte"));
         QVERIFY(QFile::link(dir.filePath(QStringLiteral("new.nte")), dangling));
-        QVERIFY(StoreArchiveFile(dangling, [&](Archive& ar) {
+        QVERIFY(storeArchiveFile(dangling, [&](Archive& ar) {
                     NoteArchive::writeNotes(ar, list);
-                }).IsOk());
-        QCOMPARE(ReadBytes(dir.filePath(QStringLiteral("new.nte"))), WorkedExample());
+                }).isOk());
+        QCOMPARE(readBytes(dir.filePath(QStringLiteral("new.nte"))), ::workedExample());
         QVERIFY(QFileInfo(dangling).isSymLink());
     }
 
@@ -763,7 +762,7 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
-        WriteBytes(path, "old");
+        writeBytes(path, "old");
         static QByteArray s_folder;
         static QByteArray s_contentsThen;
         static QString s_path;
@@ -771,15 +770,15 @@ private Q_SLOTS:
         s_path = path;
         NativeFileTesting::onFolderSynced = [](const QByteArray& folder) {
             s_folder = folder;
-            s_contentsThen = ReadBytes(s_path);
+            s_contentsThen = readBytes(s_path);
         };
-        NoteList list = Make(kWorked);
+        NoteList list = make(kWorked);
         const FileOutcome outcome =
-            StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
+            storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); });
         NativeFileTesting::onFolderSynced = nullptr;
-        QVERIFY(outcome.IsOk());
+        QVERIFY(outcome.isOk());
         QCOMPARE(s_folder, QFile::encodeName(dir.path()));
-        QCOMPARE(s_contentsThen, WorkedExample());
+        QCOMPARE(s_contentsThen, ::workedExample());
     }
 
     // A save keeps the file's owner, group and permissions. Where the saver cannot give the new
@@ -812,27 +811,27 @@ private Q_SLOTS:
         QFETCH(bool, hardLink);
         QFETCH(bool, inPlace);
         QTemporaryDir dir;
-        Chmod(dir.path(), 0777);
+        chmod(dir.path(), 0777);
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         const QString other = dir.filePath(QStringLiteral("other name.nte"));
         // Longer than what replaces it: a write in place must cut the rest off.
         const QByteArray old(5000, 'o');
-        WriteBytes(path, old);
-        Chown(path, owner, group);
-        Chmod(path, mode);
+        writeBytes(path, old);
+        chown(path, owner, group);
+        chmod(path, mode);
         if (hardLink)
             QVERIFY(::link(QFile::encodeName(path).constData(),
                            QFile::encodeName(other).constData()) == 0);
-        const struct stat before = Status(path);
+        const struct stat before = status(path);
 
         FileOutcome outcome;
         {
             AsFileUser as(saver, saver == 0 ? 0 : group);
-            outcome = SaveWorked(path);
+            outcome = saveWorked(path);
         }
-        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
-        QCOMPARE(ReadBytes(path), WorkedExample());
-        const struct stat after = Status(path);
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.message(path, false)));
+        QCOMPARE(readBytes(path), ::workedExample());
+        const struct stat after = status(path);
         QCOMPARE(after.st_uid, owner);
         QCOMPARE(after.st_gid, group);
         QCOMPARE(after.st_mode & 07777, mode);
@@ -840,13 +839,13 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino == before.st_ino, inPlace);
         QStringList expected{QStringLiteral("notes.nte")};
         if (hardLink) {
-            QCOMPARE(ReadBytes(other), WorkedExample());
+            QCOMPARE(readBytes(other), ::workedExample());
             expected << QStringLiteral("other name.nte");
         }
         if (inPlace) {
             const QString backup = path + QLatin1Char('~');
-            QCOMPARE(ReadBytes(backup), old);
-            const struct stat copy = Status(backup);
+            QCOMPARE(readBytes(backup), old);
+            const struct stat copy = status(backup);
             QVERIFY(S_ISREG(copy.st_mode));
             QCOMPARE(copy.st_nlink, nlink_t(1));
             QCOMPARE(copy.st_gid, group);
@@ -854,7 +853,7 @@ private Q_SLOTS:
             expected << QStringLiteral("notes.nte~");
         }
         expected.sort();
-        QCOMPARE(Entries(dir.path()), expected);
+        QCOMPARE(entries(dir.path()), expected);
         if (owner != 0) {
             // The owner can still read and write their file.
             AsFileUser as(owner, owner);
@@ -869,48 +868,48 @@ private Q_SLOTS:
     void writeInPlaceFailures()
     {
         QTemporaryDir dir;
-        Chmod(dir.path(), 0777);
+        chmod(dir.path(), 0777);
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         const QString backup = path + QLatin1Char('~');
-        WriteBytes(path, WorkedExample());
-        Chown(path, 1234, 2000);
-        Chmod(path, 0660);
+        writeBytes(path, ::workedExample());
+        chown(path, 1234, 2000);
+        chmod(path, 0660);
 
         NoteList big =
-            Make(QList<TestNote>(5000, TestNote{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
+            make(QList<TestNote>(5000, TestNote{QString(500, QLatin1Char('b')), {}, 1, 0, 0}));
         FileOutcome outcome;
         {
             const FileSizeLimit limit(64 * 1024);
-            QVERIFY(limit.IsSet());
+            QVERIFY(limit.isSet());
             AsFileUser as(1235, 2000);
             outcome =
-                StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, big); });
+                storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, big); });
         }
-        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+        QCOMPARE(outcome.message(QStringLiteral("notes.nte"), false),
                  QStringLiteral("Disk full while accessing notes.nte.\nThe file as it was before "
                                 "this save is kept in %1.")
                      .arg(backup));
-        QCOMPARE(ReadBytes(backup), WorkedExample());
-        QCOMPARE(Entries(dir.path()),
+        QCOMPARE(readBytes(backup), ::workedExample());
+        QCOMPARE(entries(dir.path()),
                  QStringList({QStringLiteral("notes.nte"), QStringLiteral("notes.nte~")}));
 
         // The copy's name is taken by a folder: nothing is written.
-        WriteBytes(path, "old");
+        writeBytes(path, "old");
         QVERIFY(QFile::remove(backup));
         QVERIFY(QDir().mkdir(backup));
         {
             AsFileUser as(1235, 2000);
-            outcome = SaveWorked(path);
+            outcome = saveWorked(path);
         }
         QCOMPARE(outcome.kind, FileOutcome::BackupFailed);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+        QCOMPARE(outcome.message(QStringLiteral("notes.nte"), false),
                  QStringLiteral("notes.nte is not saved: it has to be written in place (it has "
                                 "other links, or belongs to another user), and the copy of its "
                                 "contents could not be written to %1 first (Is a directory). The "
                                 "file is unchanged.")
                      .arg(backup));
-        QCOMPARE(ReadBytes(path), QByteArray("old"));
-        QCOMPARE(Entries(dir.path()),
+        QCOMPARE(readBytes(path), QByteArray("old"));
+        QCOMPARE(entries(dir.path()),
                  QStringList({QStringLiteral("notes.nte"), QStringLiteral("notes.nte~")}));
     }
 
@@ -937,14 +936,14 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(name);
         NativeFileTesting::refuseUnnamedTemporaries = !unnamed;
-        const FileOutcome created = SaveWorked(path);
-        WriteBytes(path, "old");
-        const FileOutcome replaced = SaveWorked(path);
+        const FileOutcome created = saveWorked(path);
+        writeBytes(path, "old");
+        const FileOutcome replaced = saveWorked(path);
         NativeFileTesting::refuseUnnamedTemporaries = false;
-        QVERIFY2(created.IsOk(), qPrintable(created.GetMessage(name, false)));
-        QVERIFY2(replaced.IsOk(), qPrintable(replaced.GetMessage(name, false)));
-        QCOMPARE(ReadBytes(path), WorkedExample());
-        QCOMPARE(Entries(dir.path()), QStringList{name});
+        QVERIFY2(created.isOk(), qPrintable(created.message(name, false)));
+        QVERIFY2(replaced.isOk(), qPrintable(replaced.message(name, false)));
+        QCOMPARE(readBytes(path), ::workedExample());
+        QCOMPARE(entries(dir.path()), QStringList{name});
     }
 
     // Saves killed after writing their new copy leave nothing behind for good: an unnamed
@@ -963,33 +962,33 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString notes = dir.filePath(QStringLiteral("notes.nte"));
         const QString other = dir.filePath(QStringLiteral("other.nte"));
-        WriteBytes(notes, "old");
-        WriteBytes(other, "old");
+        writeBytes(notes, "old");
+        writeBytes(other, "old");
         const QStringList documents{QStringLiteral("notes.nte"), QStringLiteral("other.nte")};
         NativeFileTesting::refuseUnnamedTemporaries = !unnamed;
         const auto cleanup =
             qScopeGuard([] { NativeFileTesting::refuseUnnamedTemporaries = false; });
-        const auto leftOver = [&] { return Entries(dir.path()).size() - documents.size(); };
+        const auto leftOver = [&] { return entries(dir.path()).size() - documents.size(); };
 
         for (int i = 0; i < 3; ++i)
-            QVERIFY(StoppedSave(notes, StoppedSave::Killed).WasKilled());
-        QVERIFY(StoppedSave(other, StoppedSave::Killed).WasKilled());
-        QCOMPARE(ReadBytes(notes), QByteArray("old"));
+            QVERIFY(StoppedSave(notes, StoppedSave::Killed).wasKilled());
+        QVERIFY(StoppedSave(other, StoppedSave::Killed).wasKilled());
+        QCOMPARE(readBytes(notes), QByteArray("old"));
         // Each save of a document removed what the killed one before it had left.
         QCOMPARE(leftOver(), unnamed ? 0 : 2);
 
         // The running save took the place of the killed one's leftover.
         StoppedSave running(notes, StoppedSave::Waiting);
         QCOMPARE(leftOver(), unnamed ? 0 : 2);
-        QVERIFY(SaveWorked(notes).IsOk());
-        QCOMPARE(ReadBytes(notes), WorkedExample());
+        QVERIFY(saveWorked(notes).isOk());
+        QCOMPARE(readBytes(notes), ::workedExample());
         // What is left: the running save's temporary and the other document's.
         QCOMPARE(leftOver(), unnamed ? 0 : 2);
-        running.Kill();
-        QVERIFY(SaveWorked(notes).IsOk());
+        running.kill();
+        QVERIFY(saveWorked(notes).isOk());
         QCOMPARE(leftOver(), unnamed ? 0 : 1);
-        QVERIFY(SaveWorked(other).IsOk());
-        QCOMPARE(Entries(dir.path()), documents);
+        QVERIFY(saveWorked(other).isOk());
+        QCOMPARE(entries(dir.path()), documents);
     }
 
     // A save follows another user's symbolic link only in a folder no one else may write to:
@@ -1026,30 +1025,30 @@ private Q_SLOTS:
         QFETCH(bool, followed);
         QTemporaryDir elsewhere;
         const QString secret = elsewhere.filePath(QStringLiteral("secret.nte"));
-        WriteBytes(secret, "secret");
-        Chmod(secret, 0600);
+        writeBytes(secret, "secret");
+        chmod(secret, 0600);
         QTemporaryDir shared;
-        Chmod(shared.path(), folderMode);
-        Chown(shared.path(), folderOwner, folderOwner);
+        chmod(shared.path(), folderMode);
+        chown(shared.path(), folderOwner, folderOwner);
         const QString link = shared.filePath(QStringLiteral("report.nte"));
         QVERIFY(QFile::link(secret, link));
-        Chown(link, linkOwner, linkOwner);
+        chown(link, linkOwner, linkOwner);
         QString name = link;
         if (chained) {
             name = shared.filePath(QStringLiteral("mine.nte"));
             QVERIFY(QFile::link(link, name));
         }
 
-        const FileOutcome outcome = SaveWorked(name);
+        const FileOutcome outcome = saveWorked(name);
         QVERIFY(QFileInfo(link).isSymLink());
         if (followed) {
-            QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(name, false)));
-            QCOMPARE(ReadBytes(secret), WorkedExample());
+            QVERIFY2(outcome.isOk(), qPrintable(outcome.message(name, false)));
+            QCOMPARE(readBytes(secret), ::workedExample());
             return;
         }
         QCOMPARE(outcome.kind, FileOutcome::UnsafeLink);
-        QCOMPARE(ReadBytes(secret), QByteArray("secret"));
-        const QString message = outcome.GetMessage(name, false);
+        QCOMPARE(readBytes(secret), QByteArray("secret"));
+        const QString message = outcome.message(name, false);
         if (chained)
             QCOMPARE(message,
                      QStringLiteral("%1 is not saved: it leads through %2, a link that another "
@@ -1064,7 +1063,7 @@ private Q_SLOTS:
                                     "could make the save replace another file.\nUse Save As to "
                                     "choose another name.")
                          .arg(name));
-        Chmod(shared.path(), 0700);
+        chmod(shared.path(), 0700);
     }
 
     // A save of a file as it was read or last written goes to that file: a symbolic link that has
@@ -1075,13 +1074,13 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         const QString other = dir.filePath(QStringLiteral("other.nte"));
-        WriteBytes(other, "other");
-        FileOutcome saved = SaveWorked(path);
-        QVERIFY(saved.IsOk());
+        writeBytes(other, "other");
+        FileOutcome saved = saveWorked(path);
+        QVERIFY(saved.isOk());
         QVERIFY(!saved.identity.link);
         const auto save = [&](const NativeFileIdentity& expected) {
-            NoteList list = Make(kWorked);
-            return StoreArchiveFile(
+            NoteList list = make(kWorked);
+            return storeArchiveFile(
                 path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, {}, expected);
         };
 
@@ -1089,13 +1088,13 @@ private Q_SLOTS:
         QVERIFY(QFile::link(other, path));
         FileOutcome outcome = save(saved.identity);
         QCOMPARE(outcome.kind, FileOutcome::LinkAppeared);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+        QCOMPARE(outcome.message(QStringLiteral("notes.nte"), false),
                  QStringLiteral("notes.nte is not saved: it is now a link to %1, which it was not "
                                 "when the document was opened or last saved. A save does not "
                                 "follow such a link, since it could make the save replace "
                                 "another file.\nUse Save As to choose another name.")
                      .arg(other));
-        QCOMPARE(ReadBytes(other), QByteArray("other"));
+        QCOMPARE(readBytes(other), QByteArray("other"));
         QVERIFY(QFileInfo(path).isSymLink());
         // A dangling link is refused the same way.
         QVERIFY(QFile::remove(other));
@@ -1104,21 +1103,21 @@ private Q_SLOTS:
 
         // A link to the file itself, moved: the same file, written.
         QVERIFY(QFile::remove(path));
-        QVERIFY(SaveWorked(other).IsOk());
+        QVERIFY(saveWorked(other).isOk());
         NoteList list;
-        saved = LoadArchiveFile(other, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
+        saved = loadArchiveFile(other, [&](Archive& ar) { NoteArchive::readNotes(ar, list); });
         QVERIFY(QFile::link(other, path));
         outcome = save(saved.identity);
-        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.message(path, false)));
         QVERIFY(outcome.identity.link);
         QVERIFY(QFileInfo(path).isSymLink());
         // A link that was there when it was read, now to another file: followed, as it was.
         const QString third = dir.filePath(QStringLiteral("third.nte"));
-        WriteBytes(third, "third");
+        writeBytes(third, "third");
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(third, path));
-        QVERIFY(save(outcome.identity).IsOk());
-        QCOMPARE(ReadBytes(third), WorkedExample());
+        QVERIFY(save(outcome.identity).isOk());
+        QCOMPARE(readBytes(third), ::workedExample());
     }
 
     // A file without write permission for anyone is kept as it is, even when root saves.
@@ -1135,15 +1134,15 @@ private Q_SLOTS:
         QFETCH(uint, mode);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
-        WriteBytes(path, "old");
-        Chmod(path, mode);
-        const FileOutcome outcome = SaveWorked(path);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("notes.nte"), false),
+        writeBytes(path, "old");
+        chmod(path, mode);
+        const FileOutcome outcome = saveWorked(path);
+        QCOMPARE(outcome.message(QStringLiteral("notes.nte"), false),
                  QStringLiteral("notes.nte is read-only, so it is not replaced.\nUse Save As to "
                                 "save the document under another name."));
-        QCOMPARE(ReadBytes(path), QByteArray("old"));
-        QCOMPARE(Status(path).st_mode & 07777, mode);
-        QCOMPARE(Entries(dir.path()), QStringList{QStringLiteral("notes.nte")});
+        QCOMPARE(readBytes(path), QByteArray("old"));
+        QCOMPARE(status(path).st_mode & 07777, mode);
+        QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("notes.nte")});
     }
 
     // Files of /proc say they are empty whatever they hold: they are read to their end.
@@ -1151,7 +1150,7 @@ private Q_SLOTS:
     {
         // A process's environment reads as its strings, each ended by a zero byte: one started
         // with the document's bytes as its environment shows them in /proc/<pid>/environ.
-        QList<QByteArray> pieces = WorkedExample().split('\0');
+        QList<QByteArray> pieces = ::workedExample().split('\0');
         std::vector<char*> environment;
         for (QByteArray& piece : pieces)
             environment.push_back(piece.data());
@@ -1170,15 +1169,15 @@ private Q_SLOTS:
         const QString environ = QStringLiteral("/proc/%1/environ").arg(child);
         QCOMPARE(QFileInfo(environ).size(), 0);
         // The parent goes on while the child's exec is still setting its environment up.
-        QTRY_VERIFY(!ReadBytes(environ).isEmpty());
+        QTRY_VERIFY(!readBytes(environ).isEmpty());
         FileOutcome outcome;
-        const QList<TestNote> notes = Notes(LoadFile(environ, &outcome));
-        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(environ, true)));
+        const QList<TestNote> notes = ::notes(loadFile(environ, &outcome));
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.message(environ, true)));
         QCOMPARE(notes, kWorked);
 
         // One that holds no document is not taken for an empty one.
-        LoadFile(QStringLiteral("/proc/self/status"), &outcome);
-        QCOMPARE(outcome.GetMessage(QStringLiteral("status"), true),
+        loadFile(QStringLiteral("/proc/self/status"), &outcome);
+        QCOMPARE(outcome.message(QStringLiteral("status"), true),
                  QStringLiteral("Unexpected file format."));
     }
 
@@ -1202,12 +1201,12 @@ private Q_SLOTS:
         NoteList list;
         NativeReadOptions options;
         options.refusePipes = true;
-        const FileOutcome outcome = LoadArchiveFile(
+        const FileOutcome outcome = loadArchiveFile(
             fifo, [&](Archive& ar) { NoteArchive::readNotes(ar, list); }, options);
         done = true;
         rescue->wait();
         delete rescue;
-        QCOMPARE(outcome.GetMessage(QStringLiteral("pipe"), true),
+        QCOMPARE(outcome.message(QStringLiteral("pipe"), true),
                  QStringLiteral("pipe is a pipe, not a document file."));
     }
 
@@ -1218,26 +1217,26 @@ private Q_SLOTS:
         buffer.open(QIODevice::WriteOnly);
         {
             Archive ar(&buffer);
-            ar.WriteStringLength(0xFFFFFFFFu);
-            ar.WriteCount(0xFFFFFFFFu);
-            QVERIFY_THROWS_EXCEPTION(ArchiveLimitException, ar.WriteStringLength(0x100000000u));
-            QVERIFY_THROWS_EXCEPTION(ArchiveLimitException, ar.WriteCount(0x100000000u));
-            ar.Flush();
+            ar.writeStringLength(0xFFFFFFFFu);
+            ar.writeCount(0xFFFFFFFFu);
+            QVERIFY_THROWS_EXCEPTION(ArchiveLimitException, ar.writeStringLength(0x100000000u));
+            QVERIFY_THROWS_EXCEPTION(ArchiveLimitException, ar.writeCount(0x100000000u));
+            ar.flush();
         }
-        QCOMPARE(buffer.data(), Hex("FF FE FF FF FF FF FF FF FF FF FF FF FF FF FF FF"));
+        QCOMPARE(buffer.data(), hex("FF FE FF FF FF FF FF FF FF FF FF FF FF FF FF FF"));
 
         // A save that meets such a length says so and leaves the old file alone.
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
-        WriteBytes(path, "old");
-        const FileOutcome outcome = StoreArchiveFile(path, [](Archive& ar) {
-            ar.WriteCount(1);
-            ar.WriteStringLength(quint64(1) << 33);
+        writeBytes(path, "old");
+        const FileOutcome outcome = storeArchiveFile(path, [](Archive& ar) {
+            ar.writeCount(1);
+            ar.writeStringLength(quint64(1) << 33);
         });
         QCOMPARE(outcome.kind, FileOutcome::TooLarge);
-        QVERIFY(outcome.GetMessage(QStringLiteral("notes.nte"), false)
+        QVERIFY(outcome.message(QStringLiteral("notes.nte"), false)
                     .startsWith("notes.nte cannot be saved"));
-        QCOMPARE(ReadBytes(path), QByteArray("old"));
+        QCOMPARE(readBytes(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
@@ -1246,38 +1245,38 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QByteArray raw = QFile::encodeName(dir.path()) + "/caf\xE9\xFF.nte";
-        NoteList list = Make(kWorked);
-        const NativePath path = NativePath::FromBytes(raw);
+        NoteList list = make(kWorked);
+        const NativePath path = NativePath::fromBytes(raw);
         QVERIFY(
-            StoreArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).IsOk());
+            storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk());
         struct stat st = {};
         QCOMPARE(::stat(raw.constData(), &st), 0);
         NoteList read;
         QVERIFY(
-            LoadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, read); }).IsOk());
-        QCOMPARE(Notes(read), kWorked);
+            loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, read); }).isOk());
+        QCOMPARE(notes(read), kWorked);
 
         // The same name passed through text has lost those bytes: it is reported as such.
         NoteList none;
         const FileOutcome outcome =
-            LoadArchiveFile(path.Display(), [&](Archive& ar) { NoteArchive::readNotes(ar, none); });
+            loadArchiveFile(path.display(), [&](Archive& ar) { NoteArchive::readNotes(ar, none); });
         QCOMPARE(outcome.kind, FileOutcome::NameNotEncodable);
-        QVERIFY(outcome.GetMessage(path.Display(), true).contains(QLatin1String("cannot carry")));
+        QVERIFY(outcome.message(path.display(), true).contains(QLatin1String("cannot carry")));
         ::unlink(raw.constData());
     }
 
     void documentSerializesItsNodeList()
     {
         NoteDocument doc;
-        doc.InsertNode(QStringLiteral("Shopping"), 0, 1, QStringLiteral("Milk"), 0, 3);
-        doc.InsertNode(QStringLiteral("x\\Fruit"), 1, 2, {}, -1, 0);
-        doc.CopyRunToClipboard(1, 2); // never saved
+        doc.insertNode(QStringLiteral("Shopping"), 0, 1, QStringLiteral("Milk"), 0, 3);
+        doc.insertNode(QStringLiteral("x\\Fruit"), 1, 2, {}, -1, 0);
+        doc.copyRunToClipboard(1, 2); // never saved
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("doc.nte"));
         QVERIFY(doc.saveAs(path).saved);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), WorkedExample());
+        QCOMPARE(file.readAll(), ::workedExample());
     }
     // Saves keep the replaced file as backups `~`, `~2~`, ... newest first, the oldest dropped
     // past the number kept; beside the document or in a backups folder. A save by rename keeps
@@ -1311,20 +1310,20 @@ private Q_SLOTS:
             backups.folder = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
         }
         const auto backupOf = [&](int number) {
-            return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+            return QFile::decodeName(backupName(QFile::encodeName(path), backups, number));
         };
         QList<QByteArray> versions; // what each save wrote, oldest first
         for (int save = 0; save < count + 2; ++save) {
-            NoteList list = Make({{QStringLiteral("v%1").arg(save), QString(save * 10, 'x'), 1}});
+            NoteList list = make({{QStringLiteral("v%1").arg(save), QString(save * 10, 'x'), 1}});
             const bool existed = QFile::exists(path);
-            const ino_t oldInode = existed ? Status(path).st_ino : 0;
-            const FileOutcome outcome = StoreArchiveFile(
+            const ino_t oldInode = existed ? status(path).st_ino : 0;
+            const FileOutcome outcome = storeArchiveFile(
                 path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
-            QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
-            QVERIFY2(outcome.BackupNote().isEmpty(), qPrintable(outcome.BackupNote()));
-            versions.append(ReadBytes(path));
+            QVERIFY2(outcome.isOk(), qPrintable(outcome.message(path, false)));
+            QVERIFY2(outcome.backupNote().isEmpty(), qPrintable(outcome.backupNote()));
+            versions.append(readBytes(path));
             if (existed && !hardLinked)
-                QCOMPARE(Status(backupOf(1)).st_ino, oldInode);
+                QCOMPARE(status(backupOf(1)).st_ino, oldInode);
             if (hardLinked && !existed)
                 QVERIFY(::link(QFile::encodeName(path).constData(),
                                QFile::encodeName(other).constData()) == 0);
@@ -1332,14 +1331,14 @@ private Q_SLOTS:
         for (int number = 1; number <= 9 + 1; ++number) {
             const qsizetype version = versions.size() - 1 - number;
             if (number <= count && version >= 0)
-                QCOMPARE(ReadBytes(backupOf(number)), versions[version]);
+                QCOMPARE(readBytes(backupOf(number)), versions[version]);
             else
                 QVERIFY2(!QFile::exists(backupOf(number)), qPrintable(backupOf(number)));
         }
         if (hardLinked) {
-            QCOMPARE(ReadBytes(other), versions.last());
-            QCOMPARE(Status(path).st_nlink, nlink_t(2));
-            QCOMPARE(Status(backupOf(1)).st_nlink, nlink_t(1));
+            QCOMPARE(readBytes(other), versions.last());
+            QCOMPARE(status(path).st_nlink, nlink_t(2));
+            QCOMPARE(status(backupOf(1)).st_nlink, nlink_t(1));
         }
         QDir folder(inFolder ? QFile::decodeName(backups.folder) : dir.path());
         for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
@@ -1354,23 +1353,23 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         NativeBackups backups;
         const auto backupOf = [&](int number) {
-            return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+            return QFile::decodeName(backupName(QFile::encodeName(path), backups, number));
         };
         QList<QByteArray> versions;
         const auto save = [&](int count) {
             backups.count = count;
-            NoteList list = Make({{QStringLiteral("v%1").arg(versions.size()), QString(), 1}});
-            QVERIFY(StoreArchiveFile(
+            NoteList list = make({{QStringLiteral("v%1").arg(versions.size()), QString(), 1}});
+            QVERIFY(storeArchiveFile(
                         path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups)
-                        .IsOk());
-            versions.append(ReadBytes(path));
+                        .isOk());
+            versions.append(readBytes(path));
         };
         for (int round = 0; round < 7; ++round)
             save(5);
         QVERIFY(QFile::exists(backupOf(5)));
         save(2);
-        QCOMPARE(ReadBytes(backupOf(1)), versions[versions.size() - 2]);
-        QCOMPARE(ReadBytes(backupOf(2)), versions[versions.size() - 3]);
+        QCOMPARE(readBytes(backupOf(1)), versions[versions.size() - 2]);
+        QCOMPARE(readBytes(backupOf(2)), versions[versions.size() - 3]);
         for (int number = 3; number <= NativeBackups::kMost; ++number)
             QVERIFY2(!QFile::exists(backupOf(number)), qPrintable(backupOf(number)));
     }
@@ -1391,27 +1390,27 @@ private Q_SLOTS:
         QMap<QString, QList<QByteArray>> written;
         for (int round = 0; round < 3; ++round) {
             for (const QString& path : paths) {
-                NoteList list = Make({{path, QStringLiteral("round %1").arg(round), 1}});
-                QVERIFY(StoreArchiveFile(
+                NoteList list = make({{path, QStringLiteral("round %1").arg(round), 1}});
+                QVERIFY(storeArchiveFile(
                             path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups)
-                            .IsOk());
-                written[path].append(ReadBytes(path));
+                            .isOk());
+                written[path].append(readBytes(path));
             }
         }
         for (const QString& path : paths) {
             const QByteArray native = QFile::encodeName(path);
-            QCOMPARE(ReadBytes(QFile::decodeName(BackupName(native, backups, 1))),
+            QCOMPARE(readBytes(QFile::decodeName(backupName(native, backups, 1))),
                      written[path][1]);
-            QCOMPARE(ReadBytes(QFile::decodeName(BackupName(native, backups, 2))),
+            QCOMPARE(readBytes(QFile::decodeName(backupName(native, backups, 2))),
                      written[path][0]);
         }
         QCOMPARE(QDir(QFile::decodeName(backups.folder)).entryList(QDir::Files).size(), 4);
         // A relative spelling of the same file shares its backups.
         const QString here = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("x"))));
-        const QByteArray relative = BackupName("y/notes.nte", backups, 1);
+        const QByteArray relative = backupName("y/notes.nte", backups, 1);
         QVERIFY(QDir::setCurrent(here));
-        QCOMPARE(relative, BackupName(QFile::encodeName(paths[0]), backups, 1));
+        QCOMPARE(relative, backupName(QFile::encodeName(paths[0]), backups, 1));
     }
 
     // A backup that cannot be kept never stops the save: the document is written and the note
@@ -1430,7 +1429,7 @@ private Q_SLOTS:
         QFETCH(QString, problem);
         QFETCH(bool, hardLinked);
         QTemporaryDir dir;
-        Chmod(dir.path(), 0777);
+        chmod(dir.path(), 0777);
         QString path = dir.filePath(QStringLiteral("notes.nte"));
         NativeBackups backups;
         backups.count = 3;
@@ -1439,15 +1438,15 @@ private Q_SLOTS:
             backups.folder = QFile::encodeName(folder);
         } else if (problem == QLatin1String("read-only")) {
             QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("backups")));
-            Chmod(folder, 0555);
+            chmod(folder, 0555);
             backups.folder = QFile::encodeName(folder);
         } else {
             // As long as a name may be: the backup's `~` makes it one too long.
             path = dir.filePath(QString(255 - 4, QLatin1Char('n')) + QStringLiteral(".nte"));
         }
-        WriteBytes(path, QByteArrayLiteral("old contents"));
-        Chown(path, 1234, 1234);
-        Chmod(path, 0666);
+        writeBytes(path, QByteArrayLiteral("old contents"));
+        chown(path, 1234, 1234);
+        chmod(path, 0666);
         const QString other = dir.filePath(QStringLiteral("other.nte"));
         if (hardLinked)
             QVERIFY(::link(QFile::encodeName(path).constData(),
@@ -1457,20 +1456,20 @@ private Q_SLOTS:
         {
             AsFileUser as(1234, 1234);
             WithoutFilePrivileges unprivileged;
-            outcome = SaveWorked(path, backups);
+            outcome = saveWorked(path, backups);
         }
-        QVERIFY2(outcome.IsOk(), qPrintable(outcome.GetMessage(path, false)));
-        QCOMPARE(ReadBytes(path), WorkedExample());
-        const QString note = outcome.BackupNote();
+        QVERIFY2(outcome.isOk(), qPrintable(outcome.message(path, false)));
+        QCOMPARE(readBytes(path), ::workedExample());
+        const QString note = outcome.backupNote();
         QVERIFY2(note.startsWith(QStringLiteral("Saved, but no backup could be kept as ")),
                  qPrintable(note));
         QVERIFY2(note.contains(QDir::toNativeSeparators(
-                     QFile::decodeName(BackupName(QFile::encodeName(path), backups, 1)))),
+                     QFile::decodeName(backupName(QFile::encodeName(path), backups, 1)))),
                  qPrintable(note));
         if (hardLinked) {
             // The copy the write in place needs went beside the document instead.
-            QCOMPARE(ReadBytes(other), WorkedExample());
-            QCOMPARE(ReadBytes(path + QLatin1Char('~')), QByteArrayLiteral("old contents"));
+            QCOMPARE(readBytes(other), ::workedExample());
+            QCOMPARE(readBytes(path + QLatin1Char('~')), QByteArrayLiteral("old contents"));
         }
     }
 
@@ -1482,27 +1481,27 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         const QString other = dir.filePath(QStringLiteral("other.nte"));
         const QByteArray old(200 * 1024, 'o');
-        WriteBytes(path, old);
+        writeBytes(path, old);
         QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()) ==
                 0);
         NativeBackups backups;
         backups.count = 1;
-        WriteBytes(path + QLatin1Char('~'), QByteArrayLiteral("older"));
-        NoteList list = Make(kWorked);
+        writeBytes(path + QLatin1Char('~'), QByteArrayLiteral("older"));
+        NoteList list = make(kWorked);
         FileOutcome outcome;
         {
             const FileSizeLimit limit(64 * 1024);
-            QVERIFY(limit.IsSet());
-            outcome = StoreArchiveFile(
+            QVERIFY(limit.isSet());
+            outcome = storeArchiveFile(
                 path, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }, backups);
         }
         QCOMPARE(outcome.kind, FileOutcome::BackupFailed);
-        QVERIFY2(outcome.GetMessage(QStringLiteral("notes.nte"), false)
+        QVERIFY2(outcome.message(QStringLiteral("notes.nte"), false)
                      .contains(QStringLiteral("notes.nte~")),
-                 qPrintable(outcome.GetMessage(QStringLiteral("notes.nte"), false)));
-        QCOMPARE(ReadBytes(path), old);
-        QCOMPARE(ReadBytes(other), old);
-        QCOMPARE(ReadBytes(path + QLatin1Char('~')), QByteArrayLiteral("older"));
+                 qPrintable(outcome.message(QStringLiteral("notes.nte"), false)));
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(readBytes(other), old);
+        QCOMPARE(readBytes(path + QLatin1Char('~')), QByteArrayLiteral("older"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
@@ -1564,58 +1563,58 @@ private Q_SLOTS:
                 backups.folder = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
             }
             const auto slot = [&](int number) {
-                return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+                return QFile::decodeName(backupName(QFile::encodeName(path), backups, number));
             };
-            WriteBytes(path, oldBytes);
+            writeBytes(path, oldBytes);
             if (hardLinked)
                 QCOMPARE(::link(QFile::encodeName(path).constData(),
                                 QFile::encodeName(other).constData()),
                          0);
             for (int number = 1; number <= count; ++number)
-                WriteBytes(slot(number), older[number - 1]);
+                writeBytes(slot(number), older[number - 1]);
 
-            const bool killed = SaveKilledAtStep(path, newBytes, backups, step);
-            const QByteArray now = ReadBytes(path);
+            const bool killed = saveKilledAtStep(path, newBytes, backups, step);
+            const QByteArray now = readBytes(path);
             const QString where = QStringLiteral("killed at step %1").arg(step);
             if (now != oldBytes && now != newBytes) {
                 QVERIFY2(hardLinked, qPrintable(where + QStringLiteral(": document torn")));
-                QVERIFY2(count > 0 && ReadBytes(slot(1)) == oldBytes,
+                QVERIFY2(count > 0 && readBytes(slot(1)) == oldBytes,
                          qPrintable(where + QStringLiteral(": torn, and no whole copy")));
             }
             if (hardLinked)
-                QCOMPARE(Status(other).st_ino, Status(path).st_ino);
+                QCOMPARE(status(other).st_ino, status(path).st_ino);
             for (int number = 1; number <= count; ++number) {
-                const bool here = ReadBytes(slot(number)) == older[number - 1];
+                const bool here = readBytes(slot(number)) == older[number - 1];
                 const bool moved =
-                    number < count && ReadBytes(slot(number + 1)) == older[number - 1];
+                    number < count && readBytes(slot(number + 1)) == older[number - 1];
                 QVERIFY2(here || moved || number == count,
                          qPrintable(where + QStringLiteral(": backup %1 lost").arg(number)));
                 if (QFile::exists(slot(number)) &&
-                    Status(slot(number)).st_ino == Status(path).st_ino)
+                    status(slot(number)).st_ino == status(path).st_ino)
                     sawDocumentAsBackup = true;
             }
 
             // The next save mends whatever the kill left.
-            const QByteArray before = ReadBytes(path);
-            const NativeFileResult retry = WriteThrough(path, retryBytes, backups);
+            const QByteArray before = readBytes(path);
+            const NativeFileResult retry = writeThrough(path, retryBytes, backups);
             QVERIFY2(retry.kind == NativeFileResult::Ok, qPrintable(where));
-            QCOMPARE(ReadBytes(path), retryBytes);
-            QCOMPARE(Status(path).st_nlink, nlink_t(hardLinked ? 2 : 1));
+            QCOMPARE(readBytes(path), retryBytes);
+            QCOMPARE(status(path).st_nlink, nlink_t(hardLinked ? 2 : 1));
             QList<QByteArray> history{before, oldBytes};
             history += older;
             history.erase(std::unique(history.begin(), history.end()), history.end());
             for (int number = 1; number <= count; ++number) {
-                QVERIFY2(ReadBytes(slot(number)) == history[number - 1],
+                QVERIFY2(readBytes(slot(number)) == history[number - 1],
                          qPrintable(where + QStringLiteral(": backup %1 after the next save is %2")
                                                 .arg(number)
                                                 .arg(QString::fromLatin1(
-                                                    ReadBytes(slot(number)).left(12)))));
-                QCOMPARE(Status(slot(number)).st_nlink, nlink_t(1));
+                                                    readBytes(slot(number)).left(12)))));
+                QCOMPARE(status(slot(number)).st_nlink, nlink_t(1));
             }
             for (const QString& folder : {dir.path(), QFile::decodeName(backups.folder)}) {
                 if (folder.isEmpty())
                     continue;
-                for (const QString& name : Entries(folder))
+                for (const QString& name : entries(folder))
                     QVERIFY2(!name.endsWith(QLatin1String(".tmp")),
                              qPrintable(where + QStringLiteral(": left ") + name));
             }
@@ -1654,7 +1653,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(QStringLiteral("notes.nte"));
         const QString other = dir.filePath(QStringLiteral("other.nte"));
         const QByteArray old(100 * 1024, 'o');
-        WriteBytes(path, old);
+        writeBytes(path, old);
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()),
                  0);
         NativeBackups backups;
@@ -1664,11 +1663,11 @@ private Q_SLOTS:
             backups.folder = QFile::encodeName(dir.filePath(QStringLiteral("backups")));
         }
         const auto slot = [&](int number) {
-            return QFile::decodeName(BackupName(QFile::encodeName(path), backups, number));
+            return QFile::decodeName(backupName(QFile::encodeName(path), backups, number));
         };
         for (int number = 1; number <= count; ++number)
-            WriteBytes(slot(number), "backup " + QByteArray::number(number));
-        const QStringList entries = Entries(dir.path());
+            writeBytes(slot(number), "backup " + QByteArray::number(number));
+        const QStringList entries = ::entries(dir.path());
 
         NativeWriteOptions options;
         options.backups = backups;
@@ -1679,9 +1678,9 @@ private Q_SLOTS:
                 // Room for the new contents' start, not for the whole; the copy of the old
                 // contents does not fit either.
                 limit.emplace(failure == QLatin1String("copy") ? 50 * 1024 : 150 * 1024);
-                QVERIFY(limit->IsSet());
+                QVERIFY(limit->isSet());
             }
-            result = WriteNativeFile(NativePath::FromString(path), options, [&](QIODevice& device) {
+            result = writeNativeFile(NativePath::fromString(path), options, [&](QIODevice& device) {
                 if (device.write(QByteArray(120 * 1024, 'n')) < 0)
                     return false;
                 return failure != QLatin1String("writer") &&
@@ -1689,14 +1688,14 @@ private Q_SLOTS:
             });
         }
         QVERIFY(result.kind != NativeFileResult::Ok);
-        QCOMPARE(ReadBytes(path), old);
-        QCOMPARE(Status(other).st_ino, Status(path).st_ino);
+        QCOMPARE(readBytes(path), old);
+        QCOMPARE(status(other).st_ino, status(path).st_ino);
         for (int number = 1; number <= count; ++number)
-            QCOMPARE(ReadBytes(slot(number)), "backup " + QByteArray::number(number));
+            QCOMPARE(readBytes(slot(number)), "backup " + QByteArray::number(number));
         QVERIFY2(!QFile::exists(slot(count + 1)), qPrintable(slot(count + 1)));
-        QCOMPARE(Entries(dir.path()), entries);
+        QCOMPARE(::entries(dir.path()), entries);
         if (inFolder)
-            QCOMPARE(Entries(QFile::decodeName(backups.folder)).size(), count);
+            QCOMPARE(::entries(QFile::decodeName(backups.folder)).size(), count);
     }
 };
 

@@ -29,7 +29,7 @@ struct Flat
     quint32 depth;
 };
 
-std::vector<Flat> Flatten(RefNode& root)
+std::vector<Flat> flatten(RefNode& root)
 {
     std::vector<Flat> out{{&root, nullptr, 0}};
     std::function<void(RefNode&, quint32)> walk = [&](RefNode& node, quint32 depth) {
@@ -42,26 +42,26 @@ std::vector<Flat> Flatten(RefNode& root)
     return out;
 }
 
-std::unique_ptr<Note> MakeNode(const QString& title, quint32 level, quint32 icon = 0)
+std::unique_ptr<Note> makeNode(const QString& title, quint32 level, quint32 icon = 0)
 {
     auto node = std::make_unique<Note>();
-    node->SetTitle(title);
-    node->SetLevel(level);
-    node->SetIcon(icon);
+    node->setTitle(title);
+    node->setLevel(level);
+    node->setIcon(icon);
     return node;
 }
 
-NoteList ListOfLevels(const std::vector<quint32>& levels)
+NoteList listOfLevels(const std::vector<quint32>& levels)
 {
     NoteList list;
     int n = 0;
     for (const quint32 level : levels)
-        list.AddTail(MakeNode(QString::number(++n), level));
+        list.addTail(makeNode(QString::number(++n), level));
     return list;
 }
 
 // "title(children) title ..." as the model shows it, read only through index/parent/rowCount.
-QString Shown(const QAbstractItemModel& model, const QModelIndex& parent)
+QString shown(const QAbstractItemModel& model, const QModelIndex& parent)
 {
     QStringList parts;
     for (int row = 0; row < model.rowCount(parent); ++row) {
@@ -70,15 +70,15 @@ QString Shown(const QAbstractItemModel& model, const QModelIndex& parent)
             return QStringLiteral("<wrong parent at %1>").arg(child.data().toString());
         QString part = child.data().toString();
         if (model.rowCount(child) > 0)
-            part += QLatin1Char('(') + Shown(model, child) + QLatin1Char(')');
+            part += QLatin1Char('(') + shown(model, child) + QLatin1Char(')');
         parts << part;
     }
     return parts.join(QLatin1Char(' '));
 }
 
-QString Shown(const OutlineModel& model)
+QString shown(const OutlineModel& model)
 {
-    return Shown(model, model.IndexAt(0));
+    return shown(model, model.indexAt(0));
 }
 
 } // namespace
@@ -113,116 +113,116 @@ private Q_SLOTS:
     {
         QFETCH(std::vector<quint32>, levels);
         QFETCH(QString, shown);
-        NoteList list = ListOfLevels(levels);
+        NoteList list = listOfLevels(levels);
         OutlineModel model;
-        model.SetNodeList(&list);
-        QCOMPARE(Shown(model), shown);
+        model.setNodeList(&list);
+        QCOMPARE(::shown(model), shown);
         // Showing a file changes none of its levels.
         qsizetype i = 0;
         for (const Note& node : list)
-            QCOMPARE(node.GetLevel(), levels[size_t(i++)]);
+            QCOMPARE(node.level(), levels[size_t(i++)]);
     }
 
     void shapeOfACopiedRunStartsAtItsFirstLevel()
     {
-        NoteList run = ListOfLevels({3, 4, 5, 3, 4});
-        QCOMPARE(OutlineModel::ShapeFromLevels(run, true), (std::vector<quint32>{1, 2, 3, 1, 2}));
+        NoteList run = listOfLevels({3, 4, 5, 3, 4});
+        QCOMPARE(OutlineModel::shapeFromLevels(run, true), (std::vector<quint32>{1, 2, 3, 1, 2}));
     }
 
     void answersAboutTheShape()
     {
         // 1(2(3) 4) 5 6(7(8))
-        NoteList list = ListOfLevels({1, 2, 3, 2, 1, 1, 2, 3});
+        NoteList list = listOfLevels({1, 2, 3, 2, 1, 1, 2, 3});
         OutlineModel model;
-        model.SetNodeList(&list);
-        model.SetRootLabel(QStringLiteral("notes.nte"));
-        QCOMPARE(model.GetCount(), 8);
-        QCOMPARE(model.IndexAt(0).data().toString(), QStringLiteral("notes.nte"));
-        QCOMPARE(model.ChildCount(0), 3);
-        QCOMPARE(model.ChildAt(0, 2), 6);
-        QCOMPARE(model.ChildAt(0, 3), -1);
-        QCOMPARE(model.ParentOf(4), 1);
-        QCOMPARE(model.ParentOf(5), 0);
-        QCOMPARE(model.RowOf(4), 1);
-        QCOMPARE(model.RowOf(6), 2);
-        QCOMPARE(model.SubtreeEnd(1), 5);
-        QCOMPARE(model.DescendantCount(0), 8);
-        QCOMPARE(model.DescendantCount(5), 0);
-        QCOMPARE(model.SubtreeEnd(6), 9);
+        model.setNodeList(&list);
+        model.setRootLabel(QStringLiteral("notes.nte"));
+        QCOMPARE(model.count(), 8);
+        QCOMPARE(model.indexAt(0).data().toString(), QStringLiteral("notes.nte"));
+        QCOMPARE(model.childCount(0), 3);
+        QCOMPARE(model.childAt(0, 2), 6);
+        QCOMPARE(model.childAt(0, 3), -1);
+        QCOMPARE(model.parentOf(4), 1);
+        QCOMPARE(model.parentOf(5), 0);
+        QCOMPARE(model.rowOf(4), 1);
+        QCOMPARE(model.rowOf(6), 2);
+        QCOMPARE(model.subtreeEnd(1), 5);
+        QCOMPARE(model.descendantCount(0), 8);
+        QCOMPARE(model.descendantCount(5), 0);
+        QCOMPARE(model.subtreeEnd(6), 9);
         for (qsizetype pos = 0; pos <= 8; ++pos) {
-            const QModelIndex index = model.IndexAt(pos);
-            QCOMPARE(model.PositionOf(index), pos);
+            const QModelIndex index = model.indexAt(pos);
+            QCOMPARE(model.positionOf(index), pos);
             QCOMPARE(index.data(OutlineModel::PositionRole).toLongLong(), pos);
         }
-        QCOMPARE(model.PositionOf(QModelIndex()), -1);
+        QCOMPARE(model.positionOf(QModelIndex()), -1);
         QCOMPARE(model.rowCount(), 1);
-        QVERIFY(!(model.flags(model.IndexAt(0)) & Qt::ItemIsEditable));
-        QVERIFY(model.flags(model.IndexAt(3)) & Qt::ItemIsEditable);
+        QVERIFY(!(model.flags(model.indexAt(0)) & Qt::ItemIsEditable));
+        QVERIFY(model.flags(model.indexAt(3)) & Qt::ItemIsEditable);
     }
 
     void refusesRunsThatBreakTheOutline()
     {
         // 1(2(3) 4) 5
-        NoteList list = ListOfLevels({1, 2, 3, 2, 1});
+        NoteList list = listOfLevels({1, 2, 3, 2, 1});
         OutlineModel model;
-        model.SetNodeList(&list);
-        const QString before = Shown(model);
+        model.setNodeList(&list);
+        const QString before = shown(model);
         const auto run = [](std::vector<quint32> levels) {
             std::vector<std::unique_ptr<Note>> nodes;
             for (const quint32 level : levels)
-                nodes.push_back(MakeNode(QStringLiteral("x"), level));
+                nodes.push_back(makeNode(QStringLiteral("x"), level));
             return nodes;
         };
-        QVERIFY(!model.InsertRun(0, 0, run({2}), {2}));       // does not start at 1
-        QVERIFY(!model.InsertRun(0, 0, run({1, 3}), {1, 3})); // skips a level
-        QVERIFY(!model.InsertRun(0, 3, run({1}), {1}));       // past the last row
-        QVERIFY(!model.InsertRun(9, 0, run({1}), {1}));       // no such parent
-        QVERIFY(!model.InsertRun(0, 0, run({1, 1}), {1}));    // depths do not match
-        QVERIFY(model.RemoveRun(2, 1).empty());               // half a sub-tree
-        QVERIFY(model.RemoveRun(3, 2).empty());               // runs out of its parent
-        QVERIFY(model.RemoveRun(0, 1).empty());               // the root
-        QVERIFY(!model.MoveRun(1, 4, 3, 0));                  // into itself
-        QVERIFY(!model.MoveRun(1, 4, 1, 0));                  // onto itself as parent
-        QVERIFY(!model.MoveRun(2, 1, 0, 0));                  // half a sub-tree
-        QVERIFY(!model.MoveRun(5, 1, 0, 3));                  // past the last row
-        QCOMPARE(Shown(model), before);
-        QCOMPARE(list.GetCount(), 5);
+        QVERIFY(!model.insertRun(0, 0, run({2}), {2}));       // does not start at 1
+        QVERIFY(!model.insertRun(0, 0, run({1, 3}), {1, 3})); // skips a level
+        QVERIFY(!model.insertRun(0, 3, run({1}), {1}));       // past the last row
+        QVERIFY(!model.insertRun(9, 0, run({1}), {1}));       // no such parent
+        QVERIFY(!model.insertRun(0, 0, run({1, 1}), {1}));    // depths do not match
+        QVERIFY(model.removeRun(2, 1).empty());               // half a sub-tree
+        QVERIFY(model.removeRun(3, 2).empty());               // runs out of its parent
+        QVERIFY(model.removeRun(0, 1).empty());               // the root
+        QVERIFY(!model.moveRun(1, 4, 3, 0));                  // into itself
+        QVERIFY(!model.moveRun(1, 4, 1, 0));                  // onto itself as parent
+        QVERIFY(!model.moveRun(2, 1, 0, 0));                  // half a sub-tree
+        QVERIFY(!model.moveRun(5, 1, 0, 3));                  // past the last row
+        QCOMPARE(shown(model), before);
+        QCOMPARE(list.count(), 5);
         // Onto its own place nothing changes, and that is no failure.
-        QVERIFY(model.MoveRun(2, 2, 1, 0));
-        QVERIFY(model.MoveRun(2, 2, 1, 1));
-        QCOMPARE(Shown(model), before);
+        QVERIFY(model.moveRun(2, 2, 1, 0));
+        QVERIFY(model.moveRun(2, 2, 1, 1));
+        QCOMPARE(shown(model), before);
     }
 
     void moveKeepsNotesAndGivesThemTheirNewLevels()
     {
         // 1(2(3(4))) 5: the level-3 note with its child goes onto the top, after 5.
-        NoteList list = ListOfLevels({1, 2, 3, 4, 1});
-        const Note* moved = list.GetAt(3);
+        NoteList list = listOfLevels({1, 2, 3, 4, 1});
+        const Note* moved = list.at(3);
         OutlineModel model;
-        model.SetNodeList(&list);
-        QPersistentModelIndex kept(model.IndexAt(4));
-        QVERIFY(model.MoveRun(3, 2, 0, 2));
-        QCOMPARE(Shown(model), QStringLiteral("1(2) 5 3(4)"));
-        QCOMPARE(list.GetAt(4), moved);
-        QCOMPARE(list.GetAt(4)->GetLevel(), 1u);
-        QCOMPARE(list.GetAt(5)->GetLevel(), 2u);
-        QCOMPARE(model.PositionOf(kept), 5);
-        QCOMPARE(kept.parent(), model.IndexAt(4));
+        model.setNodeList(&list);
+        QPersistentModelIndex kept(model.indexAt(4));
+        QVERIFY(model.moveRun(3, 2, 0, 2));
+        QCOMPARE(shown(model), QStringLiteral("1(2) 5 3(4)"));
+        QCOMPARE(list.at(4), moved);
+        QCOMPARE(list.at(4)->level(), 1u);
+        QCOMPARE(list.at(5)->level(), 2u);
+        QCOMPARE(model.positionOf(kept), 5);
+        QCOMPARE(kept.parent(), model.indexAt(4));
     }
 
     void cutMarkFollowsItsNoteAndGoesWithIt()
     {
-        NoteList list = ListOfLevels({1, 1, 1});
+        NoteList list = listOfLevels({1, 1, 1});
         OutlineModel model;
-        model.SetNodeList(&list);
-        model.SetCutNote(3);
-        QVERIFY(model.IndexAt(3).data(OutlineModel::CutRole).toBool());
-        QVERIFY(model.MoveRun(3, 1, 0, 0));
-        QCOMPARE(model.GetCutNote(), 1);
-        QVERIFY(model.IndexAt(1).data(OutlineModel::CutRole).toBool());
-        QVERIFY(!model.IndexAt(2).data(OutlineModel::CutRole).toBool());
-        QCOMPARE(model.RemoveRun(1, 1).size(), size_t(1));
-        QCOMPARE(model.GetCutNote(), 0);
+        model.setNodeList(&list);
+        model.setCutNote(3);
+        QVERIFY(model.indexAt(3).data(OutlineModel::CutRole).toBool());
+        QVERIFY(model.moveRun(3, 1, 0, 0));
+        QCOMPARE(model.cutNote(), 1);
+        QVERIFY(model.indexAt(1).data(OutlineModel::CutRole).toBool());
+        QVERIFY(!model.indexAt(2).data(OutlineModel::CutRole).toBool());
+        QCOMPARE(model.removeRun(1, 1).size(), size_t(1));
+        QCOMPARE(model.cutNote(), 0);
     }
 
     // A few thousand random inserts, removals, moves, renames and icon changes, each checked
@@ -231,7 +231,7 @@ private Q_SLOTS:
     {
         NoteList list;
         OutlineModel model;
-        model.SetNodeList(&list);
+        model.setNodeList(&list);
         QAbstractItemModelTester tester(&model,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
         RefNode root;
@@ -242,7 +242,7 @@ private Q_SLOTS:
         };
 
         for (int step = 0; step < 3000; ++step) {
-            std::vector<Flat> flat = Flatten(root);
+            std::vector<Flat> flat = flatten(root);
             const qsizetype count = qsizetype(flat.size()) - 1;
             const auto siblingsAfter = [&](qsizetype pos) {
                 // The positions of the note at `pos` and the siblings that follow it.
@@ -281,7 +281,7 @@ private Q_SLOTS:
                     ref->title = QStringLiteral("n%1").arg(++made);
                     ref->icon = quint32(bounded(30));
                     nodes.push_back(
-                        MakeNode(ref->title, flat[size_t(parentPos)].depth + depth, ref->icon));
+                        makeNode(ref->title, flat[size_t(parentPos)].depth + depth, ref->icon));
                     depths.push_back(depth);
                     chain.resize(depth - 1);
                     RefNode* raw = ref.get();
@@ -295,7 +295,7 @@ private Q_SLOTS:
                            .arg(size)
                            .arg(parentPos)
                            .arg(row);
-                QVERIFY2(model.InsertRun(parentPos, row, std::move(nodes), depths),
+                QVERIFY2(model.insertRun(parentPos, row, std::move(nodes), depths),
                          qPrintable(what));
                 parent->children.insert(parent->children.begin() + row,
                                         std::make_move_iterator(refs.begin()),
@@ -309,9 +309,9 @@ private Q_SLOTS:
                 const qsizetype last = runs[trees - 1];
                 const qsizetype n = subtreeEnd(last) - pos;
                 what = QStringLiteral("remove %1 from %2").arg(n).arg(pos);
-                std::vector<std::unique_ptr<Note>> taken = model.RemoveRun(pos, n);
+                std::vector<std::unique_ptr<Note>> taken = model.removeRun(pos, n);
                 QVERIFY2(taken.size() == size_t(n), qPrintable(what));
-                QCOMPARE(taken.front()->GetTitle(), flat[size_t(pos)].node->title);
+                QCOMPARE(taken.front()->title(), flat[size_t(pos)].node->title);
                 RefNode* parent = flat[size_t(pos)].parent;
                 auto first =
                     std::find_if(parent->children.begin(), parent->children.end(),
@@ -334,7 +334,7 @@ private Q_SLOTS:
                            .arg(pos)
                            .arg(target)
                            .arg(row);
-                QVERIFY2(model.MoveRun(pos, n, target, row), qPrintable(what));
+                QVERIFY2(model.moveRun(pos, n, target, row), qPrintable(what));
                 RefNode* oldParent = flat[size_t(pos)].parent;
                 auto first =
                     std::find_if(oldParent->children.begin(), oldParent->children.end(),
@@ -354,20 +354,20 @@ private Q_SLOTS:
                 const qsizetype pos = 1 + bounded(count);
                 if (random.bounded(2)) {
                     flat[size_t(pos)].node->title = QStringLiteral("r%1").arg(++made);
-                    QVERIFY(model.SetTitle(pos, flat[size_t(pos)].node->title));
+                    QVERIFY(model.setTitle(pos, flat[size_t(pos)].node->title));
                 } else {
                     flat[size_t(pos)].node->icon = quint32(bounded(30));
-                    QVERIFY(model.SetIcon(pos, flat[size_t(pos)].node->icon));
+                    QVERIFY(model.setIcon(pos, flat[size_t(pos)].node->icon));
                 }
                 what = QStringLiteral("data of %1").arg(pos);
             }
 
             // The model as walked through its indexes, the list and the position answers all
             // agree with the reference.
-            flat = Flatten(root);
-            QCOMPARE(model.GetCount(), qsizetype(flat.size()) - 1);
-            QCOMPARE(list.GetCount(), model.GetCount());
-            QCOMPARE(Shown(model), Shown(model, model.IndexAt(0)));
+            flat = flatten(root);
+            QCOMPARE(model.count(), qsizetype(flat.size()) - 1);
+            QCOMPARE(list.count(), model.count());
+            QCOMPARE(shown(model), shown(model, model.indexAt(0)));
             std::function<void(const QModelIndex&, const RefNode&)> compare =
                 [&](const QModelIndex& index, const RefNode& ref) {
                     QCOMPARE(model.rowCount(index), int(ref.children.size()));
@@ -380,19 +380,19 @@ private Q_SLOTS:
                         compare(child, *ref.children[size_t(row)]);
                     }
                 };
-            compare(model.IndexAt(0), root);
+            compare(model.indexAt(0), root);
             if (QTest::currentTestFailed())
                 QFAIL(qPrintable(QStringLiteral("after step %1: %2").arg(step).arg(what)));
             quint32 previousLevel = 0;
             for (qsizetype pos = 1; pos < qsizetype(flat.size()); ++pos) {
-                const Note* node = list.GetAt(pos);
-                QCOMPARE(node->GetTitle(), flat[size_t(pos)].node->title);
-                QCOMPARE(node->GetLevel(), flat[size_t(pos)].depth);
-                QVERIFY(node->GetLevel() >= 1 && node->GetLevel() <= previousLevel + 1);
-                previousLevel = node->GetLevel();
-                QCOMPARE(model.PositionOfNode(node), pos);
-                QCOMPARE(model.Depth(pos), flat[size_t(pos)].depth);
-                QCOMPARE(model.SubtreeEnd(pos), subtreeEnd(pos));
+                const Note* node = list.at(pos);
+                QCOMPARE(node->title(), flat[size_t(pos)].node->title);
+                QCOMPARE(node->level(), flat[size_t(pos)].depth);
+                QVERIFY(node->level() >= 1 && node->level() <= previousLevel + 1);
+                previousLevel = node->level();
+                QCOMPARE(model.positionOfNode(node), pos);
+                QCOMPARE(model.depth(pos), flat[size_t(pos)].depth);
+                QCOMPARE(model.subtreeEnd(pos), subtreeEnd(pos));
             }
         }
     }

@@ -18,58 +18,58 @@ Q_DECLARE_METATYPE(OutlineRules::Arrange)
 namespace {
 
 // Notes titled 1..n in order, with these stored levels, or with these titles at the top level.
-NoteList ListOfLevels(const std::vector<quint32>& levels)
+NoteList listOfLevels(const std::vector<quint32>& levels)
 {
     NoteList list;
     int n = 0;
     for (const quint32 level : levels) {
         auto node = std::make_unique<Note>();
-        node->SetTitle(QString::number(++n));
-        node->SetLevel(level);
-        list.AddTail(std::move(node));
+        node->setTitle(QString::number(++n));
+        node->setLevel(level);
+        list.addTail(std::move(node));
     }
     return list;
 }
 
-NoteList ListOfTitles(const QStringList& titles)
+NoteList listOfTitles(const QStringList& titles)
 {
     NoteList list;
     for (const QString& title : titles) {
         auto node = std::make_unique<Note>();
-        node->SetTitle(title);
-        node->SetLevel(1);
-        list.AddTail(std::move(node));
+        node->setTitle(title);
+        node->setLevel(1);
+        list.addTail(std::move(node));
     }
     return list;
 }
 
 // "1(2 3) 4": titles in outline order, each note's children in brackets after it.
-QString Shown(const OutlineModel& model, qsizetype parentPos = 0)
+QString shown(const OutlineModel& model, qsizetype parentPos = 0)
 {
     QStringList parts;
-    for (int row = 0; row < model.ChildCount(parentPos); ++row) {
-        const qsizetype pos = model.ChildAt(parentPos, row);
-        QString part = model.NodeAt(pos)->GetTitle();
-        if (model.ChildCount(pos) > 0)
-            part += QLatin1Char('(') + Shown(model, pos) + QLatin1Char(')');
+    for (int row = 0; row < model.childCount(parentPos); ++row) {
+        const qsizetype pos = model.childAt(parentPos, row);
+        QString part = model.nodeAt(pos)->title();
+        if (model.childCount(pos) > 0)
+            part += QLatin1Char('(') + shown(model, pos) + QLatin1Char(')');
         parts << part;
     }
     return parts.join(QLatin1Char(' '));
 }
 
 // Puts a new note "x" at `place` and returns the outline then; `at` gets where it went.
-QString InsertedAt(OutlineModel& model, const Place& place, qsizetype* at = nullptr)
+QString insertedAt(OutlineModel& model, const Place& place, qsizetype* at = nullptr)
 {
     auto node = std::make_unique<Note>();
-    node->SetTitle(QStringLiteral("x"));
+    node->setTitle(QStringLiteral("x"));
     const Note* inserted = node.get();
     std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::move(node));
-    if (!model.InsertRun(place.parentPos, place.row, std::move(run), {1}))
+    if (!model.insertRun(place.parentPos, place.row, std::move(run), {1}))
         return QStringLiteral("<did not fit>");
     if (at)
-        *at = model.PositionOfNode(inserted);
-    return Shown(model);
+        *at = model.positionOfNode(inserted);
+    return shown(model);
 }
 
 } // namespace
@@ -148,10 +148,10 @@ void TestOutlineRules::arrange()
     QFETCH(qsizetype, pos);
     QFETCH(QString, after);
 
-    NoteList list = ListOfLevels(levels);
+    NoteList list = listOfLevels(levels);
     OutlineModel model;
-    model.SetNodeList(&list);
-    const QString before = Shown(model);
+    model.setNodeList(&list);
+    const QString before = shown(model);
     Place place{-7, -7};
     const bool allowed = OutlineRules::arrangePlace(model, move, pos, place);
     QCOMPARE(OutlineRules::canArrange(model, move, pos), allowed);
@@ -164,10 +164,10 @@ void TestOutlineRules::arrange()
     auto* step =
         new MoveNotesCommand(&model, QStringLiteral("Arrange"), pos, place.parentPos, place.row);
     history.push(step);
-    QCOMPARE(Shown(model), after);
-    QVERIFY(step->MovedTo() > 0);
+    QCOMPARE(shown(model), after);
+    QVERIFY(step->movedTo() > 0);
     history.undo();
-    QCOMPARE(Shown(model), before);
+    QCOMPARE(shown(model), before);
 }
 
 void TestOutlineRules::sortChildren_data()
@@ -192,9 +192,9 @@ void TestOutlineRules::sortChildren()
     QFETCH(std::vector<int>, order);
     QFETCH(bool, canSort);
 
-    NoteList list = ListOfTitles(titles);
+    NoteList list = listOfTitles(titles);
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     QCOMPARE(OutlineRules::canSortChildren(model, 0), canSort);
     QCOMPARE(OutlineRules::sortOrder(model, 0), order);
     // A note's own children, and a leaf's none.
@@ -239,9 +239,9 @@ void TestOutlineRules::canMove()
     QFETCH(bool, targetOpen);
     QFETCH(bool, allowed);
 
-    NoteList list = ListOfLevels({1, 2, 2, 1, 1});
+    NoteList list = listOfLevels({1, 2, 2, 1, 1});
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     QCOMPARE(OutlineRules::canMove(model, source, target, targetOpen), allowed);
 }
 
@@ -268,13 +268,13 @@ void TestOutlineRules::pastePlace()
     QFETCH(bool, intoTarget);
     QFETCH(QString, after);
 
-    NoteList list = ListOfLevels({1, 2, 2, 1});
+    NoteList list = listOfLevels({1, 2, 2, 1});
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     const Place place = OutlineRules::pastePlace(model, target, intoTarget);
     const qsizetype expectedAt = OutlineRules::positionAt(model, place);
     qsizetype at = 0;
-    QCOMPARE(InsertedAt(model, place, &at), after);
+    QCOMPARE(insertedAt(model, place, &at), after);
     QCOMPARE(at, expectedAt);
 }
 
@@ -322,13 +322,13 @@ void TestOutlineRules::newNotePlaces()
     QFETCH(quint32, subLevel);
 
     const auto landed = [&](const std::function<Place(const OutlineModel&)>& rule) {
-        NoteList list = ListOfLevels(levels);
+        NoteList list = listOfLevels(levels);
         OutlineModel model;
-        model.SetNodeList(&list);
+        model.setNodeList(&list);
         const Place place = rule(model);
         const qsizetype expectedAt = OutlineRules::positionAt(model, place);
         qsizetype at = 0;
-        const QString shown = InsertedAt(model, place, &at);
+        const QString shown = insertedAt(model, place, &at);
         return at == expectedAt ? shown : QStringLiteral("<at %1, not %2>").arg(at).arg(expectedAt);
     };
     const QStringList got{
@@ -343,9 +343,9 @@ void TestOutlineRules::newNotePlaces()
     };
     QCOMPARE(got, after);
 
-    NoteList list = ListOfLevels(levels);
+    NoteList list = listOfLevels(levels);
     OutlineModel model;
-    model.SetNodeList(&list);
+    model.setNodeList(&list);
     QCOMPARE(OutlineRules::newNoteLevel(model, selected, false), level);
     QCOMPARE(OutlineRules::newNoteLevel(model, selected, true), subLevel);
 }
