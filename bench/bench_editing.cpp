@@ -69,7 +69,6 @@ public:
     bool renameNote(QString&) override { return false; }
     bool changeNoteIcon(int&) override { return false; }
     bool selectDate(QDate&, QDate&) override { return false; }
-    bool runFindDialog(FindRequest&) override { return false; }
 };
 
 // JOTTERWICK_BENCH_NOTES sets another size, such as a million, for one run.

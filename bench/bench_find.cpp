@@ -9,7 +9,9 @@
 #include "OutlineWindow.h"
 #include "WindowBenchmarkMain.h"
 
+#include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
+#include "app/text/FindBar.h"
 #include "app/text/NoteTextView.h"
 #include "core/document/NoteDocument.h"
 #include "core/io/Archive.h"
@@ -18,6 +20,7 @@
 #include "core/outline/SearchPattern.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -96,6 +99,46 @@ void BM_FindInLastNote(benchmark::State& state)
     }
 }
 
+// Find next as the window runs it (F3), from the first note, with the find bar open (Next, with
+// its highlights and the place in the count redone; state.range(0) = 1) or closed (0).
+void BM_FindNextInWindow(benchmark::State& state)
+{
+    OutlineWindow& window = reopened();
+    const bool bar = state.range(0) != 0;
+    FindBar* findBar = window.frame()->findBar();
+    window.tree()->selectPosition(1);
+    findBar->open(false);
+    findBar->findChild<QComboBox*>(QStringLiteral("findField"))
+        ->setEditText(QStringLiteral("ONLYHERE"));
+    // The count of the matches in the background is done before the timing starts.
+    do
+        settle();
+    while (findBar->isCounting());
+    if (!bar)
+        findBar->close();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.tree()->selectPosition(1);
+        window.text()->resetSearch();
+        settle();
+        state.ResumeTiming();
+
+        if (bar)
+            findBar->findNext();
+        else
+            window.frame()->triggerAction("findNext");
+        settle();
+
+        if (window.tree()->currentPos() != unsigned(kNotes)) {
+            state.SkipWithError("the match in the last note was not found");
+            break;
+        }
+    }
+    if (bar && findBar->countText() != QStringLiteral("1 of 1"))
+        state.SkipWithError("the bar did not count the match");
+    findBar->close();
+}
+
 // The part of it that selects the last note and shows it.
 void BM_SelectLastByPosition(benchmark::State& state)
 {
@@ -146,6 +189,12 @@ void BM_ReplaceAll(benchmark::State& state)
 
 BENCHMARK(BM_FindInLastNote)
     ->ArgName("regex")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FindNextInWindow)
+    ->ArgName("bar")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)

@@ -7,7 +7,6 @@
 #include "app/dialogs/RenameNoteDialog.h"
 #include "app/outline/ChangeIconDialog.h"
 #include "app/text/DateDialog.h"
-#include "app/text/FindDialog.h"
 #include "app/text/ReplacePrompt.h"
 
 #include <QApplication>
@@ -323,9 +322,4 @@ bool AppPrompter::changeNoteIcon(int& image)
 bool AppPrompter::selectDate(QDate& first, QDate& last)
 {
     return runSelectDateDialog(first, last, owner());
-}
-
-bool AppPrompter::runFindDialog(FindRequest& request)
-{
-    return runFindTextDialog(request, owner());
 }

@@ -22,7 +22,6 @@ public:
     bool renameNote(QString& name) override;
     bool changeNoteIcon(int& image) override;
     bool selectDate(QDate& first, QDate& last) override;
-    bool runFindDialog(FindRequest& request) override;
 
     // "Name (*.ext)|*.ext|Other (*.x)|*.x||" as Qt writes filters: "Name (*.ext);;Other (*.x)".
     static QString qtFilter(const QString& filter);

@@ -14,6 +14,7 @@
 #include "app/outline/OutlineFilter.h"
 #include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
+#include "app/text/FindBar.h"
 #include "app/text/NoteTextView.h"
 #include "app/ui/Resources.h"
 #include "core/document/NoteDocument.h"
@@ -358,13 +359,23 @@ void MainWindow::createClient()
     m_outlineTransfer = new OutlineTransfer(m_tallyView, this);
     outlineLayout->addWidget(m_filterField);
     outlineLayout->addWidget(m_tallyView);
-    m_detailView = new NoteTextView(m_splitter);
+    // The note's text with the find bar under it.
+    auto* textPane = new QWidget(m_splitter);
+    textPane->setObjectName(QStringLiteral("textPane"));
+    auto* textLayout = new QVBoxLayout(textPane);
+    textLayout->setContentsMargins(0, 0, 0, 0);
+    textLayout->setSpacing(0);
+    m_detailView = new NoteTextView(textPane);
+    m_findBar = new FindBar(m_detailView, textPane);
+    textLayout->addWidget(m_detailView, 1);
+    textLayout->addWidget(m_findBar);
+    connect(m_detailView, &NoteTextView::findBarWanted, m_findBar, &FindBar::open);
     m_filterField->m_recentFinds = [this] { return m_detailView->recentFinds().list(); };
     m_filterField->m_addRecentFind = [this](const QString& find) {
         m_detailView->addRecentFind(find);
     };
     m_splitter->addWidget(outlinePane);
-    m_splitter->addWidget(m_detailView);
+    m_splitter->addWidget(textPane);
     m_splitter->setSizes({top, bottom});
     for (const CommandInfo& info : commandTable()) {
         if (info.keys.outlineOnly)

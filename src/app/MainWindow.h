@@ -10,6 +10,7 @@
 class ActionRegistry;
 class NoteTextView;
 class FilterField;
+class FindBar;
 class DocumentController;
 class NoteDocument;
 class OutlineArranging;
@@ -44,6 +45,7 @@ public:
     OutlineTransfer* outlineTransfer() const { return m_outlineTransfer; }
     OutlineFilter* outlineFilter() const { return m_outlineFilter; }
     NoteTextView* detailView() const { return m_detailView; }
+    FindBar* findBar() const { return m_findBar; }
     FilterField* filterField() const { return m_filterField; }
     QSplitter* splitter() const { return m_splitter; }
     // The action of command `id` (a name of the command table).
@@ -116,6 +118,7 @@ private:
     OutlineTransfer* m_outlineTransfer = nullptr;
     OutlineFilter* m_outlineFilter = nullptr;
     NoteTextView* m_detailView = nullptr;
+    FindBar* m_findBar = nullptr; // under the text pane
     FilterField* m_filterField = nullptr;
     QSplitter* m_splitter = nullptr;
     // Stays in the status bar while the document is read-only or unlocked.

@@ -34,7 +34,6 @@ public:
     bool renameNote(QString&) override { return false; }
     bool changeNoteIcon(int&) override { return false; }
     bool selectDate(QDate&, QDate&) override { return false; }
-    bool runFindDialog(FindRequest&) override { return false; }
 };
 
 SilentPrompter g_silent;

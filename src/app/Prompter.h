@@ -97,25 +97,6 @@ struct CatalogueRequest
     int chosenImage = 0;
 };
 
-// The find/replace dialog. The caller fills in what the dialog shows; after true the fields hold
-// what the user left in them.
-struct FindRequest
-{
-    bool replaceMode = false;
-    QString find;    // shown in the combo box
-    QString replace; // the replacement field, used in replace mode only
-    bool matchCase = false;
-    bool wholeWords = false;
-    bool regex = false;      // `find` is a regular expression
-    bool titles = false;     // search the notes' titles too
-    QStringList recentFinds; // the combo box's list, newest first
-    // answers
-    bool replaceChosen = false; // the Replace button ended the dialog
-    bool backward = false;      // the Find Previous button ended the dialog
-    // Called when Find Next ends the dialog with a string, to remember it.
-    std::function<void(const QString&)> addRecentFind;
-};
-
 // Recovery data that a run which did not end properly left behind.
 struct RecoveryQuestion
 {
@@ -171,8 +152,6 @@ public:
     // "Select Date": one day or a run of up to five; after true `first` and `last` are the run's
     // first and last day (equal for one day).
     virtual bool selectDate(QDate& first, QDate& last) = 0;
-    // "Find/replace": false when cancelled; true for Find Next, Replace or OK.
-    virtual bool runFindDialog(FindRequest& request) = 0;
     // A save before the document goes (closing the window, opening another) failed for `reason`:
     // "Save As...", "Discard changes" or "Cancel".
     virtual FailedSaveAnswer askAfterFailedSave(const QString& reason) = 0;

@@ -44,8 +44,6 @@ public:
     QList<std::optional<QString>> renameAnswers;
     QList<std::optional<int>> iconAnswers;
     QList<std::optional<std::pair<QDate, QDate>>> dateAnswers;
-    // Answers the find dialog: edits the request and returns the dialog's result. Unset: Cancel.
-    std::function<bool(FindRequest&)> findText;
 
     // --- what was asked
     QStringList messages;
@@ -64,7 +62,6 @@ public:
     int iconRequests = 0;
     QList<int> iconsShown; // the picture each Change Note Icon dialog opened on
     int dateRequests = 0;
-    QList<FindRequest> findRequests;
 
     MessageAnswer messageBox(const QString& text, const QString&, MessageButtons buttons,
                              MessageIcon icon) override
@@ -171,12 +168,6 @@ public:
             last = answer->second;
         }
         return answer.has_value();
-    }
-
-    bool runFindDialog(FindRequest& request) override
-    {
-        findRequests << request;
-        return findText ? findText(request) : false;
     }
 
 private:

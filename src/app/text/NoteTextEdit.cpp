@@ -172,6 +172,14 @@ void NoteTextEdit::setSelection(int start, int end)
     ensureCursorVisible();
 }
 
+QTextCursor NoteTextEdit::cursorForRange(int start, int end) const
+{
+    QTextCursor cursor(document());
+    cursor.setPosition(toPosition(start));
+    cursor.setPosition(toPosition(end), QTextCursor::KeepAnchor);
+    return cursor;
+}
+
 QString NoteTextEdit::selectedNoteText() const
 {
     const QTextCursor cursor = textCursor();

@@ -33,6 +33,8 @@ public:
     // past the end are taken as the end.
     void setSelection(int start, int end);
     QString selectedNoteText() const;
+    // A cursor over the offsets `start` to `end` of the text as noteText gives it.
+    QTextCursor cursorForRange(int start, int end) const;
     // Replaces the selection with `text`, or inserts it at the caret; the caret ends up after it.
     // Without `canUndo` the pane's Undo cannot take it back, nor anything done before it.
     void replaceSelection(const QString& text, bool canUndo);

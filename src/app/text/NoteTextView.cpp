@@ -237,6 +237,7 @@ void NoteTextView::resetSearch()
     m_titleFrom = 0;
     m_titleMatch = 0;
     m_titleMatchLength = 0;
+    m_titleMatchCurrent = false;
     rememberSelection();
 }
 
@@ -264,6 +265,7 @@ SearchResult NoteTextView::findNextInText(const SearchPattern& pattern)
     m_searchMatchLength = match.length;
     m_searchFrom = match.end();
     m_searchInTitle = false;
+    m_titleMatchCurrent = false;
     return SearchResult::Match;
 }
 
@@ -287,6 +289,7 @@ SearchResult NoteTextView::findPreviousInText(const SearchPattern& pattern)
     m_searchMatchLength = match.length;
     m_searchFrom = match.end();
     m_searchInTitle = false;
+    m_titleMatchCurrent = false;
     return SearchResult::Match;
 }
 

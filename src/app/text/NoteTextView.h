@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class ActionRegistry;
 class NoteDocument;
@@ -84,8 +85,29 @@ public:
     void onEditFindNext();
     void onEditFindPrevious();
     void onEditReplaceNext();
-    // Opens the find/replace dialog and, when it ends with a string, searches or replaces.
-    void runFindDialog(bool replaceMode);
+    // --- what the find bar hands over
+    // The string and options to search for; a change starts the search again before the shown
+    // note's title. The title option is kept for the next start.
+    void setSearch(const QString& find, const SearchOptions& options, bool titles);
+    void setReplaceText(const QString& replace) { m_replace = replace; }
+    const QString& replaceText() const { return m_replace; }
+    // Whether the bar was last opened for replacing: Replace next works only then.
+    void setReplaceMode(bool on) { m_replaceMode = on; }
+    // Only the shown note is searched, going round within it.
+    void setSearchThisNote(bool thisNote) { m_searchThisNote = thisNote; }
+    bool searchesThisNote() const { return m_searchThisNote; }
+    // Replaces the match the last search selected, when the selection is still on it, and finds
+    // the next one; without such a match, only finds one.
+    void replaceFromBar();
+    // Replaces every match in the scope, without asking, as one step of the history; first finds
+    // a match when none is selected.
+    void replaceAllFromBar();
+    // The last search ended on a match in the shown note's title, where it still stands; its
+    // offset in the title.
+    bool isTitleMatchCurrent() const;
+    qsizetype titleMatchStart() const { return m_titleMatch; }
+    // The selection in the text as offsets of noteText; none when nothing is selected.
+    std::optional<TextMatch> selectedTextRange() const;
     // The next (or, `backward`, the previous) match after the current one, in this note or
     // another, in the titles too when `titles`, going round past the last note (or the first),
     // which the status bar then tells; the match is selected and its note shown. With the root
@@ -93,6 +115,8 @@ public:
     // anywhere, or the pattern was too complex for a note: a message says so and nothing moves;
     // also when the user cancelled a long search.
     bool findInNotes(const SearchPattern& pattern, bool titles, bool backward = false);
+    // As findInNotes within the shown note only, going round past its end (or its start).
+    bool findInShownNote(const SearchPattern& pattern, bool titles, bool backward = false);
     // One step of Replace next: finds the next match as Find next does and asks whether to
     // replace it. All replaces every match in the notes as one step of the history.
     void replaceInNotes(const SearchPattern& pattern, bool titles, const QString& replace);
@@ -129,6 +153,10 @@ public:
 Q_SIGNALS:
     // What the Edit commands could do in the text may have changed.
     void editStateChanged();
+    // Find or Replace: the window opens its find bar (with the replace row, `replaceMode`).
+    void findBarWanted(bool replaceMode);
+    // A search or a replacement ended, having moved or not.
+    void searchDone();
     // Shift+Tab: the user goes back to the outline, to the note shown. Tab stays a tab.
     void backToOutline();
 
@@ -187,13 +215,17 @@ private:
     void reportNotFound() const;
 
     bool m_replaceAll = false;
-    // What the find dialog keeps from run to run.
+    // What the find bar left, kept while the program runs.
     QString m_find;
     QString m_replace;
     SearchOptions m_searchOptions;
     bool m_searchTitles = false;
     bool m_replaceMode = false;
-    bool m_replaceChosen = false;
+    bool m_searchThisNote = false;
+    // The last search selected a match in the note shown, at m_matchNote.
+    bool m_matchShown = false;
+    qsizetype m_matchNote = 0;
+    bool m_titleMatchCurrent = false;
     RecentFinds m_recentFinds;
     std::unique_ptr<SearchPattern> m_pattern;
     QString m_patternFind;

@@ -20,52 +20,105 @@
 
 void NoteTextView::onEditFind()
 {
-    runFindDialog(false);
+    Q_EMIT findBarWanted(false);
 }
 
 void NoteTextView::onEditReplace()
 {
     m_replaceAll = false;
-    runFindDialog(true);
+    Q_EMIT findBarWanted(true);
 }
 
-void NoteTextView::runFindDialog(bool replaceMode)
+void NoteTextView::setSearch(const QString& find, const SearchOptions& options, bool titles)
 {
-    FindRequest request;
-    request.replaceMode = replaceMode;
-    request.find = selectedNoteText();
-    request.replace = m_replace;
-    request.matchCase = m_searchOptions.matchCase;
-    request.wholeWords = m_searchOptions.wholeWords;
-    request.regex = m_searchOptions.regex;
-    request.titles = m_searchTitles;
-    request.recentFinds = m_recentFinds.list();
-    request.addRecentFind = [this](const QString& find) { m_recentFinds.add(find); };
-    m_replaceMode = replaceMode;
-    m_replaceChosen = false;
-    if (!Prompter::instance().runFindDialog(request))
-        return;
-    m_replace = request.replace;
-    m_searchOptions.matchCase = request.matchCase;
-    m_searchOptions.wholeWords = request.wholeWords;
-    m_searchOptions.regex = request.regex;
-    if (request.titles != m_searchTitles) {
-        m_searchTitles = request.titles;
+    if (titles != m_searchTitles) {
+        m_searchTitles = titles;
         Registry::FindInTitles.setValue(m_searchTitles ? 1 : 0);
     }
-    m_replaceChosen = request.replaceChosen;
-    // OK with an empty string searches nothing and keeps the previous string.
-    if (request.find.isEmpty())
+    const SearchOptions& o = m_searchOptions;
+    if (find == m_find && o.matchCase == options.matchCase && o.wholeWords == options.wholeWords &&
+        o.regex == options.regex)
         return;
-    m_find = request.find;
+    // An empty field searches nothing and keeps the previous string.
+    if (find.isEmpty())
+        return;
+    m_find = find;
+    m_searchOptions = options;
     resetSearch();
-    m_recentFinds.add(m_find);
-    if (replaceMode && m_replaceChosen)
-        onEditReplaceNext();
-    else if (request.backward)
-        onEditFindPrevious();
-    else
-        onEditFindNext();
+}
+
+bool NoteTextView::isTitleMatchCurrent() const
+{
+    int start = 0;
+    int end = 0;
+    getSelection(start, end);
+    return m_titleMatchCurrent && m_matchShown && m_matchNote == shownPosition() &&
+           start == m_searchSelStart && end == m_searchSelEnd;
+}
+
+std::optional<TextMatch> NoteTextView::selectedTextRange() const
+{
+    int start = 0;
+    int end = 0;
+    getSelection(start, end);
+    if (start == end)
+        return std::nullopt;
+    return TextMatch{start, end - start};
+}
+
+void NoteTextView::replaceFromBar()
+{
+    if (m_find.isEmpty())
+        return;
+    const SearchPattern& pattern = currentPattern();
+    int start = 0;
+    int end = 0;
+    getSelection(start, end);
+    // Only the match the user sees selected is replaced: after a click elsewhere, Replace first
+    // finds the next one.
+    if (m_matchShown && m_matchNote == shownPosition() && start == m_searchSelStart &&
+        end == m_searchSelEnd && shownPosition() != 0)
+        replaceCurrentMatch(pattern, m_replace);
+    const bool found = m_searchThisNote ? findInShownNote(pattern, m_searchTitles)
+                                        : findInNotes(pattern, m_searchTitles);
+    m_matchShown = found;
+    m_matchNote = shownPosition();
+    Q_EMIT searchDone();
+}
+
+void NoteTextView::replaceAllFromBar()
+{
+    if (m_find.isEmpty())
+        return;
+    const SearchPattern& pattern = currentPattern();
+    int start = 0;
+    int end = 0;
+    getSelection(start, end);
+    const bool atMatch = m_matchShown && m_matchNote == shownPosition() &&
+                         start == m_searchSelStart && end == m_searchSelEnd;
+    if (!atMatch) {
+        // All goes round from a match, as after Replace next; found nowhere, it is said so.
+        const bool found = m_searchThisNote ? findInShownNote(pattern, m_searchTitles)
+                                            : findInNotes(pattern, m_searchTitles);
+        if (!found) {
+            Q_EMIT searchDone();
+            return;
+        }
+    }
+    const ReplaceCount count = replaceAllInNotes(pattern, m_searchTitles, m_replace);
+    m_matchShown = false;
+    if (!count.stopped) {
+        const QString text =
+            QStringLiteral("%1 %2 in %3 %4.")
+                .arg(count.replacements)
+                .arg(count.replacements == 1 ? QStringLiteral("replacement")
+                                             : QStringLiteral("replacements"))
+                .arg(count.notes)
+                .arg(count.notes == 1 ? QStringLiteral("note") : QStringLiteral("notes"));
+        showStatus(text);
+        Prompter::instance().showMessage(text, MessageIcon::Information);
+    }
+    Q_EMIT searchDone();
 }
 
 const SearchPattern& NoteTextView::currentPattern()
@@ -83,21 +136,29 @@ const SearchPattern& NoteTextView::currentPattern()
 
 void NoteTextView::onEditFindNext()
 {
-    // Without a string the dialog opens, also while Find itself is unavailable.
+    // Without a string the find bar opens, also while Find itself is unavailable.
     if (m_find.isEmpty()) {
-        runFindDialog(false);
+        Q_EMIT findBarWanted(false);
         return;
     }
-    findInNotes(currentPattern(), m_searchTitles);
+    const SearchPattern& pattern = currentPattern();
+    m_matchShown = m_searchThisNote ? findInShownNote(pattern, m_searchTitles)
+                                    : findInNotes(pattern, m_searchTitles);
+    m_matchNote = shownPosition();
+    Q_EMIT searchDone();
 }
 
 void NoteTextView::onEditFindPrevious()
 {
     if (m_find.isEmpty()) {
-        runFindDialog(false);
+        Q_EMIT findBarWanted(false);
         return;
     }
-    findInNotes(currentPattern(), m_searchTitles, true);
+    const SearchPattern& pattern = currentPattern();
+    m_matchShown = m_searchThisNote ? findInShownNote(pattern, m_searchTitles, true)
+                                    : findInNotes(pattern, m_searchTitles, true);
+    m_matchNote = shownPosition();
+    Q_EMIT searchDone();
 }
 
 void NoteTextView::onEditReplaceNext()
@@ -106,9 +167,12 @@ void NoteTextView::onEditReplaceNext()
         onEditReplace();
         return;
     }
-    if (!m_replaceMode || !m_replaceChosen)
+    // Only with the replacement in view in the find bar.
+    if (!m_replaceMode)
         return;
     replaceInNotes(currentPattern(), m_searchTitles, m_replace);
+    m_matchShown = false;
+    Q_EMIT searchDone();
 }
 
 void NoteTextView::showNoteAt(qsizetype pos)
@@ -219,6 +283,7 @@ NoteTextView::Found NoteTextView::takeTitleMatch(SearchResult result, const Text
     m_titleMatch = match.start;
     m_titleMatchLength = match.length;
     m_titleFrom = match.end();
+    m_titleMatchCurrent = true;
     // The note is the match: nothing in its text is.
     setSelection(0, 0);
     rememberSelection();
@@ -316,6 +381,43 @@ bool NoteTextView::findInNotes(const SearchPattern& pattern, bool titles, bool b
         return true;
     }
     progress.close();
+    reportNotFound();
+    return false;
+}
+
+bool NoteTextView::findInShownNote(const SearchPattern& pattern, bool titles, bool backward)
+{
+    if (!noteDocument())
+        return false;
+    if (!pattern.isValid()) {
+        Prompter::instance().showMessage(
+            pattern.errorString().isEmpty()
+                ? QStringLiteral("Cannot find \"%1\".").arg(m_find)
+                : QStringLiteral("The regular expression is not valid: %1.")
+                      .arg(pattern.errorString()));
+        return false;
+    }
+    showStatus(QString());
+    for (int round = 0; round < 2; ++round) {
+        const Found found =
+            backward ? findPreviousInNote(pattern, titles) : findNextInNote(pattern, titles);
+        if (found == Found::TooComplex) {
+            reportTooComplex(shownPosition());
+            return false;
+        }
+        if (found != Found::None) {
+            if (round == 1)
+                showStatus(backward ? QStringLiteral("Passed the beginning of the note; "
+                                                     "continued from the bottom.")
+                                    : QStringLiteral("Passed the end of the note; continued "
+                                                     "from the top."));
+            return true;
+        }
+        // Round to the other end of the note.
+        resetSearch();
+        if (backward)
+            searchFromEnd();
+    }
     reportNotFound();
     return false;
 }
@@ -452,9 +554,11 @@ NoteTextView::ReplaceCount NoteTextView::replaceAllInNotes(const SearchPattern& 
 
     // The shown note first, as the pane holds it, so that Undo comes back to it.
     bool done = changeNote(start, noteText(), inTitle ? at : 0, inTitle ? 0 : at);
-    for (qsizetype pos = start + 1; done && pos <= notes.count(); ++pos)
+    // "This note" stops there.
+    const qsizetype last = m_searchThisNote ? start : notes.count();
+    for (qsizetype pos = start + 1; done && pos <= last; ++pos)
         done = progress.step(pos - start) && changeNote(pos, notes.at(pos)->text(), 0, 0);
-    for (qsizetype pos = 1; done && pos < start; ++pos)
+    for (qsizetype pos = 1; done && !m_searchThisNote && pos < start; ++pos)
         done = progress.step(notes.count() - start + pos) &&
                changeNote(pos, notes.at(pos)->text(), 0, 0);
     if (!done) {

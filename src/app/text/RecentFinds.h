@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // The last five search strings, newest first and no two equal (compared with case), as the
-// find/replace dialog offers them. Each new string is stored at once; a string already stored
+// find bar offers them. Each new string is stored at once; a string already stored
 // keeps its stored place even when it moves to the head here, so after a restart the order can
 // differ from the one before it.
 class RecentFinds

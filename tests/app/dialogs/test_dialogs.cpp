@@ -17,7 +17,6 @@
 #include "app/dialogs/RenameNoteDialog.h"
 #include "app/outline/ChangeIconDialog.h"
 #include "app/text/DateDialog.h"
-#include "app/text/FindDialog.h"
 #include "app/ui/Resources.h"
 #include "core/document/Preferences.h"
 #include "core/document/RegistryValues.h"
@@ -1286,7 +1285,6 @@ private Q_SLOTS:
             QTest::addRow("Catalogue, %s", end) << "Catalogue" << true;
             QTest::addRow("Change Icon, %s", end) << "Change Icon" << true;
             QTest::addRow("Select Date, %s", end) << "Select Date" << true;
-            QTest::addRow("Find, %s", end) << "Find" << true;
         }
     }
     void everyDialogEndsWithOkAndCancel()
@@ -1323,8 +1321,6 @@ private Q_SLOTS:
         int image = ItemCatalogueDialog::kUserImage;
         QDate first;
         QDate last;
-        FindRequest find;
-        find.find = QStringLiteral("milk");
         NewDocumentRequest templates;
         templates.templates = {QStringLiteral("one.nte")};
         templates.templatesFound = true;
@@ -1355,9 +1351,6 @@ private Q_SLOTS:
         } else if (dialog == "Select Date") {
             answered = withModal([&] { return runSelectDateDialog(first, last, nullptr); }, drive);
             QVERIFY(!first.isValid() && !last.isValid());
-        } else if (dialog == "Find") {
-            answered = withModal([&] { return runFindTextDialog(find, nullptr); }, drive);
-            QCOMPARE(find.find, QStringLiteral("milk"));
         } else {
             QFAIL("no such dialog");
         }

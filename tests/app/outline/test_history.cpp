@@ -3,6 +3,7 @@
 // or to a note is one step, Undo and Redo walk the steps as far as they go, and the document is
 // unmodified exactly in the state it was opened or last saved in.
 
+#include "FindBarInput.h"
 #include "GuiTestMain.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
@@ -30,17 +31,6 @@
 #include <vector>
 
 namespace {
-
-std::function<bool(FindRequest&)> replaceWith(const QString& find, const QString& replace)
-{
-    return [=](FindRequest& request) {
-        request.find = find;
-        request.matchCase = true;
-        request.replace = replace;
-        request.replaceChosen = true;
-        return true;
-    };
-}
 
 // The outline the test keeps by itself: notes in outline order with their depth below the root.
 struct RefNote
@@ -365,10 +355,9 @@ private Q_SLOTS:
                     n.text.replace(find, replace);
                 }
                 select(1);
-                prompter.findText = replaceWith(find, replace);
-                prompter.replaceAnswers = {ReplaceAnswer::ReplaceAll};
-                QVERIFY(frame()->triggerAction("editReplace"));
-                prompter.replaceAnswers.clear();
+                FindBar* bar = fillFindBar(frame(), true, find, QStringLiteral("case"), replace);
+                QVERIFY(pressFindBar(bar, "replaceAllButton"));
+                bar->close();
                 if (any)
                     changed(std::move(next));
                 break;
@@ -610,14 +599,18 @@ private Q_SLOTS:
             } else if (verb == QLatin1String("drop")) {
                 noteClipboard()->moveByDrop(at(arg.toInt()), at(words.value(2).toInt()));
             } else if (verb == QLatin1String("replace")) {
-                prompter.findText = replaceWith(arg, words.value(2));
+                FindBar* bar =
+                    fillFindBar(frame(), true, arg, QStringLiteral("case"), words.value(2));
+                QVERIFY(bar);
                 prompter.replaceAnswers = {ReplaceAnswer::Replace};
-                QVERIFY(frame()->triggerAction("editReplace"));
+                QVERIFY(frame()->triggerAction("replaceNext"));
                 QVERIFY(prompter.replaceAnswers.isEmpty());
+                bar->close();
             } else if (verb == QLatin1String("replaceall")) {
-                prompter.findText = replaceWith(arg, words.value(2));
-                prompter.replaceAnswers = {ReplaceAnswer::ReplaceAll};
-                QVERIFY(frame()->triggerAction("editReplace"));
+                FindBar* bar =
+                    fillFindBar(frame(), true, arg, QStringLiteral("case"), words.value(2));
+                QVERIFY(pressFindBar(bar, "replaceAllButton"));
+                bar->close();
                 QVERIFY(doc()->nodeText(4).startsWith(words.value(2)));
                 // All says how many it replaced.
                 QVERIFY(!prompter.messages.isEmpty() &&

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Find and replace across the notes in the program's window, with the find dialog and the
+// Find and replace across the notes in the program's window, through the find bar, with the
 // replace prompt answered from a script.
 
+#include "FindBarInput.h"
 #include "GuiTestMain.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
@@ -11,14 +12,19 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
+#include "app/text/FindBar.h"
 #include "app/text/NoteTextView.h"
 #include "app/text/SearchProgress.h"
 #include "core/document/NoteDocument.h"
 #include "core/document/RegistryValues.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -35,60 +41,6 @@ QList<TestNote> fixture()
             {"Gamma", "gamma", 3},
             {"Delta", "delta abc ABC", 1},
             {"Epsilon", "abc abcd", 1}};
-}
-
-// The dialog's options, written "case,words,regex,titles" (any of them, in any order).
-void setOptions(FindRequest& request, const QString& options)
-{
-    const QStringList on = options.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    request.matchCase = on.contains(QStringLiteral("case"));
-    request.wholeWords = on.contains(QStringLiteral("words"));
-    request.regex = on.contains(QStringLiteral("regex"));
-    request.titles = on.contains(QStringLiteral("titles"));
-}
-
-// Answers the find dialog as if the user typed `find`, set `options` and pressed Find Next (or
-// Find Previous, `backward`).
-std::function<bool(FindRequest&)> findAnswer(const QString& find, const QString& options,
-                                             bool backward = false)
-{
-    return [=](FindRequest& request) {
-        request.find = find;
-        setOptions(request, options);
-        request.backward = backward;
-        request.replaceChosen = false;
-        if (request.addRecentFind)
-            request.addRecentFind(find);
-        return true;
-    };
-}
-
-// Answers the find dialog as if the user typed `find` and pressed Find Next (or Replace).
-std::function<bool(FindRequest&)> answer(const QString& find, bool matchCase = false,
-                                         const QString& replace = QString(), bool replace_ = false)
-{
-    return [=](FindRequest& request) {
-        request.find = find;
-        request.matchCase = matchCase;
-        request.replace = replace;
-        request.replaceChosen = replace_;
-        if (!replace_ && request.addRecentFind)
-            request.addRecentFind(find);
-        return true;
-    };
-}
-
-// Answers the dialog in replace mode: Replace with `find`, `options` and `replace`.
-std::function<bool(FindRequest&)> replaceDialogAnswer(const QString& find, const QString& options,
-                                                      const QString& replace)
-{
-    return [=](FindRequest& request) {
-        request.find = find;
-        setOptions(request, options);
-        request.replace = replace;
-        request.replaceChosen = true;
-        return true;
-    };
 }
 
 // A text on which the regular expression (a+)+b makes the matcher give up: a long run of a's that
@@ -175,6 +127,15 @@ class TestSearch : public QObject, ProgramWindow
         return QStringLiteral("%1:%2-%3").arg(tree()->currentPos()).arg(start).arg(end);
     }
 
+    FindBar* bar() const { return frame()->findBar(); }
+
+    // Find from the Edit menu, the bar filled in, and its Next (or Previous) pressed.
+    bool findWithBar(const QString& find, const QString& options = QString(), bool backward = false)
+    {
+        FindBar* bar = fillFindBar(frame(), false, find, options);
+        return bar && pressFindBar(bar, backward ? "findPreviousButton" : "findNextButton");
+    }
+
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
     void init() { clearSettings(); }
@@ -189,7 +150,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("start");
         QTest::addColumn<QString>("find");
         QTest::addColumn<QString>("options");
-        QTest::addColumn<QString>("moves"); // the dialog's button, then F3 (n) or Shift+F3 (p)
+        QTest::addColumn<QString>("moves"); // the bar's button, then F3 (n) or Shift+F3 (p)
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("within a note, then on, then round")
             << 1 << "abc"
@@ -200,9 +161,9 @@ private Q_SLOTS:
             << ""
             << "nppppp"
             << QStringList{"5:0-3", "4:10-13", "4:6-9", "5:4-7 wrapped", "5:0-3", "4:10-13"};
-        QTest::newRow("Find Previous in the dialog") << 5 << "abc"
-                                                     << ""
-                                                     << "p" << QStringList{"4:10-13"};
+        QTest::newRow("Previous in the bar") << 5 << "abc"
+                                             << ""
+                                             << "p" << QStringList{"4:10-13"};
         QTest::newRow("match case") << 1 << "ABC"
                                     << "case"
                                     << "nn" << QStringList{"4:10-13", "4:10-13 wrapped"};
@@ -274,7 +235,6 @@ private Q_SLOTS:
         QFETCH(QString, moves);
         QFETCH(QStringList, steps);
         ScriptedPrompter prompter;
-        prompter.findText = findAnswer(find, options, moves.startsWith(u'p'));
         this->start();
         tree()->selectPosition(start);
         QVERIFY(frame()->isActionEnabled("editFind"));
@@ -283,9 +243,15 @@ private Q_SLOTS:
             const QString before = this->where();
             const qsizetype messages = prompter.messages.size();
             frame()->statusBar()->clearMessage();
-            if (i == 0)
-                QVERIFY(frame()->triggerAction("editFind"));
-            else
+            if (i == 0) {
+                if (!findWithBar(find, options, moves.startsWith(u'p'))) {
+                    // The bar says what is wrong with the pattern, and searches nothing.
+                    const auto* error = bar()->findChild<QWidget*>(QStringLiteral("patternError"));
+                    QVERIFY(error && !error->isHidden() && this->where() == before);
+                    where << "invalid";
+                    continue;
+                }
+            } else
                 QVERIFY(frame()->triggerAction(moves.at(i) == u'p' ? "findPrevious" : "findNext"));
             if (prompter.messages.size() > messages) {
                 const QString message = prompter.messages.constLast();
@@ -307,7 +273,8 @@ private Q_SLOTS:
             where << step;
         }
         QCOMPARE(where, steps);
-        QCOMPARE(prompter.findRequests.size(), 1);
+        // The bar stays open through the matches.
+        QVERIFY(bar()->isVisible());
         // The title option is remembered for the next start; the others for this run.
         QCOMPARE(Registry::FindInTitles.value() != 0, options.contains("titles"));
     }
@@ -317,10 +284,9 @@ private Q_SLOTS:
     void searchGoesOnFromWhereTheUserMovedTo()
     {
         ScriptedPrompter prompter;
-        prompter.findText = findAnswer(QStringLiteral("abc"), QString());
         start();
         tree()->selectPosition(4);
-        QVERIFY(frame()->triggerAction("editFind"));
+        QVERIFY(findWithBar(QStringLiteral("abc")));
         QCOMPARE(where(), QStringLiteral("4:6-9"));
         text()->setSelection(11, 11); // inside the second match: it is behind the caret
         QVERIFY(frame()->triggerAction("findNext"));
@@ -355,10 +321,9 @@ private Q_SLOTS:
         QFETCH(QString, find);
         QFETCH(bool, found);
         ScriptedPrompter prompter;
-        prompter.findText = answer(find);
         start({{"First", "nothing", 1}, {"Second", text, 1}});
         tree()->selectPosition(1);
-        frame()->triggerAction("editFind");
+        QVERIFY(findWithBar(find));
         QCOMPARE(tree()->currentPos(), found ? 2u : 1u);
         // And the pane itself, on the same note.
         tree()->selectPosition(2);
@@ -371,14 +336,15 @@ private Q_SLOTS:
         start();
         tree()->selectPosition(4);
         text()->setSelection(6, 9);
-        prompter.findText = [](FindRequest&) { return true; }; // OK as it is
         frame()->triggerAction("editFind");
-        QCOMPARE(prompter.findRequests.value(0).find, QStringLiteral("abc"));
-        QVERIFY(!prompter.findRequests.value(0).replaceMode);
-        QCOMPARE(where(), QStringLiteral("4:6-9")); // found from the start of the note
-        // Cancel keeps the string for Find next.
-        prompter.findText = nullptr;
-        frame()->triggerAction("editFind");
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QCOMPARE(field->currentText(), QStringLiteral("abc"));
+        QVERIFY(!bar()->isReplaceMode());
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return); // Enter as it is
+        QCOMPARE(where(), QStringLiteral("4:6-9"));         // found from the start of the note
+        // Closed, the bar leaves the string for Find next.
+        QTest::keyClick(field->lineEdit(), Qt::Key_Escape);
+        QVERIFY(bar()->isHidden());
         QVERIFY(frame()->triggerAction("findNext"));
         QCOMPARE(where(), QStringLiteral("4:10-13"));
         QCOMPARE(text()->recentFinds().list(), QStringList{"abc"});
@@ -390,7 +356,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("start");
         QTest::addColumn<QList<ReplaceAnswer>>("answers");
-        QTest::addColumn<int>("steps"); // Replace next after the dialog
+        QTest::addColumn<int>("steps"); // Replace next after the first one
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<int>("prompts");
         QTest::newRow("Yes, Yes") << 4
@@ -419,11 +385,11 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(int, prompts);
         ScriptedPrompter prompter;
-        prompter.findText = answer(QStringLiteral("abc"), false, QStringLiteral("X"), true);
         prompter.replaceAnswers = answers;
         this->start({{"One", "one alpha", 1}, {"Delta", "delta abc ABC", 1}, {"Last", "abc", 1}});
         tree()->selectPosition(start == 4 ? 2 : start);
-        QVERIFY(frame()->triggerAction("editReplace"));
+        QVERIFY(fillFindBar(frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X")));
+        QVERIFY(frame()->triggerAction("replaceNext"));
         for (int i = 0; i < steps; ++i)
             QVERIFY(frame()->triggerAction("replaceNext"));
         tree()->selectPosition(1); // writes the shown text back
@@ -440,12 +406,12 @@ private Q_SLOTS:
     void allGoesRoundOnce()
     {
         ScriptedPrompter prompter;
-        prompter.findText = answer(QStringLiteral("a"), false, QStringLiteral("aa"), true);
-        prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         start({{"Before", "a", 1}, {"Start", "xa a", 1}, {"After", "banana", 1}});
         tree()->selectPosition(2);
         const int steps = doc()->history().count();
-        QVERIFY(frame()->triggerAction("editReplace"));
+        QVERIFY(pressFindBar(
+            fillFindBar(frame(), true, QStringLiteral("a"), QString(), QStringLiteral("aa")),
+            "replaceAllButton"));
         QCOMPARE(tree()->currentPos(), 2u);
         QCOMPARE(text()->text(), QStringLiteral("xaa aa"));
         QCOMPARE(doc()->nodeText(2), QStringLiteral("xaa aa"));
@@ -455,6 +421,12 @@ private Q_SLOTS:
         QCOMPARE(frame()->statusBar()->currentMessage(),
                  QStringLiteral("6 replacements in 3 notes."));
         QCOMPARE(doc()->history().count(), steps + 1);
+        // The bar counts the notes as they are now, and again after the Undo below.
+        const auto total = [this] {
+            const QString count = bar()->countText();
+            return count.contains(" of ") ? count.section(' ', 2, 2) : count.section(' ', 0, 0);
+        };
+        QTRY_COMPARE(total(), QStringLiteral("12"));
 
         // Saved, the file holds what was replaced.
         frame()->triggerAction("fileSave");
@@ -467,9 +439,10 @@ private Q_SLOTS:
         QCOMPARE(doc()->nodeText(1), QStringLiteral("a"));
         QCOMPARE(doc()->nodeText(2), QStringLiteral("xa a"));
         QCOMPARE(doc()->nodeText(3), QStringLiteral("banana"));
+        QTRY_COMPARE(total(), QStringLiteral("6"));
     }
 
-    // All with the dialog's options: whole words, a regular expression with groups, titles.
+    // All with the bar's options: whole words, a regular expression with groups, titles.
     void replaceAll_data()
     {
         QTest::addColumn<QString>("find");
@@ -522,14 +495,13 @@ private Q_SLOTS:
         QFETCH(QStringList, texts);
         QFETCH(QString, report);
         ScriptedPrompter prompter;
-        prompter.findText = replaceDialogAnswer(find, options, replace);
-        prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         const QList<TestNote> notes{{"cat", "cat catalog", 1},
                                     {"Cats", "a cat, the cat", 1},
                                     {"dog", "hot-dog cat\r\n", 1}};
         start(notes);
         tree()->selectPosition(2);
-        QVERIFY(frame()->triggerAction("editReplace"));
+        QVERIFY(
+            pressFindBar(fillFindBar(frame(), true, find, options, replace), "replaceAllButton"));
         QCOMPARE(prompter.messages, QStringList{report});
         tree()->selectPosition(1); // writes the shown text back
         QStringList gotTitles;
@@ -555,12 +527,12 @@ private Q_SLOTS:
     void replaceInATitleRenames()
     {
         ScriptedPrompter prompter;
-        prompter.findText = replaceDialogAnswer(
-            QStringLiteral("Delta"), QStringLiteral("titles,case"), QStringLiteral("Omega"));
         prompter.replaceAnswers << ReplaceAnswer::Replace << ReplaceAnswer::Replace;
         start();
         tree()->selectPosition(1);
-        QVERIFY(frame()->triggerAction("editReplace"));
+        QVERIFY(fillFindBar(frame(), true, QStringLiteral("Delta"), QStringLiteral("titles,case"),
+                            QStringLiteral("Omega")));
+        QVERIFY(frame()->triggerAction("replaceNext"));
         QCOMPARE(tree()->currentPos(), 4u);
         QCOMPARE(doc()->nodeList().at(4)->title(), QStringLiteral("Omega"));
         QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("Omega"));
@@ -574,31 +546,36 @@ private Q_SLOTS:
     void theTextBeingTypedIsSearched()
     {
         ScriptedPrompter prompter;
-        prompter.findText = answer(QStringLiteral("new"), false, QStringLiteral("old"), true);
         prompter.replaceAnswers << ReplaceAnswer::Replace;
         start({{"Only", "text", 1}});
         tree()->selectPosition(1);
         text()->setPlainText(QStringLiteral("brand new"));
-        QVERIFY(frame()->triggerAction("editReplace"));
+        QVERIFY(
+            fillFindBar(frame(), true, QStringLiteral("new"), QString(), QStringLiteral("old")));
+        QVERIFY(frame()->triggerAction("replaceNext"));
         QCOMPARE(text()->text(), QStringLiteral("brand old"));
         QVERIFY(doc()->isModified());
     }
 
-    // Without a string, Find next and Replace next open the dialog, also with the root selected.
-    void nextWithoutAStringOpensTheDialog()
+    // Without a string, Find next and Replace next open the bar (Replace next with its replace
+    // row), also with the root selected.
+    void nextWithoutAStringOpensTheBar()
     {
         ScriptedPrompter prompter;
         start();
         tree()->selectPosition(0);
         QVERIFY(frame()->triggerAction("findNext"));
+        QVERIFY(bar()->isVisible());
+        QVERIFY(!bar()->isReplaceMode());
+        bar()->close();
         QVERIFY(frame()->triggerAction("replaceNext"));
-        QCOMPARE(prompter.findRequests.size(), 2);
-        QVERIFY(!prompter.findRequests[0].replaceMode);
-        QVERIFY(prompter.findRequests[1].replaceMode);
+        QVERIFY(bar()->isVisible());
+        QVERIFY(bar()->isReplaceMode());
+        QVERIFY(prompter.messages.isEmpty());
     }
 
-    // With the document's top row selected, Ctrl+F and Ctrl+H open their dialogs and search from
-    // the first note, by the keys and by the Edit menu's items.
+    // With the document's top row selected, Ctrl+F and Ctrl+H open the bar, with the focus in
+    // its field, and search from the first note, by the keys and by the Edit menu's items.
     void findAndReplaceFromTheTopRow_data()
     {
         QTest::addColumn<bool>("replace");
@@ -613,8 +590,6 @@ private Q_SLOTS:
         QFETCH(bool, replace);
         QFETCH(bool, byKey);
         ScriptedPrompter prompter;
-        prompter.findText = replace ? replaceDialogAnswer(QStringLiteral("abc"), QString(), "X")
-                                    : findAnswer(QStringLiteral("abc"), QString());
         prompter.replaceAnswers << ReplaceAnswer::Replace;
         start();
         frame()->activateWindow();
@@ -631,8 +606,19 @@ private Q_SLOTS:
             QVERIFY(item->isEnabled());
             item->trigger();
         }
-        QCOMPARE(prompter.findRequests.size(), 1);
-        QCOMPARE(prompter.findRequests[0].replaceMode, replace);
+        QVERIFY(bar()->isVisible());
+        QCOMPARE(bar()->isReplaceMode(), replace);
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("abc"));
+        if (replace) {
+            auto* with = bar()->findChild<QLineEdit*>(QStringLiteral("replaceEdit"));
+            with->setText(QStringLiteral("X"));
+            QVERIFY(frame()->triggerAction("replaceNext"));
+        } else {
+            QTest::keyClick(field->lineEdit(), Qt::Key_Return);
+        }
+        QVERIFY(field->hasFocus()); // the bar keeps it
         QVERIFY(prompter.messages.isEmpty());
         if (replace) {
             QCOMPARE(tree()->currentPos(), 4u);
@@ -669,15 +655,18 @@ private Q_SLOTS:
         ScriptedPrompter prompter;
         const QString pattern = QStringLiteral("(a+)+b");
         const bool replacing = command == "replace" || command == "all";
-        prompter.findText = replacing ? replaceDialogAnswer(pattern, "regex", "X")
-                                      : findAnswer(pattern, "regex", command == "previous");
         prompter.replaceAnswers << (command == "all" ? ReplaceAnswer::ReplaceAll
                                                      : ReplaceAnswer::Replace)
                                 << ReplaceAnswer::Replace;
         this->start(notes);
         tree()->selectPosition(start);
         const int steps = doc()->history().count();
-        QVERIFY(frame()->triggerAction(replacing ? "editReplace" : "editFind"));
+        if (replacing) {
+            QVERIFY(fillFindBar(frame(), true, pattern, "regex", "X"));
+            QVERIFY(frame()->triggerAction("replaceNext"));
+        } else {
+            QVERIFY(findWithBar(pattern, "regex", command == "previous"));
+        }
         if (start == 1) {
             // The first note's own match comes before the heavy note; the search goes on from it.
             if (command == "replace") {
@@ -758,16 +747,20 @@ private Q_SLOTS:
                 return ScriptedPrompter::messageBox(text, caption, buttons, icon);
             }
         } prompter;
-        prompter.findText = command == "all" ? replaceDialogAnswer(find, options, "pin")
-                                             : findAnswer(find, options, command == "previous");
         prompter.replaceAnswers << ReplaceAnswer::ReplaceAll;
         start(notes);
         const int start = command == "all" ? 1 : 100;
         tree()->selectPosition(start);
         const int steps = doc()->history().count();
 
+        FindBar* bar = fillFindBar(frame(), command == "all", find, options, "pin");
+        QVERIFY(bar);
         const ProgressWatcher watcher(cancel);
-        QVERIFY(frame()->triggerAction(command == "all" ? "editReplace" : "editFind"));
+        if (command == "all")
+            QVERIFY(frame()->triggerAction("replaceNext"));
+        else
+            QVERIFY(
+                pressFindBar(bar, command == "previous" ? "findPreviousButton" : "findNextButton"));
         QCOMPARE(watcher.labels.size(), 1);
         QVERIFY2(watcher.labels[0].contains(find), qPrintable(watcher.labels[0]));
         QVERIFY(watcher.modal);
@@ -792,18 +785,267 @@ private Q_SLOTS:
         QCOMPARE(doc()->isModified(), replaced);
     }
 
-    // Replace next after a dialog ended by Find Next, or cancelled, replaces nothing.
-    void replaceNextNeedsTheReplaceButton()
+    // Replace next replaces only when the bar was last opened with its replace row.
+    void replaceNextNeedsTheReplaceRow()
     {
         ScriptedPrompter prompter;
-        prompter.findText = answer(QStringLiteral("abc"));
+        prompter.replaceAnswers << ReplaceAnswer::Replace;
         start();
         tree()->selectPosition(1);
-        frame()->triggerAction("editReplace"); // ended by Find Next: finds only
+        QVERIFY(findWithBar(QStringLiteral("abc"))); // the find row only
         QCOMPARE(where(), QStringLiteral("4:6-9"));
         QVERIFY(frame()->triggerAction("replaceNext"));
         QCOMPARE(where(), QStringLiteral("4:6-9"));
         QCOMPARE(doc()->nodeText(4), QStringLiteral("delta abc ABC"));
+    }
+
+    // --- the find bar itself
+
+    // Ctrl+F opens the bar with the focus in its field; Enter, Shift+Enter, F3 and Shift+F3 go
+    // from match to match across the notes while the field keeps the focus; Escape in the bar
+    // closes it and gives the text the focus, while Escape in the outline leaves it open.
+    void barStaysOpenThroughTheMatches()
+    {
+        ScriptedPrompter prompter;
+        start();
+        frame()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(frame()));
+        tree()->selectPosition(1);
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        QTest::keyClick(tree(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar()->isVisible());
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+        QCOMPARE(field->currentText(), QStringLiteral("abc"));
+        QStringList where;
+        const QList<QPair<int, Qt::KeyboardModifiers>> keys{
+            {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Enter, Qt::KeypadModifier},
+            {Qt::Key_F3, Qt::NoModifier},     {Qt::Key_Return, Qt::ShiftModifier},
+            {Qt::Key_F3, Qt::ShiftModifier},  {Qt::Key_F3, Qt::NoModifier}};
+        for (const auto& [key, mods] : keys) {
+            // To the widget with the focus, as the keyboard sends them.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+            QVERIFY(field->hasFocus());
+            QVERIFY(bar()->isVisible());
+            where << this->where();
+        }
+        QCOMPARE(where, (QStringList{"4:6-9", "4:10-13", "5:0-3", "4:10-13", "4:6-9", "4:10-13"}));
+        QVERIFY(prompter.messages.isEmpty());
+
+        // Escape in the outline keeps its own meaning: the bar stays.
+        tree()->setFocus();
+        QTRY_VERIFY(tree()->hasFocus());
+        QTest::keyClick(tree(), Qt::Key_Escape);
+        QVERIFY(bar()->isVisible());
+        // In the bar, it closes the bar, and the highlights go with it.
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(bar()->isHidden());
+        QVERIFY(text()->extraSelections().isEmpty());
+        // The focus goes back where it was when the bar opened: the outline here.
+        QTRY_VERIFY(tree()->hasFocus());
+        // Find next goes on with the string.
+        QVERIFY(frame()->triggerAction("findNext"));
+        QCOMPARE(this->where(), QStringLiteral("5:0-3"));
+    }
+
+    // Every match in the shown note's text is highlighted, as the text stands, and the bar says
+    // how many there are in the scope and which one is selected, anew after typing in the field,
+    // after a change of an option and after typing in the note.
+    void highlightsAndCount()
+    {
+        ScriptedPrompter prompter;
+        start();
+        tree()->selectPosition(4); // "delta abc ABC"; "abc abcd" follows
+        FindBar* bar = fillFindBar(frame(), false, QStringLiteral("abc"));
+        QVERIFY(bar);
+        const auto highlights = [this] {
+            QStringList got;
+            for (const QTextEdit::ExtraSelection& s : text()->extraSelections())
+                got << QStringLiteral("%1-%2")
+                           .arg(s.cursor.selectionStart())
+                           .arg(s.cursor.selectionEnd());
+            return got;
+        };
+        QTRY_COMPARE(bar->countText(), QStringLiteral("4 matches"));
+        QCOMPARE(highlights(), (QStringList{"6-9", "10-13"}));
+        QStringList counts;
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(pressFindBar(bar, "findNextButton"));
+            QTRY_VERIFY(!bar->countText().isEmpty());
+            QCoreApplication::processEvents();
+            counts << where() + " " + bar->countText();
+        }
+        QCOMPARE(counts,
+                 (QStringList{"4:6-9 1 of 4", "4:10-13 2 of 4", "5:0-3 3 of 4", "5:4-7 4 of 4"}));
+        QTRY_COMPARE(highlights(), (QStringList{"0-3", "4-7"}));
+
+        // Typed on: one match left, not the one selected.
+        auto* field = bar->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTest::keyClick(field->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("d"));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("1 match"));
+        QCOMPARE(highlights(), QStringList{"4-8"});
+        // Match case: "ABCD" nowhere.
+        QTest::keyClick(field->lineEdit(), Qt::Key_Backspace);
+        bar->findChild<QCheckBox*>(QStringLiteral("matchCaseCheck"))->setChecked(true);
+        field->setEditText(QStringLiteral("ABC"));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("1 match"));
+        QCOMPARE(highlights(), QStringList());
+        field->setEditText(QStringLiteral("ZZZ"));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("No matches"));
+
+        // Typing in the note counts at once, before it is stored.
+        bar->findChild<QCheckBox*>(QStringLiteral("matchCaseCheck"))->setChecked(false);
+        field->setEditText(QStringLiteral("abc"));
+        text()->setSelection(0, 0);
+        text()->replaceSelection(QStringLiteral("abc "), true);
+        QTRY_COMPARE(bar->countText(), QStringLiteral("5 matches"));
+        QCOMPARE(highlights(), (QStringList{"0-3", "4-7", "8-11"}));
+        QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // Beyond 10,000 notes the matches are counted between events: the count is not there at
+    // once, the field takes typing meanwhile, and the count that comes is right and follows
+    // the last string typed.
+    void countInTheBackground()
+    {
+        QList<TestNote> notes;
+        const QString filler(400, QLatin1Char('x'));
+        for (qsizetype k = 1; k <= FindBar::kCountInBackgroundFrom + 2000; ++k)
+            notes.append({QStringLiteral("N%1").arg(k), filler + QStringLiteral(" pin"), 1});
+        notes.last().text += QStringLiteral(" pin pine");
+        ScriptedPrompter prompter;
+        start(notes);
+        tree()->selectPosition(1);
+        FindBar* bar = fillFindBar(frame(), false, QStringLiteral("pi"));
+        QVERIFY(bar);
+        for (int i = 0; i < 50 && !bar->isCounting(); ++i)
+            QCoreApplication::processEvents();
+        QVERIFY(bar->isCounting());
+        QCOMPARE(bar->countText(), QString());
+        auto* field = bar->findChild<QComboBox*>(QStringLiteral("findField"));
+        QTest::keyClick(field->lineEdit(), Qt::Key_End);
+        QTest::keyClicks(field->lineEdit(), QStringLiteral("ne"));
+        QCOMPARE(field->currentText(), QStringLiteral("pine"));
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isCounting(), 20000);
+        QCOMPARE(bar->countText(), QStringLiteral("1 match"));
+        QVERIFY(pressFindBar(bar, "findNextButton"));
+        QCOMPARE(tree()->currentPos(), unsigned(notes.size()));
+        QTRY_COMPARE(bar->countText(), QStringLiteral("1 of 1"));
+    }
+
+    // "This note" searches the shown note only, going round within it, and counts its
+    // matches alone; Replace All there changes that note only, as one step of the history.
+    void thisNoteScope()
+    {
+        ScriptedPrompter prompter;
+        start();
+        tree()->selectPosition(4);
+        FindBar* bar =
+            fillFindBar(frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
+        QVERIFY(bar);
+        bar->findChild<QComboBox*>(QStringLiteral("scopeCombo"))->setCurrentIndex(1);
+        QTRY_COMPARE(bar->countText(), QStringLiteral("2 matches"));
+        QStringList where;
+        for (int i = 0; i < 3; ++i) {
+            frame()->statusBar()->clearMessage();
+            QVERIFY(pressFindBar(bar, "findNextButton"));
+            QCoreApplication::processEvents();
+            where << this->where() + " " + bar->countText() + " " +
+                         frame()->statusBar()->currentMessage();
+        }
+        QCOMPARE(where,
+                 (QStringList{"4:6-9 1 of 2 ", "4:10-13 2 of 2 ",
+                              "4:6-9 1 of 2 Passed the end of the note; continued from the top."}));
+        QVERIFY(pressFindBar(bar, "findPreviousButton"));
+        QCOMPARE(this->where(), QStringLiteral("4:10-13"));
+
+        const int steps = doc()->history().count();
+        QVERIFY(pressFindBar(bar, "replaceAllButton"));
+        QCOMPARE(prompter.messages, QStringList{"2 replacements in 1 note."});
+        QCOMPARE(text()->text(), QStringLiteral("delta X X"));
+        QCOMPARE(doc()->nodeText(5), QStringLiteral("abc abcd"));
+        QCOMPARE(doc()->history().count(), steps + 1);
+        QVERIFY(noteClipboard()->undo());
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta abc ABC"));
+
+        // Found nowhere in the note, though elsewhere: said so, nothing moves.
+        bar->findChild<QComboBox*>(QStringLiteral("findField"))->setEditText("alpha");
+        QVERIFY(pressFindBar(bar, "findNextButton"));
+        QCOMPARE(prompter.messages.constLast(), QStringLiteral("Cannot find \"alpha\"."));
+        QCOMPARE(tree()->currentPos(), 4u);
+    }
+
+    // Ctrl+H shows the replace row. Replace replaces the match selected and selects the next
+    // one, without asking; with no match selected (or after a click elsewhere) it only finds.
+    // Enter in the replacement is Replace.
+    void replaceRow()
+    {
+        ScriptedPrompter prompter;
+        start();
+        tree()->selectPosition(1);
+        FindBar* bar =
+            fillFindBar(frame(), true, QStringLiteral("abc"), QString(), QStringLiteral("X"));
+        QVERIFY(bar);
+        QVERIFY(bar->findChild<QWidget*>(QStringLiteral("replaceRow"))->isVisible());
+        const int steps = doc()->history().count();
+        QVERIFY(pressFindBar(bar, "replaceButton")); // finds only
+        QCOMPARE(where(), QStringLiteral("4:6-9"));
+        QCOMPARE(text()->text(), QStringLiteral("delta abc ABC"));
+        QVERIFY(pressFindBar(bar, "replaceButton"));
+        QCOMPARE(text()->text(), QStringLiteral("delta X ABC"));
+        QCOMPARE(where(), QStringLiteral("4:8-11"));
+        text()->setSelection(0, 0); // elsewhere: the next Replace only finds
+        QVERIFY(pressFindBar(bar, "replaceButton"));
+        QCOMPARE(text()->text(), QStringLiteral("delta X ABC"));
+        QCOMPARE(where(), QStringLiteral("4:8-11"));
+        auto* with = bar->findChild<QLineEdit*>(QStringLiteral("replaceEdit"));
+        QTest::keyClick(with, Qt::Key_Return);
+        QCOMPARE(where(), QStringLiteral("5:0-3"));
+        QCOMPARE(doc()->nodeText(4), QStringLiteral("delta X X"));
+        QVERIFY(prompter.messages.isEmpty());
+        QVERIFY(prompter.replaceAnswers.isEmpty()); // never asked
+        QCOMPARE(doc()->history().count(), steps + 2);
+        // Ctrl+F shows the find row alone.
+        QVERIFY(frame()->triggerAction("editFind"));
+        QVERIFY(!bar->findChild<QWidget*>(QStringLiteral("replaceRow"))->isVisible());
+    }
+
+    // The five recent strings are the field's drop-down, newest first, each once, kept for the
+    // next start; picking one searches for it.
+    void recentFindsInTheField()
+    {
+        ScriptedPrompter prompter;
+        start();
+        tree()->selectPosition(1);
+        for (const char* find : {"one", "two", "abc", "delta", "gamma", "beta", "abc"})
+            QVERIFY(findWithBar(QString::fromLatin1(find)));
+        auto* field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        QStringList items;
+        for (int i = 0; i < field->count(); ++i)
+            items << field->itemText(i);
+        const QStringList recent{"abc", "beta", "gamma", "delta", "two"};
+        QCOMPARE(items, recent);
+        QCOMPARE(field->currentText(), QStringLiteral("abc"));
+
+        app.reset();
+        app = std::make_unique<Application>();
+        QVERIFY(app->initInstance({m_file}));
+        tree()->selectPosition(1);
+        QVERIFY(frame()->triggerAction("editFind"));
+        field = bar()->findChild<QComboBox*>(QStringLiteral("findField"));
+        items.clear();
+        for (int i = 0; i < field->count(); ++i)
+            items << field->itemText(i);
+        QCOMPARE(QSet<QString>(items.begin(), items.end()),
+                 QSet<QString>(recent.begin(), recent.end()));
+        field->setCurrentIndex(items.indexOf("delta"));
+        QVERIFY(pressFindBar(bar(), "findNextButton"));
+        QCOMPARE(where(), QStringLiteral("4:0-5"));
     }
 };
 
