@@ -6,6 +6,7 @@
 #include "app/SingleInstance.h"
 #include "app/dialogs/AboutDialog.h"
 #include "core/document/NoteDocument.h"
+#include "core/document/Preferences.h"
 #include "core/document/RegistryValues.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@ bool Application::initInstance(const QStringList& arguments)
     if (!m_instance->claim(file))
         return false;
 
+    Preferences::applyFirstStartDefaults();
     m_doc = std::make_unique<NoteDocument>();
     m_frame = new MainWindow(m_doc.get());
     DocumentController* controller = m_frame->documentController();

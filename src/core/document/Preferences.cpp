@@ -10,6 +10,7 @@ bool Preferences::load()
     m_numberAttributesOnExport = Registry::NumberAttributesOnExport.value();
     m_showLinesInTree = Registry::ShowLinesInTree.value();
     m_autoExpandOverview = Registry::AutoExpandOverview.value();
+    m_askToSaveChanges = Registry::AskToSaveChanges.value();
     m_keepBackups = Registry::KeepBackups.value();
     m_numberOfBackups = Registry::NumberOfBackups.value();
     m_backupFolder = Registry::BackupFolder.value();
@@ -24,10 +25,19 @@ void Preferences::save() const
     Registry::NumberAttributesOnExport.setValue(m_numberAttributesOnExport);
     Registry::ShowLinesInTree.setValue(m_showLinesInTree);
     Registry::AutoExpandOverview.setValue(m_autoExpandOverview);
+    Registry::AskToSaveChanges.setValue(m_askToSaveChanges);
     Registry::KeepBackups.setValue(m_keepBackups);
     Registry::NumberOfBackups.setValue(m_numberOfBackups);
     Registry::BackupFolder.setValue(m_backupFolder);
     Registry::RecoveryMinutes.setValue(m_recoveryMinutes);
     if (m_onSaved)
         m_onSaved();
+}
+
+void Preferences::applyFirstStartDefaults()
+{
+    // Written rather than defaulted: the store is not empty after this first run, and a user
+    // who had run the program before kept the old default (the quiet save) without storing it.
+    if (Settings::isEmpty())
+        Registry::AskToSaveChanges.setValue(1);
 }

@@ -49,3 +49,8 @@ void Settings::writeString(const char* section, const char* entry, const QString
 {
     store().setValue(key(section, entry), value);
 }
+
+bool Settings::isEmpty()
+{
+    return store().allKeys().isEmpty();
+}

@@ -13,6 +13,8 @@ public:
     static QString readString(const char* section, const char* entry,
                               const QString& defaultValue = {});
     static void writeString(const char* section, const char* entry, const QString& value);
+    // Whether the store holds nothing yet: the program has never run for this user.
+    static bool isEmpty();
 
     static constexpr const char* kOrganization = "CorvanneSoftware";
 };
