@@ -74,6 +74,13 @@ MessageAnswer AppPrompter::messageBox(const QString& text, const QString& captio
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
         break;
+    case MessageButtons::SaveDiscardCancel:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        // Some desktops name Discard "Close without Saving", which is wrong before an open.
+        box.button(QMessageBox::Discard)->setText(QStringLiteral("Discard"));
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     keepCaptionRoom(box);
     switch (box.exec()) {
@@ -85,6 +92,10 @@ MessageAnswer AppPrompter::messageBox(const QString& text, const QString& captio
         return MessageAnswer::Cancel;
     case QMessageBox::Ok:
         return MessageAnswer::Ok;
+    case QMessageBox::Save:
+        return MessageAnswer::Save;
+    case QMessageBox::Discard:
+        return MessageAnswer::Discard;
     default:
         // Closed without a button: the way out, as Escape would be.
         return buttons == MessageButtons::YesNo ? MessageAnswer::No

@@ -122,10 +122,10 @@ DocumentQuestions::SaveChanges DocumentController::askSaveChanges(const NoteDocu
                                  ? QStringLiteral("Save changes to this untitled document?")
                                  : QStringLiteral("Save the outline imported from %1?")
                                        .arg(QDir::toNativeSeparators(document.importSource()));
-    switch (Prompter::instance().askYesNoCancel(question, MessageIcon::Warning)) {
-    case MessageAnswer::Yes:
+    switch (Prompter::instance().askSaveDiscardCancel(question)) {
+    case MessageAnswer::Save:
         return SaveChanges::Save;
-    case MessageAnswer::No:
+    case MessageAnswer::Discard:
         return SaveChanges::Discard;
     default:
         return SaveChanges::Cancel;

@@ -15,6 +15,9 @@ public:
         case MessageButtons::YesNo:
         case MessageButtons::YesNoCancel:
             return MessageAnswer::No;
+        case MessageButtons::SaveDiscardCancel:
+            // As No to "Save changes?" always was.
+            return MessageAnswer::Discard;
         case MessageButtons::OkCancel:
             return MessageAnswer::Cancel;
         case MessageButtons::Ok:

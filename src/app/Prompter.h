@@ -28,6 +28,7 @@ enum class MessageButtons
     OkCancel,
     YesNo,
     YesNoCancel,
+    SaveDiscardCancel,
 };
 
 // The button that ended a message box; closing it without one counts as its way out (No for Yes
@@ -38,6 +39,8 @@ enum class MessageAnswer
     Cancel,
     Yes,
     No,
+    Save,
+    Discard,
 };
 
 // "Replace the selected text?": Yes, All, No or Cancel.
@@ -132,6 +135,11 @@ public:
     MessageAnswer askYesNoCancel(const QString& text, MessageIcon icon = MessageIcon::Question)
     {
         return messageBox(text, QString(), MessageButtons::YesNoCancel, icon);
+    }
+    // A question with Save (the default), Discard and Cancel (Escape).
+    MessageAnswer askSaveDiscardCancel(const QString& text)
+    {
+        return messageBox(text, QString(), MessageButtons::SaveDiscardCancel, MessageIcon::Warning);
     }
     // Returns false when the user cancels; otherwise `path` is the chosen file.
     virtual bool fileDialog(const FileDialogRequest& request, QString& path) = 0;

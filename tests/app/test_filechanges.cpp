@@ -141,7 +141,11 @@ class TestFileChanges : public QObject
 private Q_SLOTS:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
 
-    void init() { clearSettings(); }
+    void init()
+    {
+        clearSettings();
+        keepQuietSaves();
+    }
 
     void cleanup() { m_window.app.reset(); }
 
@@ -452,9 +456,9 @@ private Q_SLOTS:
             << false << ChangedOnDiskAnswer::KeepMine << true << "Call Bob!";
         QTest::newRow("close, Reload")
             << false << ChangedOnDiskAnswer::Reload << false << "Call Ann";
-        QTest::newRow("Exit, Yes, Cancel")
+        QTest::newRow("Exit, Save, Cancel")
             << true << ChangedOnDiskAnswer::Cancel << false << "Call Ann";
-        QTest::newRow("Exit, Yes, Keep mine")
+        QTest::newRow("Exit, Save, Keep mine")
             << true << ChangedOnDiskAnswer::KeepMine << true << "Call Bob!";
     }
     void closeAfterAChange()
@@ -470,7 +474,7 @@ private Q_SLOTS:
         changeFile(file, Renamed, theirs());
         prompter.changedOnDiskAnswers << answer;
         if (exitRequested)
-            prompter.messageAnswers << MessageAnswer::Yes;
+            prompter.messageAnswers << MessageAnswer::Save;
 
         doc()->setExitRequested(exitRequested);
         QCOMPARE(frame()->close(), closes);

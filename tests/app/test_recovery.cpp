@@ -281,6 +281,7 @@ private Q_SLOTS:
     void init()
     {
         clearSettings();
+        keepQuietSaves();
         QDir(RecoveryEntry::folder()).removeRecursively();
     }
 
@@ -419,7 +420,7 @@ private Q_SLOTS:
         } else if (how == QLatin1String("close")) {
             QVERIFY(frame()->close());
         } else if (how == QLatin1String("exit discard")) {
-            prompter.messageAnswers << MessageAnswer::No;
+            prompter.messageAnswers << MessageAnswer::Discard;
             doc()->setExitRequested();
             QVERIFY(frame()->close());
         } else if (how == QLatin1String("new")) {

@@ -205,7 +205,11 @@ private Q_SLOTS:
         QVERIFY(m_dir.isValid());
     }
 
-    void init() { clearSettings(); }
+    void init()
+    {
+        clearSettings();
+        keepQuietSaves();
+    }
 
     void cleanup() { m_app.reset(); }
 
@@ -791,17 +795,18 @@ private Q_SLOTS:
         QTest::newRow("quiet, changed") << false << true << true << Answer() << true << "" << true;
         QTest::newRow("asking, unchanged")
             << true << true << false << Answer() << true << "" << false;
-        QTest::newRow("asking, Yes") << true << true << true << Answer(MessageAnswer::Yes) << true
-                                     << "Save changes to %1?" << true;
-        QTest::newRow("asking, No") << true << true << true << Answer(MessageAnswer::No) << true
-                                    << "Save changes to %1?" << false;
+        QTest::newRow("asking, Save") << true << true << true << Answer(MessageAnswer::Save) << true
+                                      << "Save changes to %1?" << true;
+        QTest::newRow("asking, Discard") << true << true << true << Answer(MessageAnswer::Discard)
+                                         << true << "Save changes to %1?" << false;
         QTest::newRow("asking, Cancel") << true << true << true << Answer(MessageAnswer::Cancel)
                                         << false << "Save changes to %1?" << false;
         QTest::newRow("untitled, Cancel")
             << true << false << true << Answer(MessageAnswer::Cancel) << false
             << "Save changes to this untitled document?" << false;
-        QTest::newRow("untitled, No") << true << false << true << Answer(MessageAnswer::No) << true
-                                      << "Save changes to this untitled document?" << false;
+        QTest::newRow("untitled, Discard")
+            << true << false << true << Answer(MessageAnswer::Discard) << true
+            << "Save changes to this untitled document?" << false;
     }
     void saveModified()
     {
@@ -836,7 +841,7 @@ private Q_SLOTS:
                  question.isEmpty() ? QStringList() : QStringList{question.arg(file)});
         if (!question.isEmpty())
             QCOMPARE(prompter.messageStyles.value(0),
-                     (MessageStyle{MessageButtons::YesNoCancel, MessageIcon::Warning}));
+                     (MessageStyle{MessageButtons::SaveDiscardCancel, MessageIcon::Warning}));
         if (titled) {
             QCOMPARE(fileBytes(file) != before, saved);
             if (saved) // the text being typed is saved too
@@ -845,14 +850,14 @@ private Q_SLOTS:
         QCOMPARE(doc()->isModified(), modified && !saved);
     }
 
-    void untitledYesAsksForAName()
+    void untitledSaveAsksForAName()
     {
         ScriptedPrompter prompter;
         start();
         doc()->setModifiedFlag();
         doc()->setExitRequested();
         const QString target = path(QStringLiteral("named.nte"));
-        prompter.messageAnswers << MessageAnswer::Yes;
+        prompter.messageAnswers << MessageAnswer::Save;
         prompter.fileAnswers << target;
         QVERIFY(doc()->settleChanges());
         QCOMPARE(prompter.fileRequests.size(), 1);
@@ -864,7 +869,7 @@ private Q_SLOTS:
         start();
         doc()->setExitRequested();
         doc()->setModifiedFlag();
-        prompter.messageAnswers << MessageAnswer::Yes;
+        prompter.messageAnswers << MessageAnswer::Save;
         prompter.fileAnswers << std::nullopt;
         QVERIFY(!doc()->settleChanges());
         QVERIFY(doc()->isModified());
@@ -1075,8 +1080,8 @@ private Q_SLOTS:
         QTest::newRow("Cancel") << false << FailedSaveAnswer::Cancel << false;
         QTest::newRow("Discard changes") << false << FailedSaveAnswer::Discard << true;
         QTest::newRow("Save As...") << false << FailedSaveAnswer::SaveElsewhere << true;
-        QTest::newRow("Exit, Yes, Cancel") << true << FailedSaveAnswer::Cancel << false;
-        QTest::newRow("Exit, Yes, Save As...") << true << FailedSaveAnswer::SaveElsewhere << true;
+        QTest::newRow("Exit, Save, Cancel") << true << FailedSaveAnswer::Cancel << false;
+        QTest::newRow("Exit, Save, Save As...") << true << FailedSaveAnswer::SaveElsewhere << true;
     }
     void closeAfterAFailedSave()
     {
@@ -1094,7 +1099,7 @@ private Q_SLOTS:
         type(QStringLiteral(" typed"));
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         if (exitRequested)
-            prompter.messageAnswers << MessageAnswer::Yes;
+            prompter.messageAnswers << MessageAnswer::Save;
         prompter.failedSaveAnswers << answer;
         prompter.fileAnswers << elsewhere;
         bool closed = false;
@@ -1123,7 +1128,7 @@ private Q_SLOTS:
         QCOMPARE(text()->toPlainText(), QStringLiteral("Milk typed"));
         prompter.failedSaveAnswers << FailedSaveAnswer::Cancel;
         if (exitRequested)
-            prompter.messageAnswers << MessageAnswer::Yes;
+            prompter.messageAnswers << MessageAnswer::Save;
         QVERIFY(QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
             WithoutFilePrivileges restricted;
@@ -1239,7 +1244,7 @@ private Q_SLOTS:
             << false << std::optional(FailedSaveAnswer::Discard) << true;
         QTest::newRow("Save As...")
             << false << std::optional(FailedSaveAnswer::SaveElsewhere) << true;
-        QTest::newRow("Exit, Yes") << true << std::optional<FailedSaveAnswer>() << true;
+        QTest::newRow("Exit, Save") << true << std::optional<FailedSaveAnswer>() << true;
     }
     void closingAReadOnlyDocumentWithChanges()
     {
@@ -1260,7 +1265,7 @@ private Q_SLOTS:
         select(1);
         type(QStringLiteral(" typed"));
         if (exitRequested)
-            prompter.messageAnswers << MessageAnswer::Yes; // "Save changes?" goes to Save As
+            prompter.messageAnswers << MessageAnswer::Save; // "Save changes?" goes to Save As
         else
             prompter.failedSaveAnswers << *answer;
         prompter.fileAnswers << elsewhere;
@@ -1946,7 +1951,7 @@ private Q_SLOTS:
         const QString other = path(QStringLiteral("after-exit.nte"));
         writeNotes(other, shopping());
         prompter.fileAnswers << other;
-        prompter.messageAnswers << MessageAnswer::No;
+        prompter.messageAnswers << MessageAnswer::Discard;
         frame()->triggerAction("fileOpen");
         QCOMPARE(prompter.messages.size(), 2);
         QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("after-exit.nte"));

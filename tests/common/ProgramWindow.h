@@ -28,6 +28,14 @@ inline void clearSettings()
     store().clear();
 }
 
+// The settings of a user who ran the program before closing a document could ask: a document
+// with changes is saved without asking when the window closes or another document is opened.
+// (With no settings at all, the program starts as for a new user, who is asked.)
+inline void keepQuietSaves()
+{
+    store().setValue(QStringLiteral("Options/AskToSaveChanges"), 0);
+}
+
 class ProgramWindow
 {
 public:

@@ -5,6 +5,7 @@
 
 class Preferences;
 class QCheckBox;
+class QComboBox;
 
 // "General": the options that change how the program behaves.
 class GeneralPage : public QWidget
@@ -22,4 +23,5 @@ private:
     QCheckBox* m_autoOpenLastDocument;
     QCheckBox* m_showLines;
     QCheckBox* m_autoExpandOverview;
+    QComboBox* m_saveChanges;
 };

@@ -572,13 +572,10 @@ bool NoteDocument::saveToPathRecord()
 bool NoteDocument::saveUntitledQuietly()
 {
     // An untitled document (a template's copy too) gets a name of its own that no other file
-    // has, so one untitled document never replaces another, nor its template.
-    // One imported goes beside its source, named after it; the source itself is never taken.
+    // has, so one untitled document never replaces another, nor its template. An imported one
+    // never comes here: the user names its file.
     QString error;
-    const QString path = m_importSource.isEmpty()
-                             ? reserveUntitledFile(untitledFolder(), error)
-                             : reserveUntitledFile(documentFolder(), error,
-                                                   QFileInfo(m_importSource).completeBaseName());
+    const QString path = reserveUntitledFile(untitledFolder(), error);
     if (path.isEmpty()) {
         reportSaveFailure(error);
         return false;
@@ -634,13 +631,16 @@ bool NoteDocument::settleChanges()
 
 bool NoteDocument::saveOrAskAboutChanges()
 {
-    // Replacing or closing the document without an explicit request saves it without asking.
-    // A save that fails keeps the document, changes and all, so the user can save it elsewhere.
-    if (!m_switching && !m_exitRequested)
-        return !isModified() || saveToPathRecord();
-
     if (!isModified())
         return true;
+
+    // Closing the window or opening another document saves quietly unless the user asked to be
+    // asked; New, Import and Exit always ask. An imported outline is never written where the
+    // user did not choose, so it is asked about too. A quiet save that fails keeps the
+    // document, changes and all, so the user can save it elsewhere.
+    const bool imported = m_docPath == QLatin1String(kUntitled) && !m_importSource.isEmpty();
+    if (!m_switching && !m_exitRequested && !m_options->askToSaveChanges() && !imported)
+        return saveToPathRecord();
 
     switch (questions().askSaveChanges(*this)) {
     case DocumentQuestions::SaveChanges::Save: {
@@ -813,7 +813,7 @@ OpenOutcome NoteDocument::openImported(NoteList nodes, const QString& sourcePath
     m_importSource = sourcePath;
     setDocPath(QLatin1String(kUntitled));
     m_nodeList = std::move(nodes);
-    // Unsaved: closing the window saves it beside its source.
+    // Unsaved: closing the window asks, and Save asks for the name.
     setModifiedFlag(true);
     m_history.resetClean();
     Q_EMIT notesReset();

@@ -66,9 +66,10 @@ public:
     void clearContents();
     // The window closes: the document lets go of its file and notes.
     void closeDocument();
-    // Replacing or closing the document saves its changes quietly, or asks about them after
-    // Exit and before New or Import. When that save fails, asks whether to save elsewhere,
-    // discard the changes or keep the document; false keeps it.
+    // Replacing or closing the document saves its changes quietly, or asks about them: after
+    // Exit, before New or Import, for an imported outline, and always when the options say
+    // so. When that save fails, asks whether to save elsewhere, discard the changes or keep
+    // the document; false keeps it.
     bool settleChanges();
     // Closing the window asks as replacing the document does.
     bool saveModifiedOnClose() { return settleChanges(); }
@@ -139,9 +140,8 @@ public:
     void chooseNew(const QString& templatePath);
     // Makes the notes imported from `sourcePath` a new untitled document, modified, after the
     // current one is saved or asked about as for New. The document is named after the source:
-    // Save As proposes "<source name>.nte" beside it, and a quiet save puts it there (or at
-    // "<source name> 2.nte" and so on), never replacing a file. Cancelled when the document
-    // stayed.
+    // its first save asks for a name, proposing "<source name>.nte" beside it; nothing writes
+    // it anywhere unasked. Cancelled when the document stayed.
     OpenOutcome openImported(NoteList nodes, const QString& sourcePath);
     // The file an untitled document was imported from; empty for any other document.
     const QString& importSource() const { return m_importSource; }

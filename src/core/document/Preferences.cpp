@@ -10,6 +10,7 @@ bool Preferences::load()
     m_numberAttributesOnExport = Registry::NumberAttributesOnExport.value();
     m_showLinesInTree = Registry::ShowLinesInTree.value();
     m_autoExpandOverview = Registry::AutoExpandOverview.value();
+    m_askToSaveChanges = Registry::AskToSaveChanges.value();
     m_keepBackups = Registry::KeepBackups.value();
     m_numberOfBackups = Registry::NumberOfBackups.value();
     m_backupFolder = Registry::BackupFolder.value();
@@ -24,6 +25,7 @@ void Preferences::save() const
     Registry::NumberAttributesOnExport.setValue(m_numberAttributesOnExport);
     Registry::ShowLinesInTree.setValue(m_showLinesInTree);
     Registry::AutoExpandOverview.setValue(m_autoExpandOverview);
+    Registry::AskToSaveChanges.setValue(m_askToSaveChanges);
     Registry::KeepBackups.setValue(m_keepBackups);
     Registry::NumberOfBackups.setValue(m_numberOfBackups);
     Registry::BackupFolder.setValue(m_backupFolder);
@@ -35,7 +37,10 @@ void Preferences::save() const
 void Preferences::applyFirstStartDefaults()
 {
     // Written rather than defaulted: the store is not empty after this first run, and a user
-    // who had run the program before kept the old default (off) without storing it.
-    if (Settings::isEmpty())
+    // who had run the program before kept the old defaults (the last document not reopened, the
+    // quiet save) without storing them. One look at the store: the first write fills it.
+    if (Settings::isEmpty()) {
         Registry::AutoOpenLastDocument.setValue(1);
+        Registry::AskToSaveChanges.setValue(1);
+    }
 }

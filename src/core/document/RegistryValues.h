@@ -26,6 +26,10 @@ inline constexpr ProfileInt NumberAttributesOnExport{"Options", "NumberAttribute
 // checked then too: an OK that changed nothing must not take the lines away.
 inline constexpr ProfileInt ShowLinesInTree{"Options", "ShowLinesInTree", 1};
 inline constexpr ProfileInt AutoExpandOverview{"Options", "AutoExpandOverview", 0};
+// When a document with changes is closed or replaced: 0 saves it without asking, 1 asks first.
+// Users who ran the program before the choice existed keep the quiet save; new users are given
+// 1 at their first start (Preferences::applyFirstStartDefaults).
+inline constexpr ProfileInt AskToSaveChanges{"Options", "AskToSaveChanges", 0};
 // Saving a document keeps the file it replaces: this many backups (1 to 9), beside the document
 // or, when BackupFolder names one, in that folder.
 inline constexpr ProfileInt KeepBackups{"Options", "KeepBackups", 1};

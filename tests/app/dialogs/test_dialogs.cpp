@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -555,6 +556,56 @@ private Q_SLOTS:
                   });
         for (int i = 0; i < 4; ++i)
             QCOMPARE(store().value(optionKey(keys[i])).toString(), after[i].toString());
+    }
+
+    // "When a document with changes is closed:" shows the stored choice (nothing stored: the
+    // quiet save of users from before; any other non-zero value asks, as the document reads it)
+    // and OK stores the one picked; Cancel stores nothing.
+    void saveChangesChoice_data()
+    {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<int>("picked");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QVariant>("after");
+        QTest::newRow("nothing stored, Ask picked") << QVariant() << 0 << 1 << true << QVariant(1);
+        QTest::newRow("quiet kept") << QVariant(0) << 0 << 0 << true << QVariant(0);
+        QTest::newRow("ask, quiet picked") << QVariant(1) << 1 << 0 << true << QVariant(0);
+        QTest::newRow("stored 5 shows Ask") << QVariant(5) << 1 << 1 << true << QVariant(1);
+        QTest::newRow("cancel") << QVariant(1) << 1 << 0 << false << QVariant(1);
+    }
+    void saveChangesChoice()
+    {
+        QFETCH(QVariant, before);
+        QFETCH(int, shown);
+        QFETCH(int, picked);
+        QFETCH(bool, ok);
+        QFETCH(QVariant, after);
+        if (before.isValid())
+            store().setValue(optionKey("AskToSaveChanges"), before);
+        withModal(
+            [] { return editOptions(), 0; },
+            [&](QDialog* sheet) {
+                auto* combo = child<QComboBox>(sheet, "saveChangesCombo");
+                QVERIFY(combo);
+                QCOMPARE(combo->count(), 2);
+                QCOMPARE(combo->itemText(0), QStringLiteral("Save it without asking"));
+                QCOMPARE(combo->itemText(1), QStringLiteral("Ask first"));
+                auto* label =
+                    qobject_cast<QLabel*>(sheet->findChild<QWidget*>(QStringLiteral("generalPage"))
+                                              ->findChildren<QLabel*>()
+                                              .value(0));
+                QVERIFY(label);
+                QCOMPARE(label->text(), QStringLiteral("When a document with changes is closed:"));
+                QCOMPARE(label->buddy(), combo);
+                QCOMPARE(combo->currentIndex(), shown);
+                combo->setCurrentIndex(picked);
+                perform(sheet, ok ? "ok" : "cancel");
+            });
+        QCOMPARE(store().value(optionKey("AskToSaveChanges")).toInt(), after.toInt());
+        Preferences options;
+        options.load();
+        QCOMPARE(options.askToSaveChanges(), after.toInt() != 0);
     }
 
     // ---- New Document ---------------------------------------------------------------------

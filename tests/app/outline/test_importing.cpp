@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "app/outline/OutlineView.h"
 #include "core/document/NoteDocument.h"
+#include "core/document/RegistryValues.h"
 #include "core/formats/OutlineFormats.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+
+#include <optional>
 
 namespace {
 
@@ -52,6 +55,7 @@ class TestImporting : public QObject, ProgramWindow
     void start()
     {
         clearSettings();
+        keepQuietSaves();
         m_file = m_dir.filePath(QStringLiteral("outline.nte"));
         startOn(m_file, fixture());
         tree()->onExpandAll();
@@ -112,20 +116,84 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(source), kTripOpml);
     }
 
-    // Closing the window saves it quietly beside its source, under a name no file has.
-    void closingSavesBesideTheSourceWithoutReplacing()
+    // An imported outline is never written where the user did not choose, whichever way its
+    // changes are saved: leaving it asks, and Save asks for a name, proposing "<source>.nte"
+    // beside the source. Nothing is written beside the source unasked, nor anywhere on Discard.
+    void importedOutlineIsNeverSavedUnasked_data()
     {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<bool>("openAnother");
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::addColumn<std::optional<QString>>("name"); // the file dialog's answer
+        QTest::addColumn<bool>("goes");
+        const std::optional<QString> none;
+        const std::optional<QString> chosen = QStringLiteral("chosen.nte");
+        for (const bool ask : {false, true}) {
+            for (const bool open : {false, true}) {
+                const char* mode = ask ? "ask" : "quiet";
+                const char* how = open ? "open another" : "close";
+                QTest::addRow("%s, %s, Save, named", mode, how)
+                    << ask << open << MessageAnswer::Save << chosen << true;
+                QTest::addRow("%s, %s, Save, no name", mode, how)
+                    << ask << open << MessageAnswer::Save << none << false;
+                QTest::addRow("%s, %s, Discard", mode, how)
+                    << ask << open << MessageAnswer::Discard << none << true;
+                QTest::addRow("%s, %s, Cancel", mode, how)
+                    << ask << open << MessageAnswer::Cancel << none << false;
+            }
+        }
+    }
+    void importedOutlineIsNeverSavedUnasked()
+    {
+        QFETCH(bool, ask);
+        QFETCH(bool, openAnother);
+        QFETCH(MessageAnswer, answer);
+        QFETCH(std::optional<QString>, name);
+        QFETCH(bool, goes);
         start();
+        Registry::AskToSaveChanges.setValue(ask ? 1 : 0);
+        doc()->options().load();
         const QString source = write(QStringLiteral("trip.opml"), kTripOpml);
-        const QString taken = write(QStringLiteral("trip.nte"), "not mine");
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source};
         QVERIFY(transfer()->importFile());
-        QVERIFY(frame()->close());
-        QCOMPARE(readNotes(path(QStringLiteral("trip 2.nte"))), trip());
-        QCOMPARE(fileBytes(taken), QByteArray("not mine"));
+        const QStringList files = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+        prompter.messageAnswers = {answer};
+        prompter.fileAnswers = {name ? std::optional<QString>(path(*name)) : std::nullopt};
+        bool went = false;
+        if (openAnother) {
+            frame()->documentController()->openChosenFile(m_file);
+            went = doc()->docPath() == m_file;
+        } else {
+            went = frame()->close();
+        }
+        QCOMPARE(went, goes);
+        QCOMPARE(prompter.messages, QStringList{QStringLiteral("Save the outline imported from %1?")
+                                                    .arg(QDir::toNativeSeparators(source))});
+        if (answer == MessageAnswer::Save) {
+            QCOMPARE(prompter.fileRequests.size(), 2);
+            QCOMPARE(prompter.fileRequests[1].fileName, QStringLiteral("trip.nte"));
+            QCOMPARE(prompter.fileRequests[1].initialFolder, m_dir.path());
+        } else {
+            QCOMPARE(prompter.fileRequests.size(), 1);
+        }
+        QStringList now = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (name) {
+            QCOMPARE(readNotes(path(*name)), trip());
+            // The chosen file, and its lock while the window shows it.
+            now.removeAll(*name);
+            now.removeAll(QLatin1Char('.') + *name + QStringLiteral(".lock"));
+        }
+        if (openAnother && went)
+            now.removeAll(QStringLiteral(".outline.nte.lock"));
+        QCOMPARE(now, files);
         QCOMPARE(fileBytes(source), kTripOpml);
-        QVERIFY(prompter.messages.isEmpty());
+        if (!goes) {
+            QCOMPARE(notes(doc()->nodeList()), trip());
+            QVERIFY(doc()->isModified());
+            QCOMPARE(doc()->importSource(), source);
+        }
     }
 
     // A document with changes is asked about first, as for New; Cancel keeps it.
@@ -136,7 +204,7 @@ private Q_SLOTS:
         const QString source = write(QStringLiteral("trip.opml"), kTripOpml);
         ScriptedPrompter prompter;
         prompter.fileAnswers = {source, source};
-        prompter.messageAnswers = {MessageAnswer::Cancel, MessageAnswer::No};
+        prompter.messageAnswers = {MessageAnswer::Cancel, MessageAnswer::Discard};
         QVERIFY(!transfer()->importFile());
         QCOMPARE(prompter.messages.size(), 1);
         QVERIFY2(prompter.messages[0].startsWith(QStringLiteral("Save changes to")),
