@@ -251,6 +251,8 @@ private Q_SLOTS:
     // one open first; the document's own file asks whether to revert to it.
     void choosingOpensAsFileOpen()
     {
+        // A user of the quiet save: switching documents saves the changes without asking.
+        keepQuietSaves();
         ScriptedPrompter prompter;
         const QString a = write(QStringLiteral("choose-a.nte"));
         const QString b = write(QStringLiteral("choose-b.nte"));
