@@ -14,11 +14,13 @@ class NoteDocument;
 class OutlineView;
 class QLabel;
 
-// Moving notes in the outline: its own Cut, Copy, Paste, Undo and Redo, and dragging a note onto
-// another. Copied notes pass through the document's note clipboard, filled at the moment of the
-// paste; notes a Delete took out wait there for the next paste. Cut and Copy also put the notes'
-// text on the system clipboard, as the clipboard export writes it, for the text pane and other
-// programs. Once something else is copied there, the outline's Paste has nothing left to paste.
+// Moving notes in the outline: its own Cut, Copy, Paste, Undo and Redo, and dragging a note onto,
+// before or after another (OutlineRules::dropPlace), which the pane shows while the drag goes on.
+// Copied notes pass through the document's note clipboard, filled at the moment of the
+// paste (a copy a drag drops goes straight to its place, leaving the clipboard alone); notes a
+// Delete took out wait there for the next paste. Cut and Copy also put the notes' text on the
+// system clipboard, as the clipboard export writes it, for the text pane and other programs. Once
+// something else is copied there, the outline's Paste has nothing left to paste.
 class OutlineClipboard : public QObject
 {
     Q_OBJECT

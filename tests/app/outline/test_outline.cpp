@@ -1159,6 +1159,14 @@ private Q_SLOTS:
         QVERIFY(edit("editPaste"));
         QCOMPARE(doc()->nodeList().count(), count + 8);
         QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("A"));
+        // So does a copy a drag drops: the next paste is still of the deleted notes.
+        const qsizetype last = doc()->nodeList().count();
+        noteClipboard()->dropAt(itemAt(last), {0, 0}, true);
+        QCOMPARE(doc()->nodeList().count(), count + 9);
+        select(1);
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(doc()->nodeList().count(), count + 13);
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("A"));
         QVERIFY(prompter.messages.isEmpty());
     }
 
