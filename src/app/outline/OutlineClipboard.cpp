@@ -616,16 +616,26 @@ void OutlineClipboard::scrollNearEdge()
 void OutlineClipboard::showDropAt(const QPoint& at)
 {
     using Zone = OutlineRules::DropZone;
-    const QModelIndex hit = m_view->indexAt(at);
-    // Over empty space what was shown last stays.
-    if (!hit.isValid())
-        return;
+    QModelIndex hit = m_view->indexAt(at);
+    // Below the last row the line goes after it, at the level the pointer picks; over other
+    // empty space what was shown last stays.
+    bool belowAll = false;
+    if (!hit.isValid()) {
+        const QAbstractItemModel* rows = m_view->model();
+        QModelIndex last = rows->index(rows->rowCount() - 1, 0);
+        while (last.isValid() && m_view->isExpanded(last) && rows->rowCount(last) > 0)
+            last = rows->index(rows->rowCount(last) - 1, 0, last);
+        if (!last.isValid() || at.y() <= m_view->visualRect(last).bottom())
+            return;
+        hit = last;
+        belowAll = true;
+    }
     const OutlineModel* model = m_view->outlineModel();
     const QRect hitRect = m_view->visualRect(hit);
     const int quarter = qMax(1, hitRect.height() / 4);
-    Zone zone = at.y() < hitRect.top() + quarter           ? Zone::Before
-                : at.y() >= hitRect.bottom() + 1 - quarter ? Zone::After
-                                                           : Zone::Onto;
+    Zone zone = belowAll || at.y() >= hitRect.bottom() + 1 - quarter ? Zone::After
+                : at.y() < hitRect.top() + quarter                   ? Zone::Before
+                                                                     : Zone::Onto;
     // The top edge of a row is the bottom edge of the one above: both offer the same levels.
     QModelIndex row = hit;
     if (zone == Zone::Before) {

@@ -1237,8 +1237,11 @@ private Q_SLOTS:
     // bottom edge, `levelsOut` levels left of its title.
     QPoint dropPoint(int pos, const QString& zone, int levelsOut = 0) const
     {
-        const QRect rect = tree()->visualRect(itemAt(pos));
+        // -1: the empty space below the last row, lined up with that row.
+        const QRect rect = tree()->visualRect(itemAt(pos < 0 ? 7 : pos));
         const int x = rect.left() + 4 - levelsOut * tree()->indentation();
+        if (pos < 0)
+            return {x, tree()->viewport()->height() / 2 + rect.bottom() / 2};
         if (zone == QLatin1String("before"))
             return {x, rect.top() + 1};
         if (zone == QLatin1String("after"))
@@ -1283,6 +1286,12 @@ private Q_SLOTS:
             << "";
         QTest::newRow("left of the top level's start")
             << 1 << 7 << "after" << 2 << false << "B C(C1) A(A1(A1a) A2)"
+            << "";
+        QTest::newRow("below the last row, at the top level")
+            << 2 << -1 << "after" << 1 << false << "A(A2) B C(C1) A1(A1a)"
+            << "";
+        QTest::newRow("below the last row, at its level")
+            << 2 << -1 << "after" << 0 << false << "A(A2) B C(C1 A1(A1a))"
             << "";
         QTest::newRow("onto its own child")
             << 2 << 3 << "onto" << 0 << false << "A(A1(A1a) A2) B C(C1)" << refused;
@@ -1333,7 +1342,7 @@ private Q_SLOTS:
         // Mid-drag: the row lit for a drop onto it, otherwise a line at the row's edge that
         // starts where the notes' level starts; a refused drop shows neither.
         const QLine line = tree()->dropLine();
-        const QRect rect = tree()->visualRect(itemAt(target));
+        const QRect rect = tree()->visualRect(itemAt(target < 0 ? 7 : target));
         if (!message.isEmpty() || shape == before) {
             QVERIFY(!noteClipboard()->dropTarget().isValid() || zone == QLatin1String("onto"));
         } else if (zone == QLatin1String("onto")) {
