@@ -19,10 +19,13 @@
 #include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
 #include "core/outline/NoteArchive.h"
+#include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -308,10 +311,16 @@ void prepareMove(OutlineWindow& window, Move move, const MoveCase& c)
 // The Paste command, or the drop that ends a drag.
 void finishMove(OutlineWindow& window, Move move, const MoveCase& c)
 {
-    if (move == DragDrop)
-        window.noteClipboard()->moveByDrop(c.source, c.target);
-    else
+    if (move == DragDrop) {
+        // Released onto the middle of the collapsed target: its last child.
+        OutlineView* tree = window.tree();
+        const auto place =
+            OutlineRules::dropPlace(*tree->outlineModel(), tree->itemPosition(c.target),
+                                    OutlineRules::DropZone::Onto, 0, false);
+        window.noteClipboard()->dropAt(c.source, place, false);
+    } else {
         window.noteClipboard()->paste();
+    }
 }
 
 void doMove(OutlineWindow& window, Move move, const MoveCase& c)
@@ -348,6 +357,42 @@ void BM_Move(benchmark::State& state)
         settle();
         state.ResumeTiming();
     }
+}
+
+// One pointer move of a drag under way (timed), over the rows around a note near the end of the
+// outline, through each row's zones and across the levels: working out and showing where the
+// drop lands must not walk the outline.
+void BM_DragMove(benchmark::State& state)
+{
+    OutlineWindow& window = reopened();
+    OutlineView* tree = window.tree();
+    const MoveCase c = pickMove(tree, false);
+    tree->scrollTo(c.target, QAbstractItemView::PositionAtCenter);
+    settle();
+    QWidget* viewport = tree->viewport();
+    const QPoint from = tree->visualRect(c.target).center();
+    const auto send = [viewport](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(0, 30), Qt::LeftButton);
+    if (!tree->isDragging()) {
+        state.SkipWithError("the drag did not start");
+        return;
+    }
+    const int third = qMax(1, tree->visualRect(c.target).height() / 3);
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint at(from.x() + (i % 5 - 2) * tree->indentation(),
+                        from.y() + (i % 13 - 6) * third);
+        send(QEvent::MouseMove, at, Qt::LeftButton);
+        ++i;
+    }
+    window.noteClipboard()->cancelDrag();
+    send(QEvent::MouseButtonRelease, from, Qt::NoButton);
+    settle();
 }
 
 // The Cut or Copy before a Paste (timed), which also puts the notes' text on the clipboard; the
@@ -512,6 +557,7 @@ BENCHMARK(BM_DeleteNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Move)->Apply(moves)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CutCopy)->Apply(cutsAndCopies)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_UndoMove)->Apply(moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RedoMove)->Apply(moves)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -342,17 +343,26 @@ qsizetype OutlineClipboard::pasteAt(const QModelIndex& target)
 qsizetype OutlineClipboard::moveSubtree(const QModelIndex& source, const QModelIndex& target,
                                         const QString& what)
 {
+    const qsizetype targetPos = m_view->itemPosition(target);
+    if (m_view->itemPosition(source) < 1 || targetPos < 0)
+        return 0;
+    // Where a paste onto the target puts notes; the deleted parent is the one before this move.
+    return moveSubtreeTo(
+        source,
+        OutlineRules::pastePlace(*m_view->outlineModel(), targetPos, takesAsFirstChildren(target)),
+        what);
+}
+
+qsizetype OutlineClipboard::moveSubtreeTo(const QModelIndex& source,
+                                          const OutlineRules::Place& place, const QString& what)
+{
     NoteDocument* doc = document();
     OutlineModel* model = m_view->outlineModel();
     const QPersistentModelIndex moved(source);
     const qsizetype sourcePos = m_view->itemPosition(source);
-    const qsizetype targetPos = m_view->itemPosition(target);
-    if (sourcePos < 1 || targetPos < 0)
+    if (sourcePos < 1)
         return 0;
     const WaitCursor wait;
-    // Where a paste onto the target puts notes; the deleted parent is the one before this move.
-    const OutlineRules::Place place =
-        OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target));
     const qsizetype count = model->descendantCount(sourcePos) + 1;
     // The moved notes arrive in their own colours.
     const qsizetype cut = model->cutNote();
@@ -445,16 +455,47 @@ bool OutlineClipboard::stepHistory(bool back)
 
 // --- dragging
 
+namespace {
+
+// How near the pane's top or bottom edge a drag scrolls it, and how often.
+constexpr int kScrollMargin = 16;
+constexpr int kScrollIntervalMs = 40;
+
+int floorDiv(int a, int b)
+{
+    return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0);
+}
+
+} // namespace
+
 bool OutlineClipboard::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_view->viewport())
+    // While a drag is under way the filter sits on the application too, for its keys.
+    if (watched != m_view->viewport()) {
+        if (!m_view->isDragging())
+            return false;
+        const auto type = event->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+            type != QEvent::ShortcutOverride)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape) {
+            event->accept();
+            if (type == QEvent::KeyPress)
+                cancelDrag();
+            return true;
+        }
+        if (key->key() == Qt::Key_Control && type != QEvent::ShortcutOverride)
+            setCopying(type == QEvent::KeyPress);
         return false;
+    }
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_pressed = QModelIndex();
         if (mouse->button() != Qt::LeftButton || m_view->isDragging())
             return false;
+        m_cancelled = false;
         const QPoint at = mouse->position().toPoint();
         const QModelIndex index = m_view->indexAt(at);
         // Shift+click on an arrow opens or folds the whole sub-tree: the pane's, and no drag.
@@ -472,12 +513,17 @@ bool OutlineClipboard::eventFilter(QObject* watched, QEvent* event)
             dragTo(at);
             return true;
         }
+        if (m_cancelled)
+            return (mouse->buttons() & Qt::LeftButton) != 0;
         if ((mouse->buttons() & Qt::LeftButton) && m_pressed.isValid() &&
             !m_view->isEditingTitle()) {
             // A click that wobbles stays a click; only a move past the drag distance drags.
             if ((at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
                 beginDrag(m_pressAt);
-                dragTo(at);
+                if (m_view->isDragging()) {
+                    setCopying(mouse->modifiers().testFlag(Qt::ControlModifier));
+                    dragTo(at);
+                }
             }
             return true;
         }
@@ -486,8 +532,14 @@ bool OutlineClipboard::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         m_pressed = QModelIndex();
-        if (m_view->isDragging() && mouse->button() == Qt::LeftButton) {
-            drop();
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        if (m_view->isDragging()) {
+            drop(mouse->modifiers().testFlag(Qt::ControlModifier));
+            return true;
+        }
+        if (m_cancelled) {
+            m_cancelled = false;
             return true;
         }
         return false;
@@ -505,6 +557,9 @@ void OutlineClipboard::beginDrag(const QPoint& at)
     clearCutMark();
     m_dragItem = index;
     m_dropTarget = index;
+    m_dropPlace = {};
+    m_dropVerdict = OutlineRules::DropVerdict::Unchanged;
+    m_dropKnown = false;
     m_view->setDragRows(m_dragItem, m_dropTarget);
     // The dragged note's picture follows the pointer.
     QWidget* viewport = m_view->viewport();
@@ -512,28 +567,141 @@ void OutlineClipboard::beginDrag(const QPoint& at)
         m_dragPicture = new QLabel(viewport);
         m_dragPicture->setObjectName(QStringLiteral("dragPicture"));
         m_dragPicture->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_openTimer.setSingleShot(true);
+        m_openTimer.setInterval(kOpenDelayMs);
+        connect(&m_openTimer, &QTimer::timeout, this, &OutlineClipboard::openHoveredNote);
+        m_scrollTimer.setInterval(kScrollIntervalMs);
+        connect(&m_scrollTimer, &QTimer::timeout, this, &OutlineClipboard::scrollNearEdge);
     }
     m_dragPicture->setPixmap(m_view->pictureOf(index).pixmap(m_view->iconSize()));
     m_dragPicture->resize(m_view->iconSize());
     m_dragPicture->move(at);
     m_dragPicture->show();
     m_view->setDragging(true);
+    // Escape and Ctrl reach whichever widget has the keyboard.
+    qApp->installEventFilter(this);
 }
 
 void OutlineClipboard::dragTo(const QPoint& at)
 {
+    m_dragAt = at;
     if (m_dragPicture)
         m_dragPicture->move(at);
-    // One line per move while the pointer is above or below the pane.
+    const int height = m_view->viewport()->height();
+    const bool nearEdge = at.y() < kScrollMargin || at.y() >= height - kScrollMargin;
+    if (nearEdge && !m_scrollTimer.isActive())
+        m_scrollTimer.start();
+    else if (!nearEdge)
+        m_scrollTimer.stop();
+    showDropAt(at);
+}
+
+void OutlineClipboard::scrollNearEdge()
+{
+    if (!m_view->isDragging()) {
+        m_scrollTimer.stop();
+        return;
+    }
     QScrollBar* bar = m_view->verticalScrollBar();
-    if (at.y() < 0)
+    if (m_dragAt.y() < kScrollMargin)
         bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    else if (at.y() > m_view->viewport()->height())
+    else if (m_dragAt.y() >= m_view->viewport()->height() - kScrollMargin)
         bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-    // Over empty space the last highlighted note stays the target.
-    const QModelIndex hit = m_view->indexAt(at);
-    if (hit.isValid() && hit != m_dropTarget)
-        setDropTarget(hit);
+    else
+        m_scrollTimer.stop();
+    // Other rows come under the pointer.
+    showDropAt(m_dragAt);
+}
+
+void OutlineClipboard::showDropAt(const QPoint& at)
+{
+    using Zone = OutlineRules::DropZone;
+    QModelIndex hit = m_view->indexAt(at);
+    // Below the last row the line goes after it, at the level the pointer picks; over other
+    // empty space what was shown last stays.
+    bool belowAll = false;
+    if (!hit.isValid()) {
+        const QAbstractItemModel* rows = m_view->model();
+        QModelIndex last = rows->index(rows->rowCount() - 1, 0);
+        while (last.isValid() && m_view->isExpanded(last) && rows->rowCount(last) > 0)
+            last = rows->index(rows->rowCount(last) - 1, 0, last);
+        if (!last.isValid() || at.y() <= m_view->visualRect(last).bottom())
+            return;
+        hit = last;
+        belowAll = true;
+    }
+    const OutlineModel* model = m_view->outlineModel();
+    const QRect hitRect = m_view->visualRect(hit);
+    const int quarter = qMax(1, hitRect.height() / 4);
+    Zone zone = belowAll || at.y() >= hitRect.bottom() + 1 - quarter ? Zone::After
+                : at.y() < hitRect.top() + quarter                   ? Zone::Before
+                                                                     : Zone::Onto;
+    // The top edge of a row is the bottom edge of the one above: both offer the same levels.
+    QModelIndex row = hit;
+    if (zone == Zone::Before) {
+        const QModelIndex above = m_view->indexAbove(hit);
+        if (above.isValid()) {
+            row = above;
+            zone = Zone::After;
+        }
+    }
+    const qsizetype rowPos = m_view->itemPosition(row);
+    if (rowPos < 0)
+        return;
+    const QRect rect = row == hit ? hitRect : m_view->visualRect(row);
+    const int indent = qMax(1, m_view->indentation());
+    const int rowDepth = int(model->depth(rowPos));
+    const int depth = rowDepth + floorDiv(at.x() - rect.left(), indent);
+    m_dropPlace = OutlineRules::dropPlace(*model, rowPos, zone, depth, m_view->showsChildren(row));
+    m_dropVerdict =
+        OutlineRules::dropVerdict(*model, m_view->itemPosition(m_dragItem), m_dropPlace);
+    m_dropKnown = true;
+
+    // A drop it refuses shows no place.
+    const bool shown = m_dropCopies || m_dropVerdict != OutlineRules::DropVerdict::IntoItself;
+    if (zone == Zone::Onto || !shown) {
+        m_view->setDropLine({});
+        setDropTarget(shown ? hit : QModelIndex());
+    } else {
+        setDropTarget(QModelIndex());
+        const int landing = int(model->depth(m_dropPlace.parentPos)) + 1;
+        const int x = rect.left() + (landing - rowDepth) * indent;
+        const int y = zone == Zone::Before ? rect.top() : rect.bottom() + 1;
+        m_view->setDropLine(QLine(x, y, m_view->viewport()->width() - 2, y));
+    }
+    m_view->viewport()->setCursor(!shown         ? Qt::ForbiddenCursor
+                                  : m_dropCopies ? Qt::DragCopyCursor
+                                                 : Qt::DragMoveCursor);
+
+    // A folded note the pointer rests on opens after a moment; the dragged one stays as it is.
+    const bool opens = zone == Zone::Onto && m_view->model()->hasChildren(hit) &&
+                       !m_view->isExpanded(hit) && hit != m_dragItem;
+    if (hit != m_hovered || !opens) {
+        m_hovered = opens ? hit : QModelIndex();
+        if (opens)
+            m_openTimer.start();
+        else
+            m_openTimer.stop();
+    }
+}
+
+void OutlineClipboard::openHoveredNote()
+{
+    if (!m_view->isDragging() || !m_hovered.isValid())
+        return;
+    if (m_view->itemLevel(m_hovered) < OutlineView::kMaxExpandLevel)
+        m_view->expand(m_hovered);
+    m_hovered = QModelIndex();
+    showDropAt(m_dragAt);
+}
+
+void OutlineClipboard::setCopying(bool copy)
+{
+    if (copy == m_dropCopies)
+        return;
+    m_dropCopies = copy;
+    if (m_view->isDragging())
+        showDropAt(m_dragAt);
 }
 
 void OutlineClipboard::setDropTarget(const QModelIndex& index)
@@ -542,17 +710,106 @@ void OutlineClipboard::setDropTarget(const QModelIndex& index)
     m_view->setDragRows(m_dragItem, m_dropTarget);
 }
 
-void OutlineClipboard::drop()
+void OutlineClipboard::endDrag()
 {
+    qApp->removeEventFilter(this);
+    m_openTimer.stop();
+    m_scrollTimer.stop();
+    m_hovered = QModelIndex();
     m_view->setDragging(false);
+    m_view->viewport()->unsetCursor();
     if (m_dragPicture)
         m_dragPicture->hide();
-    const QPersistentModelIndex source = m_dragItem;
-    const QPersistentModelIndex target = m_dropTarget;
+    m_view->setDropLine({});
     setDropTarget(QModelIndex());
-    moveByDrop(source, target);
     m_dragItem = QModelIndex();
     m_view->setDragRows(QModelIndex(), QModelIndex());
+    m_dropCopies = false;
+}
+
+void OutlineClipboard::cancelDrag()
+{
+    if (!m_view->isDragging())
+        return;
+    endDrag();
+    m_cancelled = true;
+}
+
+void OutlineClipboard::drop(bool copy)
+{
+    const QPersistentModelIndex source = m_dragItem;
+    const OutlineRules::Place place = m_dropPlace;
+    const bool known = m_dropKnown;
+    endDrag();
+    // Released before the pointer was over any row: the note stays where it is.
+    if (known)
+        dropAt(source, place, copy);
+}
+
+void OutlineClipboard::dropAt(const QModelIndex& source, const OutlineRules::Place& place,
+                              bool copy)
+{
+    NoteDocument* doc = document();
+    const qsizetype sourcePos = m_view->itemPosition(source);
+    if (!doc || sourcePos < 1)
+        return;
+    const OutlineModel* model = m_view->outlineModel();
+    if (place.parentPos < 0 || place.parentPos > model->count() || place.row < 0 ||
+        place.row > model->childCount(place.parentPos))
+        return;
+    if (copy) {
+        m_view->saveCurrentNote();
+        m_view->detachCurrentNote();
+        insertCopyOf(sourcePos, place);
+        if (m_firstPasted.isValid())
+            m_view->selectRow(m_firstPasted);
+        m_freshCopy = false;
+        return;
+    }
+    switch (OutlineRules::dropVerdict(*model, sourcePos, place)) {
+    case OutlineRules::DropVerdict::IntoItself:
+        Prompter::instance().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
+        return;
+    case OutlineRules::DropVerdict::Unchanged:
+        return;
+    case OutlineRules::DropVerdict::Moves:
+        break;
+    }
+    m_view->saveCurrentNote();
+    const QPersistentModelIndex moved(source);
+    m_view->detachCurrentNote();
+    moveSubtreeTo(moved, place, QStringLiteral("Move Note"));
+    m_freshCopy = false;
+}
+
+qsizetype OutlineClipboard::insertCopyOf(qsizetype sourcePos, const OutlineRules::Place& place)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->outlineModel();
+    const WaitCursor wait;
+    const qsizetype pos = OutlineRules::positionAt(*model, place);
+    const qsizetype count = model->descendantCount(sourcePos) + 1;
+    // Each copy takes the level of its new place, keeping the sub-tree's shape.
+    const quint32 top = model->depth(sourcePos);
+    const quint32 base = model->depth(place.parentPos);
+    std::vector<quint32> depths;
+    std::vector<std::unique_ptr<Note>> run;
+    depths.reserve(size_t(count));
+    run.reserve(size_t(count));
+    for (qsizetype q = sourcePos; q < sourcePos + count; ++q) {
+        auto copy = std::make_unique<Note>();
+        copy->copyFrom(*model->nodeAt(q));
+        depths.push_back(model->depth(q) - top + 1);
+        copy->setLevel(base + depths.back());
+        run.push_back(std::move(copy));
+    }
+    m_firstPasted = QModelIndex();
+    const qsizetype before = model->count();
+    push(doc, new InsertNotesCommand(model, QStringLiteral("Copy Note"), place.parentPos, place.row,
+                                     std::move(run), std::move(depths)));
+    if (model->count() != before)
+        m_firstPasted = m_view->indexAtPosition(pos);
+    return pos;
 }
 
 void OutlineClipboard::moveByDrop(const QModelIndex& source, const QModelIndex& target)

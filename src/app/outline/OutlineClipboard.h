@@ -2,21 +2,25 @@
 #pragma once
 
 #include "app/EditCommand.h"
+#include "core/outline/OutlineRules.h"
 
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 
 class NoteDocument;
 class OutlineView;
 class QLabel;
 
-// Moving notes in the outline: its own Cut, Copy, Paste, Undo and Redo, and dragging a note onto
-// another. Copied notes pass through the document's note clipboard, filled at the moment of the
-// paste; notes a Delete took out wait there for the next paste. Cut and Copy also put the notes'
-// text on the system clipboard, as the clipboard export writes it, for the text pane and other
-// programs. Once something else is copied there, the outline's Paste has nothing left to paste.
+// Moving notes in the outline: its own Cut, Copy, Paste, Undo and Redo, and dragging a note onto,
+// before or after another (OutlineRules::dropPlace), which the pane shows while the drag goes on.
+// Copied notes pass through the document's note clipboard, filled at the moment of the
+// paste (a copy a drag drops goes straight to its place, leaving the clipboard alone); notes a
+// Delete took out wait there for the next paste. Cut and Copy also put the notes' text on the
+// system clipboard, as the clipboard export writes it, for the text pane and other programs. Once
+// something else is copied there, the outline's Paste has nothing left to paste.
 class OutlineClipboard : public QObject
 {
     Q_OBJECT
@@ -49,8 +53,19 @@ public:
     qsizetype pasteAt(const QModelIndex& target);
     // Shows a pending cut's note in its own colours again; the cut stays pending.
     void clearCutMark();
-    // The drop of a drag: moves `source` with its sub-tree onto `target`, or says why not.
+    // Moves `source` with its sub-tree onto `target` by the placement of a paste, or says why not.
     void moveByDrop(const QModelIndex& source, const QModelIndex& target);
+    // The drop of a drag: moves `source` with its sub-tree to `place`, or with `copy` puts a copy
+    // of it there, as one step of the history; a move into its own sub-tree is refused with a
+    // message, one onto its own place does nothing.
+    void dropAt(const QModelIndex& source, const OutlineRules::Place& place, bool copy);
+    // Where the drag under way would drop now, and whether it would copy.
+    OutlineRules::Place dropPlace() const { return m_dropPlace; }
+    bool dropCopies() const { return m_dropCopies; }
+    // Ends the drag under way without dropping (Escape).
+    void cancelDrag();
+    // How long a drag waits over a folded note before it opens it.
+    static constexpr int kOpenDelayMs = 700;
 
     // The notes a Delete just put on the note clipboard are what the next Paste pastes.
     void keepDeletedNotes();
@@ -86,6 +101,10 @@ private:
     // position.
     qsizetype moveSubtree(const QModelIndex& source, const QModelIndex& target,
                           const QString& what);
+    qsizetype moveSubtreeTo(const QModelIndex& source, const OutlineRules::Place& place,
+                            const QString& what);
+    // Puts a copy of the sub-tree at `sourcePos` at `place`; returns its position.
+    qsizetype insertCopyOf(qsizetype sourcePos, const OutlineRules::Place& place);
     // Puts the clipboard export's text of the note at `pos` with its sub-tree on the system
     // clipboard.
     void putTextOnClipboard(qsizetype pos);
@@ -96,8 +115,15 @@ private:
     void onOutlineReset();
     void beginDrag(const QPoint& at);
     void dragTo(const QPoint& at);
-    void drop();
+    void drop(bool copy);
+    void endDrag();
     void setDropTarget(const QModelIndex& index);
+    // Works out where a drop at `at` lands and shows it: the row lit, or the line between rows.
+    void showDropAt(const QPoint& at);
+    // Copy or move, as the Ctrl key says; shown by the pointer's shape.
+    void setCopying(bool copy);
+    void scrollNearEdge();
+    void openHoveredNote();
 
     OutlineView* m_view;
     int m_clipMode = 0;
@@ -120,4 +146,16 @@ private:
     QPersistentModelIndex m_pressed;
     QPoint m_pressAt;
     QLabel* m_dragPicture = nullptr;
+    QPoint m_dragAt;
+    OutlineRules::Place m_dropPlace;
+    OutlineRules::DropVerdict m_dropVerdict = OutlineRules::DropVerdict::Unchanged;
+    bool m_dropCopies = false;
+    // Whether the pointer has been over a row since the drag began: m_dropPlace is its answer.
+    bool m_dropKnown = false;
+    // After Escape the button is still down: its moves and release are the cancelled drag's.
+    bool m_cancelled = false;
+    // The folded note the pointer rests on, opened when m_openTimer runs out.
+    QPersistentModelIndex m_hovered;
+    QTimer m_openTimer;
+    QTimer m_scrollTimer;
 };

@@ -184,6 +184,18 @@ bool OutlineView::viewportEvent(QEvent* event)
                                visualRect(indexAt(help->pos())));
         return true;
     }
+    if (event->type() == QEvent::Paint && !m_dropLine.isNull()) {
+        const bool handled = QTreeView::viewportEvent(event);
+        // The drop line goes over the rows, with a dot where the notes' level starts.
+        QPainter painter(viewport());
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = palette().color(QPalette::Highlight);
+        painter.setPen(QPen(colour, 2));
+        painter.drawLine(m_dropLine);
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawEllipse(QPointF(m_dropLine.p1()), 3, 3);
+        return handled;
+    }
     return QTreeView::viewportEvent(event);
 }
 
@@ -217,6 +229,7 @@ void OutlineView::onInitialUpdate()
         m_currentPos = 0;
         m_dragRow = QModelIndex();
         m_dropRow = QModelIndex();
+        m_dropLine = QLine();
         Q_EMIT outlineReset();
         doc->setShownNote(0);
 
@@ -530,6 +543,21 @@ void OutlineView::setDragRows(const QModelIndex& dragged, const QModelIndex& tar
     }
 }
 
+void OutlineView::setDropLine(const QLine& line)
+{
+    if (line == m_dropLine)
+        return;
+    // The band around each line, wide enough for its pen and dot.
+    const auto band = [](const QLine& l) {
+        return QRect(l.p1(), l.p2()).normalized().adjusted(-5, -5, 5, 5);
+    };
+    if (!m_dropLine.isNull())
+        viewport()->update(band(m_dropLine));
+    m_dropLine = line;
+    if (!line.isNull())
+        viewport()->update(band(line));
+}
+
 void OutlineView::mousePressEvent(QMouseEvent* event)
 {
     // Shift+click on an arrow opens or folds the whole sub-tree.
@@ -702,6 +730,7 @@ void OutlineView::installModel(QAbstractItemModel* newModel)
     m_selected = carried(selected);
     m_dragRow = QPersistentModelIndex();
     m_dropRow = QPersistentModelIndex();
+    m_dropLine = QLine();
     {
         const QScopedValueRollback<bool> quiet(m_quietSelection, true);
         if (const QModelIndex row = indexAtPosition(current); row.isValid())

@@ -98,6 +98,10 @@ public:
     // Shows `target` lit as where the note at `dragged` would be dropped (nothing for invalid
     // rows or the dragged note itself).
     void setDragRows(const QModelIndex& dragged, const QModelIndex& target);
+    // Draws the line where a drag between rows would drop (viewport coordinates); a null line
+    // draws none.
+    void setDropLine(const QLine& line);
+    QLine dropLine() const { return m_dropLine; }
     // Selects `index`; when it is selected already, shows it again as a click would.
     void selectRow(const QModelIndex& index);
     // Positions are about to shift: nothing is written back into the shown note until the next
@@ -245,6 +249,7 @@ private:
     // The dragged row and the one lit as its drop target.
     QPersistentModelIndex m_dragRow;
     QPersistentModelIndex m_dropRow;
+    QLine m_dropLine;
     QPersistentModelIndex m_selected;
     // A note started in place while its title is typed, the note selected before it and its step
     // in the history (compared, never followed, since the history owns it).

@@ -95,6 +95,40 @@ OutlineRules::Place OutlineRules::pastePlace(const OutlineModel& model, qsizetyp
     return after(model, targetPos);
 }
 
+OutlineRules::Place OutlineRules::dropPlace(const OutlineModel& model, qsizetype targetPos,
+                                            DropZone zone, int depth, bool targetOpen)
+{
+    if (targetPos < 0 || targetPos > model.count())
+        return {};
+    if (zone == DropZone::Onto)
+        return {targetPos, model.childCount(targetPos)};
+    // Nothing stands before or after the root but its own notes.
+    if (targetPos == 0)
+        return {0, zone == DropZone::After && !targetOpen ? model.childCount(0) : 0};
+    if (zone == DropZone::Before)
+        return {model.parentOf(targetPos), model.rowOf(targetPos)};
+    if (targetOpen && model.childCount(targetPos) > 0)
+        return {targetPos, 0};
+    const qsizetype next = model.subtreeEnd(targetPos);
+    const int lowest = next <= model.count() ? int(model.depth(next)) : 1;
+    qsizetype at = targetPos;
+    for (int level = int(model.depth(targetPos)); level > qMax(depth, lowest); --level)
+        at = model.parentOf(at);
+    return after(model, at);
+}
+
+OutlineRules::DropVerdict OutlineRules::dropVerdict(const OutlineModel& model, qsizetype sourcePos,
+                                                    const Place& place)
+{
+    if (sourcePos < 1 || sourcePos > model.count() ||
+        isInSubtree(model, place.parentPos, sourcePos))
+        return DropVerdict::IntoItself;
+    const int row = model.rowOf(sourcePos);
+    if (place.parentPos == model.parentOf(sourcePos) && (place.row == row || place.row == row + 1))
+        return DropVerdict::Unchanged;
+    return DropVerdict::Moves;
+}
+
 OutlineRules::Place OutlineRules::insertPlace(const OutlineModel& model, qsizetype selectedPos,
                                               bool sub)
 {

@@ -54,6 +54,34 @@ public:
     // sub-tree.
     static Place pastePlace(const OutlineModel& model, qsizetype targetPos, bool intoTarget);
 
+    // Where on a row a dragged note is over: the top or bottom edge (the line between it and the
+    // row above or below), or the middle (onto the row itself).
+    enum class DropZone
+    {
+        Before,
+        Onto,
+        After,
+    };
+    // What a drop at a place does with the dragged sub-tree.
+    enum class DropVerdict
+    {
+        Moves,
+        Unchanged,  // it lands where it is
+        IntoItself, // into its own sub-tree: refused
+    };
+    // Where a drop on the row of `targetPos` lands. Onto a row: its last child (onto the root:
+    // last at the top). Before a row: right before it, at its depth. After a row that shows its
+    // children (`targetOpen`): its first child. After any other row, the line between it and the
+    // next note may stand at any depth from the next note's to the row's own; `depth` (the
+    // pointer's, as OutlineModel::depth counts) picks one, clamped to those, and the notes go
+    // right after the sub-tree of the row's ancestor at that depth. Costs the levels between
+    // the row's depth and the one picked.
+    static Place dropPlace(const OutlineModel& model, qsizetype targetPos, DropZone zone, int depth,
+                           bool targetOpen);
+    // Whether the sub-tree at `sourcePos` may move to `place`; a copy goes anywhere.
+    static DropVerdict dropVerdict(const OutlineModel& model, qsizetype sourcePos,
+                                   const Place& place);
+
     // Where Insert Note (after the selected note's sub-tree) and Insert Sub-Note (its first
     // child) put the new note; with the root selected, first at the top.
     static Place insertPlace(const OutlineModel& model, qsizetype selectedPos, bool sub);

@@ -16,6 +16,7 @@
 #include "app/text/NoteTextView.h"
 #include "core/document/NoteDocument.h"
 #include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
 
 #include <QAbstractItemModelTester>
 #include <QAction>
@@ -304,20 +305,60 @@ private Q_SLOTS:
                 }
                 break;
             }
-            case 9: { // a drop
+            case 9: { // a drop: onto a row, or on the line before or after it at a depth
                 if (ref.empty())
                     break;
+                using Zone = OutlineRules::DropZone;
                 const qsizetype source = pick(false);
                 const qsizetype target = pick(true);
-                what = QStringLiteral("drop %1 onto %2").arg(source).arg(target);
-                const bool valid = noteClipboard()->isValidMove(at(source), at(target));
-                const auto [to, depth] = placeFor(ref, target);
+                const Zone zone = Zone(random.bounded(3));
+                // The pointer's depth: near the row's own, now and then past either end.
+                const int rowDepth = target == 0 ? 0 : int(ref[size_t(target - 1)].depth);
+                const int pointer = rowDepth + 1 - int(random.bounded(4));
+                const bool copy = random.bounded(4) == 0;
+                what = QStringLiteral("%1 %2 zone %3 depth %4 at %5")
+                           .arg(copy ? "drop a copy of" : "drop")
+                           .arg(source)
+                           .arg(int(zone))
+                           .arg(pointer)
+                           .arg(target);
+                const bool open = tree()->showsChildren(at(target));
+                // Where it lands, in reference terms: the index and the depth of its first note.
+                const size_t n = ref.size();
+                const size_t i = size_t(qMax<qsizetype>(target - 1, 0));
+                size_t to = 0;
+                quint32 depth = 1;
+                if (target == 0) {
+                    to = zone == Zone::Onto || (zone == Zone::After && !open) ? n : 0;
+                } else if (zone == Zone::Onto) {
+                    to = subtreeEnd(ref, i);
+                    depth = ref[i].depth + 1;
+                } else if (zone == Zone::Before) {
+                    to = i;
+                    depth = ref[i].depth;
+                } else if (open) {
+                    to = i + 1;
+                    depth = ref[i].depth + 1;
+                } else {
+                    const size_t end = subtreeEnd(ref, i);
+                    const quint32 lowest = end < n ? ref[end].depth : 1;
+                    depth = qBound(lowest, quint32(pointer), ref[i].depth);
+                    to = i + 1;
+                    while (to < n && ref[to].depth > depth)
+                        ++to;
+                }
+                const size_t from = size_t(source - 1);
+                const size_t fromEnd = subtreeEnd(ref, from);
+                const bool inside =
+                    (from < to && to < fromEnd) || (to == fromEnd && depth > ref[from].depth);
+                const bool unchanged = (to == from || to == fromEnd) && depth == ref[from].depth;
+                const OutlineRules::Place place =
+                    OutlineRules::dropPlace(*tree()->outlineModel(), target, zone, pointer, open);
                 prompter.messages.clear();
-                noteClipboard()->moveByDrop(at(source), at(target));
-                if (valid)
-                    changed(moved(ref, size_t(source - 1), to, depth, false));
-                else
-                    QCOMPARE(prompter.messages.size(), 1);
+                noteClipboard()->dropAt(at(source), place, copy);
+                if (copy || (!inside && !unchanged))
+                    changed(moved(ref, from, to, depth, copy));
+                QCOMPARE(prompter.messages.size(), !copy && inside ? 1 : 0);
                 break;
             }
             case 10: { // typing, written back when another note is selected

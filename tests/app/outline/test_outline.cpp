@@ -1159,6 +1159,14 @@ private Q_SLOTS:
         QVERIFY(edit("editPaste"));
         QCOMPARE(doc()->nodeList().count(), count + 8);
         QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("A"));
+        // So does a copy a drag drops: the next paste is still of the deleted notes.
+        const qsizetype last = doc()->nodeList().count();
+        noteClipboard()->dropAt(itemAt(last), {0, 0}, true);
+        QCOMPARE(doc()->nodeList().count(), count + 9);
+        select(1);
+        QVERIFY(edit("editPaste"));
+        QCOMPARE(doc()->nodeList().count(), count + 13);
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("A"));
         QVERIFY(prompter.messages.isEmpty());
     }
 
@@ -1225,58 +1233,203 @@ private Q_SLOTS:
         QTest::mouseRelease(viewport, button, {}, path.last());
     }
 
+    // Where the pointer goes for a drop onto a row (its middle), or on the line at its top or
+    // bottom edge, `levelsOut` levels left of its title.
+    QPoint dropPoint(int pos, const QString& zone, int levelsOut = 0) const
+    {
+        // -1: the empty space below the last row, lined up with that row.
+        const QRect rect = tree()->visualRect(itemAt(pos < 0 ? 7 : pos));
+        const int x = rect.left() + 4 - levelsOut * tree()->indentation();
+        if (pos < 0)
+            return {x, tree()->viewport()->height() / 2 + rect.bottom() / 2};
+        if (zone == QLatin1String("before"))
+            return {x, rect.top() + 1};
+        if (zone == QLatin1String("after"))
+            return {x, rect.bottom() - 1};
+        return rect.center();
+    }
+
+    // On A(A1(A1a) A2) B C(C1), all open: notes dragged before, after and onto rows, at the
+    // depths the pointer picks, refused into their own sub-trees, and copied with Ctrl.
     void dragging_data()
     {
         QTest::addColumn<int>("source");
-        QTest::addColumn<QList<int>>("over"); // the notes the pointer passes, the last released on
+        QTest::addColumn<int>("target");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<int>("levelsOut");
+        QTest::addColumn<bool>("ctrl");
         QTest::addColumn<QString>("shape");
         QTest::addColumn<QString>("message");
-        QTest::newRow("onto the next sibling") << 5 << QList<int>{6} << "A(A1(A1a) A2) C(C1) B"
-                                               << "";
-        QTest::newRow("onto an expanded note") << 7 << QList<int>{4, 1} << "A(C1 A1(A1a) A2) B C"
-                                               << "";
-        QTest::newRow("onto the collapsed note before it")
-            << 6 << QList<int>{5} << "A(A1(A1a) A2) B C(C1)"
-            << "Cannot drag a note on top of itself!";
-        QTest::newRow("released where it started") << 5 << QList<int>{} << "A(A1(A1a) A2) B C(C1)"
-                                                   << "Cannot drag a note on top of itself!";
-        QTest::newRow("released over empty space: the last note passed")
-            << 2 << QList<int>{7, -1} << "A(A2) B C(C1 A1(A1a))"
+        const QString refused = QStringLiteral("Cannot drag a note on top of itself!");
+        QTest::newRow("before a note")
+            << 5 << 2 << "before" << 0 << false << "A(B A1(A1a) A2) C(C1)"
+            << "";
+        QTest::newRow("after a note") << 5 << 3 << "after" << 0 << false << "A(A1(A1a B) A2) C(C1)"
+                                      << "";
+        QTest::newRow("onto a note without children")
+            << 5 << 4 << "onto" << 0 << false << "A(A1(A1a) A2(B)) C(C1)"
+            << "";
+        QTest::newRow("onto a note with children: its last")
+            << 7 << 2 << "onto" << 0 << false << "A(A1(A1a C1) A2) B C"
+            << "";
+        QTest::newRow("a sub-tree onto a note")
+            << 2 << 5 << "onto" << 0 << false << "A(A2) B(A1(A1a)) C(C1)"
+            << "";
+        QTest::newRow("after the last child, a level out")
+            << 7 << 4 << "after" << 1 << false << "A(A1(A1a) A2) C1 B C"
+            << "";
+        QTest::newRow("after a deep last child, a level out")
+            << 7 << 3 << "after" << 1 << false << "A(A1(A1a) C1 A2) B C"
+            << "";
+        QTest::newRow("after a deep last child, no shallower than the next note")
+            << 7 << 3 << "after" << 2 << false << "A(A1(A1a) C1 A2) B C"
+            << "";
+        QTest::newRow("left of the top level's start")
+            << 1 << 7 << "after" << 2 << false << "B C(C1) A(A1(A1a) A2)"
+            << "";
+        QTest::newRow("below the last row, at the top level")
+            << 2 << -1 << "after" << 1 << false << "A(A2) B C(C1) A1(A1a)"
+            << "";
+        QTest::newRow("below the last row, at its level")
+            << 2 << -1 << "after" << 0 << false << "A(A2) B C(C1 A1(A1a))"
+            << "";
+        QTest::newRow("onto its own child")
+            << 2 << 3 << "onto" << 0 << false << "A(A1(A1a) A2) B C(C1)" << refused;
+        QTest::newRow("among its own children")
+            << 1 << 4 << "after" << 0 << false << "A(A1(A1a) A2) B C(C1)" << refused;
+        QTest::newRow("released where it started")
+            << 5 << 5 << "onto" << 0 << false << "A(A1(A1a) A2) B C(C1)" << refused;
+        QTest::newRow("onto its own place: nothing happens")
+            << 5 << 4 << "after" << 1 << false << "A(A1(A1a) A2) B C(C1)"
+            << "";
+        QTest::newRow("Ctrl copies a note")
+            << 5 << 7 << "onto" << 0 << true << "A(A1(A1a) A2) B C(C1(B))"
+            << "";
+        QTest::newRow("Ctrl copies a sub-tree")
+            << 2 << 5 << "after" << 0 << true << "A(A1(A1a) A2) B A1(A1a) C(C1)"
+            << "";
+        QTest::newRow("Ctrl copies into its own sub-tree")
+            << 2 << 3 << "after" << 0 << true << "A(A1(A1a A1(A1a)) A2) B C(C1)"
             << "";
     }
     void dragging()
     {
         QFETCH(int, source);
-        QFETCH(QList<int>, over);
+        QFETCH(int, target);
+        QFETCH(QString, zone);
+        QFETCH(int, levelsOut);
+        QFETCH(bool, ctrl);
         QFETCH(QString, shape);
         QFETCH(QString, message);
         ScriptedPrompter prompter;
         start();
-        tree()->setExpanded(itemAt(5), false);
-        tree()->setExpanded(itemAt(6), false);
-        tree()->setExpanded(itemAt(6), over != QList<int>{6}); // collapsed when dropped on
         frame()->resize(400, 600);
         frame()->show();
         QVERIFY(QTest::qWaitForWindowExposed(frame()));
-        QList<QPoint> path{centre(source), centre(source) + QPoint(0, 30)};
-        for (int pos : over)
-            path << (pos < 0 ? QPoint(20, tree()->viewport()->height() - 5) : centre(pos));
-        if (over.isEmpty())
-            path << centre(source) + QPoint(1, 0);
-        drag(path);
+        const QString before = outline();
+        const QString dragged = itemAt(source).data().toString();
+        const int steps = doc()->history().count();
+        const QPoint at = dropPoint(target, zone, levelsOut);
+        QWidget* viewport = tree()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre(source));
+        QTest::mouseMove(viewport, centre(source) + QPoint(0, 30));
+        // Ctrl pressed on the way shows a copy, which may go anywhere.
+        if (ctrl)
+            QTest::keyPress(tree(), Qt::Key_Control);
+        QTest::mouseMove(viewport, at);
+        QVERIFY(dragPictureShown());
+        QCOMPARE(noteClipboard()->dropCopies(), ctrl);
+        // Mid-drag: the row lit for a drop onto it, otherwise a line at the row's edge that
+        // starts where the notes' level starts; a refused drop shows neither.
+        const QLine line = tree()->dropLine();
+        const QRect rect = tree()->visualRect(itemAt(target < 0 ? 7 : target));
+        if (!message.isEmpty() || shape == before) {
+            QVERIFY(!noteClipboard()->dropTarget().isValid() || zone == QLatin1String("onto"));
+        } else if (zone == QLatin1String("onto")) {
+            QVERIFY(line.isNull());
+            QCOMPARE(noteClipboard()->dropTarget(), QModelIndex(itemAt(target)));
+        } else {
+            QVERIFY(!noteClipboard()->dropTarget().isValid());
+            QCOMPARE(line.y1(), zone == QLatin1String("before") ? rect.top() : rect.bottom() + 1);
+        }
+        QTest::mouseRelease(viewport, Qt::LeftButton, ctrl ? Qt::ControlModifier : Qt::NoModifier,
+                            at);
+        if (ctrl)
+            QTest::keyRelease(tree(), Qt::Key_Control);
         QCOMPARE(prompter.messages, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(outline(), shape);
         verifyAgree();
         QVERIFY(!dragPictureShown());
         QVERIFY(!noteClipboard()->dropTarget().isValid());
-        if (message.isEmpty()) {
-            QVERIFY(doc()->isModified());
-            // Undo moves it back where it was.
-            QVERIFY(edit("editUndo"));
-            QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QVERIFY(tree()->dropLine().isNull());
+        if (shape == before) {
+            QCOMPARE(doc()->history().count(), steps);
+            return;
         }
+        // The dropped note is selected, and its row starts where the line did.
+        QCOMPARE(tree()->currentIndex().data().toString(), dragged);
+        if (!line.isNull())
+            QCOMPARE(tree()->visualRect(tree()->currentIndex()).left(), line.x1());
+        // One step of the history, which one Undo takes back.
+        QCOMPARE(doc()->history().count(), steps + 1);
+        QVERIFY(doc()->isModified());
+        QVERIFY(edit("editUndo"));
+        QCOMPARE(outline(), before);
     }
 
+    // Escape ends the drag where it is: nothing moves, nothing is lit, and the rest of the
+    // press drags nothing; the next press drags again.
+    void escapeCancelsADrag()
+    {
+        ScriptedPrompter prompter;
+        start();
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        select(5);
+        QWidget* viewport = tree()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre(5));
+        QTest::mouseMove(viewport, centre(5) + QPoint(0, 30));
+        QTest::mouseMove(viewport, dropPoint(2, QStringLiteral("before")));
+        QVERIFY(!tree()->dropLine().isNull());
+        QTest::keyClick(tree(), Qt::Key_Escape);
+        QVERIFY(!tree()->isDragging());
+        QVERIFY(!dragPictureShown());
+        QVERIFY(tree()->dropLine().isNull());
+        QTest::mouseMove(viewport, centre(7));
+        QVERIFY(!noteClipboard()->dropTarget().isValid());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(7));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QCOMPARE(tree()->currentIndex().data().toString(), QStringLiteral("B"));
+        QCOMPARE(doc()->history().count(), 0);
+        QVERIFY(prompter.messages.isEmpty());
+        drag({centre(5), centre(5) + QPoint(0, 30), centre(7)});
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) C(C1(B))"));
+    }
+
+    // A folded note the pointer rests on opens after a moment, and its children take drops; one
+    // passed over on the way stays folded.
+    void restingOnAFoldedNoteOpensIt()
+    {
+        start();
+        frame()->resize(400, 600);
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+        tree()->collapse(itemAt(2));
+        tree()->collapse(itemAt(5));
+        QWidget* viewport = tree()->viewport();
+        // Rows: root, A, A1 (folded), A2, B, C (folded).
+        const QPoint overA1 = tree()->visualRect(itemAt(2)).center();
+        const QPoint overC = tree()->visualRect(itemAt(6)).center();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre(4));
+        QTest::mouseMove(viewport, centre(4) + QPoint(0, 30));
+        QTest::mouseMove(viewport, overA1);
+        QTest::mouseMove(viewport, overC);
+        QTRY_VERIFY(tree()->isExpanded(itemAt(6)));
+        QVERIFY(!tree()->isExpanded(itemAt(2)));
+        QTest::mouseMove(viewport, centre(7));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(7));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a)) B C(C1(A2))"));
+    }
     // A click that wobbles less than the drag distance is a click; the other button never drags.
     void clicksAreNotDrags()
     {
@@ -1305,13 +1458,13 @@ private Q_SLOTS:
         QVERIFY(dragPictureShown());
         QCOMPARE(tree()->pictureOf(itemAt(1)).cacheKey(), iconStripPicture(12).cacheKey());
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(3) + QPoint(0, -40));
-        QCOMPARE(outline(), QStringLiteral("Travel Third Other")); // dropped after Travel
+        QCOMPARE(outline(), QStringLiteral("Travel(Third) Other")); // dropped onto Travel
         select(3);
         QVERIFY(edit("editPaste"));
-        QCOMPARE(outline(), QStringLiteral("Third Other Travel"));
+        QCOMPARE(outline(), QStringLiteral("Other Travel(Third)"));
     }
 
-    // Dragging past the top or bottom of the pane scrolls it one line per move.
+    // Held near the pane's bottom or top edge, a drag scrolls it until the pointer leaves the edge.
     void dragScrolls()
     {
         QList<TestNote> notes;
@@ -1324,13 +1477,19 @@ private Q_SLOTS:
         QWidget* viewport = tree()->viewport();
         QScrollBar* bar = tree()->verticalScrollBar();
         QTest::mousePress(viewport, Qt::LeftButton, {}, centre(2));
-        const QPoint below(20, viewport->height() + 10);
-        for (int i = 0; i < 5; ++i)
-            QTest::mouseMove(viewport, below + QPoint(0, i));
-        QCOMPARE(bar->value(), 5 * bar->singleStep());
-        QTest::mouseMove(viewport, QPoint(20, -10));
-        QCOMPARE(bar->value(), 4 * bar->singleStep());
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(20, -10));
+        QTest::mouseMove(viewport, QPoint(20, viewport->height() - 3));
+        QTRY_VERIFY(bar->value() >= 5 * bar->singleStep());
+        // The note under the pointer is the one to drop onto, scrolled in or not.
+        QTest::mouseMove(viewport, QPoint(20, viewport->height() / 2));
+        const int held = bar->value();
+        QTest::qWait(150);
+        QCOMPARE(bar->value(), held);
+        const QModelIndex under = tree()->indexAt(QPoint(20, viewport->height() / 2));
+        QCOMPARE(noteClipboard()->dropTarget(), QModelIndex(under));
+        QTest::mouseMove(viewport, QPoint(20, 2));
+        QTRY_VERIFY(bar->value() < held);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(20, viewport->height() / 2));
+        QVERIFY(!tree()->isDragging());
     }
 
     // An outline made from nothing with the commands alone is saved as it was made.

@@ -13,7 +13,12 @@
 using Arrange = OutlineRules::Arrange;
 using Place = OutlineRules::Place;
 
+using DropZone = OutlineRules::DropZone;
+using DropVerdict = OutlineRules::DropVerdict;
+
 Q_DECLARE_METATYPE(OutlineRules::Arrange)
+Q_DECLARE_METATYPE(OutlineRules::DropZone)
+Q_DECLARE_METATYPE(OutlineRules::DropVerdict)
 
 namespace {
 
@@ -85,6 +90,8 @@ private Q_SLOTS:
     void sortChildren();
     void canMove_data();
     void canMove();
+    void dropPlace_data();
+    void dropPlace();
     void pastePlace_data();
     void pastePlace();
     void newNotePlaces_data();
@@ -243,6 +250,101 @@ void TestOutlineRules::canMove()
     OutlineModel model;
     model.setNodeList(&list);
     QCOMPARE(OutlineRules::canMove(model, source, target, targetOpen), allowed);
+}
+
+void TestOutlineRules::dropPlace_data()
+{
+    QTest::addColumn<qsizetype>("target");
+    QTest::addColumn<DropZone>("zone");
+    QTest::addColumn<int>("depth"); // the pointer's
+    QTest::addColumn<bool>("targetOpen");
+    QTest::addColumn<QString>("after"); // with a note "x" put where the drop lands
+    QTest::addColumn<qsizetype>("source");
+    QTest::addColumn<DropVerdict>("verdict"); // for the sub-tree at `source` dropped there
+
+    const auto onto = DropZone::Onto;
+    const auto before = DropZone::Before;
+    const auto after = DropZone::After;
+    const auto moves = DropVerdict::Moves;
+    const auto unchanged = DropVerdict::Unchanged;
+    const auto refused = DropVerdict::IntoItself;
+    // On 1(2(3) 4) 5(6(7)).
+    QTest::newRow("onto a leaf") << qsizetype(4) << onto << 0 << false << "1(2(3) 4(x)) 5(6(7))"
+                                 << qsizetype(5) << moves;
+    QTest::newRow("onto a note with children, open")
+        << qsizetype(1) << onto << 0 << true << "1(2(3) 4 x) 5(6(7))" << qsizetype(5) << moves;
+    QTest::newRow("onto a note with children, closed")
+        << qsizetype(5) << onto << 0 << false << "1(2(3) 4) 5(6(7) x)" << qsizetype(3) << moves;
+    QTest::newRow("onto the root")
+        << qsizetype(0) << onto << 0 << true << "1(2(3) 4) 5(6(7)) x" << qsizetype(5) << unchanged;
+    QTest::newRow("onto itself") << qsizetype(2) << onto << 0 << false << "1(2(3 x) 4) 5(6(7))"
+                                 << qsizetype(2) << refused;
+    QTest::newRow("onto its own child")
+        << qsizetype(3) << onto << 0 << false << "1(2(3(x)) 4) 5(6(7))" << qsizetype(2) << refused;
+    QTest::newRow("onto its parent, last already")
+        << qsizetype(1) << onto << 0 << true << "1(2(3) 4 x) 5(6(7))" << qsizetype(4) << unchanged;
+    QTest::newRow("before the first note")
+        << qsizetype(1) << before << 3 << false << "x 1(2(3) 4) 5(6(7))" << qsizetype(5) << moves;
+    QTest::newRow("before a child, at its depth whatever the pointer's")
+        << qsizetype(4) << before << 1 << false << "1(2(3) x 4) 5(6(7))" << qsizetype(2)
+        << unchanged;
+    QTest::newRow("before the next sibling")
+        << qsizetype(4) << before << 2 << false << "1(2(3) x 4) 5(6(7))" << qsizetype(3) << moves;
+    QTest::newRow("before the root") << qsizetype(0) << before << 0 << true << "x 1(2(3) 4) 5(6(7))"
+                                     << qsizetype(1) << unchanged;
+    QTest::newRow("after the root")
+        << qsizetype(0) << after << 1 << true << "x 1(2(3) 4) 5(6(7))" << qsizetype(7) << moves;
+    QTest::newRow("after an open note: its first child")
+        << qsizetype(2) << after << 1 << true << "1(2(x 3) 4) 5(6(7))" << qsizetype(2) << refused;
+    QTest::newRow("after a closed note with children")
+        << qsizetype(2) << after << 2 << false << "1(2(3) x 4) 5(6(7))" << qsizetype(4)
+        << unchanged;
+    QTest::newRow("after a closed note, the pointer deeper")
+        << qsizetype(2) << after << 6 << false << "1(2(3) x 4) 5(6(7))" << qsizetype(7) << moves;
+    QTest::newRow("after a leaf, the pointer shallower than the next note")
+        << qsizetype(3) << after << 1 << false << "1(2(3) x 4) 5(6(7))" << qsizetype(4)
+        << unchanged;
+    QTest::newRow("after the last child, at its depth")
+        << qsizetype(3) << after << 3 << false << "1(2(3 x) 4) 5(6(7))" << qsizetype(4) << moves;
+    QTest::newRow("after the last child, a level out")
+        << qsizetype(4) << after << 1 << false << "1(2(3) 4) x 5(6(7))" << qsizetype(2) << moves;
+    QTest::newRow("after the last note, at its depth")
+        << qsizetype(7) << after << 3 << false << "1(2(3) 4) 5(6(7 x))" << qsizetype(1) << moves;
+    QTest::newRow("after the last note, a level out: the note itself outdents")
+        << qsizetype(7) << after << 2 << false << "1(2(3) 4) 5(6(7) x)" << qsizetype(7)
+        << moves;
+    QTest::newRow("after the last note, at the top")
+        << qsizetype(7) << after << 0 << false << "1(2(3) 4) 5(6(7)) x" << qsizetype(6) << moves;
+    QTest::newRow("after the last note, from inside its own sub-tree")
+        << qsizetype(7) << after << 2 << false << "1(2(3) 4) 5(6(7) x)" << qsizetype(5) << refused;
+}
+
+void TestOutlineRules::dropPlace()
+{
+    QFETCH(qsizetype, target);
+    QFETCH(DropZone, zone);
+    QFETCH(int, depth);
+    QFETCH(bool, targetOpen);
+    QFETCH(QString, after);
+    QFETCH(qsizetype, source);
+    QFETCH(DropVerdict, verdict);
+
+    NoteList list = listOfLevels({1, 2, 3, 2, 1, 2, 3});
+    OutlineModel model;
+    model.setNodeList(&list);
+    const Place place = OutlineRules::dropPlace(model, target, zone, depth, targetOpen);
+    QCOMPARE(OutlineRules::dropVerdict(model, source, place), verdict);
+    // A move that is allowed ends elsewhere; one that is not would have nothing to undo.
+    if (verdict != DropVerdict::IntoItself) {
+        NoteList copy = listOfLevels({1, 2, 3, 2, 1, 2, 3});
+        OutlineModel moved;
+        moved.setNodeList(&copy);
+        const QString before = shown(moved);
+        QVERIFY(
+            moved.moveRun(source, moved.descendantCount(source) + 1, place.parentPos, place.row));
+        QCOMPARE(shown(moved) != before, verdict == DropVerdict::Moves);
+    }
+    QCOMPARE(insertedAt(model, place), after);
 }
 
 void TestOutlineRules::pastePlace_data()
