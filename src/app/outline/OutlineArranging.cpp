@@ -13,26 +13,14 @@
 #include <QUndoStack>
 
 OutlineArranging::OutlineArranging(OutlineView* view, QObject* parent)
-    : QObject(parent), m_view(view)
+    : OutlineCommands(view, parent)
 {
     connect(view, &OutlineView::stateChanged, this, &OutlineArranging::updateActions);
 }
 
-NoteDocument* OutlineArranging::document() const
-{
-    return m_view->document();
-}
-
 void OutlineArranging::connectActions(const ActionRegistry& actions)
 {
-    const auto on = [&](const char* id, auto run) {
-        QAction* action = actions.action(id);
-        connect(action, &QAction::triggered, this, [this, run] {
-            run();
-            m_view->updateActions();
-        });
-        return action;
-    };
+    const auto on = [&](const char* id, auto run) { return onAction(actions, id, run); };
     OwnActions& a = m_actions;
     const auto arranging = [&](const char* id, Move move) {
         return on(id, [this, move] { arrange(move); });

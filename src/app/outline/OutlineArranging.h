@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/outline/OutlineCommands.h"
 #include "core/outline/OutlineRules.h"
 
 #include <QObject>
@@ -13,7 +14,7 @@ class QAction;
 // Arranging notes from the keyboard: moving the selected note with its sub-tree among its
 // siblings, indenting and outdenting it, sorting a note's children, folding the whole outline,
 // and starting notes typed in place. Each change is one step in the document's history.
-class OutlineArranging : public QObject
+class OutlineArranging : public OutlineCommands
 {
     Q_OBJECT
 
@@ -35,9 +36,6 @@ public:
     bool canSortChildren() const;
 
 private:
-    NoteDocument* document() const;
-
-    OutlineView* m_view;
     struct OwnActions
     {
         QAction* moveUp = nullptr;

@@ -29,19 +29,10 @@ constexpr int kClipCut = 2;
 // The notes a Delete took out, on the document's note clipboard.
 constexpr int kClipDeleted = 3;
 
-// Pushes `command` on the document's history, which carries it out.
-void push(NoteDocument* doc, QUndoCommand* command)
-{
-    if (doc)
-        doc->history().push(command);
-    else
-        delete command;
-}
-
 } // namespace
 
 OutlineClipboard::OutlineClipboard(OutlineView* view, QObject* parent)
-    : QObject(parent), m_view(view)
+    : OutlineCommands(view, parent)
 {
     // The outline's Paste has nothing left once something else is copied.
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -70,11 +61,6 @@ OutlineClipboard::OutlineClipboard(OutlineView* view, QObject* parent)
         m_pressed = QPersistentModelIndex();
     });
     view->viewport()->installEventFilter(this);
-}
-
-NoteDocument* OutlineClipboard::document() const
-{
-    return m_view->document();
 }
 
 // The Edit commands act on the outline while it has the keyboard focus; the text pane takes them
@@ -322,8 +308,8 @@ qsizetype OutlineClipboard::insertClipboard(qsizetype parentPos, int row)
         run.push_back(std::move(copy));
     }
     const qsizetype before = model->count();
-    push(doc, new InsertNotesCommand(model, QStringLiteral("Paste"), parentPos, row, std::move(run),
-                                     depths));
+    push(new InsertNotesCommand(model, QStringLiteral("Paste"), parentPos, row, std::move(run),
+                                depths));
     if (model->count() != before)
         m_firstPasted = m_view->indexAtPosition(pos);
     return pos;
@@ -369,7 +355,7 @@ qsizetype OutlineClipboard::moveSubtreeTo(const QModelIndex& source,
     if (cut >= sourcePos && cut < sourcePos + count)
         model->setCutNote(0);
     rememberPlaceOf(source);
-    push(doc, new MoveNotesCommand(model, what, sourcePos, place.parentPos, place.row));
+    push(new MoveNotesCommand(model, what, sourcePos, place.parentPos, place.row));
     const qsizetype movedPos = m_view->itemPosition(moved);
     m_firstPasted = moved;
     m_view->detachCurrentNote();
@@ -784,7 +770,6 @@ void OutlineClipboard::dropAt(const QModelIndex& source, const OutlineRules::Pla
 
 qsizetype OutlineClipboard::insertCopyOf(qsizetype sourcePos, const OutlineRules::Place& place)
 {
-    NoteDocument* doc = document();
     OutlineModel* model = m_view->outlineModel();
     const WaitCursor wait;
     const qsizetype pos = OutlineRules::positionAt(*model, place);
@@ -805,8 +790,8 @@ qsizetype OutlineClipboard::insertCopyOf(qsizetype sourcePos, const OutlineRules
     }
     m_firstPasted = QModelIndex();
     const qsizetype before = model->count();
-    push(doc, new InsertNotesCommand(model, QStringLiteral("Copy Note"), place.parentPos, place.row,
-                                     std::move(run), std::move(depths)));
+    push(new InsertNotesCommand(model, QStringLiteral("Copy Note"), place.parentPos, place.row,
+                                std::move(run), std::move(depths)));
     if (model->count() != before)
         m_firstPasted = m_view->indexAtPosition(pos);
     return pos;

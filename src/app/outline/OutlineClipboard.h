@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/EditCommand.h"
+#include "app/outline/OutlineCommands.h"
 #include "core/outline/OutlineRules.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ class QLabel;
 // Delete took out wait there for the next paste. Cut and Copy also put the notes' text on the
 // system clipboard, as the clipboard export writes it, for the text pane and other programs. Once
 // something else is copied there, the outline's Paste has nothing left to paste.
-class OutlineClipboard : public QObject
+class OutlineClipboard : public OutlineCommands
 {
     Q_OBJECT
 
@@ -88,7 +89,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    NoteDocument* document() const;
     bool stepHistory(bool back);
     // Whether a paste or drop onto `target` goes in as its first children: it shows them, or the
     // notes last deleted or moved came from it.
@@ -125,7 +125,6 @@ private:
     void scrollNearEdge();
     void openHoveredNote();
 
-    OutlineView* m_view;
     int m_clipMode = 0;
     // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
     bool m_freshCopy = false;

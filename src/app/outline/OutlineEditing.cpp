@@ -22,37 +22,17 @@ namespace {
 const QString kBlank = QStringLiteral("Blank");
 const QString kNoTitle = QStringLiteral("<No Title>");
 
-void push(NoteDocument* doc, QUndoCommand* command)
-{
-    if (doc)
-        doc->history().push(command);
-    else
-        delete command;
-}
-
 } // namespace
 
 OutlineEditing::OutlineEditing(OutlineView* view, OutlineClipboard* clipboard, QObject* parent)
-    : QObject(parent), m_view(view), m_clipboard(clipboard)
+    : OutlineCommands(view, parent), m_clipboard(clipboard)
 {
     connect(view, &OutlineView::stateChanged, this, &OutlineEditing::updateActions);
 }
 
-NoteDocument* OutlineEditing::document() const
-{
-    return m_view->document();
-}
-
 void OutlineEditing::connectActions(const ActionRegistry& actions)
 {
-    const auto on = [&](const char* id, auto run) {
-        QAction* action = actions.action(id);
-        connect(action, &QAction::triggered, this, [this, run] {
-            run();
-            m_view->updateActions();
-        });
-        return action;
-    };
+    const auto on = [&](const char* id, auto run) { return onAction(actions, id, run); };
     OwnActions& a = m_actions;
     a.insert = on("noteInsert", [this] { insertNote(); });
     a.insertSub = on("noteInsertSub", [this] { insertSubNote(); });
@@ -114,9 +94,9 @@ void OutlineEditing::insert(bool sub)
     std::vector<std::unique_ptr<Note>> run;
     run.push_back(std::move(node));
     const qsizetype before = model->count();
-    push(doc, new InsertNotesCommand(
-                  model, sub ? QStringLiteral("Insert Sub-Note") : QStringLiteral("Insert Note"),
-                  place.parentPos, place.row, std::move(run), {1}));
+    push(new InsertNotesCommand(
+        model, sub ? QStringLiteral("Insert Sub-Note") : QStringLiteral("Insert Note"),
+        place.parentPos, place.row, std::move(run), {1}));
     if (model->count() == before)
         return;
     // Selecting it writes the text of the note that was shown back and shows the new, empty one.
@@ -155,8 +135,8 @@ void OutlineEditing::insertDateForTitle(const QString& title)
         return;
     // The new note is shown and empty: its text becomes the date, and the pane shows it.
     doc->setShownNote(0);
-    push(doc, new NoteValueCommand(m_view->outlineModel(), QStringLiteral("Insert Date"), pos,
-                                   NoteValueCommand::Text, formatDateRange(first, last)));
+    push(new NoteValueCommand(m_view->outlineModel(), QStringLiteral("Insert Date"), pos,
+                              NoteValueCommand::Text, formatDateRange(first, last)));
     m_view->showCurrentNoteAgain();
 }
 
@@ -219,7 +199,7 @@ void OutlineEditing::removeSubtree(qsizetype pos)
         return;
     m_clipboard->rememberPlaceOf(m_view->indexAtPosition(pos));
     // The note and its sub-tree are one run in the node list: both leave in one step.
-    push(doc, new RemoveNotesCommand(m_view->outlineModel(), QStringLiteral("Delete Note"), pos));
+    push(new RemoveNotesCommand(m_view->outlineModel(), QStringLiteral("Delete Note"), pos));
 }
 
 void OutlineEditing::deleteChildren(const QModelIndex& index)
@@ -269,8 +249,8 @@ void OutlineEditing::changeIcon()
         return;
     if (own == static_cast<quint32>(icon))
         return;
-    push(doc, new NoteValueCommand(m_view->outlineModel(), QStringLiteral("Change Icon"), pos,
-                                   static_cast<quint32>(icon)));
+    push(new NoteValueCommand(m_view->outlineModel(), QStringLiteral("Change Icon"), pos,
+                              static_cast<quint32>(icon)));
 }
 
 void OutlineEditing::showCatalogue()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/outline/OutlineCommands.h"
 #include <QObject>
 #include <QString>
 
@@ -14,7 +15,7 @@ class QModelIndex;
 // The outline's note editing commands: insert from the catalogue, delete, rename, change icon,
 // expand, the catalogue and dates. Each changes the tree and the document's node list in the same
 // step of the history.
-class OutlineEditing : public QObject
+class OutlineEditing : public OutlineCommands
 {
     Q_OBJECT
 
@@ -46,12 +47,10 @@ public:
     void insertDateForTitle(const QString& title);
 
 private:
-    NoteDocument* document() const;
     void insert(bool sub);
     // Removes the note at `pos` with its sub-tree, one step in the history.
     void removeSubtree(qsizetype pos);
 
-    OutlineView* m_view;
     OutlineClipboard* m_clipboard;
     struct OwnActions
     {

@@ -10,7 +10,7 @@
 #include <QAction>
 #include <QKeyEvent>
 
-OutlineFilter::OutlineFilter(OutlineView* view, QObject* parent) : QObject(parent), m_view(view)
+OutlineFilter::OutlineFilter(OutlineView* view, QObject* parent) : OutlineCommands(view, parent)
 {
     connect(view, &OutlineView::stateChanged, this, &OutlineFilter::updateActions);
     // The pane drops the filter by itself when its notes go: nothing is given back then.

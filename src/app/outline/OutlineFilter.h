@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/outline/OutlineCommands.h"
 #include <QObject>
 #include <QPersistentModelIndex>
 #include <QString>
@@ -15,7 +16,7 @@ class QAction;
 // The outline's filter: the notes that hold a string, with their ancestors, shown through the
 // pane's OutlineFilterModel in place of the whole outline, and the way back to it; and Go to
 // Note. Escape in the pane leaves the filter.
-class OutlineFilter : public QObject
+class OutlineFilter : public OutlineCommands
 {
     Q_OBJECT
 
@@ -50,7 +51,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    OutlineView* m_view;
     // Kept while filtered: the note selected before and the notes expanded then.
     QPersistentModelIndex m_beforeFilter;
     std::vector<const Note*> m_expandedBeforeFilter;

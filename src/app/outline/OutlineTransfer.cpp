@@ -45,26 +45,14 @@ bool copyToClipboard(const QString& text, QString* error)
 
 } // namespace
 
-OutlineTransfer::OutlineTransfer(OutlineView* view, QObject* parent) : QObject(parent), m_view(view)
+OutlineTransfer::OutlineTransfer(OutlineView* view, QObject* parent) : OutlineCommands(view, parent)
 {
     connect(view, &OutlineView::stateChanged, this, &OutlineTransfer::updateActions);
 }
 
-NoteDocument* OutlineTransfer::document() const
-{
-    return m_view->document();
-}
-
 void OutlineTransfer::connectActions(const ActionRegistry& actions)
 {
-    const auto on = [&](const char* id, auto run) {
-        QAction* action = actions.action(id);
-        connect(action, &QAction::triggered, this, [this, run] {
-            run();
-            m_view->updateActions();
-        });
-        return action;
-    };
+    const auto on = [&](const char* id, auto run) { return onAction(actions, id, run); };
     on("exportText", [this] { exportTextFile(); });
     on("exportNote", [this] { exportAsNote(); });
     on("exportClipboard", [this] { exportToClipboard(); });

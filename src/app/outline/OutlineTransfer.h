@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/outline/OutlineCommands.h"
 #include "core/formats/OutlineExporter.h"
 
 #include <QObject>
@@ -19,7 +20,7 @@ class QAction;
 // another program's outline as a new document (File > Import) or below the selected note as one
 // step of the history (Insert Outline from File); a file that cannot be read is reported and
 // changes nothing.
-class OutlineTransfer : public QObject
+class OutlineTransfer : public OutlineCommands
 {
     Q_OBJECT
 
@@ -40,11 +41,9 @@ public:
     bool insertOutlineFromFile();
 
 private:
-    NoteDocument* document() const;
     // Asks for a file of a readable format and reads it whole into `nodes`; false, after any
     // message, when there is nothing to take in.
     bool promptImportFile(const QString& title, NoteList& nodes, QString& path);
 
-    OutlineView* m_view;
     QAction* m_insertOutline = nullptr;
 };
