@@ -36,6 +36,8 @@ public:
 
 private:
     NoteDocument* document() const;
+    // Moves each top-most selected note as one step, and keeps them selected.
+    void arrangeSeveral(Move move, const QString& name);
 
     OutlineView* m_view;
     struct OwnActions

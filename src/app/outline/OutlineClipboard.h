@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <vector>
+
 class NoteDocument;
 class OutlineView;
 class QLabel;
@@ -86,9 +88,21 @@ private:
     // position.
     qsizetype moveSubtree(const QModelIndex& source, const QModelIndex& target,
                           const QString& what);
-    // Puts the clipboard export's text of the note at `pos` with its sub-tree on the system
+    // Puts the clipboard export's text of the notes at `tops` with their sub-trees on the system
     // clipboard.
-    void putTextOnClipboard(qsizetype pos);
+    void putTextOnClipboard(const std::vector<qsizetype>& tops);
+    // Takes the selection as what the next paste copies or moves.
+    void takeSources();
+    // The top-most notes of a cut or copy of several still in the outline (empty for one).
+    std::vector<qsizetype> sourceTops() const;
+    // Moves the top-most notes `tops` to where a paste onto `target` puts them, side by side in
+    // outline order, as one history step `what`; keeps them selected.
+    void moveSeveral(const std::vector<qsizetype>& tops, const QModelIndex& target,
+                     const QString& what);
+    // Paste of a cut or copy of several.
+    bool pasteSeveral(const QModelIndex& target);
+    // Selects the `tops` notes a paste put in from `first` on.
+    void selectPasted(qsizetype first, qsizetype tops);
     // Nothing is left to paste: no pending cut, copy or deleted notes.
     void forgetClip();
     void onSystemClipboardChanged();
@@ -104,6 +118,8 @@ private:
     // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
     bool m_freshCopy = false;
     QPersistentModelIndex m_clipSource;
+    // All the notes of a cut or copy of several, m_clipSource the first; empty for one.
+    std::vector<QPersistentModelIndex> m_clipSources;
     QPersistentModelIndex m_deletedParent;
     QPersistentModelIndex m_firstPasted;
     // The text the last Cut or Copy put on the system clipboard; null when none did.
@@ -112,6 +128,7 @@ private:
     bool m_settingClipboard = false;
     // The rows carried over while the pane changes between the whole outline and the filter.
     qsizetype m_carriedClip = -1;
+    std::vector<qsizetype> m_carriedSources;
     qsizetype m_carriedDeletedParent = -1;
     qsizetype m_carriedFirstPasted = -1;
     // The drag.

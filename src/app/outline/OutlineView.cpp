@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include <QToolTip>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -51,7 +53,7 @@ OutlineView::OutlineView(QWidget* parent)
 {
     setObjectName(QStringLiteral("outline"));
     header()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformRowHeights(true);
     // Deep notes run wider than the pane: the one column is as wide as the rows in sight, and
     // the pane scrolls across. Only the rows in sight are measured, so a change costs the same
@@ -76,6 +78,16 @@ OutlineView::OutlineView(QWidget* parent)
 
     connectSelection();
     connect(this, &QTreeView::expanded, this, &OutlineView::onItemExpanded);
+    // Positions shift with every change of the rows: the selection is worked out again.
+    for (QAbstractItemModel* shown : {static_cast<QAbstractItemModel*>(m_model),
+                                      static_cast<QAbstractItemModel*>(m_filter)}) {
+        const auto forget = [this] { m_topsValid = false; };
+        connect(shown, &QAbstractItemModel::rowsInserted, this, forget);
+        connect(shown, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(shown, &QAbstractItemModel::rowsMoved, this, forget);
+        connect(shown, &QAbstractItemModel::modelReset, this, forget);
+        connect(shown, &QAbstractItemModel::layoutChanged, this, forget);
+    }
     // What the commands may do follows the notes there are, as much as the selection.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
@@ -86,6 +98,7 @@ OutlineView::OutlineView(QWidget* parent)
 
 void OutlineView::updateActions()
 {
+    m_topsValid = false;
     Q_EMIT stateChanged();
 }
 
@@ -112,6 +125,10 @@ void OutlineView::connectSelection()
                 onSelChanged(current);
                 Q_EMIT selectionMoved();
             });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        m_topsValid = false;
+        updateActions();
+    });
 }
 
 void OutlineView::setDocument(NoteDocument* doc)
@@ -276,6 +293,75 @@ void OutlineView::selectPosition(qsizetype pos)
     const QModelIndex index = revealedAt(pos);
     if (index.isValid())
         selectRow(index);
+}
+
+std::vector<qsizetype> OutlineView::selectedPositions() const
+{
+    std::vector<qsizetype> positions;
+    if (const QItemSelectionModel* selection = selectionModel()) {
+        for (const QItemSelectionRange& range : selection->selection()) {
+            const QModelIndex parent = range.parent();
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                const qsizetype pos = itemPosition(model()->index(row, 0, parent));
+                if (pos > 0)
+                    positions.push_back(pos);
+            }
+        }
+    }
+    if (positions.empty() && m_selected.isValid() && m_currentPos > 0)
+        positions.push_back(m_currentPos);
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+const std::vector<qsizetype>& OutlineView::selectedTops() const
+{
+    if (!m_topsValid) {
+        m_tops = OutlineRules::topMost(*m_model, selectedPositions());
+        m_topsValid = true;
+    }
+    return m_tops;
+}
+
+void OutlineView::selectPositions(const std::vector<qsizetype>& positions, qsizetype current)
+{
+    QItemSelection selection;
+    QModelIndex previous;
+    for (const qsizetype pos : positions) {
+        const QModelIndex index = indexAtPosition(pos);
+        if (!index.isValid())
+            continue;
+        if (previous.isValid() && index.parent() == previous.parent() &&
+            index.row() == previous.row() + 1)
+            selection.last() = QItemSelectionRange(selection.last().topLeft(), index);
+        else
+            selection.append(QItemSelectionRange(index));
+        previous = index;
+    }
+    const QModelIndex shown = revealedAt(current);
+    if (shown.isValid()) {
+        if (currentIndex() == shown)
+            onSelChanged(shown);
+        else
+            selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const
+{
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeView::selectionCommand(index, event);
+}
+
+void OutlineView::selectAll()
+{
+    QTreeView::selectAll();
+    if (const QModelIndex root = rootItem(); root.isValid())
+        selectionModel()->select(root, QItemSelectionModel::Deselect);
 }
 
 void OutlineView::saveCurrentNote()
