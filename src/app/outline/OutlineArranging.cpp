@@ -117,6 +117,7 @@ void OutlineArranging::arrangeSeveral(Move move, const QString& name)
     const Note* current = model->nodeAt(m_view->currentPos());
     auto* step = new MoveRunsCommand(model, name, move, tops);
     const std::vector<const Note*> moved = step->movedNotes();
+    m_view->dropSelectionBeforeChange();
     doc->history().push(step);
     // Positions shifted: nothing is written back until the current note is shown again.
     m_view->detachCurrentNote();

@@ -524,6 +524,7 @@ void OutlineClipboard::moveSeveral(const std::vector<qsizetype>& tops, const QMo
     rememberPlaceOf(m_view->indexAtPosition(tops.front()));
     auto* step = new MoveRunsCommand(model, what, tops, place);
     const std::vector<const Note*> moved = step->movedNotes();
+    m_view->dropSelectionBeforeChange();
     push(doc, step);
     m_view->detachCurrentNote();
     doc->setShownNote(0);

@@ -98,7 +98,6 @@ OutlineView::OutlineView(QWidget* parent)
 
 void OutlineView::updateActions()
 {
-    m_topsValid = false;
     Q_EMIT stateChanged();
 }
 
@@ -120,6 +119,8 @@ void OutlineView::connectSelection()
 {
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
+                // With no row selected the current note stands for the selection.
+                m_topsValid = false;
                 if (m_quietSelection)
                     return;
                 onSelChanged(current);
@@ -301,6 +302,15 @@ std::vector<qsizetype> OutlineView::selectedPositions() const
     if (const QItemSelectionModel* selection = selectionModel()) {
         for (const QItemSelectionRange& range : selection->selection()) {
             const QModelIndex parent = range.parent();
+            if (!isFiltered()) {
+                // Siblings follow each other's sub-trees: no row needs an index of its own.
+                qsizetype pos = itemPosition(range.topLeft());
+                for (int row = range.top(); row <= range.bottom() && pos > 0; ++row) {
+                    positions.push_back(pos);
+                    pos = m_model->subtreeEnd(pos);
+                }
+                continue;
+            }
             for (int row = range.top(); row <= range.bottom(); ++row) {
                 const qsizetype pos = itemPosition(model()->index(row, 0, parent));
                 if (pos > 0)
@@ -326,18 +336,19 @@ const std::vector<qsizetype>& OutlineView::selectedTops() const
 
 void OutlineView::selectPositions(const std::vector<qsizetype>& positions, qsizetype current)
 {
+    // Siblings side by side are one range: a block of thousands costs two rows to find.
     QItemSelection selection;
-    QModelIndex previous;
-    for (const qsizetype pos : positions) {
-        const QModelIndex index = indexAtPosition(pos);
-        if (!index.isValid())
-            continue;
-        if (previous.isValid() && index.parent() == previous.parent() &&
-            index.row() == previous.row() + 1)
-            selection.last() = QItemSelectionRange(selection.last().topLeft(), index);
-        else
-            selection.append(QItemSelectionRange(index));
-        previous = index;
+    for (const OutlineRules::Run& run : OutlineRules::siblingRuns(*m_model, positions)) {
+        const QModelIndex first = indexAtPosition(run.pos);
+        const qsizetype parentPos = m_model->parentOf(run.pos);
+        const QModelIndex last = run.siblings == 1
+                                     ? first
+                                     : indexAtPosition(m_model->childAt(
+                                           parentPos, m_model->rowOf(run.pos) + run.siblings - 1));
+        if (first.isValid() && last.isValid() && first.parent() == last.parent())
+            selection.append(QItemSelectionRange(first, last));
+        else if (first.isValid())
+            selection.append(QItemSelectionRange(first));
     }
     const QModelIndex shown = revealedAt(current);
     if (shown.isValid()) {
@@ -347,6 +358,14 @@ void OutlineView::selectPositions(const std::vector<qsizetype>& positions, qsize
             selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
     }
     selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void OutlineView::dropSelectionBeforeChange()
+{
+    // The selection model keeps a persistent index for every selected row across a move; the
+    // caller selects the notes again afterwards, so there is nothing to keep.
+    const QScopedValueRollback<bool> quiet(m_quietSelection, true);
+    selectionModel()->clearSelection();
 }
 
 QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex& index,
@@ -780,6 +799,7 @@ void OutlineView::installModel(QAbstractItemModel* newModel)
     }
     if (old && old != selectionModel())
         old->deleteLater();
+    m_topsValid = false;
     connectSelection();
     Q_EMIT modelSwapped();
     const auto carried = [this](qsizetype pos) {

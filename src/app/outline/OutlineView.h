@@ -163,6 +163,9 @@ public:
     // Selects the notes at `positions`, rows side by side as one range, and makes the note at
     // `current` the current one, as a click on it would.
     void selectPositions(const std::vector<qsizetype>& positions, qsizetype current);
+    // Unselects every row, keeping the current one, before a change that selects its notes
+    // again afterwards.
+    void dropSelectionBeforeChange();
     // Ctrl+A: every row in sight but the root's, so every note is in the selection.
     void selectAll() override;
 
