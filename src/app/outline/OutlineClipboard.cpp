@@ -567,6 +567,14 @@ bool OutlineClipboard::stepHistory(bool back)
     const auto* step = dynamic_cast<const OutlineCommand*>(command);
     const QModelIndex touched = m_view->revealedAt(step ? step->touched() : 0);
     m_view->selectRow(touched.isValid() ? touched : m_view->rootItem());
+    // Notes that moved together are selected together again.
+    if (const auto* moved = dynamic_cast<const MoveRunsCommand*>(step); moved && touched.isValid()) {
+        std::vector<qsizetype> positions;
+        positions.reserve(moved->movedNotes().size());
+        for (const Note* node : moved->movedNotes())
+            positions.push_back(m_view->outlineModel()->positionOfNode(node));
+        m_view->selectPositions(positions, m_view->itemPosition(touched));
+    }
     if (m_view->currentIndex().isValid())
         m_view->scrollTo(m_view->currentIndex());
     return true;

@@ -200,6 +200,9 @@ private Q_SLOTS:
         QCOMPARE(outline(), before);
         verifyLevels();
         QVERIFY(!doc()->isModified());
+        // Notes that moved together are selected together again.
+        if (command != QLatin1String("noteDelete"))
+            QCOMPARE(selection(), selectedAfter);
         QVERIFY(redo());
         QCOMPARE(outline(), after);
         QVERIFY(undo());
