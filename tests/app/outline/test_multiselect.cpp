@@ -322,6 +322,7 @@ private Q_SLOTS:
         QCOMPARE(doc()->history().count(), 1);
         QVERIFY(undo());
         QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QCOMPARE(selection(), QStringLiteral("A1 B"));
         QVERIFY(prompter.messages.isEmpty());
     }
 };
