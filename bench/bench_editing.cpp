@@ -522,9 +522,9 @@ OutlineWindow& reopenedWithSiblings()
         NoteList list = makeOutline(kNotes);
         for (qsizetype pos = g_subtreeAt; pos <= g_subtreeAt + kSubtreeSize; ++pos)
             list.at(pos)->setLevel(1);
-        if (!storeArchiveFile(g_siblingsPath,
-                              [&](Archive& ar) { NoteArchive::writeNotes(ar, list); })
-                 .isOk())
+        if (!storeArchiveFile(g_siblingsPath, [&](Archive& ar) {
+                 NoteArchive::writeNotes(ar, list);
+             }).isOk())
             qFatal("cannot write the outline");
     }
     if (!f.window)

@@ -230,7 +230,8 @@ void OutlineClipboard::takeSources()
     const std::vector<qsizetype>& tops = m_view->selectedTops();
     m_clipSources.clear();
     if (tops.size() <= 1) {
-        m_clipSource = tops.empty() ? m_view->selectedItem() : m_view->indexAtPosition(tops.front());
+        m_clipSource =
+            tops.empty() ? m_view->selectedItem() : m_view->indexAtPosition(tops.front());
         return;
     }
     m_clipSources.reserve(tops.size());
@@ -568,7 +569,8 @@ bool OutlineClipboard::stepHistory(bool back)
     const QModelIndex touched = m_view->revealedAt(step ? step->touched() : 0);
     m_view->selectRow(touched.isValid() ? touched : m_view->rootItem());
     // Notes that moved together are selected together again.
-    if (const auto* moved = dynamic_cast<const MoveRunsCommand*>(step); moved && touched.isValid()) {
+    if (const auto* moved = dynamic_cast<const MoveRunsCommand*>(step);
+        moved && touched.isValid()) {
         std::vector<qsizetype> positions;
         positions.reserve(moved->movedNotes().size());
         for (const Note* node : moved->movedNotes())
@@ -702,7 +704,8 @@ void OutlineClipboard::moveByDrop(const QModelIndex& source, const QModelIndex& 
     if (tops.size() > 1 && m_view->selectionModel()->isSelected(source)) {
         if (!OutlineRules::canMoveAll(*m_view->outlineModel(), tops, m_view->itemPosition(target),
                                       m_view->showsChildren(target))) {
-            Prompter::instance().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
+            Prompter::instance().showMessage(
+                QStringLiteral("Cannot drag a note on top of itself!"));
             return;
         }
         m_view->saveCurrentNote();

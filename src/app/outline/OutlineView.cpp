@@ -79,8 +79,8 @@ OutlineView::OutlineView(QWidget* parent)
     connectSelection();
     connect(this, &QTreeView::expanded, this, &OutlineView::onItemExpanded);
     // Positions shift with every change of the rows: the selection is worked out again.
-    for (QAbstractItemModel* shown : {static_cast<QAbstractItemModel*>(m_model),
-                                      static_cast<QAbstractItemModel*>(m_filter)}) {
+    for (QAbstractItemModel* shown :
+         {static_cast<QAbstractItemModel*>(m_model), static_cast<QAbstractItemModel*>(m_filter)}) {
         const auto forget = [this] { m_topsValid = false; };
         connect(shown, &QAbstractItemModel::rowsInserted, this, forget);
         connect(shown, &QAbstractItemModel::rowsRemoved, this, forget);

@@ -48,8 +48,8 @@ void MoveNotesCommand::undo()
     if (parentPos < 0)
         return;
     const bool sameParent = m_model->parentOf(m_movedTo) == parentPos;
-    const int row = sameParent && m_model->rowOf(m_movedTo) < m_origRow ? m_origRow + m_siblings
-                                                                          : m_origRow;
+    const int row =
+        sameParent && m_model->rowOf(m_movedTo) < m_origRow ? m_origRow + m_siblings : m_origRow;
     if (!m_model->moveRun(m_movedTo, m_count, parentPos, row))
         return;
     for (qsizetype i = 0; i < m_count; ++i)

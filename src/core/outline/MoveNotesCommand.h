@@ -8,8 +8,8 @@
 class Note;
 
 // Moves the note at `pos` with its sub-tree (and the `siblings` - 1 next siblings with theirs) to
-// become children of `newParentPos` from `row` on (moveRun's terms). Undo puts it back with the stored levels it had, so a file whose levels
-// skip is saved unchanged.
+// become children of `newParentPos` from `row` on (moveRun's terms). Undo puts it back with the
+// stored levels it had, so a file whose levels skip is saved unchanged.
 class MoveNotesCommand : public OutlineCommand
 {
 public:

@@ -61,8 +61,8 @@ void MoveRunsCommand::firstRedo()
 bool MoveRunsCommand::moveBlock(const Block& block, const OutlineRules::Place& place)
 {
     const qsizetype pos = m_model->positionOfNode(block.first);
-    auto step = std::make_unique<MoveNotesCommand>(m_model, text(), pos, place.parentPos,
-                                                   place.row, block.siblings);
+    auto step = std::make_unique<MoveNotesCommand>(m_model, text(), pos, place.parentPos, place.row,
+                                                   block.siblings);
     step->redo();
     if (step->movedTo() < 1)
         return false;
@@ -117,7 +117,7 @@ void MoveRunsCommand::placeBlocks()
         if (!inPlace && !moveBlock(block, {parentPos, row}))
             return;
         const qsizetype moved = m_model->positionOfNode(block.first);
-        previous = m_model->nodeAt(m_model->childAt(m_model->parentOf(moved),
-                                                    m_model->rowOf(moved) + block.siblings - 1));
+        previous = m_model->nodeAt(
+            m_model->childAt(m_model->parentOf(moved), m_model->rowOf(moved) + block.siblings - 1));
     }
 }

@@ -50,8 +50,8 @@ public:
     // side: each block is one run of the node list, moved or removed in one go.
     struct Run
     {
-        qsizetype pos = 0;  // the first note of the block
-        int siblings = 0;   // how many top-most notes it holds
+        qsizetype pos = 0;   // the first note of the block
+        int siblings = 0;    // how many top-most notes it holds
         qsizetype count = 0; // how many notes, sub-trees included
         bool operator==(const Run&) const = default;
     };

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
@@ -151,12 +152,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("selectedAfter");
         // A(A1(A1a) A2) B C(C1)
         const QString del = QStringLiteral("noteDelete");
-        QTest::newRow("delete notes of two parents")
-            << QList<int>{2, 5} << del << "A(A2) C(C1)" << "A";
+        QTest::newRow("delete notes of two parents") << QList<int>{2, 5} << del << "A(A2) C(C1)"
+                                                     << "A";
         QTest::newRow("delete a note with its descendant and another")
-            << QList<int>{3, 1, 7} << del << "B C" << "";
-        QTest::newRow("move up a block") << QList<int>{5, 6} << QStringLiteral("noteMoveUp")
-                                         << "B C(C1) A(A1(A1a) A2)" << "B C";
+            << QList<int>{3, 1, 7} << del << "B C"
+            << "";
+        QTest::newRow("move up a block")
+            << QList<int>{5, 6} << QStringLiteral("noteMoveUp") << "B C(C1) A(A1(A1a) A2)"
+            << "B C";
         QTest::newRow("move down notes of two parents")
             << QList<int>{2, 5} << QStringLiteral("noteMoveDown") << "A(A2 A1(A1a)) C(C1) B"
             << "A1 B";
@@ -166,12 +169,15 @@ private Q_SLOTS:
         QTest::newRow("outdent notes of two parents, with a descendant")
             << QList<int>{2, 3, 7} << QStringLiteral("noteOutdent") << "A(A2) A1(A1a) B C C1"
             << "A1 C1";
-        QTest::newRow("move up, one of them first") << QList<int>{1, 5}
-                                                    << QStringLiteral("noteMoveUp") << "" << "";
-        QTest::newRow("indent, one of them first") << QList<int>{5, 1}
-                                                   << QStringLiteral("noteIndent") << "" << "";
+        QTest::newRow("move up, one of them first")
+            << QList<int>{1, 5} << QStringLiteral("noteMoveUp") << ""
+            << "";
+        QTest::newRow("indent, one of them first")
+            << QList<int>{5, 1} << QStringLiteral("noteIndent") << ""
+            << "";
         QTest::newRow("outdent, one of them at the top")
-            << QList<int>{2, 5} << QStringLiteral("noteOutdent") << "" << "";
+            << QList<int>{2, 5} << QStringLiteral("noteOutdent") << ""
+            << "";
     }
     void commandsOnSeveral()
     {
@@ -242,13 +248,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("target");
         QTest::addColumn<QString>("after"); // empty: refused
         // A(A1(A1a) A2) B C(C1)
-        QTest::newRow("cut onto an open note") << QStringLiteral("editCut") << QList<int>{5, 2}
-                                               << 6 << "A(A2) C(A1(A1a) B C1)";
+        QTest::newRow("cut onto an open note")
+            << QStringLiteral("editCut") << QList<int>{5, 2} << 6 << "A(A2) C(A1(A1a) B C1)";
         QTest::newRow("cut, descendant and ancestor, after a leaf")
             << QStringLiteral("editCut") << QList<int>{3, 2, 7} << 5 << "A(A2) B A1(A1a) C1 C";
         QTest::newRow("copy after a leaf")
-            << QStringLiteral("editCopy") << QList<int>{3, 5} << 7
-            << "A(A1(A1a) A2) B C(C1 A1a B)";
+            << QStringLiteral("editCopy") << QList<int>{3, 5} << 7 << "A(A1(A1a) A2) B C(C1 A1a B)";
         QTest::newRow("cut into one's own sub-tree")
             << QStringLiteral("editCut") << QList<int>{1, 6} << 3 << "";
     }
@@ -263,7 +268,19 @@ private Q_SLOTS:
         const QString before = outline();
         QVERIFY(focusTree());
         choose(selected);
+        const std::vector<qsizetype> tops = tree()->selectedTops();
         QVERIFY(frame()->triggerAction(command));
+        // A cut greys every note it will move, and nothing else.
+        const bool cut = command == QLatin1String("editCut");
+        const auto greyed = [this] {
+            QList<qsizetype> marked;
+            for (qsizetype pos = 1; pos <= doc()->nodeList().count(); ++pos) {
+                if (itemAt(pos).data(OutlineModel::CutRole).toBool())
+                    marked << pos;
+            }
+            return marked;
+        };
+        QCOMPARE(greyed(), cut ? QList<qsizetype>(tops.begin(), tops.end()) : QList<qsizetype>{});
         click(target);
         QVERIFY(focusTree());
         QVERIFY(frame()->triggerAction("editPaste"));
@@ -275,6 +292,7 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(outline(), after);
+        QCOMPARE(greyed(), QList<qsizetype>{});
         verifyLevels();
         QCOMPARE(doc()->history().count(), 1);
         QVERIFY(undo());
@@ -303,6 +321,27 @@ private Q_SLOTS:
         QCOMPARE(list.at(3)->icon(), 7u); // its own picture already
         QCOMPARE(list.at(5)->icon(), 9u);
         QVERIFY(!doc()->isModified());
+    }
+
+    // A right-click on a row of the selection keeps it: the menu's commands act on them all. On
+    // a row outside it, that row alone is selected.
+    void contextMenuOnSeveral()
+    {
+        ScriptedPrompter prompter;
+        start();
+        QVERIFY(focusTree());
+        choose({2, 5});
+        frame()->showNoteContextMenu(centre(2));
+        QMenu* menu = frame()->noteContextMenu();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(selection(), QStringLiteral("A1 B"));
+        QCOMPARE(tree()->currentPos(), 2u);
+        menu->hide();
+        frame()->showNoteContextMenu(centre(6));
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(selection(), QStringLiteral("C"));
+        menu->hide();
     }
 
     // Dragging a row of the selection takes every selected note along, in one step.

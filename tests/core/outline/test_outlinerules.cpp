@@ -5,9 +5,9 @@
 
 #include "core/outline/MoveNotesCommand.h"
 #include "core/outline/MoveRunsCommand.h"
-#include "core/outline/RemoveNotesCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
+#include "core/outline/RemoveNotesCommand.h"
 
 #include <QTest>
 #include <QUndoStack>
@@ -399,20 +399,27 @@ void TestOutlineRules::topMostAndRuns_data()
     QTest::addColumn<QString>("runs"); // pos:siblings:count each
     // 1(2(3) 4) 5 6(7) 8
     const std::vector<quint32> levels{1, 2, 3, 2, 1, 1, 2, 1};
-    QTest::newRow("one note") << levels << QList<int>{5} << "5" << "5:1:1";
+    QTest::newRow("one note") << levels << QList<int>{5} << "5"
+                              << "5:1:1";
     QTest::newRow("unsorted, repeated, the root and strays left out")
-        << levels << QList<int>{8, 0, 5, 5, 99, -1} << "5 8" << "5:1:1 8:1:1";
-    QTest::newRow("an ancestor and its descendants")
-        << levels << QList<int>{3, 1, 4, 2} << "1" << "1:1:4";
+        << levels << QList<int>{8, 0, 5, 5, 99, -1} << "5 8"
+        << "5:1:1 8:1:1";
+    QTest::newRow("an ancestor and its descendants") << levels << QList<int>{3, 1, 4, 2} << "1"
+                                                     << "1:1:4";
     QTest::newRow("a descendant, then a later sibling of its ancestor")
-        << levels << QList<int>{3, 5} << "3 5" << "3:1:1 5:1:1";
+        << levels << QList<int>{3, 5} << "3 5"
+        << "3:1:1 5:1:1";
     QTest::newRow("side by side top-level notes make one run")
-        << levels << QList<int>{1, 5, 6, 8} << "1 5 6 8" << "1:4:8";
-    QTest::newRow("a gap splits the run") << levels << QList<int>{1, 6} << "1 6" << "1:1:4 6:1:2";
+        << levels << QList<int>{1, 5, 6, 8} << "1 5 6 8"
+        << "1:4:8";
+    QTest::newRow("a gap splits the run") << levels << QList<int>{1, 6} << "1 6"
+                                          << "1:1:4 6:1:2";
     QTest::newRow("next in outline order but of another parent")
-        << levels << QList<int>{4, 5} << "4 5" << "4:1:1 5:1:1";
+        << levels << QList<int>{4, 5} << "4 5"
+        << "4:1:1 5:1:1";
     QTest::newRow("a child inside a selected sibling's run")
-        << levels << QList<int>{2, 4, 7} << "2 4 7" << "2:2:3 7:1:1";
+        << levels << QList<int>{2, 4, 7} << "2 4 7"
+        << "2:2:3 7:1:1";
 }
 
 void TestOutlineRules::topMostAndRuns()
@@ -522,8 +529,8 @@ void TestOutlineRules::moveSeveral_data()
         << levels << QList<int>{2, 3, 7} << 5 << false << "1(4) 5 2(3) 7 6 8";
     QTest::newRow("a note already in its place stays, the next joins it")
         << levels << QList<int>{5, 8} << 1 << false << "1(2(3) 4) 5 8 6(7)";
-    QTest::newRow("into the sub-tree of one of them") << levels << QList<int>{1, 6} << 3 << false
-                                                      << "";
+    QTest::newRow("into the sub-tree of one of them")
+        << levels << QList<int>{1, 6} << 3 << false << "";
     QTest::newRow("onto one of them") << levels << QList<int>{1, 6} << 6 << false << "";
 }
 
