@@ -184,8 +184,12 @@ bool OutlineRules::canArrangeAll(const OutlineModel& model, Arrange move,
 {
     if (tops.empty())
         return false;
-    return std::all_of(tops.begin(), tops.end(),
-                       [&](qsizetype pos) { return canArrange(model, move, pos); });
+    // Inside a block of siblings only its ends can meet a limit: one question a block.
+    const std::vector<Run> runs = siblingRuns(model, tops);
+    return std::all_of(runs.begin(), runs.end(), [&](const Run& run) {
+        Place place;
+        return runPlace(model, move, run.pos, run.siblings, place);
+    });
 }
 
 bool OutlineRules::canMoveAll(const OutlineModel& model, const std::vector<qsizetype>& tops,
