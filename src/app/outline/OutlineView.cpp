@@ -336,9 +336,19 @@ const std::vector<qsizetype>& OutlineView::selectedTops() const
 
 void OutlineView::selectPositions(const std::vector<qsizetype>& positions, qsizetype current)
 {
-    // Siblings side by side are one range: a block of thousands costs two rows to find.
+    // Siblings side by side are one range: a block of thousands costs two rows to find. The
+    // filter may hide some of them: there each row shown is found on its own.
     QItemSelection selection;
-    for (const OutlineRules::Run& run : OutlineRules::siblingRuns(*m_model, positions)) {
+    if (isFiltered()) {
+        for (const qsizetype pos : positions) {
+            const QModelIndex index = indexAtPosition(pos);
+            if (index.isValid())
+                selection.append(QItemSelectionRange(index));
+        }
+    }
+    for (const OutlineRules::Run& run : isFiltered()
+                                            ? std::vector<OutlineRules::Run>()
+                                            : OutlineRules::siblingRuns(*m_model, positions)) {
         const QModelIndex first = indexAtPosition(run.pos);
         const qsizetype parentPos = m_model->parentOf(run.pos);
         const QModelIndex last = run.siblings == 1

@@ -11,6 +11,7 @@
 #include "ScriptedPrompter.h"
 
 #include "app/MainWindow.h"
+#include "app/outline/FilterField.h"
 #include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/NoteTextView.h"
@@ -342,6 +343,25 @@ private Q_SLOTS:
         QTRY_VERIFY(menu->isVisible());
         QCOMPARE(selection(), QStringLiteral("C"));
         menu->hide();
+    }
+
+    // With the filter on, the rows shown are selected and moved as they are without it.
+    void severalUnderTheFilter()
+    {
+        ScriptedPrompter prompter;
+        start();
+        frame()->filterField()->setText(QStringLiteral("1"));
+        QTRY_VERIFY(tree()->isFiltered());
+        QVERIFY(focusTree());
+        choose({2, 7});
+        QCOMPARE(selection(), QStringLiteral("A1 C1"));
+        QVERIFY(frame()->triggerAction("noteOutdent"));
+        QCOMPARE(selection(), QStringLiteral("A1 C1"));
+        QCOMPARE(doc()->history().count(), 1);
+        frame()->filterField()->clear();
+        QTRY_VERIFY(!tree()->isFiltered());
+        QCOMPARE(outline(), QStringLiteral("A(A2) A1(A1a) B C C1"));
+        verifyLevels();
     }
 
     // Dragging a row of the selection takes every selected note along, in one step.
