@@ -170,12 +170,14 @@ void OutlineEditing::deleteSelected()
     const QModelIndex selected = m_view->selectedItem();
     if (!selected.isValid())
         return;
-    if (m_view->selectedTops().size() > 1) {
+    const std::vector<qsizetype>& tops = m_view->selectedTops();
+    if (tops.size() > 1) {
         if (deleteSeveral())
             m_clipboard->keepDeletedNotes();
         return;
     }
-    m_view->setCurrentIndex(selected);
+    // Ctrl+click may have taken the current note out of the selection: the selected one goes.
+    m_view->setCurrentIndex(tops.empty() ? selected : m_view->indexAtPosition(tops.front()));
     if (m_view->currentPos() == 0) {
         Prompter::instance().showMessage(QStringLiteral("You cannot the root item!"));
         return;
@@ -307,7 +309,6 @@ void OutlineEditing::rename()
 void OutlineEditing::changeIcon()
 {
     NoteDocument* doc = document();
-    const qsizetype pos = m_view->currentPos();
     if (!doc || !m_view->selectedItem().isValid())
         return;
     const std::vector<qsizetype> selected = m_view->selectedPositions();
@@ -315,6 +316,7 @@ void OutlineEditing::changeIcon()
         changeIcons(selected);
         return;
     }
+    const qsizetype pos = selected.empty() ? m_view->currentPos() : selected.front();
     if (pos == 0)
         return;
     // The dialog opens on the note's own picture; a foreign file's number outside the strip comes

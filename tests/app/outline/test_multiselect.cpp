@@ -302,6 +302,26 @@ private Q_SLOTS:
         QVERIFY(prompter.messages.isEmpty());
     }
 
+    // Ctrl+click can leave the current note out of the selection: Delete and Change Icon act on
+    // the note still selected, never on the current one.
+    void currentNoteLeftOutOfTheSelection()
+    {
+        ScriptedPrompter prompter;
+        prompter.iconAnswers = {std::optional<int>(12)};
+        Registry::WarningOnDelete.setValue(0);
+        start();
+        QVERIFY(focusTree());
+        choose({4, 5, 4});
+        QCOMPARE(selection(), QStringLiteral("B"));
+        QCOMPARE(tree()->currentPos(), 4u);
+        QVERIFY(frame()->triggerAction("noteChangeIcon"));
+        QCOMPARE(doc()->nodeList().at(5)->icon(), 12u);
+        QCOMPARE(doc()->nodeList().at(4)->icon(), 8u);
+        choose({4, 5, 4});
+        QVERIFY(frame()->triggerAction("noteDelete"));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) C(C1)"));
+    }
+
     // Every selected note takes the picture, its sub-notes keep theirs; one step.
     void changeIconOfSeveral()
     {
