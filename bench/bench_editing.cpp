@@ -2,7 +2,8 @@
 // The note commands on a large outline, in the program's own window: Insert Note and Insert
 // Sub-Note at the first, a middle and the last note, Delete Note of one note and of a sub-tree of
 // 10,000 notes, Expand all, moving one note or that sub-tree by Cut and Paste, Copy and Paste
-// or a drop, with Undo and redo, and exporting the whole outline. Each is timed from the command to
+// or a drop, with Undo and redo, Indent of that sub-tree or of 10,000 siblings selected at once,
+// and exporting the whole outline. Each is timed from the command to
 // its outcome on screen (the new note selected and shown, the note before the deleted one shown,
 // the outline drawn); what puts the outline back for the next round is not timed.
 
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 
@@ -549,6 +551,73 @@ void places(benchmark::internal::Benchmark* b)
     b->ArgName("at")->Arg(First)->Arg(Middle)->Arg(Last);
 }
 
+// --- several notes selected at once
+
+// The shared outline, but with the kSubtreeSize notes after the heading all at the top level:
+// kSubtreeSize siblings side by side, after a note they can go under.
+QString g_siblingsPath;
+
+OutlineWindow& reopenedWithSiblings()
+{
+    Fixture& f = shared();
+    if (g_siblingsPath.isEmpty()) {
+        reopened();
+        g_siblingsPath = f.dir.filePath(QStringLiteral("siblings.nte"));
+        NoteList list = makeOutline(kNotes);
+        for (qsizetype pos = g_subtreeAt; pos <= g_subtreeAt + kSubtreeSize; ++pos)
+            list.at(pos)->setLevel(1);
+        if (!storeArchiveFile(g_siblingsPath, [&](Archive& ar) {
+                 NoteArchive::writeNotes(ar, list);
+             }).isOk())
+            qFatal("cannot write the outline");
+    }
+    if (!f.window)
+        f.window = std::make_unique<OutlineWindow>(false);
+    f.window->reopen(g_siblingsPath);
+    return *f.window;
+}
+
+// Indent (timed) of the 10,000-note sub-tree's heading alone (0), or of 10,000 siblings
+// selected as Shift+click selects them, the selection included (1); Undo is not timed.
+void BM_IndentSelection(benchmark::State& state)
+{
+    const bool several = state.range(0) != 0;
+    OutlineWindow& window = several ? reopenedWithSiblings() : reopened();
+    OutlineView* tree = window.tree();
+    const qsizetype first = several ? g_subtreeAt + 1 : g_subtreeAt;
+    const qsizetype last = several ? g_subtreeAt + kSubtreeSize : g_subtreeAt;
+    const QModelIndex before = itemAt(tree, first).parent();
+    for (auto _ : state) {
+        state.PauseTiming();
+        tree->setCurrentIndex(itemAt(tree, first));
+        settle();
+        state.ResumeTiming();
+
+        if (several) {
+            // Shift+click on the last: one range from the first, the last the current row.
+            const QModelIndex end = itemAt(tree, last);
+            tree->selectionModel()->setCurrentIndex(end, QItemSelectionModel::NoUpdate);
+            tree->selectionModel()->select(QItemSelection(itemAt(tree, first), end),
+                                           QItemSelectionModel::ClearAndSelect |
+                                               QItemSelectionModel::Rows);
+        }
+        window.frame()->triggerAction("noteIndent");
+        settle();
+
+        state.PauseTiming();
+        const QModelIndex moved = itemAt(tree, first);
+        if (!moved.isValid() || moved.parent() == before ||
+            qsizetype(tree->selectedTops().size()) != last - first + 1) {
+            state.SkipWithError("the notes were not indented");
+            break;
+        }
+        window.noteClipboard()->undo();
+        settle();
+        state.ResumeTiming();
+    }
+    state.counters["notes"] = double(kSubtreeSize);
+}
+
 } // namespace
 
 BENCHMARK(BM_InsertNote)->Apply(places)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -556,6 +625,12 @@ BENCHMARK(BM_InsertSubNote)->Apply(places)->Unit(benchmark::kMillisecond)->UseRe
 BENCHMARK(BM_DeleteNote)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteSubtree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ExpandAll)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IndentSelection)
+    ->ArgNames({"several"})
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_Move)->Apply(moves)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DragMove)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_CutCopy)->Apply(cutsAndCopies)->Unit(benchmark::kMillisecond)->UseRealTime();

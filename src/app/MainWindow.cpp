@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputMethod>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -504,7 +505,11 @@ void MainWindow::showNoteContextMenu(const QPoint& at)
             return;
         where = m_tallyView->visualRect(index).center();
     }
-    m_tallyView->selectPosition(m_tallyView->itemPosition(index));
+    // On a row of a selection of several the menu acts on them all: only the current note moves.
+    if (m_tallyView->selectionModel()->isSelected(index) && m_tallyView->selectedTops().size() > 1)
+        m_tallyView->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        m_tallyView->selectPosition(m_tallyView->itemPosition(index));
     if (!m_noteContextMenu) {
         m_noteContextMenu = buildMenu(noteMenu(), this, false);
         m_noteContextMenu->setObjectName(QStringLiteral("noteContextMenu"));

@@ -6,6 +6,7 @@
 #include "app/ui/WaitCursor.h"
 #include "core/document/NoteDocument.h"
 #include "core/outline/MoveNotesCommand.h"
+#include "core/outline/MoveRunsCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/ReorderChildrenCommand.h"
 
@@ -56,8 +57,9 @@ void OutlineArranging::updateActions()
 
 bool OutlineArranging::canArrange(Move move) const
 {
+    // Several notes move together, or none of them does.
     return m_view->selectedItem().isValid() && !m_view->renameBoxWithFocus() &&
-           OutlineRules::canArrange(*m_view->outlineModel(), move, m_view->currentPos());
+           OutlineRules::canArrangeAll(*m_view->outlineModel(), move, m_view->selectedTops());
 }
 
 bool OutlineArranging::canSortChildren() const
@@ -70,14 +72,17 @@ void OutlineArranging::arrange(Move move)
 {
     NoteDocument* doc = document();
     OutlineModel* model = m_view->outlineModel();
-    if (!doc || !m_view->selectedItem().isValid() ||
-        !OutlineRules::canArrange(*model, move, m_view->currentPos()))
+    if (!doc || !canArrange(move))
         return;
     static const char* const kNames[] = {"Move Up", "Move Down", "Indent", "Outdent"};
     // What is typed in the shown note is its own step, before the move.
     m_view->saveCurrentNote();
     const WaitCursor wait;
-    const QPersistentModelIndex moved = m_view->selectedItem();
+    if (m_view->selectedTops().size() > 1) {
+        arrangeSeveral(move, QLatin1String(kNames[int(move)]));
+        return;
+    }
+    const QPersistentModelIndex moved = m_view->indexAtPosition(m_view->selectedTops().front());
     const qsizetype pos = m_view->itemPosition(moved);
     OutlineRules::Place place;
     if (!OutlineRules::arrangePlace(*model, move, pos, place))
@@ -90,6 +95,28 @@ void OutlineArranging::arrange(Move move)
     doc->setShownNote(0);
     m_view->selectRow(moved);
     m_view->scrollTo(moved);
+}
+
+void OutlineArranging::arrangeSeveral(Move move, const QString& name)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->outlineModel();
+    const std::vector<qsizetype> tops = m_view->selectedTops();
+    const Note* current = model->nodeAt(m_view->currentPos());
+    auto* step = new MoveRunsCommand(model, name, move, tops);
+    const std::vector<const Note*> moved = step->movedNotes();
+    m_view->dropSelectionBeforeChange();
+    doc->history().push(step);
+    // Positions shifted: nothing is written back until the current note is shown again.
+    m_view->detachCurrentNote();
+    doc->setShownNote(0);
+    std::vector<qsizetype> positions;
+    positions.reserve(moved.size());
+    for (const Note* node : moved)
+        positions.push_back(model->positionOfNode(node));
+    const qsizetype currentPos = current ? model->positionOfNode(current) : positions.front();
+    m_view->selectPositions(positions, currentPos);
+    m_view->scrollTo(m_view->currentIndex());
 }
 
 void OutlineArranging::sortChildren()

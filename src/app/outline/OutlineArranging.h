@@ -36,6 +36,8 @@ public:
     bool canSortChildren() const;
 
 private:
+    // Moves each top-most selected note as one step, and keeps them selected.
+    void arrangeSeveral(Move move, const QString& name);
     struct OwnActions
     {
         QAction* moveUp = nullptr;

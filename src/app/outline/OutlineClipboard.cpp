@@ -8,6 +8,7 @@
 #include "core/formats/OutlineExporter.h"
 #include "core/outline/InsertNotesCommand.h"
 #include "core/outline/MoveNotesCommand.h"
+#include "core/outline/MoveRunsCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
 
@@ -20,6 +21,8 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QUndoStack>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,6 +45,9 @@ OutlineClipboard::OutlineClipboard(OutlineView* view, QObject* parent)
     // The rows kept here belong to the model shown: they go over by position.
     connect(view, &OutlineView::modelAboutToBeSwapped, this, [this] {
         m_carriedClip = m_view->itemPosition(m_clipSource);
+        m_carriedSources.clear();
+        for (const QPersistentModelIndex& source : m_clipSources)
+            m_carriedSources.push_back(m_view->itemPosition(source));
         m_carriedDeletedParent = m_view->itemPosition(m_deletedParent);
         m_carriedFirstPasted = m_view->itemPosition(m_firstPasted);
     });
@@ -54,6 +60,9 @@ OutlineClipboard::OutlineClipboard(OutlineView* view, QObject* parent)
                            : QPersistentModelIndex(m_view->indexAtPosition(pos));
         };
         m_clipSource = carried(m_carriedClip);
+        m_clipSources.clear();
+        for (const qsizetype pos : m_carriedSources)
+            m_clipSources.push_back(carried(pos));
         m_deletedParent = carried(m_carriedDeletedParent);
         m_firstPasted = carried(m_carriedFirstPasted);
         m_dragItem = QPersistentModelIndex();
@@ -143,7 +152,8 @@ void OutlineClipboard::runEditCommand(EditCommand command)
 
 bool OutlineClipboard::canCutCopy() const
 {
-    return m_view->selectedItem().isValid() && m_view->currentPos() != 0;
+    return m_view->selectedItem().isValid() &&
+           (m_view->currentPos() != 0 || !m_view->selectedTops().empty());
 }
 
 bool OutlineClipboard::canPaste() const
@@ -153,7 +163,11 @@ bool OutlineClipboard::canPaste() const
         return doc && !doc->clipList().isEmpty();
     }
     // The source is forgotten when its note is deleted: Paste never reaches a deleted note.
-    return m_clipSource.isValid() && m_clipMode != 0;
+    if (m_clipMode == 0)
+        return false;
+    return m_clipSource.isValid() ||
+           std::any_of(m_clipSources.begin(), m_clipSources.end(),
+                       [](const QPersistentModelIndex& source) { return source.isValid(); });
 }
 
 bool OutlineClipboard::canUndo() const
@@ -177,8 +191,8 @@ bool OutlineClipboard::copy()
     clearCutMark();
     m_clipMode = kClipCopy;
     m_freshCopy = true;
-    m_clipSource = m_view->selectedItem();
-    putTextOnClipboard(m_view->itemPosition(m_clipSource));
+    takeSources();
+    putTextOnClipboard(m_view->selectedTops());
     return true;
 }
 
@@ -189,10 +203,39 @@ bool OutlineClipboard::cut()
     clearCutMark();
     m_clipMode = kClipCut;
     m_freshCopy = false;
-    m_clipSource = m_view->selectedItem();
-    m_view->markItem(m_clipSource, true);
-    putTextOnClipboard(m_view->itemPosition(m_clipSource));
+    takeSources();
+    if (m_clipSources.empty())
+        m_view->markItem(m_clipSource, true);
+    else
+        m_view->outlineModel()->setCutNotes(m_view->selectedTops());
+    putTextOnClipboard(m_view->selectedTops());
     return true;
+}
+
+void OutlineClipboard::takeSources()
+{
+    const std::vector<qsizetype>& tops = m_view->selectedTops();
+    m_clipSources.clear();
+    if (tops.size() <= 1) {
+        m_clipSource =
+            tops.empty() ? m_view->selectedItem() : m_view->indexAtPosition(tops.front());
+        return;
+    }
+    m_clipSources.reserve(tops.size());
+    for (const qsizetype pos : tops)
+        m_clipSources.emplace_back(m_view->indexAtPosition(pos));
+    m_clipSource = m_clipSources.front();
+}
+
+std::vector<qsizetype> OutlineClipboard::sourceTops() const
+{
+    std::vector<qsizetype> positions;
+    positions.reserve(m_clipSources.size());
+    for (const QPersistentModelIndex& source : m_clipSources) {
+        if (source.isValid())
+            positions.push_back(m_view->itemPosition(source));
+    }
+    return OutlineRules::topMost(*m_view->outlineModel(), std::move(positions));
 }
 
 void OutlineClipboard::keepDeletedNotes()
@@ -201,6 +244,7 @@ void OutlineClipboard::keepDeletedNotes()
     m_clipMode = kClipDeleted;
     m_freshCopy = false;
     m_clipSource = QModelIndex();
+    m_clipSources.clear();
     // The system clipboard keeps what the user copied: a Delete is no copy.
     m_clipText = QString();
 }
@@ -211,12 +255,14 @@ void OutlineClipboard::forgetClip()
     m_clipMode = 0;
     m_freshCopy = false;
     m_clipSource = QModelIndex();
+    m_clipSources.clear();
     m_clipText = QString();
 }
 
 void OutlineClipboard::onOutlineReset()
 {
     m_clipSource = QModelIndex();
+    m_clipSources.clear();
     m_deletedParent = QModelIndex();
     m_firstPasted = QModelIndex();
     m_dragItem = QModelIndex();
@@ -227,11 +273,11 @@ void OutlineClipboard::onOutlineReset()
     m_clipText = QString();
 }
 
-void OutlineClipboard::putTextOnClipboard(qsizetype pos)
+void OutlineClipboard::putTextOnClipboard(const std::vector<qsizetype>& tops)
 {
     m_clipText = QString();
     NoteDocument* doc = document();
-    if (!doc || pos < 1)
+    if (!doc || tops.empty() || tops.front() < 1)
         return;
     // The text includes what is being typed in the shown note.
     m_view->saveCurrentNote();
@@ -239,10 +285,14 @@ void OutlineClipboard::putTextOnClipboard(qsizetype pos)
     exporter.setNumberHeadings(doc->options().numberAttributesOnExport());
     QString text;
     QString error;
-    if (!exporter.buildClipboardText(pos, m_view->outlineModel()->descendantCount(pos) + 1, &text,
-                                     &error)) {
-        doc->showStatus(error);
-        return;
+    for (const qsizetype pos : tops) {
+        QString part;
+        if (!exporter.buildClipboardText(pos, m_view->outlineModel()->descendantCount(pos) + 1,
+                                         &part, &error)) {
+            doc->showStatus(error);
+            return;
+        }
+        text += part;
     }
     m_clipText = text;
     const QScopedValueRollback<bool> setting(m_settingClipboard, true);
@@ -263,7 +313,9 @@ void OutlineClipboard::onSystemClipboardChanged()
 
 void OutlineClipboard::clearCutMark()
 {
-    if (m_clipMode == kClipCut && m_clipSource.isValid())
+    if (m_clipMode == kClipCut && !m_clipSources.empty())
+        m_view->outlineModel()->setCutNote(0);
+    else if (m_clipMode == kClipCut && m_clipSource.isValid())
         m_view->markItem(m_clipSource, false);
 }
 
@@ -380,6 +432,8 @@ bool OutlineClipboard::paste()
             m_view->selectRow(m_firstPasted);
         return true;
     }
+    if (!m_clipSources.empty())
+        return pasteSeveral(target);
     if (!m_freshCopy && !isValidMove(m_clipSource, target)) {
         Prompter::instance().showMessage(QStringLiteral("Cannot cut and paste within one's self!"));
         return false;
@@ -402,6 +456,82 @@ bool OutlineClipboard::paste()
     }
     m_freshCopy = false;
     return true;
+}
+
+bool OutlineClipboard::pasteSeveral(const QModelIndex& target)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->outlineModel();
+    const std::vector<qsizetype> tops = sourceTops();
+    if (!doc || tops.empty())
+        return false;
+    const qsizetype targetPos = m_view->itemPosition(target);
+    if (!m_freshCopy &&
+        !OutlineRules::canMoveAll(*model, tops, targetPos, m_view->showsChildren(target))) {
+        Prompter::instance().showMessage(QStringLiteral("Cannot cut and paste within one's self!"));
+        return false;
+    }
+    m_view->saveCurrentNote();
+    m_view->detachCurrentNote();
+    if (m_clipMode == kClipCut) {
+        moveSeveral(tops, target, QStringLiteral("Paste"));
+        // The cut is used up: the notes have left the places they were cut from.
+        m_clipSource = QModelIndex();
+        m_clipSources.clear();
+    } else {
+        std::vector<std::pair<qsizetype, qsizetype>> runs;
+        runs.reserve(tops.size());
+        for (const qsizetype pos : tops)
+            runs.emplace_back(pos, model->descendantCount(pos) + 1);
+        doc->copyRunsToClipboard(runs);
+        const qsizetype first = pasteAt(target);
+        if (m_firstPasted.isValid())
+            selectPasted(first, qsizetype(tops.size()));
+    }
+    m_freshCopy = false;
+    return true;
+}
+
+void OutlineClipboard::selectPasted(qsizetype first, qsizetype tops)
+{
+    const OutlineModel* model = m_view->outlineModel();
+    std::vector<qsizetype> positions;
+    positions.reserve(size_t(tops));
+    for (qsizetype pos = first; qsizetype(positions.size()) < tops && pos <= model->count();
+         pos = model->subtreeEnd(pos))
+        positions.push_back(pos);
+    m_view->selectPositions(positions, first);
+}
+
+void OutlineClipboard::moveSeveral(const std::vector<qsizetype>& tops, const QModelIndex& target,
+                                   const QString& what)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->outlineModel();
+    const qsizetype targetPos = m_view->itemPosition(target);
+    if (!doc || tops.empty() || targetPos < 0)
+        return;
+    const WaitCursor wait;
+    // Where a paste onto the target puts notes; the deleted parent is the one before this move.
+    const OutlineRules::Place place =
+        OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target));
+    const Note* current = model->nodeAt(m_view->currentPos());
+    // The moved notes arrive in their own colours.
+    model->setCutNote(0);
+    rememberPlaceOf(m_view->indexAtPosition(tops.front()));
+    auto* step = new MoveRunsCommand(model, what, tops, place);
+    const std::vector<const Note*> moved = step->movedNotes();
+    m_view->dropSelectionBeforeChange();
+    push(step);
+    m_view->detachCurrentNote();
+    doc->setShownNote(0);
+    std::vector<qsizetype> positions;
+    positions.reserve(moved.size());
+    for (const Note* node : moved)
+        positions.push_back(model->positionOfNode(node));
+    m_firstPasted = m_view->indexAtPosition(positions.front());
+    const qsizetype currentPos = current ? model->positionOfNode(current) : -1;
+    m_view->selectPositions(positions, currentPos > 0 ? currentPos : positions.front());
 }
 
 // --- undo and redo
@@ -434,6 +564,15 @@ bool OutlineClipboard::stepHistory(bool back)
     const auto* step = dynamic_cast<const OutlineCommand*>(command);
     const QModelIndex touched = m_view->revealedAt(step ? step->touched() : 0);
     m_view->selectRow(touched.isValid() ? touched : m_view->rootItem());
+    // Notes that moved together are selected together again.
+    if (const auto* moved = dynamic_cast<const MoveRunsCommand*>(step);
+        moved && touched.isValid()) {
+        std::vector<qsizetype> positions;
+        positions.reserve(moved->movedNotes().size());
+        for (const Note* node : moved->movedNotes())
+            positions.push_back(m_view->outlineModel()->positionOfNode(node));
+        m_view->selectPositions(positions, m_view->itemPosition(touched));
+    }
     if (m_view->currentIndex().isValid())
         m_view->scrollTo(m_view->currentIndex());
     return true;
@@ -802,6 +941,20 @@ void OutlineClipboard::moveByDrop(const QModelIndex& source, const QModelIndex& 
     NoteDocument* doc = document();
     if (!doc || !source.isValid() || !target.isValid())
         return;
+    // A row of a selection of several drags them all.
+    const std::vector<qsizetype> tops = m_view->selectedTops();
+    if (tops.size() > 1 && m_view->selectionModel()->isSelected(source)) {
+        if (!OutlineRules::canMoveAll(*m_view->outlineModel(), tops, m_view->itemPosition(target),
+                                      m_view->showsChildren(target))) {
+            Prompter::instance().showMessage(
+                QStringLiteral("Cannot drag a note on top of itself!"));
+            return;
+        }
+        m_view->saveCurrentNote();
+        moveSeveral(m_view->selectedTops(), target, QStringLiteral("Move Notes"));
+        m_freshCopy = false;
+        return;
+    }
     if (!isValidMove(source, target)) {
         Prompter::instance().showMessage(QStringLiteral("Cannot drag a note on top of itself!"));
         return;

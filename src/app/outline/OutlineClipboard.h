@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <vector>
+
 class NoteDocument;
 class OutlineView;
 class QLabel;
@@ -105,9 +107,21 @@ private:
                             const QString& what);
     // Puts a copy of the sub-tree at `sourcePos` at `place`; returns its position.
     qsizetype insertCopyOf(qsizetype sourcePos, const OutlineRules::Place& place);
-    // Puts the clipboard export's text of the note at `pos` with its sub-tree on the system
+    // Puts the clipboard export's text of the notes at `tops` with their sub-trees on the system
     // clipboard.
-    void putTextOnClipboard(qsizetype pos);
+    void putTextOnClipboard(const std::vector<qsizetype>& tops);
+    // Takes the selection as what the next paste copies or moves.
+    void takeSources();
+    // The top-most notes of a cut or copy of several still in the outline (empty for one).
+    std::vector<qsizetype> sourceTops() const;
+    // Moves the top-most notes `tops` to where a paste onto `target` puts them, side by side in
+    // outline order, as one history step `what`; keeps them selected.
+    void moveSeveral(const std::vector<qsizetype>& tops, const QModelIndex& target,
+                     const QString& what);
+    // Paste of a cut or copy of several.
+    bool pasteSeveral(const QModelIndex& target);
+    // Selects the `tops` notes a paste put in from `first` on.
+    void selectPasted(qsizetype first, qsizetype tops);
     // Nothing is left to paste: no pending cut, copy or deleted notes.
     void forgetClip();
     void onSystemClipboardChanged();
@@ -129,6 +143,8 @@ private:
     // Right after Copy a copy may go onto the copied note itself; after a paste no longer.
     bool m_freshCopy = false;
     QPersistentModelIndex m_clipSource;
+    // All the notes of a cut or copy of several, m_clipSource the first; empty for one.
+    std::vector<QPersistentModelIndex> m_clipSources;
     QPersistentModelIndex m_deletedParent;
     QPersistentModelIndex m_firstPasted;
     // The text the last Cut or Copy put on the system clipboard; null when none did.
@@ -137,6 +153,7 @@ private:
     bool m_settingClipboard = false;
     // The rows carried over while the pane changes between the whole outline and the filter.
     qsizetype m_carriedClip = -1;
+    std::vector<qsizetype> m_carriedSources;
     qsizetype m_carriedDeletedParent = -1;
     qsizetype m_carriedFirstPasted = -1;
     // The drag.

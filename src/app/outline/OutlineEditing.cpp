@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QUndoStack>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBlank = QStringLiteral("Blank");
@@ -54,12 +56,13 @@ void OutlineEditing::updateActions()
     const bool any = m_view->selectedItem().isValid();
     // The root has no note to delete, rename or keep an icon in.
     const bool note = any && m_view->currentPos() != 0;
+    const bool notes = note || (any && !m_view->selectedTops().empty());
     a.insert->setEnabled(any);
     a.insertSub->setEnabled(any);
     a.expand->setEnabled(any);
-    a.remove->setEnabled(note);
+    a.remove->setEnabled(notes);
     a.rename->setEnabled(note);
-    a.changeIcon->setEnabled(note);
+    a.changeIcon->setEnabled(notes);
     a.expandAll->setEnabled(m_view->rootItem().isValid());
 }
 
@@ -147,7 +150,14 @@ void OutlineEditing::deleteSelected()
     const QModelIndex selected = m_view->selectedItem();
     if (!selected.isValid())
         return;
-    m_view->setCurrentIndex(selected);
+    const std::vector<qsizetype>& tops = m_view->selectedTops();
+    if (tops.size() > 1) {
+        if (deleteSeveral())
+            m_clipboard->keepDeletedNotes();
+        return;
+    }
+    // Ctrl+click may have taken the current note out of the selection: the selected one goes.
+    m_view->setCurrentIndex(tops.empty() ? selected : m_view->indexAtPosition(tops.front()));
     if (m_view->currentPos() == 0) {
         Prompter::instance().showMessage(QStringLiteral("You cannot the root item!"));
         return;
@@ -156,6 +166,47 @@ void OutlineEditing::deleteSelected()
     // copied note that may have gone with them.
     if (deleteNote(m_view->selectedItem(), true))
         m_clipboard->keepDeletedNotes();
+}
+
+bool OutlineEditing::deleteSeveral()
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->outlineModel();
+    const std::vector<qsizetype> tops = m_view->selectedTops();
+    if (!doc || tops.empty())
+        return false;
+    if (doc->options().warningOnDelete()) {
+        const bool below = std::any_of(tops.begin(), tops.end(),
+                                       [&](qsizetype pos) { return model->childCount(pos) > 0; });
+        const QString question =
+            below ? QStringLiteral("Delete %1 notes ?\n(including subordinates)").arg(tops.size())
+                  : QStringLiteral("Delete %1 notes ?").arg(tops.size());
+        if (!Prompter::instance().askYesNo(question))
+            return false;
+    }
+    // The copy on the note clipboard includes what is being typed in the shown note.
+    m_view->saveCurrentNote();
+    const std::vector<OutlineRules::Run> runs = OutlineRules::siblingRuns(*model, tops);
+    std::vector<std::pair<qsizetype, qsizetype>> copied;
+    copied.reserve(tops.size());
+    for (const qsizetype pos : tops)
+        copied.emplace_back(pos, model->descendantCount(pos) + 1);
+    doc->copyRunsToClipboard(copied);
+    // The note before the first of them (or its parent) is shown next; it stays where it is.
+    const qsizetype next = OutlineCommand::placeBefore(*model, tops.front());
+    m_view->detachCurrentNote();
+    m_view->selectRow(m_view->indexAtPosition(next));
+    m_clipboard->rememberPlaceOf(m_view->indexAtPosition(tops.front()));
+    // One step; each run is counted in the outline the runs before it left.
+    auto* step = new QUndoCommand(QStringLiteral("Delete Notes"));
+    qsizetype gone = 0;
+    for (const OutlineRules::Run& run : runs) {
+        new RemoveNotesCommand(model, QStringLiteral("Delete Note"), run.pos - gone, run.siblings,
+                               step);
+        gone += run.count;
+    }
+    push(step);
+    return true;
 }
 
 bool OutlineEditing::deleteNote(const QModelIndex& index, bool confirm)
@@ -238,8 +289,15 @@ void OutlineEditing::rename()
 void OutlineEditing::changeIcon()
 {
     NoteDocument* doc = document();
-    const qsizetype pos = m_view->currentPos();
-    if (!doc || !m_view->selectedItem().isValid() || pos == 0)
+    if (!doc || !m_view->selectedItem().isValid())
+        return;
+    const std::vector<qsizetype> selected = m_view->selectedPositions();
+    if (selected.size() > 1) {
+        changeIcons(selected);
+        return;
+    }
+    const qsizetype pos = selected.empty() ? m_view->currentPos() : selected.front();
+    if (pos == 0)
         return;
     // The dialog opens on the note's own picture; a foreign file's number outside the strip comes
     // back as it went.
@@ -251,6 +309,29 @@ void OutlineEditing::changeIcon()
         return;
     push(new NoteValueCommand(m_view->outlineModel(), QStringLiteral("Change Icon"), pos,
                               static_cast<quint32>(icon)));
+}
+
+void OutlineEditing::changeIcons(const std::vector<qsizetype>& positions)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->outlineModel();
+    // The dialog opens on the current note's picture, or the first selected note's.
+    const qsizetype shown = m_view->currentPos() > 0 ? m_view->currentPos() : positions.front();
+    int icon = static_cast<int>(model->nodeAt(shown)->icon());
+    if (!Prompter::instance().changeNoteIcon(icon))
+        return;
+    // Every selected note, each a change of its own inside one step; notes below them keep theirs.
+    auto* step = new QUndoCommand(QStringLiteral("Change Icon"));
+    for (const qsizetype pos : positions) {
+        if (model->nodeAt(pos)->icon() != static_cast<quint32>(icon))
+            new NoteValueCommand(model, QStringLiteral("Change Icon"), pos,
+                                 static_cast<quint32>(icon), step);
+    }
+    if (step->childCount() == 0) {
+        delete step;
+        return;
+    }
+    push(step);
 }
 
 void OutlineEditing::showCatalogue()

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <vector>
+
 class ActionRegistry;
 class NoteDocument;
 class OutlineClipboard;
@@ -50,6 +52,9 @@ private:
     void insert(bool sub);
     // Removes the note at `pos` with its sub-tree, one step in the history.
     void removeSubtree(qsizetype pos);
+    // Delete and Change Icon with several notes selected: one step for all of them.
+    bool deleteSeveral();
+    void changeIcons(const std::vector<qsizetype>& positions);
 
     OutlineClipboard* m_clipboard;
     struct OwnActions

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -28,6 +29,7 @@
 #include <QToolTip>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -51,7 +53,7 @@ OutlineView::OutlineView(QWidget* parent)
 {
     setObjectName(QStringLiteral("outline"));
     header()->hide();
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setUniformRowHeights(true);
     // Deep notes run wider than the pane: the one column is as wide as the rows in sight, and
     // the pane scrolls across. Only the rows in sight are measured, so a change costs the same
@@ -76,6 +78,16 @@ OutlineView::OutlineView(QWidget* parent)
 
     connectSelection();
     connect(this, &QTreeView::expanded, this, &OutlineView::onItemExpanded);
+    // Positions shift with every change of the rows: the selection is worked out again.
+    for (QAbstractItemModel* shown :
+         {static_cast<QAbstractItemModel*>(m_model), static_cast<QAbstractItemModel*>(m_filter)}) {
+        const auto forget = [this] { m_topsValid = false; };
+        connect(shown, &QAbstractItemModel::rowsInserted, this, forget);
+        connect(shown, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(shown, &QAbstractItemModel::rowsMoved, this, forget);
+        connect(shown, &QAbstractItemModel::modelReset, this, forget);
+        connect(shown, &QAbstractItemModel::layoutChanged, this, forget);
+    }
     // What the commands may do follows the notes there are, as much as the selection.
     connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
@@ -107,11 +119,17 @@ void OutlineView::connectSelection()
 {
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
+                // With no row selected the current note stands for the selection.
+                m_topsValid = false;
                 if (m_quietSelection)
                     return;
                 onSelChanged(current);
                 Q_EMIT selectionMoved();
             });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        m_topsValid = false;
+        updateActions();
+    });
 }
 
 void OutlineView::setDocument(NoteDocument* doc)
@@ -289,6 +307,103 @@ void OutlineView::selectPosition(qsizetype pos)
     const QModelIndex index = revealedAt(pos);
     if (index.isValid())
         selectRow(index);
+}
+
+std::vector<qsizetype> OutlineView::selectedPositions() const
+{
+    std::vector<qsizetype> positions;
+    if (const QItemSelectionModel* selection = selectionModel()) {
+        for (const QItemSelectionRange& range : selection->selection()) {
+            const QModelIndex parent = range.parent();
+            if (!isFiltered()) {
+                // Siblings follow each other's sub-trees: no row needs an index of its own.
+                qsizetype pos = itemPosition(range.topLeft());
+                for (int row = range.top(); row <= range.bottom() && pos > 0; ++row) {
+                    positions.push_back(pos);
+                    pos = m_model->subtreeEnd(pos);
+                }
+                continue;
+            }
+            for (int row = range.top(); row <= range.bottom(); ++row) {
+                const qsizetype pos = itemPosition(model()->index(row, 0, parent));
+                if (pos > 0)
+                    positions.push_back(pos);
+            }
+        }
+    }
+    if (positions.empty() && m_selected.isValid() && m_currentPos > 0)
+        positions.push_back(m_currentPos);
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
+const std::vector<qsizetype>& OutlineView::selectedTops() const
+{
+    if (!m_topsValid) {
+        m_tops = OutlineRules::topMost(*m_model, selectedPositions());
+        m_topsValid = true;
+    }
+    return m_tops;
+}
+
+void OutlineView::selectPositions(const std::vector<qsizetype>& positions, qsizetype current)
+{
+    // Siblings side by side are one range: a block of thousands costs two rows to find. The
+    // filter may hide some of them: there each row shown is found on its own.
+    QItemSelection selection;
+    if (isFiltered()) {
+        for (const qsizetype pos : positions) {
+            const QModelIndex index = indexAtPosition(pos);
+            if (index.isValid())
+                selection.append(QItemSelectionRange(index));
+        }
+    }
+    for (const OutlineRules::Run& run : isFiltered()
+                                            ? std::vector<OutlineRules::Run>()
+                                            : OutlineRules::siblingRuns(*m_model, positions)) {
+        const QModelIndex first = indexAtPosition(run.pos);
+        const qsizetype parentPos = m_model->parentOf(run.pos);
+        const QModelIndex last = run.siblings == 1
+                                     ? first
+                                     : indexAtPosition(m_model->childAt(
+                                           parentPos, m_model->rowOf(run.pos) + run.siblings - 1));
+        if (first.isValid() && last.isValid() && first.parent() == last.parent())
+            selection.append(QItemSelectionRange(first, last));
+        else if (first.isValid())
+            selection.append(QItemSelectionRange(first));
+    }
+    const QModelIndex shown = revealedAt(current);
+    if (shown.isValid()) {
+        if (currentIndex() == shown)
+            onSelChanged(shown);
+        else
+            selectionModel()->setCurrentIndex(shown, QItemSelectionModel::NoUpdate);
+    }
+    selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void OutlineView::dropSelectionBeforeChange()
+{
+    // The selection model keeps a persistent index for every selected row across a move; the
+    // caller selects the notes again afterwards, so there is nothing to keep.
+    const QScopedValueRollback<bool> quiet(m_quietSelection, true);
+    selectionModel()->clearSelection();
+}
+
+QItemSelectionModel::SelectionFlags OutlineView::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const
+{
+    if (!event)
+        return QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    return QTreeView::selectionCommand(index, event);
+}
+
+void OutlineView::selectAll()
+{
+    QTreeView::selectAll();
+    if (const QModelIndex root = rootItem(); root.isValid())
+        selectionModel()->select(root, QItemSelectionModel::Deselect);
 }
 
 void OutlineView::saveCurrentNote()
@@ -722,6 +837,7 @@ void OutlineView::installModel(QAbstractItemModel* newModel)
     }
     if (old && old != selectionModel())
         old->deleteLater();
+    m_topsValid = false;
     connectSelection();
     Q_EMIT modelSwapped();
     const auto carried = [this](qsizetype pos) {

@@ -157,6 +157,22 @@ public:
     // the filter hides is brought into sight.
     void selectPosition(qsizetype pos);
 
+    // --- several notes selected at once: the current note (shown in the text pane, what Rename
+    // and Insert Sub-Note act on) and the selected rows (what the other commands act on)
+    // The selected notes' positions in outline order, the root left out; with no note selected,
+    // the current note's (none for the root).
+    std::vector<qsizetype> selectedPositions() const;
+    // The top-most of them (OutlineRules::topMost): each stands for its whole sub-tree.
+    const std::vector<qsizetype>& selectedTops() const;
+    // Selects the notes at `positions`, rows side by side as one range, and makes the note at
+    // `current` the current one, as a click on it would.
+    void selectPositions(const std::vector<qsizetype>& positions, qsizetype current);
+    // Unselects every row, keeping the current one, before a change that selects its notes
+    // again afterwards.
+    void dropSelectionBeforeChange();
+    // Ctrl+A: every row in sight but the root's, so every note is in the selection.
+    void selectAll() override;
+
     // --- the filter's rows (OutlineFilter decides what they show)
     QString filterText() const;
     bool isFiltered() const;
@@ -215,6 +231,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void drawBranches(QPainter* painter, const QRect& rect,
                       const QModelIndex& index) const override;
+    // A row the program selects (no key or click behind it) is the only one selected, whatever
+    // keys are held down at the time.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
 private:
     friend class OutlineItemDelegate;
@@ -258,4 +278,7 @@ private:
     const void* m_startedStep = nullptr;
     unsigned m_currentPos = 0;
     QString m_rootPath;
+    // selectedTops() as last worked out; any change of the selection or the rows redoes it.
+    mutable std::vector<qsizetype> m_tops;
+    mutable bool m_topsValid = false;
 };

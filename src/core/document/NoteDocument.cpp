@@ -1181,6 +1181,31 @@ void NoteDocument::setNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level)
         node->setLevel(static_cast<quint32>(level));
 }
 
+void NoteDocument::copyRunsToClipboard(const std::vector<std::pair<qsizetype, qsizetype>>& runs)
+{
+    if (runs.size() == 1) {
+        copyRunToClipboard(runs.front().first, runs.front().second);
+        return;
+    }
+    clearNodeList(m_clipList);
+    for (const auto& [startPos, count] : runs) {
+        const Note* top = m_nodeList.at(startPos);
+        if (!top)
+            continue;
+        const quint32 base = top->level();
+        for (qsizetype i = 0; i < count; ++i) {
+            const Note* node = m_nodeList.at(startPos + i);
+            if (!node)
+                break;
+            auto copy = std::make_unique<Note>();
+            copy->copyFrom(*node);
+            // Below a note every level is higher than its own.
+            copy->setLevel(node->level() > base ? node->level() - base + 1 : 1);
+            m_clipList.addTail(std::move(copy));
+        }
+    }
+}
+
 void NoteDocument::copyRunToClipboard(qsizetype startPos, qsizetype count)
 {
     clearNodeList(m_clipList);

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 class DocumentWindow;
 class OutlineModel;
@@ -173,6 +174,10 @@ public:
     void setNodeIconAndLevel(qsizetype pos, qint64 icon, qint64 level);
     // Replaces the note clipboard with copies of up to `count` notes from `startPos` on.
     void copyRunToClipboard(qsizetype startPos, qsizetype count);
+    // Replaces the note clipboard with copies of several runs, each (start, count) a note with
+    // its sub-tree, in the order given. With more than one, each run's first note gets level 1
+    // and the notes below it their levels relative to it, so the runs paste side by side.
+    void copyRunsToClipboard(const std::vector<std::pair<qsizetype, qsizetype>>& runs);
     static void clearNodeList(NoteList& list) { list.removeAll(); }
 
     // --- the history

@@ -7,14 +7,14 @@
 
 class Note;
 
-// Moves the note at `pos` with its sub-tree to become a child of `newParentPos` at `row`
-// (moveRun's terms). Undo puts it back with the stored levels it had, so a file whose levels
-// skip is saved unchanged.
+// Moves the note at `pos` with its sub-tree (and the `siblings` - 1 next siblings with theirs) to
+// become children of `newParentPos` from `row` on (moveRun's terms). Undo puts it back with the
+// stored levels it had, so a file whose levels skip is saved unchanged.
 class MoveNotesCommand : public OutlineCommand
 {
 public:
     MoveNotesCommand(OutlineModel* model, const QString& text, qsizetype pos,
-                     qsizetype newParentPos, int row);
+                     qsizetype newParentPos, int row, int siblings = 1);
     void redo() override;
     void undo() override;
     // The run's position after the move (0 when it did not fit).
@@ -23,6 +23,7 @@ public:
 private:
     qsizetype m_pos;
     qsizetype m_count;
+    int m_siblings;
     qsizetype m_newParentPos;
     int m_row;
     qsizetype m_movedTo = 0;

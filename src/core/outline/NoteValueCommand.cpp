@@ -12,8 +12,8 @@ NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsi
 }
 
 NoteValueCommand::NoteValueCommand(OutlineModel* model, const QString& text, qsizetype pos,
-                                   quint32 icon)
-    : OutlineCommand(model, text), m_pos(pos), m_field(Icon), m_newIcon(icon)
+                                   quint32 icon, QUndoCommand* parent)
+    : OutlineCommand(model, text, parent), m_pos(pos), m_field(Icon), m_newIcon(icon)
 {
     if (const Note* node = m_model->nodeAt(pos))
         m_oldIcon = node->icon();

@@ -17,7 +17,8 @@ public:
     };
     NoteValueCommand(OutlineModel* model, const QString& text, qsizetype pos, Field field,
                      QString value, QUndoCommand* parent = nullptr);
-    NoteValueCommand(OutlineModel* model, const QString& text, qsizetype pos, quint32 icon);
+    NoteValueCommand(OutlineModel* model, const QString& text, qsizetype pos, quint32 icon,
+                     QUndoCommand* parent = nullptr);
     void redo() override;
     void undo() override;
 

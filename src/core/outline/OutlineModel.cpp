@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,7 @@ void OutlineModel::clear()
     m_shifts.clear();
     m_shiftsLost = false;
     m_cut = nullptr;
+    m_moreCut.clear();
 }
 
 void OutlineModel::setNodeList(NoteList* list)
@@ -457,6 +459,11 @@ std::vector<std::unique_ptr<Note>> OutlineModel::removeRun(qsizetype pos, qsizet
         m_cut = nullptr;
     m_depth.erase(m_depth.begin() + pos, m_depth.begin() + pos + count);
     std::vector<std::unique_ptr<Note>> taken = m_list->takeRange(pos, count);
+    // A note out of the outline is no longer marked: its memory may later hold another.
+    if (!m_moreCut.isEmpty()) {
+        for (const auto& node : taken)
+            m_moreCut.remove(node.get());
+    }
     shapeChanged(pos + count, -count);
     shapeRemoved(parentPos, row, rows, pos, count);
     endRemoveRows();
@@ -604,9 +611,28 @@ bool OutlineModel::setIcon(qsizetype pos, quint32 icon)
     return true;
 }
 
+void OutlineModel::setCutNotes(const std::vector<qsizetype>& positions)
+{
+    setCutNote(positions.empty() ? 0 : positions.front());
+    for (size_t i = 1; i < positions.size(); ++i) {
+        if (const Note* node = nodeAt(positions[i])) {
+            m_moreCut.insert(node);
+            const QModelIndex index = indexAt(positions[i]);
+            Q_EMIT dataChanged(index, index, {Qt::DecorationRole, CutRole});
+        }
+    }
+}
+
 void OutlineModel::setCutNote(qsizetype pos)
 {
     const Note* node = nodeAt(pos);
+    if (!m_moreCut.isEmpty()) {
+        const QSet<const Note*> marked = std::exchange(m_moreCut, {});
+        for (const Note* other : marked) {
+            const QModelIndex index = indexAt(positionOfNode(other));
+            Q_EMIT dataChanged(index, index, {Qt::DecorationRole, CutRole});
+        }
+    }
     if (node == m_cut)
         return;
     const qsizetype old = cutNote();
@@ -675,7 +701,7 @@ QVariant OutlineModel::data(const QModelIndex& index, int role) const
     case IconRole:
         return node ? node->icon() : 0u;
     case CutRole:
-        return node && node == m_cut;
+        return node && (node == m_cut || (!m_moreCut.isEmpty() && m_moreCut.contains(node)));
     case PositionRole:
         return pos;
     default:

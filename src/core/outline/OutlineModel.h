@@ -4,6 +4,7 @@
 #include "core/outline/NoteList.h"
 
 #include <QAbstractItemModel>
+#include <QSet>
 
 #include <array>
 #include <memory>
@@ -104,6 +105,8 @@ public:
     bool setIcon(qsizetype pos, quint32 icon);
     // Marks the note a pending cut will move (0: none).
     void setCutNote(qsizetype pos);
+    // Marks the notes a pending cut of several will move (sorted; none: nothing marked).
+    void setCutNotes(const std::vector<qsizetype>& positions);
     qsizetype cutNote() const { return m_cut ? positionOfNode(m_cut) : 0; }
 
     // --- QAbstractItemModel
@@ -139,6 +142,8 @@ private:
     NoteList* m_list = nullptr;
     QString m_rootLabel;
     const Note* m_cut = nullptr;
+    // The other notes of a pending cut of several.
+    QSet<const Note*> m_moreCut;
     // By position, 0..N: kept by every operation.
     std::vector<quint32> m_depth;
     // Derived, by position; valid while m_shapeValid.

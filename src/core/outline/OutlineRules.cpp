@@ -4,6 +4,8 @@
 #include "core/outline/OutlineModel.h"
 #include "core/outline/ReorderChildrenCommand.h"
 
+#include <algorithm>
+
 namespace {
 
 // After the note's sub-tree, among its siblings.
@@ -17,7 +19,13 @@ OutlineRules::Place after(const OutlineModel& model, qsizetype pos)
 bool OutlineRules::arrangePlace(const OutlineModel& model, Arrange move, qsizetype pos,
                                 Place& place)
 {
-    if (pos < 1 || pos > model.count())
+    return runPlace(model, move, pos, 1, place);
+}
+
+bool OutlineRules::runPlace(const OutlineModel& model, Arrange move, qsizetype pos, int siblings,
+                            Place& place)
+{
+    if (pos < 1 || pos > model.count() || siblings < 1)
         return false;
     const qsizetype parent = model.parentOf(pos);
     const int at = model.rowOf(pos);
@@ -28,10 +36,10 @@ bool OutlineRules::arrangePlace(const OutlineModel& model, Arrange move, qsizety
         place = {parent, at - 1};
         return true;
     case Arrange::Down:
-        if (at + 1 >= model.childCount(parent))
+        if (at + siblings >= model.childCount(parent))
             return false;
-        // Rows count with the note still in place: past the next sibling is two rows on.
-        place = {parent, at + 2};
+        // Rows count with the notes still in place: past the next sibling is one row beyond it.
+        place = {parent, at + siblings + 1};
         return true;
     case Arrange::Indent: {
         if (at == 0)
@@ -167,4 +175,68 @@ qsizetype OutlineRules::positionAt(const OutlineModel& model, const Place& place
 bool OutlineRules::isInSubtree(const OutlineModel& model, qsizetype pos, qsizetype topPos)
 {
     return pos >= 0 && topPos >= 0 && pos >= topPos && pos < model.subtreeEnd(topPos);
+}
+
+std::vector<qsizetype> OutlineRules::topMost(const OutlineModel& model,
+                                             std::vector<qsizetype> positions)
+{
+    std::sort(positions.begin(), positions.end());
+    std::vector<qsizetype> tops;
+    tops.reserve(positions.size());
+    // Sorted, a note inside an earlier one's sub-tree comes before that sub-tree ends.
+    qsizetype end = 1;
+    for (const qsizetype pos : positions) {
+        if (pos < end || pos > model.count())
+            continue;
+        tops.push_back(pos);
+        end = model.subtreeEnd(pos);
+    }
+    return tops;
+}
+
+std::vector<OutlineRules::Run> OutlineRules::siblingRuns(const OutlineModel& model,
+                                                         const std::vector<qsizetype>& tops)
+{
+    std::vector<Run> runs;
+    qsizetype runParent = -1;
+    for (const qsizetype pos : tops) {
+        const qsizetype parent = model.parentOf(pos);
+        const qsizetype end = model.subtreeEnd(pos);
+        if (!runs.empty() && parent == runParent && runs.back().pos + runs.back().count == pos) {
+            runs.back().siblings += 1;
+            runs.back().count = end - runs.back().pos;
+            continue;
+        }
+        runs.push_back({pos, 1, end - pos});
+        runParent = parent;
+    }
+    return runs;
+}
+
+bool OutlineRules::canArrangeAll(const OutlineModel& model, Arrange move,
+                                 const std::vector<qsizetype>& tops)
+{
+    if (tops.empty())
+        return false;
+    // Inside a block of siblings only its ends can meet a limit: one question a block.
+    const std::vector<Run> runs = siblingRuns(model, tops);
+    return std::all_of(runs.begin(), runs.end(), [&](const Run& run) {
+        Place place;
+        return runPlace(model, move, run.pos, run.siblings, place);
+    });
+}
+
+bool OutlineRules::canMoveAll(const OutlineModel& model, const std::vector<qsizetype>& tops,
+                              qsizetype targetPos, bool targetOpen)
+{
+    if (tops.empty())
+        return false;
+    if (tops.size() == 1)
+        return canMove(model, tops.front(), targetPos, targetOpen);
+    if (targetPos < 0 || targetPos > model.count())
+        return false;
+    // The sub-trees are sorted and apart: only the last one starting at or before the target
+    // can hold it.
+    const auto after = std::upper_bound(tops.begin(), tops.end(), targetPos);
+    return after == tops.begin() || !isInSubtree(model, targetPos, *(after - 1));
 }

@@ -35,6 +35,35 @@ public:
     // it cannot go (no note there, no sibling to pass, nothing to go under or out of).
     static bool arrangePlace(const OutlineModel& model, Arrange move, qsizetype pos, Place& place);
     static bool canArrange(const OutlineModel& model, Arrange move, qsizetype pos);
+    // The same for `siblings` notes side by side from `pos` on, each with its sub-tree, moved
+    // as one block.
+    static bool runPlace(const OutlineModel& model, Arrange move, qsizetype pos, int siblings,
+                         Place& place);
+
+    // --- several notes selected at once
+    // The notes of `positions` (any order, repeats allowed) that no other of them holds in its
+    // sub-tree, in outline order; the root and positions outside the outline are left out. A
+    // command on a selection acts on each of these once, with its sub-tree.
+    static std::vector<qsizetype> topMost(const OutlineModel& model,
+                                          std::vector<qsizetype> positions);
+    // Top-most notes (as topMost gives them) grouped into blocks of siblings that stand side by
+    // side: each block is one run of the node list, moved or removed in one go.
+    struct Run
+    {
+        qsizetype pos = 0;   // the first note of the block
+        int siblings = 0;    // how many top-most notes it holds
+        qsizetype count = 0; // how many notes, sub-trees included
+        bool operator==(const Run&) const = default;
+    };
+    static std::vector<Run> siblingRuns(const OutlineModel& model,
+                                        const std::vector<qsizetype>& tops);
+    // Whether every one of the top-most notes can take `move` (none, when there are none).
+    static bool canArrangeAll(const OutlineModel& model, Arrange move,
+                              const std::vector<qsizetype>& tops);
+    // Whether the top-most notes may be cut and pasted or dropped onto `targetPos`: one note
+    // as canMove says; several as long as the target lies in none of their sub-trees.
+    static bool canMoveAll(const OutlineModel& model, const std::vector<qsizetype>& tops,
+                           qsizetype targetPos, bool targetOpen);
 
     // Sort Sub-Notes needs two children to put in order.
     static bool canSortChildren(const OutlineModel& model, qsizetype pos);

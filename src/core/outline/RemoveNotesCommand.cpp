@@ -3,8 +3,9 @@
 
 #include "core/outline/OutlineModel.h"
 
-RemoveNotesCommand::RemoveNotesCommand(OutlineModel* model, const QString& text, qsizetype pos)
-    : OutlineCommand(model, text), m_pos(pos)
+RemoveNotesCommand::RemoveNotesCommand(OutlineModel* model, const QString& text, qsizetype pos,
+                                       int siblings, QUndoCommand* parent)
+    : OutlineCommand(model, text, parent), m_pos(pos), m_siblings(qMax(1, siblings))
 {}
 
 void RemoveNotesCommand::redo()
@@ -15,7 +16,12 @@ void RemoveNotesCommand::redo()
     }
     m_parentPos = m_model->parentOf(m_pos);
     m_row = m_model->rowOf(m_pos);
-    const qsizetype count = m_model->descendantCount(m_pos) + 1;
+    const qsizetype last = m_model->childAt(m_parentPos, m_row + m_siblings - 1);
+    if (last < 1) {
+        setObsolete(true);
+        return;
+    }
+    const qsizetype count = m_model->subtreeEnd(last) - m_pos;
     const quint32 base = m_model->depth(m_parentPos);
     m_depths.resize(size_t(count));
     for (qsizetype i = 0; i < count; ++i)

@@ -4,8 +4,10 @@
 // rule, carries out what it answered through the model, and compares the outline that results.
 
 #include "core/outline/MoveNotesCommand.h"
+#include "core/outline/MoveRunsCommand.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
+#include "core/outline/RemoveNotesCommand.h"
 
 #include <QTest>
 #include <QUndoStack>
@@ -96,6 +98,13 @@ private Q_SLOTS:
     void pastePlace();
     void newNotePlaces_data();
     void newNotePlaces();
+    void topMostAndRuns_data();
+    void topMostAndRuns();
+    void arrangeSeveral_data();
+    void arrangeSeveral();
+    void moveSeveral_data();
+    void moveSeveral();
+    void removeSiblingRun();
 };
 
 void TestOutlineRules::arrange_data()
@@ -454,3 +463,218 @@ void TestOutlineRules::newNotePlaces()
 
 QTEST_GUILESS_MAIN(TestOutlineRules)
 #include "test_outlinerules.moc"
+
+// --- several notes selected at once
+
+namespace {
+
+std::vector<qsizetype> positionsOf(const QList<int>& list)
+{
+    return std::vector<qsizetype>(list.begin(), list.end());
+}
+
+QString joined(const std::vector<qsizetype>& positions)
+{
+    QStringList parts;
+    for (const qsizetype pos : positions)
+        parts << QString::number(pos);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The stored levels are the shown depths.
+bool levelsAreDepths(const OutlineModel& model)
+{
+    for (qsizetype pos = 1; pos <= model.count(); ++pos) {
+        if (model.nodeAt(pos)->level() != model.depth(pos))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void TestOutlineRules::topMostAndRuns_data()
+{
+    QTest::addColumn<std::vector<quint32>>("levels");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("tops");
+    QTest::addColumn<QString>("runs"); // pos:siblings:count each
+    // 1(2(3) 4) 5 6(7) 8
+    const std::vector<quint32> levels{1, 2, 3, 2, 1, 1, 2, 1};
+    QTest::newRow("one note") << levels << QList<int>{5} << "5"
+                              << "5:1:1";
+    QTest::newRow("unsorted, repeated, the root and strays left out")
+        << levels << QList<int>{8, 0, 5, 5, 99, -1} << "5 8"
+        << "5:1:1 8:1:1";
+    QTest::newRow("an ancestor and its descendants") << levels << QList<int>{3, 1, 4, 2} << "1"
+                                                     << "1:1:4";
+    QTest::newRow("a descendant, then a later sibling of its ancestor")
+        << levels << QList<int>{3, 5} << "3 5"
+        << "3:1:1 5:1:1";
+    QTest::newRow("side by side top-level notes make one run")
+        << levels << QList<int>{1, 5, 6, 8} << "1 5 6 8"
+        << "1:4:8";
+    QTest::newRow("a gap splits the run") << levels << QList<int>{1, 6} << "1 6"
+                                          << "1:1:4 6:1:2";
+    QTest::newRow("next in outline order but of another parent")
+        << levels << QList<int>{4, 5} << "4 5"
+        << "4:1:1 5:1:1";
+    QTest::newRow("a child inside a selected sibling's run")
+        << levels << QList<int>{2, 4, 7} << "2 4 7"
+        << "2:2:3 7:1:1";
+}
+
+void TestOutlineRules::topMostAndRuns()
+{
+    QFETCH(std::vector<quint32>, levels);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, tops);
+    QFETCH(QString, runs);
+    NoteList list = listOfLevels(levels);
+    OutlineModel model;
+    model.setNodeList(&list);
+    const std::vector<qsizetype> top = OutlineRules::topMost(model, positionsOf(selected));
+    QCOMPARE(joined(top), tops);
+    QStringList parts;
+    for (const OutlineRules::Run& run : OutlineRules::siblingRuns(model, top))
+        parts << QStringLiteral("%1:%2:%3").arg(run.pos).arg(run.siblings).arg(run.count);
+    QCOMPARE(parts.join(QLatin1Char(' ')), runs);
+}
+
+void TestOutlineRules::arrangeSeveral_data()
+{
+    QTest::addColumn<std::vector<quint32>>("levels");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<Arrange>("move");
+    QTest::addColumn<QString>("after"); // empty: unavailable
+    // 1(2(3) 4) 5 6(7) 8
+    const std::vector<quint32> levels{1, 2, 3, 2, 1, 1, 2, 1};
+    QTest::newRow("up, a block of siblings")
+        << levels << QList<int>{5, 6} << Arrange::Up << "5 6(7) 1(2(3) 4) 8";
+    QTest::newRow("up, notes apart, each passes its own sibling")
+        << levels << QList<int>{4, 6} << Arrange::Up << "1(4 2(3)) 6(7) 5 8";
+    QTest::newRow("up, one of them first among its siblings")
+        << levels << QList<int>{2, 5} << Arrange::Up << "";
+    QTest::newRow("up, an ancestor with its descendant moves once")
+        << levels << QList<int>{6, 7} << Arrange::Up << "1(2(3) 4) 6(7) 5 8";
+    QTest::newRow("down, a block keeps its order")
+        << levels << QList<int>{5, 6} << Arrange::Down << "1(2(3) 4) 8 5 6(7)";
+    QTest::newRow("down, notes apart")
+        << levels << QList<int>{2, 6} << Arrange::Down << "1(4 2(3)) 5 8 6(7)";
+    QTest::newRow("down, one of them last") << levels << QList<int>{1, 8} << Arrange::Down << "";
+    QTest::newRow("indent, a block goes under the note before it, in order")
+        << levels << QList<int>{5, 6, 8} << Arrange::Indent << "1(2(3) 4 5 6(7) 8)";
+    QTest::newRow("indent, notes apart, each under its own")
+        << levels << QList<int>{5, 8} << Arrange::Indent << "1(2(3) 4 5) 6(7 8)";
+    QTest::newRow("indent, the first sibling among them")
+        << levels << QList<int>{1, 5} << Arrange::Indent << "";
+    QTest::newRow("outdent, a block keeps its order")
+        << levels << QList<int>{2, 4} << Arrange::Outdent << "1 2(3) 4 5 6(7) 8";
+    QTest::newRow("outdent, from two parents")
+        << levels << QList<int>{3, 7} << Arrange::Outdent << "1(2 3 4) 5 6 7 8";
+    QTest::newRow("outdent, one of them at the top")
+        << levels << QList<int>{2, 5} << Arrange::Outdent << "";
+}
+
+void TestOutlineRules::arrangeSeveral()
+{
+    QFETCH(std::vector<quint32>, levels);
+    QFETCH(QList<int>, selected);
+    QFETCH(Arrange, move);
+    QFETCH(QString, after);
+    NoteList list = listOfLevels(levels);
+    OutlineModel model;
+    model.setNodeList(&list);
+    const QString before = shown(model);
+    const std::vector<qsizetype> tops = OutlineRules::topMost(model, positionsOf(selected));
+    QCOMPARE(OutlineRules::canArrangeAll(model, move, tops), !after.isEmpty());
+    if (after.isEmpty())
+        return;
+    QUndoStack history;
+    auto* command = new MoveRunsCommand(&model, QStringLiteral("Move"), move, tops);
+    const std::vector<const Note*> moved = command->movedNotes();
+    history.push(command);
+    QCOMPARE(history.count(), 1);
+    QCOMPARE(shown(model), after);
+    QVERIFY(levelsAreDepths(model));
+    // The moved notes are still the same notes, in the same order.
+    qsizetype last = 0;
+    for (const Note* node : moved) {
+        QVERIFY(model.positionOfNode(node) > last);
+        last = model.positionOfNode(node);
+    }
+    history.undo();
+    QCOMPARE(shown(model), before);
+    QVERIFY(levelsAreDepths(model));
+    history.redo();
+    QCOMPARE(shown(model), after);
+    history.undo();
+    QCOMPARE(shown(model), before);
+}
+
+void TestOutlineRules::moveSeveral_data()
+{
+    QTest::addColumn<std::vector<quint32>>("levels");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<bool>("into");
+    QTest::addColumn<QString>("after"); // empty: refused
+    // 1(2(3) 4) 5 6(7) 8
+    const std::vector<quint32> levels{1, 2, 3, 2, 1, 1, 2, 1};
+    QTest::newRow("notes of several parents after a leaf, in outline order")
+        << levels << QList<int>{3, 5, 7} << 8 << false << "1(2 4) 6 8 3 5 7";
+    QTest::newRow("into a note, first among its children")
+        << levels << QList<int>{5, 8} << 6 << true << "1(2(3) 4) 6(5 8 7)";
+    QTest::newRow("onto the root: first at the top")
+        << levels << QList<int>{4, 8} << 0 << true << "4 8 1(2(3)) 5 6(7)";
+    QTest::newRow("ancestor and descendant move once, with its sub-tree")
+        << levels << QList<int>{2, 3, 7} << 5 << false << "1(4) 5 2(3) 7 6 8";
+    QTest::newRow("a note already in its place stays, the next joins it")
+        << levels << QList<int>{5, 8} << 1 << false << "1(2(3) 4) 5 8 6(7)";
+    QTest::newRow("into the sub-tree of one of them")
+        << levels << QList<int>{1, 6} << 3 << false << "";
+    QTest::newRow("onto one of them") << levels << QList<int>{1, 6} << 6 << false << "";
+}
+
+void TestOutlineRules::moveSeveral()
+{
+    QFETCH(std::vector<quint32>, levels);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, target);
+    QFETCH(bool, into);
+    QFETCH(QString, after);
+    NoteList list = listOfLevels(levels);
+    OutlineModel model;
+    model.setNodeList(&list);
+    const QString before = shown(model);
+    const std::vector<qsizetype> tops = OutlineRules::topMost(model, positionsOf(selected));
+    QCOMPARE(OutlineRules::canMoveAll(model, tops, target, into), !after.isEmpty());
+    if (after.isEmpty())
+        return;
+    QUndoStack history;
+    history.push(new MoveRunsCommand(&model, QStringLiteral("Paste"), tops,
+                                     OutlineRules::pastePlace(model, target, into)));
+    QCOMPARE(history.count(), 1);
+    QCOMPARE(shown(model), after);
+    QVERIFY(levelsAreDepths(model));
+    history.undo();
+    QCOMPARE(shown(model), before);
+    QVERIFY(levelsAreDepths(model));
+    history.redo();
+    QCOMPARE(shown(model), after);
+}
+
+// A run of siblings leaves and comes back in one step, with its sub-trees.
+void TestOutlineRules::removeSiblingRun()
+{
+    NoteList list = listOfLevels({1, 2, 3, 2, 2, 1});
+    OutlineModel model;
+    model.setNodeList(&list);
+    QCOMPARE(shown(model), QStringLiteral("1(2(3) 4 5) 6"));
+    QUndoStack history;
+    history.push(new RemoveNotesCommand(&model, QStringLiteral("Delete"), 2, 2));
+    QCOMPARE(shown(model), QStringLiteral("1(5) 6"));
+    history.undo();
+    QCOMPARE(shown(model), QStringLiteral("1(2(3) 4 5) 6"));
+    QVERIFY(levelsAreDepths(model));
+}
