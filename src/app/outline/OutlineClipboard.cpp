@@ -511,10 +511,19 @@ void OutlineClipboard::moveSeveral(const std::vector<qsizetype>& tops, const QMo
     const qsizetype targetPos = m_view->itemPosition(target);
     if (!doc || tops.empty() || targetPos < 0)
         return;
-    const WaitCursor wait;
     // Where a paste onto the target puts notes; the deleted parent is the one before this move.
-    const OutlineRules::Place place =
-        OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target));
+    moveSeveralTo(tops, OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target)),
+                  what);
+}
+
+void OutlineClipboard::moveSeveralTo(const std::vector<qsizetype>& tops,
+                                     const OutlineRules::Place& place, const QString& what)
+{
+    NoteDocument* doc = document();
+    OutlineModel* model = m_view->outlineModel();
+    if (!doc || tops.empty())
+        return;
+    const WaitCursor wait;
     const Note* current = model->nodeAt(m_view->currentPos());
     // The moved notes arrive in their own colours.
     model->setCutNote(0);
@@ -882,6 +891,12 @@ void OutlineClipboard::dropAt(const QModelIndex& source, const OutlineRules::Pla
     if (place.parentPos < 0 || place.parentPos > model->count() || place.row < 0 ||
         place.row > model->childCount(place.parentPos))
         return;
+    // A row of a selection of several drags them all, in outline order.
+    const std::vector<qsizetype> tops = m_view->selectedTops();
+    if (tops.size() > 1 && m_view->selectionModel()->isSelected(source)) {
+        dropSeveralAt(tops, place, copy);
+        return;
+    }
     if (copy) {
         m_view->saveCurrentNote();
         m_view->detachCurrentNote();
@@ -907,30 +922,72 @@ void OutlineClipboard::dropAt(const QModelIndex& source, const OutlineRules::Pla
     m_freshCopy = false;
 }
 
+void OutlineClipboard::dropSeveralAt(const std::vector<qsizetype>& tops,
+                                     const OutlineRules::Place& place, bool copy)
+{
+    const OutlineModel* model = m_view->outlineModel();
+    m_view->saveCurrentNote();
+    if (copy) {
+        m_view->detachCurrentNote();
+        const qsizetype first = insertCopiesOf(tops, place);
+        if (m_firstPasted.isValid())
+            selectPasted(first, qsizetype(tops.size()));
+        m_freshCopy = false;
+        return;
+    }
+    // Each note that stays where it is counts as in place: when all do, nothing moves.
+    bool moves = false;
+    for (const qsizetype top : tops) {
+        switch (OutlineRules::dropVerdict(*model, top, place)) {
+        case OutlineRules::DropVerdict::IntoItself:
+            Prompter::instance().showMessage(
+                QStringLiteral("Cannot drag a note on top of itself!"));
+            return;
+        case OutlineRules::DropVerdict::Unchanged:
+            break;
+        case OutlineRules::DropVerdict::Moves:
+            moves = true;
+            break;
+        }
+    }
+    if (!moves)
+        return;
+    moveSeveralTo(tops, place, QStringLiteral("Move Notes"));
+    m_freshCopy = false;
+}
+
 qsizetype OutlineClipboard::insertCopyOf(qsizetype sourcePos, const OutlineRules::Place& place)
+{
+    return insertCopiesOf({sourcePos}, place);
+}
+
+qsizetype OutlineClipboard::insertCopiesOf(const std::vector<qsizetype>& tops,
+                                           const OutlineRules::Place& place)
 {
     OutlineModel* model = m_view->outlineModel();
     const WaitCursor wait;
     const qsizetype pos = OutlineRules::positionAt(*model, place);
-    const qsizetype count = model->descendantCount(sourcePos) + 1;
-    // Each copy takes the level of its new place, keeping the sub-tree's shape.
-    const quint32 top = model->depth(sourcePos);
+    // Each copy takes the level of its new place, keeping its sub-tree's shape; the copies of
+    // several stand side by side in outline order.
     const quint32 base = model->depth(place.parentPos);
     std::vector<quint32> depths;
     std::vector<std::unique_ptr<Note>> run;
-    depths.reserve(size_t(count));
-    run.reserve(size_t(count));
-    for (qsizetype q = sourcePos; q < sourcePos + count; ++q) {
-        auto copy = std::make_unique<Note>();
-        copy->copyFrom(*model->nodeAt(q));
-        depths.push_back(model->depth(q) - top + 1);
-        copy->setLevel(base + depths.back());
-        run.push_back(std::move(copy));
+    for (const qsizetype sourcePos : tops) {
+        const qsizetype count = model->descendantCount(sourcePos) + 1;
+        const quint32 top = model->depth(sourcePos);
+        for (qsizetype q = sourcePos; q < sourcePos + count; ++q) {
+            auto copy = std::make_unique<Note>();
+            copy->copyFrom(*model->nodeAt(q));
+            depths.push_back(model->depth(q) - top + 1);
+            copy->setLevel(base + depths.back());
+            run.push_back(std::move(copy));
+        }
     }
     m_firstPasted = QModelIndex();
     const qsizetype before = model->count();
-    push(new InsertNotesCommand(model, QStringLiteral("Copy Note"), place.parentPos, place.row,
-                                std::move(run), std::move(depths)));
+    push(new InsertNotesCommand(
+        model, tops.size() > 1 ? QStringLiteral("Copy Notes") : QStringLiteral("Copy Note"),
+        place.parentPos, place.row, std::move(run), std::move(depths)));
     if (model->count() != before)
         m_firstPasted = m_view->indexAtPosition(pos);
     return pos;

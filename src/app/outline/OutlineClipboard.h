@@ -107,6 +107,12 @@ private:
                             const QString& what);
     // Puts a copy of the sub-tree at `sourcePos` at `place`; returns its position.
     qsizetype insertCopyOf(qsizetype sourcePos, const OutlineRules::Place& place);
+    // Puts copies of the sub-trees at `tops` side by side at `place`, as one step; returns the
+    // first one's position.
+    qsizetype insertCopiesOf(const std::vector<qsizetype>& tops, const OutlineRules::Place& place);
+    // The drop of a drag of several selected notes, moved or copied as one step.
+    void dropSeveralAt(const std::vector<qsizetype>& tops, const OutlineRules::Place& place,
+                       bool copy);
     // Puts the clipboard export's text of the notes at `tops` with their sub-trees on the system
     // clipboard.
     void putTextOnClipboard(const std::vector<qsizetype>& tops);
@@ -118,6 +124,10 @@ private:
     // outline order, as one history step `what`; keeps them selected.
     void moveSeveral(const std::vector<qsizetype>& tops, const QModelIndex& target,
                      const QString& what);
+    // Moves the top-most notes `tops` to `place`, side by side in outline order, as one history
+    // step `what`; keeps them selected.
+    void moveSeveralTo(const std::vector<qsizetype>& tops, const OutlineRules::Place& place,
+                       const QString& what);
     // Paste of a cut or copy of several.
     bool pasteSeveral(const QModelIndex& target);
     // Selects the `tops` notes a paste put in from `first` on.

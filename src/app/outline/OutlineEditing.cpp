@@ -313,7 +313,6 @@ void OutlineEditing::changeIcon()
 
 void OutlineEditing::changeIcons(const std::vector<qsizetype>& positions)
 {
-    NoteDocument* doc = document();
     OutlineModel* model = m_view->outlineModel();
     // The dialog opens on the current note's picture, or the first selected note's.
     const qsizetype shown = m_view->currentPos() > 0 ? m_view->currentPos() : positions.front();

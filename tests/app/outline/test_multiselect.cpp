@@ -396,13 +396,44 @@ private Q_SLOTS:
         QTest::mouseMove(viewport, centre(6) + QPoint(0, 2));
         QTest::mouseMove(viewport, centre(7));
         QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(7));
-        QCOMPARE(outline(), QStringLiteral("A(A2) C(C1 A1(A1a) B)"));
+        // Onto the middle of a row: its last sub-notes.
+        QCOMPARE(outline(), QStringLiteral("A(A2) C(C1(A1(A1a) B))"));
         QCOMPARE(selection(), QStringLiteral("A1 B"));
         QCOMPARE(doc()->history().count(), 1);
         QVERIFY(undo());
         QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
         QCOMPARE(selection(), QStringLiteral("A1 B"));
         QVERIFY(prompter.messages.isEmpty());
+    }
+
+    // Ctrl at the drop copies every selected note with its sub-tree, side by side, as one step;
+    // a drop into one of their own sub-trees is refused for a move.
+    void dragSeveralCopiesOrRefuses()
+    {
+        ScriptedPrompter prompter;
+        start();
+        QVERIFY(focusTree());
+        choose({2, 5});
+        QWidget* viewport = tree()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre(5));
+        QTest::mouseMove(viewport, centre(6) + QPoint(0, 2));
+        QTest::mouseMove(viewport, centre(7));
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, centre(7));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1(A1(A1a) B))"));
+        QCOMPARE(doc()->history().count(), 1);
+        QCOMPARE(doc()->history().undoText(), QStringLiteral("Copy Notes"));
+        QVERIFY(undo());
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+
+        choose({2, 5});
+        const int steps = doc()->history().index();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, centre(5));
+        QTest::mouseMove(viewport, centre(4) + QPoint(0, 2));
+        QTest::mouseMove(viewport, centre(3));
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(3));
+        QCOMPARE(outline(), QStringLiteral("A(A1(A1a) A2) B C(C1)"));
+        QCOMPARE(doc()->history().index(), steps);
+        QCOMPARE(prompter.messages.size(), 1);
     }
 };
 
