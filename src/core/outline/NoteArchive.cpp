@@ -37,10 +37,15 @@ constexpr quint32 kIdSection = tag("ID64");
 constexpr quint32 kTimeSection = tag("TIME");
 constexpr quint32 kDoneSection = tag("DONE");
 
+// A digest as the file stores it: the 64-bit value, little-endian like every number (zeros when
+// none could be had).
 QByteArray eightBytes(const QByteArray& digest)
 {
-    QByteArray out = digest.left(kDigestSize);
-    out.resize(kDigestSize, '\0');
+    quint64 value = 0;
+    if (digest.size() == qsizetype(sizeof value))
+        std::memcpy(&value, digest.constData(), sizeof value);
+    QByteArray out(kDigestSize, Qt::Uninitialized);
+    qToLittleEndian(value, out.data());
     return out;
 }
 
@@ -121,7 +126,8 @@ NoteArchive::Block readBlock(Archive& ar, NoteList& notes, const QByteArray& rec
     const QByteArray digest(h + 16, kDigestSize);
     const quint64 length = qFromLittleEndian<quint64>(h + 24);
     const qint64 left = ar.knownBytesLeft();
-    if ((left >= 0 && length + kDigestSize > quint64(left)) || length > quint64(Archive::kMaxLength))
+    if ((left >= 0 && length + kDigestSize > quint64(left)) ||
+        length > quint64(Archive::kMaxLength))
         return Block::Damaged;
     const QByteArray body = ar.readBytes(qsizetype(length));
     const QByteArray blockDigest = eightBytes(ar.takeDigest());

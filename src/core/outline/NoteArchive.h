@@ -18,10 +18,10 @@ public:
     // What was found after the records.
     enum class Block
     {
-        None,     // nothing, or bytes that are no block (ignored, not written back)
-        Read,     // a block that belongs to these records: the notes carry its data
-        Stale,    // a sound block written for other records: set aside
-        Damaged,  // a block cut short or otherwise broken: set aside
+        None,    // nothing, or bytes that are no block (ignored, not written back)
+        Read,    // a block that belongs to these records: the notes carry its data
+        Stale,   // a sound block written for other records: set aside
+        Damaged, // a block cut short or otherwise broken: set aside
     };
 
     // Replaces the contents of `notes` with the notes read from `ar`, which must be loading. An
