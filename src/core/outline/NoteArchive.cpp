@@ -219,9 +219,8 @@ NoteArchive::Block NoteArchive::readNotes(Archive& ar, NoteList& notes)
     }
 }
 
-void NoteArchive::writeNotes(Archive& ar, const NoteList& notes)
+void NoteArchive::writeRecords(Archive& ar, const NoteList& notes)
 {
-    ar.startDigest();
     ar.writeCount(static_cast<quint64>(notes.count()));
     for (const Note& note : notes) {
         ar.writeObjectTag(kNoteClass);
@@ -231,6 +230,12 @@ void NoteArchive::writeNotes(Archive& ar, const NoteList& notes)
         ar.writeDWord(note.icon());
         ar.writeLong(note.reserved());
     }
+}
+
+void NoteArchive::writeNotes(Archive& ar, const NoteList& notes)
+{
+    ar.startDigest();
+    writeRecords(ar, notes);
     const QByteArray recordsDigest = eightBytes(ar.takeDigest());
     // An empty outline has nothing to describe: it stays the two bytes it always was.
     if (notes.isEmpty() && notes.keptSections().isEmpty())

@@ -31,4 +31,6 @@ public:
     static Block readNotes(Archive& ar, NoteList& notes);
     // Writes `notes` to `ar`, which must be storing, and the block after them.
     static void writeNotes(Archive& ar, const NoteList& notes);
+    // The records alone, as programs that know no block write them (the benchmarks' baseline).
+    static void writeRecords(Archive& ar, const NoteList& notes);
 };
