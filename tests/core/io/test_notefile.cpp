@@ -717,7 +717,8 @@ private Q_SLOTS:
             NoteList streamed;
             Archive ar(
                 Archive::LoadFrom{&buffer, sizeKnown ? bytes.size() : -1, Archive::kMinBlockSize});
-            NoteArchive::readNotes(ar, streamed);
+            // The records' digest, taken across every join, matches the one the block names.
+            QCOMPARE(NoteArchive::readNotes(ar, streamed), NoteArchive::Block::Read);
             QVERIFY(notes(streamed) == blockStraddlingNotes());
         }
 
