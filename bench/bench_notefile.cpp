@@ -148,8 +148,66 @@ void BM_WriteFile(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Load)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Save)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The same files and notes without the note block: what a load and a save cost before it.
+void BM_LoadRecordsOnly(benchmark::State& state)
+{
+    qint64 size = 0;
+    const QString withBlock = files().fileFor(state.range(0), &size);
+    NoteList list;
+    load(withBlock, list);
+    const QString path = files().dir.filePath(QStringLiteral("records-%1.nte").arg(state.range(0)));
+    if (!storeArchiveFile(path, [&](Archive& ar) { NoteArchive::writeRecords(ar, list); }).isOk())
+        std::abort();
+    list.removeAll();
+    for (auto _ : state) {
+        NoteList read;
+        load(path, read);
+        benchmark::DoNotOptimize(read.at(1));
+        state.PauseTiming();
+        read.removeAll();
+        state.ResumeTiming();
+    }
+    report(state, size);
+}
+
+void BM_SaveRecordsOnly(benchmark::State& state)
+{
+    qint64 size = 0;
+    const QString path = files().fileFor(state.range(0), &size);
+    NoteList list;
+    load(path, list);
+    const QString target = files().savePath();
+    for (auto _ : state) {
+        const FileOutcome outcome =
+            storeArchiveFile(target, [&](Archive& ar) { NoteArchive::writeRecords(ar, list); });
+        if (!outcome.isOk())
+            state.SkipWithError("save failed");
+    }
+    report(state, size);
+}
+
+BENCHMARK(BM_LoadRecordsOnly)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SaveRecordsOnly)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Load)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_Save)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SaveWithBackups)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteFile)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -22,6 +22,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/document/RecoveryStore.h"
 #include "core/document/RegistryValues.h"
+#include "core/io/Archive.h"
 #include "core/io/ArchiveFile.h"
 #include "core/io/NativeFile.h"
 #include "core/outline/NoteArchive.h"
@@ -344,6 +345,31 @@ private Q_SLOTS:
         QVERIFY(recovery()->isWriting());
         recovery()->waitForWrite();
         QCOMPARE(readNotes(onlyNotesFile()).value(2).title, QStringLiteral("Job"));
+    }
+
+    // The copy keeps what the file's note block does: ids, times, done marks.
+    void copiesCarryTheNoteBlock()
+    {
+        const QString file = path(QStringLiteral("block.nte"));
+        m_window.startOn(file, shopping());
+        Note* first = doc()->nodeList().at(1);
+        first->setCreated(1'600'000'000'000);
+        first->setModified(1'650'000'000'000);
+        first->setDone(true);
+        const quint64 id = first->id();
+        select(3);
+        type(QStringLiteral(" typed"));
+        writeRecovery();
+        NoteList copy;
+        QVERIFY(loadArchiveFile(onlyNotesFile(), [&](Archive& ar) {
+                    QCOMPARE(NoteArchive::readNotes(ar, copy), NoteArchive::Block::Read);
+                }).isOk());
+        QCOMPARE(copy.count(), 3);
+        QCOMPARE(copy.at(1)->idIfAny(), id);
+        QCOMPARE(copy.at(1)->created(), 1'600'000'000'000);
+        QCOMPARE(copy.at(1)->modified(), 1'650'000'000'000);
+        QVERIFY(copy.at(1)->isDone());
+        QVERIFY(!copy.at(2)->isDone());
     }
 
     // A change of the outline's shape alone, every title and text as it was, is a change too: the

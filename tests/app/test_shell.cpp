@@ -955,7 +955,8 @@ private Q_SLOTS:
         const QString damaged = path(QStringLiteral("damaged.nte~"));
         QFile bad(damaged);
         QVERIFY(bad.open(QIODevice::WriteOnly));
-        bad.write(original.left(original.size() / 2));
+        // Cut inside the records: a cut block alone would not stop the notes from opening.
+        bad.write(recordsOf(original).left(recordsOf(original).size() / 2));
         bad.close();
         prompter.fileAnswers << damaged;
         frame()->triggerAction("fileRevertToBackup");

@@ -13,6 +13,23 @@ inline QByteArray hex(const char* spaced)
     return QByteArray::fromHex(QByteArray(spaced).replace(' ', ""));
 }
 
+// The records part of a document file: everything before the note block that ends it (the
+// bytes themselves when there is none). The block's length field says where it must start.
+inline QByteArray recordsOf(const QByteArray& file)
+{
+    for (qsizetype at = file.lastIndexOf("NTEBLOCK"); at >= 0;
+         at = at > 0 ? file.lastIndexOf("NTEBLOCK", at - 1) : -1) {
+        if (file.size() - at < 32)
+            continue;
+        quint64 length = 0;
+        for (int i = 7; i >= 0; --i)
+            length = length << 8 | quint8(file[at + 24 + i]);
+        if (quint64(at) + 32 + length + 8 == quint64(file.size()))
+            return file.left(at);
+    }
+    return file;
+}
+
 // Two notes: "Shopping" with text "Milk", level 1, icon 3; "Fruit", empty, level 2, icon 0.
 inline QByteArray workedExample()
 {

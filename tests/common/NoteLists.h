@@ -29,8 +29,11 @@ inline QList<TestNote> notes(const NoteList& list)
 inline NoteList make(const QList<TestNote>& notes)
 {
     NoteList list;
+    // Fixed ids: the same notes written twice give the same bytes, as a program would write them.
+    quint64 id = 0x1000;
     for (const TestNote& n : notes) {
         auto node = std::make_unique<Note>();
+        node->setId(++id);
         node->setTitle(n.title);
         node->setText(n.text);
         node->setLevel(n.level);

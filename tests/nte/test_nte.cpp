@@ -257,7 +257,7 @@ private Q_SLOTS:
         writeFile(path("worked.json"), workedExampleJson());
         const Run run = nte({QStringLiteral("build"), path("worked.json"), path("built.nte")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(readFile(path("built.nte")).toHex(' '), workedExample().toHex(' '));
+        QCOMPARE(recordsOf(readFile(path("built.nte"))).toHex(' '), workedExample().toHex(' '));
     }
 
     // Every UTF-16 unit of a note survives dump and build, lone surrogates included.
@@ -286,7 +286,7 @@ private Q_SLOTS:
         // And the dump builds the same bytes again.
         writeFile(path("again.json"), dump.out);
         QCOMPARE(nte({QStringLiteral("build"), path("again.json"), path("again.nte")}).exitCode, 0);
-        QCOMPARE(readFile(path("again.nte")), bytes);
+        QCOMPARE(recordsOf(readFile(path("again.nte"))), recordsOf(bytes));
     }
 
     // Units a UTF-8 decoder may drop or replace (a byte-order mark first in a string, the
@@ -314,7 +314,7 @@ private Q_SLOTS:
                                       "\"reserved\":0}]}\n"));
         writeFile(path("nonchar-again.json"), dump.out);
         QCOMPARE(nte({"build", path("nonchar-again.json"), path("nonchar-again.nte")}).exitCode, 0);
-        QCOMPARE(readFile(path("nonchar-again.nte")), bytes);
+        QCOMPARE(recordsOf(readFile(path("nonchar-again.nte"))), recordsOf(bytes));
     }
 
     // Any sequence of UTF-16 units a document holds comes back from dump and build unchanged.
@@ -346,7 +346,7 @@ private Q_SLOTS:
         writeFile(path("units.json"), dump.out);
         const Run build = nte({"build", path("units.json"), path("units-again.nte")});
         QVERIFY2(build.exitCode == 0, build.err.constData());
-        QCOMPARE(readFile(path("units-again.nte")).toHex(' '), document.toHex(' '));
+        QCOMPARE(recordsOf(readFile(path("units-again.nte"))).toHex(' '), document.toHex(' '));
     }
 
     void malformedDocuments_data()
@@ -763,7 +763,7 @@ private Q_SLOTS:
         if (exitCode != 0)
             QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
         if (args.contains("-y.nte"))
-            QCOMPARE(readFile(work.filePath("-y.nte")), workedExample());
+            QCOMPARE(recordsOf(readFile(work.filePath("-y.nte"))), workedExample());
     }
 
     // File names are used byte for byte, also those that are not UTF-8; messages show them as
@@ -789,7 +789,7 @@ private Q_SLOTS:
                        work.path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(readRaw(folder + "/caf\xe9.nte"), workedExample());
+        QCOMPARE(recordsOf(readRaw(folder + "/caf\xe9.nte")), workedExample());
 
         run = nteShell(QStringLiteral("exec \"$0\" export \"$(printf '\\377\\376.nte')\" "
                                       "\"$(printf 'caf\\351.txt')\" --format text"),

@@ -359,6 +359,7 @@ qsizetype OutlineClipboard::insertClipboard(qsizetype parentPos, int row)
         copy->setLevel(base + depths[size_t(i++)]);
         run.push_back(std::move(copy));
     }
+    NoteList::renewTakenIds(*model->nodeList(), run);
     const qsizetype before = model->count();
     push(new InsertNotesCommand(model, QStringLiteral("Paste"), parentPos, row, std::move(run),
                                 depths));
@@ -984,6 +985,7 @@ qsizetype OutlineClipboard::insertCopiesOf(const std::vector<qsizetype>& tops,
         }
     }
     m_firstPasted = QModelIndex();
+    NoteList::renewTakenIds(*model->nodeList(), run);
     const qsizetype before = model->count();
     push(new InsertNotesCommand(
         model, tops.size() > 1 ? QStringLiteral("Copy Notes") : QStringLiteral("Copy Note"),

@@ -91,6 +91,7 @@ void OutlineEditing::insert(bool sub)
     const OutlineRules::Place place = OutlineRules::insertPlace(*model, selectedPos, sub);
     const qsizetype newPos = OutlineRules::positionAt(*model, place);
     auto node = std::make_unique<Note>();
+    node->stampNew();
     node->setTitle(name);
     node->setIcon(static_cast<quint32>(icon));
     node->setLevel(OutlineRules::newNoteLevel(*model, selectedPos, sub));

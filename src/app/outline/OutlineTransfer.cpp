@@ -204,6 +204,8 @@ bool OutlineTransfer::insertOutlineFromFile()
     for (qsizetype pos = 1; pos <= nodes.count(); ++pos) {
         auto node = std::make_unique<Note>();
         node->copyFrom(*nodes.at(pos));
+        // An imported note is a new note here, whatever file it came from.
+        node->setId(Note::newId());
         node->setLevel(base + depths[size_t(pos - 1)]);
         run.push_back(std::move(node));
     }

@@ -893,6 +893,7 @@ void OutlineView::startNote(bool sub)
     const qsizetype newPos = OutlineRules::positionAt(*m_model, place);
     // The stored level follows the selected note's, as for the catalogue's inserts.
     auto node = std::make_unique<Note>();
+    node->stampNew();
     node->setIcon(kStartedNoteIcon);
     node->setLevel(OutlineRules::newNoteLevel(*m_model, selectedPos, sub));
     std::vector<std::unique_ptr<Note>> run;

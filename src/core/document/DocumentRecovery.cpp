@@ -26,6 +26,10 @@ struct DocumentRecovery::NoteCopy
     quint32 level = 0;
     quint32 icon = 0;
     qint32 reserved = 0;
+    quint64 id = 0; // 0: none drawn yet
+    qint64 created = Note::kUnknownTime;
+    qint64 modified = Note::kUnknownTime;
+    bool done = false;
 };
 
 namespace {
@@ -54,7 +58,9 @@ bool sameNotes(const std::vector<DocumentRecovery::NoteCopy>& a,
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
         if (!shares(a[i].title, b[i].title) || !shares(a[i].text, b[i].text) ||
-            a[i].level != b[i].level || a[i].icon != b[i].icon || a[i].reserved != b[i].reserved)
+            a[i].level != b[i].level || a[i].icon != b[i].icon || a[i].reserved != b[i].reserved ||
+            a[i].id != b[i].id || a[i].created != b[i].created || a[i].modified != b[i].modified ||
+            a[i].done != b[i].done)
             return false;
     }
     return true;
@@ -83,6 +89,11 @@ struct DocumentRecovery::Job
             node->setLevel(copy.level);
             node->setIcon(copy.icon);
             node->setReserved(copy.reserved);
+            // The copy carries what the file's note block keeps, as a save would write it.
+            node->setId(copy.id);
+            node->setCreated(copy.created);
+            node->setModified(copy.modified);
+            node->setDone(copy.done);
             list.addTail(std::move(node));
         }
         outcome = entry->write(list, known);
@@ -163,8 +174,8 @@ void DocumentRecovery::tick()
     const NoteList& list = *snapshot.notes;
     job->notes.reserve(static_cast<size_t>(list.count()));
     for (const Note& node : list)
-        job->notes.push_back(
-            {node.title(), node.text(), node.level(), node.icon(), node.reserved()});
+        job->notes.push_back({node.title(), node.text(), node.level(), node.icon(), node.reserved(),
+                              node.idIfAny(), node.created(), node.modified(), node.isDone()});
     // The last keystrokes matter most: the text pane's text is taken as it stands, without
     // storing it into its note, which would disturb the pane's undo and selection.
     if (const qsizetype pos = snapshot.pendingNote;

@@ -363,14 +363,15 @@ bool NoteDocument::readFile(const QString& path)
     // A pipe is refused: the window would wait, frozen, for something to write into it.
     NativeReadOptions options;
     options.refusePipes = true;
+    NoteArchive::Block block = NoteArchive::Block::None;
     const FileOutcome outcome = loadArchiveFile(
         path,
-        [this](Archive& ar) {
+        [this, &block](Archive& ar) {
             // Only now is the file open and read: from here on the old contents are gone.
             clearContents();
             m_contentsLost = true;
             setModifiedFlag(true);
-            NoteArchive::readNotes(ar, m_nodeList);
+            block = NoteArchive::readNotes(ar, m_nodeList);
         },
         options);
     if (!outcome.isOk()) {
@@ -383,6 +384,18 @@ bool NoteDocument::readFile(const QString& path)
     m_fileIdentity = outcome.identity;
     m_fileDigest = outcome.digest;
     setModifiedFlag(false);
+    m_blockNote.clear();
+    if (block == NoteArchive::Block::Stale || block == NoteArchive::Block::Damaged) {
+        // The notes are all there; only their ids, times and done marks could not be trusted.
+        m_blockNote = block == NoteArchive::Block::Stale
+                          ? QStringLiteral("The notes' ids, times and done marks in this file "
+                                           "belong to an older version of its notes and were "
+                                           "set aside. The next save writes them afresh.")
+                          : QStringLiteral("The notes' ids, times and done marks in this file "
+                                           "are damaged and were set aside. The next save "
+                                           "writes them afresh.");
+        Q_EMIT statusMessage(m_blockNote);
+    }
     return true;
 }
 
@@ -1067,6 +1080,7 @@ void NoteDocument::insertTitledNode(const QString& title, qsizetype refPos, qsiz
                                     const QString& text, qint64 levelMode, quint32 icon)
 {
     auto node = std::make_unique<Note>();
+    node->stampNew();
     node->setTitle(title);
     node->setText(text);
     node->setIcon(icon);

@@ -90,6 +90,8 @@ public:
     // A standing note for the window about the lock and the file: why the document is read-only,
     // or that it could not be locked. Empty when the lock is held, or none is wanted.
     QString lockNote() const;
+    // Why the note block of the file last read was set aside; empty when it was not.
+    const QString& blockNote() const { return m_blockNote; }
     // ".name.nte.lock" beside the document's file.
     static QString lockFilePath(const QString& path);
 
@@ -372,6 +374,7 @@ private:
     bool m_contentsLost = false; // the open under way has thrown the old notes away
     bool m_openCancelled = false;
     QStringList m_openFailures; // met by the open step under way, in order
+    QString m_blockNote;        // why the last file read set its note block aside
     NativeFileIdentity m_fileIdentity;
     QByteArray m_fileDigest;
     std::unique_ptr<Preferences> m_options;

@@ -2,6 +2,7 @@
 #include "core/io/Archive.h"
 
 #include "core/io/FileException.h"
+#include "core/io/NativeDigest.h"
 
 #include <QIODevice>
 #include <QtEndian>
@@ -84,6 +85,8 @@ void Archive::flush()
 {
     if (m_used == 0)
         return;
+    feedDigest();
+    m_digestFromUsed = 0;
     const qint64 written = m_device->write(m_buffer.get(), m_used);
     if (written != m_used)
         throw FileException(FileException::diskFull);
@@ -180,6 +183,8 @@ bool Archive::refill()
         return false;
     // Keep what is still unread at the start of the block, then fill the rest.
     char* block = m_inBuffer.get();
+    feedDigest();
+    m_digestFrom = block;
     const qsizetype kept = m_end - m_cur;
     if (kept > 0 && m_cur != block)
         std::memmove(block, m_cur, static_cast<size_t>(kept));
@@ -233,6 +238,8 @@ void Archive::readInto(char* out, qint64 count)
     out += buffered;
     count -= buffered;
     // Large runs go straight from the device into place; small rests through the block.
+    if (m_source && count >= m_blockSize / 2)
+        feedDigest();
     while (m_source && count >= m_blockSize / 2) {
         const qint64 got = m_source->read(out, count);
         if (got < 0)
@@ -241,6 +248,8 @@ void Archive::readInto(char* out, qint64 count)
             throw ArchiveException();
         if (m_sourceLeft > 0)
             m_sourceLeft = qMax<qint64>(0, m_sourceLeft - got);
+        if (m_digest)
+            m_digest->add(out, got);
         out += got;
         count -= got;
     }
@@ -380,4 +389,50 @@ void Archive::readObjectTag(const ArchiveClass& cls)
         throw ArchiveException();
     }
     ++m_nextIndex; // the object that follows
+}
+
+// --- raw bytes and the digest
+
+QByteArray Archive::readBytes(qsizetype count)
+{
+    QByteArray bytes;
+    while (count > 0) {
+        if (m_cur == m_end && !refill())
+            break;
+        const qsizetype chunk = qMin<qsizetype>(count, m_end - m_cur);
+        bytes.append(m_cur, chunk);
+        m_cur += chunk;
+        count -= chunk;
+    }
+    return bytes;
+}
+
+void Archive::startDigest()
+{
+    m_digest = std::make_unique<NativeDigest>();
+    m_digestFrom = m_cur;
+    m_digestFromUsed = m_used;
+}
+
+void Archive::feedDigest()
+{
+    if (!m_digest)
+        return;
+    if (isStoring()) {
+        m_digest->add(m_buffer.get() + m_digestFromUsed, m_used - m_digestFromUsed);
+        m_digestFromUsed = m_used;
+    } else {
+        m_digest->add(m_digestFrom, m_cur - m_digestFrom);
+        m_digestFrom = m_cur;
+    }
+}
+
+QByteArray Archive::takeDigest()
+{
+    if (!m_digest)
+        return {};
+    feedDigest();
+    QByteArray result = m_digest->result();
+    m_digest.reset();
+    return result;
 }

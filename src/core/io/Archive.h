@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class NativeDigest;
 class QIODevice;
 
 // The class tag in front of an object: the class's name and schema number, as the file holds them.
@@ -92,6 +93,16 @@ public:
     // How many bytes are left at most, or -1 when that is unknown (loading from a pipe).
     qint64 knownBytesLeft() const;
 
+    // Raw bytes, for what a file keeps after its records.
+    void writeBytes(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
+    // Up to `count` raw bytes: fewer only where the source ends.
+    QByteArray readBytes(qsizetype count);
+
+    // A digest (see NativeDigest) of the bytes read or written from now on, until takeDigest().
+    void startDigest();
+    // The digest of the bytes since startDigest(); empty when none was started.
+    QByteArray takeDigest();
+
     // The largest length or count the format can record.
     static constexpr quint64 kMaxLength = 0xFFFFFFFFu;
 
@@ -107,6 +118,14 @@ private:
     void put(const void* bytes, qsizetype count);
     void reserveBuffer(qsizetype count);
     void checkClassIndex(quint32 index, const ArchiveClass& cls) const;
+    // Hands the digest the bytes passed since it last saw any.
+    void feedDigest();
+
+    // The running digest, and where its unseen bytes start: in the loading block or, for
+    // storing, at that offset in m_buffer.
+    std::unique_ptr<NativeDigest> m_digest;
+    const char* m_digestFrom = nullptr;
+    qsizetype m_digestFromUsed = 0;
 
     // loading: the unread bytes of the current block are m_cur..m_end
     const char* m_cur = nullptr;

@@ -9,6 +9,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <dirent.h>
@@ -834,6 +835,14 @@ NativeFileResult readNativeFile(const NativePath& path,
         return result(NativeFileResult::CallbackFailed);
     NativeFileResult done;
     if (S_ISREG(st.st_mode)) {
+        // The reader may stop before the end; the digest stands for the whole file, so that a
+        // change anywhere in it (after the records too) is seen as one.
+        std::unique_ptr<char[]> rest(new char[1 << 16]);
+        for (;;) {
+            const qint64 got = device.read(rest.get(), 1 << 16);
+            if (got <= 0)
+                break;
+        }
         done.identity = identityFrom(st);
         done.identity.link = nameIsLink;
         done.digest = device.digest();

@@ -1,7 +1,32 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/outline/NoteList.h"
 
+#include <QSet>
+
 #include <algorithm>
+
+void NoteList::renewTakenIds(const NoteList& into, const std::vector<std::unique_ptr<Note>>& run)
+{
+    QSet<quint64> wanted;
+    for (const auto& note : run) {
+        if (note->hasId())
+            wanted.insert(note->idIfAny());
+    }
+    if (wanted.isEmpty())
+        return;
+    QSet<quint64> taken;
+    for (const Note& note : into) {
+        if (note.hasId() && wanted.contains(note.idIfAny()))
+            taken.insert(note.idIfAny());
+    }
+    for (const auto& note : run) {
+        if (!note->hasId())
+            continue;
+        if (taken.contains(note->idIfAny()))
+            note->setId(Note::newId());
+        taken.insert(note->idIfAny());
+    }
+}
 
 bool NoteList::insertAt(qsizetype pos, std::unique_ptr<Note> node)
 {

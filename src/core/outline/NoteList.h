@@ -3,6 +3,7 @@
 
 #include "core/outline/Note.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 #include <memory>
@@ -18,6 +19,11 @@ public:
     NoteList& operator=(const NoteList&) = delete;
     NoteList(NoteList&&) = default;
     NoteList& operator=(NoteList&&) = default;
+
+    // Gives every note of `run` that would share its id with a note of `into` (or with an
+    // earlier note of the run) a new id: a pasted copy must not pass for its original, while a
+    // cut note pasted back keeps its own.
+    static void renewTakenIds(const NoteList& into, const std::vector<std::unique_ptr<Note>>& run);
 
     qsizetype count() const { return static_cast<qsizetype>(m_nodes.size()); }
     bool isEmpty() const { return m_nodes.empty(); }
@@ -73,6 +79,12 @@ public:
     const_iterator begin() const { return const_iterator(m_nodes.cbegin()); }
     const_iterator end() const { return const_iterator(m_nodes.cend()); }
 
+    // Sections of the file's note block that this program does not know, kept as read so that
+    // a save writes them back (see NoteArchive).
+    const QByteArray& keptSections() const { return m_keptSections; }
+    void setKeptSections(QByteArray sections) { m_keptSections = std::move(sections); }
+
 private:
     std::vector<std::unique_ptr<Note>> m_nodes;
+    QByteArray m_keptSections;
 };

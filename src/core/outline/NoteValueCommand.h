@@ -5,7 +5,8 @@
 
 #include <QString>
 
-// A note's title, text or icon set to a new value.
+// A note's title, text or icon set to a new value. The note's modified time moves to when the
+// command was made; undo gives the old time back.
 class NoteValueCommand : public OutlineCommand
 {
 public:
@@ -31,4 +32,6 @@ private:
     QString m_new;
     quint32 m_oldIcon = 0;
     quint32 m_newIcon = 0;
+    qint64 m_oldModified = 0;
+    qint64 m_newModified = 0;
 };

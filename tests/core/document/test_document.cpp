@@ -2,6 +2,7 @@
 // The outline document's note operations: inserting, removing, renaming, the note clipboard; the
 // text a chosen date becomes; the lock files that keep two copies from one document.
 
+#include "NoteBytes.h"
 #include "NoteFiles.h"
 
 #include "core/document/NoteDocument.h"
@@ -49,6 +50,40 @@ class TestDocument : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A block that belongs to other records is set aside with a note; every note opens, and the
+    // next save writes a block of its own.
+    void staleNoteBlockIsSetAside()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("notes.nte"));
+        NoteList written = make({{QStringLiteral("N"), QStringLiteral("n"), 1},
+                                 {QStringLiteral("M"), QStringLiteral("m"), 2}});
+        written.at(1)->stampNew();
+        const QByteArray ours = documentBytes(written);
+        // An old program saved other notes and kept the bytes after them.
+        const QByteArray block = ours.mid(recordsOf(ours).size());
+        const QByteArray theirs = documentBytes({{QStringLiteral("N2"), QStringLiteral("n"), 1},
+                                                 {QStringLiteral("M"), QStringLiteral("m"), 2}});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(recordsOf(theirs) + block);
+        file.close();
+
+        NoteDocument doc;
+        QSignalSpy status(&doc, &NoteDocument::statusMessage);
+        QVERIFY(doc.openDocumentFile(path).done());
+        QCOMPARE(doc.nodeList().count(), 2);
+        QCOMPARE(doc.nodeList().at(1)->title(), QStringLiteral("N2"));
+        QCOMPARE(doc.nodeList().at(1)->created(), Note::kUnknownTime);
+        QVERIFY(!doc.blockNote().isEmpty());
+        QVERIFY(!status.isEmpty());
+        QVERIFY(doc.saveAs(path).saved);
+        NoteDocument again;
+        QVERIFY(again.openDocumentFile(path).done());
+        QVERIFY(again.blockNote().isEmpty());
+        QCOMPARE(again.nodeList().at(1)->idIfAny(), doc.nodeList().at(1)->idIfAny());
+    }
+
     void newNodeIsEmpty()
     {
         Note node;
@@ -571,7 +606,10 @@ private Q_SLOTS:
         QTest::newRow("a good file") << good << true << false << QStringLiteral("N:1 M:2");
         QTest::newRow("no file") << QByteArray() << false << false
                                  << QStringLiteral("A:1 B:2 C:2 D:1");
-        QTest::newRow("cut short") << good.left(good.size() - 3) << false << true << QString();
+        // Cut inside the records: a cut note block alone leaves every note readable.
+        const QByteArray records = recordsOf(good);
+        QTest::newRow("cut short")
+            << records.left(records.size() - 3) << false << true << QString();
     }
     void openingSaysWhatBecameOfIt()
     {

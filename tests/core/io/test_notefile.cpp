@@ -275,7 +275,8 @@ private Q_SLOTS:
     void workedExample()
     {
         NoteList list = make(kWorked);
-        const QByteArray bytes = documentBytes(list);
+        // A file written now ends in the note block; the records before it stay as they were.
+        const QByteArray bytes = recordsOf(documentBytes(list));
         QCOMPARE(bytes.size(), 93);
         QCOMPARE(bytes.toHex(' '), ::workedExample().toHex(' '));
 
@@ -297,7 +298,7 @@ private Q_SLOTS:
                 }).isOk());
         QFile written(copy);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), ::workedExample());
+        QCOMPARE(recordsOf(written.readAll()), ::workedExample());
     }
 
     void emptyOutline()
@@ -316,6 +317,149 @@ private Q_SLOTS:
         NoteList read;
         QVERIFY(readNotes(::workedExample() + hex("DE AD BE EF 00"), read));
         QCOMPARE(notes(read), kWorked);
+    }
+
+    // The note block: what a reader that stops after the records sees stays the same, and
+    // anything wrong with the block costs only the block.
+    void noteBlockRoundTrip()
+    {
+        NoteList list = make(kWorked);
+        list.at(1)->setId(0x0123456789ABCDEFull);
+        list.at(1)->setCreated(1'700'000'000'000);
+        list.at(1)->setModified(1'700'000'123'456);
+        list.at(2)->setDone(true); // its times unknown
+        const QByteArray bytes = documentBytes(list);
+        QCOMPARE(recordsOf(bytes), ::workedExample());
+        QVERIFY(bytes.size() > ::workedExample().size());
+
+        NoteList read;
+        Archive ar(bytes.constData(), bytes.size());
+        QCOMPARE(NoteArchive::readNotes(ar, read), NoteArchive::Block::Read);
+        QCOMPARE(notes(read), kWorked);
+        QCOMPARE(read.at(1)->idIfAny(), 0x0123456789ABCDEFull);
+        QCOMPARE(read.at(1)->created(), 1'700'000'000'000);
+        QCOMPARE(read.at(1)->modified(), 1'700'000'123'456);
+        QVERIFY(!read.at(1)->isDone());
+        QCOMPARE(read.at(2)->idIfAny(), list.at(2)->idIfAny());
+        QCOMPARE(read.at(2)->created(), Note::kUnknownTime);
+        QCOMPARE(read.at(2)->modified(), Note::kUnknownTime);
+        QVERIFY(read.at(2)->isDone());
+        // Written again, the file is the same to the byte.
+        QCOMPARE(documentBytes(read), bytes);
+    }
+
+    void noteBlockSize()
+    {
+        QList<TestNote> many;
+        for (int i = 0; i < 1000; ++i)
+            many.append({QStringLiteral("n"), QString(), 1});
+        NoteList list = make(many);
+        for (qsizetype pos = 1; pos <= list.count(); ++pos)
+            list.at(pos)->stampNew();
+        const QByteArray bytes = documentBytes(list);
+        QVERIFY((bytes.size() - recordsOf(bytes).size()) / 1000.0 <= 32);
+    }
+
+    void noteBlockCutAtEveryByte()
+    {
+        NoteList list = make(kWorked);
+        list.at(1)->stampNew();
+        const QByteArray bytes = documentBytes(list);
+        const qsizetype records = ::workedExample().size();
+        for (qsizetype n = records; n < bytes.size(); ++n) {
+            NoteList read;
+            Archive ar(bytes.constData(), n);
+            const NoteArchive::Block block = NoteArchive::readNotes(ar, read);
+            QCOMPARE(notes(read), kWorked);
+            QCOMPARE(block,
+                     n - records < 8 ? NoteArchive::Block::None : NoteArchive::Block::Damaged);
+            QCOMPARE(read.at(1)->created(), Note::kUnknownTime);
+        }
+    }
+
+    void noteBlockThatDoesNotFit_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("block");
+        NoteList list = make(kWorked);
+        list.at(1)->stampNew();
+        const QByteArray bytes = documentBytes(list);
+        const QByteArray block = bytes.mid(::workedExample().size());
+        auto flipped = [&](qsizetype at) {
+            QByteArray changed = bytes;
+            changed[::workedExample().size() + at] =
+                char(changed[::workedExample().size() + at] ^ 1);
+            return changed;
+        };
+        // The block's own digest covers its header too.
+        QTest::newRow("wrong records digest") << flipped(16) << int(NoteArchive::Block::Damaged);
+        QTest::newRow("wrong record count") << flipped(12) << int(NoteArchive::Block::Damaged);
+        QTest::newRow("damaged section") << flipped(32 + 16) << int(NoteArchive::Block::Damaged);
+        QTest::newRow("damaged length") << flipped(24) << int(NoteArchive::Block::Damaged);
+        // An old program changed a note and kept the trailing bytes it did not understand.
+        QByteArray rewritten = ::workedExample();
+        rewritten[rewritten.indexOf(hex("46 00 72 00"))] = 'X'; // Fruit -> Xruit
+        QTest::newRow("records rewritten, block kept")
+            << rewritten + block << int(NoteArchive::Block::Stale);
+        QTest::newRow("old program dropped the block")
+            << ::workedExample() << int(NoteArchive::Block::None);
+        QTest::newRow("no signature") << ::workedExample() + QByteArray("NTEBLOCX") + block.mid(8)
+                                      << int(NoteArchive::Block::None);
+    }
+    void noteBlockThatDoesNotFit()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, block);
+        NoteList read;
+        Archive ar(bytes.constData(), bytes.size());
+        QCOMPARE(int(NoteArchive::readNotes(ar, read)), block);
+        QCOMPARE(read.count(), 2);
+        QVERIFY(read.at(2)->title().endsWith(QStringLiteral("ruit")));
+        QCOMPARE(read.at(1)->created(), Note::kUnknownTime);
+        // What follows the records is never written back as it was: a save writes a fresh block.
+        const QByteArray saved = documentBytes(read);
+        QCOMPARE(recordsOf(saved), recordsOf(bytes).left(recordsOf(saved).size()));
+        NoteList again;
+        Archive ar2(saved.constData(), saved.size());
+        QCOMPARE(NoteArchive::readNotes(ar2, again), NoteArchive::Block::Read);
+        QVERIFY(!saved.contains("NTEBLOCX"));
+    }
+
+    void unknownSectionsAreKept()
+    {
+        NoteList list = make(kWorked);
+        // A section a later version might add: tag, flags, length, data.
+        const QByteArray future =
+            QByteArray("FUTR") + hex("00 00 00 00 03 00 00 00 00 00 00 00") + QByteArray("abc");
+        list.setKeptSections(future);
+        const QByteArray bytes = documentBytes(list);
+        NoteList read;
+        Archive ar(bytes.constData(), bytes.size());
+        QCOMPARE(NoteArchive::readNotes(ar, read), NoteArchive::Block::Read);
+        QCOMPARE(read.keptSections(), future);
+        QCOMPARE(notes(read), kWorked);
+        QCOMPARE(documentBytes(read), bytes);
+    }
+
+    // Outside changes are told by the digest of the whole file, not only of its records.
+    void digestCoversTheWholeFile()
+    {
+        QTemporaryDir dir;
+        const QString a = dir.filePath(QStringLiteral("a.nte"));
+        const QString b = dir.filePath(QStringLiteral("b.nte"));
+        // Bytes after the records that are no block, more than a reader takes in one go.
+        const QByteArray bytes = ::workedExample() + QByteArray(3 << 20, 'x');
+        writeBytes(a, bytes);
+        QByteArray other = bytes;
+        other[other.size() - 1] = char(other[other.size() - 1] ^ 1);
+        writeBytes(b, other);
+        NoteList ignored;
+        const auto read = [&](const QString& path) {
+            return loadArchiveFile(path, [&](Archive& ar) { NoteArchive::readNotes(ar, ignored); })
+                .digest;
+        };
+        QVERIFY(!read(a).isEmpty());
+        QVERIFY(read(a) != read(b));
     }
 
     void stringLengthForms_data()
@@ -550,7 +694,7 @@ private Q_SLOTS:
                  QStringLiteral("Disk full while accessing notes.nte."));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), ::workedExample());
+        QCOMPARE(recordsOf(file.readAll()), ::workedExample());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("notes.nte")});
     }
@@ -573,7 +717,8 @@ private Q_SLOTS:
             NoteList streamed;
             Archive ar(
                 Archive::LoadFrom{&buffer, sizeKnown ? bytes.size() : -1, Archive::kMinBlockSize});
-            NoteArchive::readNotes(ar, streamed);
+            // The records' digest, taken across every join, matches the one the block names.
+            QCOMPARE(NoteArchive::readNotes(ar, streamed), NoteArchive::Block::Read);
             QVERIFY(notes(streamed) == blockStraddlingNotes());
         }
 
@@ -744,7 +889,7 @@ private Q_SLOTS:
         QVERIFY(
             storeArchiveFile(link, [&](Archive& ar) { NoteArchive::writeNotes(ar, list); }).isOk());
         QVERIFY(QFileInfo(link).isSymLink());
-        QCOMPARE(readBytes(real), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(real)), ::workedExample());
         QCOMPARE(QFile::permissions(real), permissions);
 
         const QString dangling = dir.filePath(QStringLiteral("dangling.nte"));
@@ -752,7 +897,7 @@ private Q_SLOTS:
         QVERIFY(storeArchiveFile(dangling, [&](Archive& ar) {
                     NoteArchive::writeNotes(ar, list);
                 }).isOk());
-        QCOMPARE(readBytes(dir.filePath(QStringLiteral("new.nte"))), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(dir.filePath(QStringLiteral("new.nte")))), ::workedExample());
         QVERIFY(QFileInfo(dangling).isSymLink());
     }
 
@@ -778,7 +923,7 @@ private Q_SLOTS:
         NativeFileTesting::onFolderSynced = nullptr;
         QVERIFY(outcome.isOk());
         QCOMPARE(s_folder, QFile::encodeName(dir.path()));
-        QCOMPARE(s_contentsThen, ::workedExample());
+        QCOMPARE(recordsOf(s_contentsThen), ::workedExample());
     }
 
     // A save keeps the file's owner, group and permissions. Where the saver cannot give the new
@@ -830,7 +975,7 @@ private Q_SLOTS:
             outcome = saveWorked(path);
         }
         QVERIFY2(outcome.isOk(), qPrintable(outcome.message(path, false)));
-        QCOMPARE(readBytes(path), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(path)), ::workedExample());
         const struct stat after = status(path);
         QCOMPARE(after.st_uid, owner);
         QCOMPARE(after.st_gid, group);
@@ -839,7 +984,7 @@ private Q_SLOTS:
         QCOMPARE(after.st_ino == before.st_ino, inPlace);
         QStringList expected{QStringLiteral("notes.nte")};
         if (hardLink) {
-            QCOMPARE(readBytes(other), ::workedExample());
+            QCOMPARE(recordsOf(readBytes(other)), ::workedExample());
             expected << QStringLiteral("other name.nte");
         }
         if (inPlace) {
@@ -889,7 +1034,7 @@ private Q_SLOTS:
                  QStringLiteral("Disk full while accessing notes.nte.\nThe file as it was before "
                                 "this save is kept in %1.")
                      .arg(backup));
-        QCOMPARE(readBytes(backup), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(backup)), ::workedExample());
         QCOMPARE(entries(dir.path()),
                  QStringList({QStringLiteral("notes.nte"), QStringLiteral("notes.nte~")}));
 
@@ -942,7 +1087,7 @@ private Q_SLOTS:
         NativeFileTesting::refuseUnnamedTemporaries = false;
         QVERIFY2(created.isOk(), qPrintable(created.message(name, false)));
         QVERIFY2(replaced.isOk(), qPrintable(replaced.message(name, false)));
-        QCOMPARE(readBytes(path), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(path)), ::workedExample());
         QCOMPARE(entries(dir.path()), QStringList{name});
     }
 
@@ -981,7 +1126,7 @@ private Q_SLOTS:
         StoppedSave running(notes, StoppedSave::Waiting);
         QCOMPARE(leftOver(), unnamed ? 0 : 2);
         QVERIFY(saveWorked(notes).isOk());
-        QCOMPARE(readBytes(notes), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(notes)), ::workedExample());
         // What is left: the running save's temporary and the other document's.
         QCOMPARE(leftOver(), unnamed ? 0 : 2);
         running.kill();
@@ -1043,7 +1188,7 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(link).isSymLink());
         if (followed) {
             QVERIFY2(outcome.isOk(), qPrintable(outcome.message(name, false)));
-            QCOMPARE(readBytes(secret), ::workedExample());
+            QCOMPARE(recordsOf(readBytes(secret)), ::workedExample());
             return;
         }
         QCOMPARE(outcome.kind, FileOutcome::UnsafeLink);
@@ -1117,7 +1262,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::link(third, path));
         QVERIFY(save(outcome.identity).isOk());
-        QCOMPARE(readBytes(third), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(third)), ::workedExample());
     }
 
     // A file without write permission for anyone is kept as it is, even when root saves.
@@ -1276,7 +1421,7 @@ private Q_SLOTS:
         QVERIFY(doc.saveAs(path).saved);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), ::workedExample());
+        QCOMPARE(recordsOf(file.readAll()), ::workedExample());
     }
     // Saves keep the replaced file as backups `~`, `~2~`, ... newest first, the oldest dropped
     // past the number kept; beside the document or in a backups folder. A save by rename keeps
@@ -1459,7 +1604,7 @@ private Q_SLOTS:
             outcome = saveWorked(path, backups);
         }
         QVERIFY2(outcome.isOk(), qPrintable(outcome.message(path, false)));
-        QCOMPARE(readBytes(path), ::workedExample());
+        QCOMPARE(recordsOf(readBytes(path)), ::workedExample());
         const QString note = outcome.backupNote();
         QVERIFY2(note.startsWith(QStringLiteral("Saved, but no backup could be kept as ")),
                  qPrintable(note));
@@ -1468,7 +1613,7 @@ private Q_SLOTS:
                  qPrintable(note));
         if (hardLinked) {
             // The copy the write in place needs went beside the document instead.
-            QCOMPARE(readBytes(other), ::workedExample());
+            QCOMPARE(recordsOf(readBytes(other)), ::workedExample());
             QCOMPARE(readBytes(path + QLatin1Char('~')), QByteArrayLiteral("old contents"));
         }
     }

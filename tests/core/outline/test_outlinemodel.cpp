@@ -3,11 +3,15 @@
 // parents, children and sub-trees, and its operations, checked against a plain tree the test
 // keeps while a model tester watches every signal.
 
+#include "core/outline/MoveNotesCommand.h"
+#include "core/outline/NoteValueCommand.h"
 #include "core/outline/OutlineModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QTest>
+#include <QThread>
+#include <QUndoStack>
 
 #include <functional>
 
@@ -88,6 +92,63 @@ class TestOutlineModel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Title, text and icon changes move the modified time; undo and redo give back the very
+    // times they replaced; a move changes neither the time nor the id.
+    void valueChangesKeepTheirTimes()
+    {
+        for (const NoteValueCommand::Field field :
+             {NoteValueCommand::Title, NoteValueCommand::Text, NoteValueCommand::Icon}) {
+            NoteList list = listOfLevels({1, 1});
+            list.at(1)->setModified(1'000);
+            list.at(1)->setCreated(500);
+            const quint64 id = list.at(1)->id();
+            OutlineModel model;
+            model.setNodeList(&list);
+            QUndoStack history;
+            const qint64 before = Note::now();
+            history.push(field == NoteValueCommand::Icon
+                             ? new NoteValueCommand(&model, QStringLiteral("Icon"), 1, 7)
+                             : new NoteValueCommand(&model, QStringLiteral("Set"), 1, field,
+                                                    QStringLiteral("new")));
+            const qint64 changed = list.at(1)->modified();
+            QVERIFY(changed >= before);
+            QCOMPARE(list.at(1)->created(), 500);
+            history.undo();
+            QCOMPARE(list.at(1)->modified(), 1'000);
+            QThread::msleep(2);
+            history.redo();
+            QCOMPARE(list.at(1)->modified(), changed);
+            QCOMPARE(list.at(2)->modified(), Note::kUnknownTime);
+
+            history.push(new MoveNotesCommand(&model, QStringLiteral("Move"), 1, 0, 2));
+            const Note* moved = list.at(2);
+            QCOMPARE(moved->id(), id);
+            QCOMPARE(moved->modified(), changed);
+        }
+    }
+
+    // A pasted note keeps its id unless the document already has a note with it.
+    void pastedNotesGetNewIdsOnlyWhenTaken()
+    {
+        NoteList into = listOfLevels({1, 1});
+        const quint64 taken = into.at(1)->id();
+        std::vector<std::unique_ptr<Note>> run;
+        for (int i = 0; i < 4; ++i)
+            run.push_back(makeNode(QStringLiteral("p"), 1));
+        run[0]->setId(taken); // a copy of a note still there
+        run[1]->setId(0x77);  // a cut note coming back
+        run[2]->setId(0x77);  // ... pasted a second time in the same run
+        NoteList::renewTakenIds(into, run);
+        QVERIFY(run[0]->idIfAny() != taken && run[0]->idIfAny() != 0);
+        QCOMPARE(run[1]->idIfAny(), 0x77u);
+        QVERIFY(run[2]->idIfAny() != 0x77 && run[2]->idIfAny() != 0);
+        QVERIFY(!run[3]->hasId());
+
+        Note copy;
+        copy.copyFrom(*run[1]);
+        QCOMPARE(copy.idIfAny(), 0x77u);
+    }
+
     void shapeFromStoredLevels_data()
     {
         QTest::addColumn<std::vector<quint32>>("levels");
