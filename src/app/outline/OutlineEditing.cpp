@@ -88,7 +88,8 @@ void OutlineEditing::insert(bool sub)
     OutlineModel* model = m_view->outlineModel();
     const qsizetype selectedPos = m_view->currentPos();
     const QModelIndex selected = m_view->selectedItem();
-    const OutlineRules::Place place = OutlineRules::insertPlace(*model, selectedPos, sub);
+    const OutlineRules::Place place =
+        m_view->keptInBranch(OutlineRules::insertPlace(*model, selectedPos, sub));
     const qsizetype newPos = OutlineRules::positionAt(*model, place);
     auto node = std::make_unique<Note>();
     node->setTitle(name);
