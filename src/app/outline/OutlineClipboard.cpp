@@ -152,8 +152,8 @@ void OutlineClipboard::runEditCommand(EditCommand command)
 
 bool OutlineClipboard::canCutCopy() const
 {
-    return m_view->selectedItem().isValid() &&
-           (m_view->currentPos() != 0 || !m_view->selectedTops().empty());
+    // The root, and the note the outline is focused on, stand for everything shown: no note.
+    return m_view->selectedItem().isValid() && !m_view->selectedTops().empty();
 }
 
 bool OutlineClipboard::canPaste() const

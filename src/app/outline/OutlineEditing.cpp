@@ -60,7 +60,8 @@ void OutlineEditing::updateActions()
     a.insert->setEnabled(any);
     a.insertSub->setEnabled(any);
     a.expand->setEnabled(any);
-    a.remove->setEnabled(notes);
+    // The note the outline is focused on stands for its branch, as the root does.
+    a.remove->setEnabled(notes && !m_view->selectedTops().empty());
     a.rename->setEnabled(note);
     a.changeIcon->setEnabled(notes);
     a.expandAll->setEnabled(m_view->rootItem().isValid());

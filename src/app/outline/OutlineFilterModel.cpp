@@ -187,13 +187,17 @@ bool OutlineFilterModel::isMatch(qsizetype pos) const
     return pos > 0 && pos < qsizetype(m_marks.size()) && (m_marks[size_t(pos)] & Matched);
 }
 
-qsizetype OutlineFilterModel::firstMatch() const
+qsizetype OutlineFilterModel::firstMatch(qsizetype from, qsizetype end) const
 {
-    if (m_matches == 0)
+    const qsizetype size = qsizetype(m_marks.size());
+    from = qMax<qsizetype>(1, from);
+    end = end < 0 ? size : qMin(end, size);
+    if (m_matches == 0 || from >= end)
         return -1;
-    const auto it = std::find_if(m_marks.begin() + 1, m_marks.end(),
+    const auto last = m_marks.begin() + end;
+    const auto it = std::find_if(m_marks.begin() + from, last,
                                  [](quint8 mark) { return (mark & Matched) != 0; });
-    return it == m_marks.end() ? -1 : qsizetype(it - m_marks.begin());
+    return it == last ? -1 : qsizetype(it - m_marks.begin());
 }
 
 std::optional<std::pair<qsizetype, qsizetype>>

@@ -33,8 +33,8 @@ public:
     bool isFiltering() const { return !m_filter.isEmpty(); }
     // Whether the note at `pos` holds the string itself (not only below it).
     bool isMatch(qsizetype pos) const;
-    // The first note in outline order that holds the string, or -1.
-    qsizetype firstMatch() const;
+    // The first note in outline order at positions [from, end) that holds the string, or -1.
+    qsizetype firstMatch(qsizetype from = 1, qsizetype end = -1) const;
     qsizetype matchCount() const { return m_matches; }
     // Shows the note at `pos` and its ancestors until the string changes.
     void reveal(qsizetype pos);

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Focusing the outline on one note's branch, in the program's window: the rows shown, the
+// breadcrumb above them, Focus Out and a breadcrumb click, the commands that keep to the branch
+// and those refused because they would take a note out of it.
+
+#include "GuiTestMain.h"
+#include "NoteFiles.h"
+#include "NoteLists.h"
+#include "OutlineFixture.h"
+#include "ProgramWindow.h"
+
+#include "app/MainWindow.h"
+#include "app/outline/FilterField.h"
+#include "app/outline/GoToNoteDialog.h"
+#include "app/outline/OutlineFilter.h"
+#include "app/outline/OutlineFocusing.h"
+#include "app/outline/OutlineView.h"
+#include "core/document/NoteDocument.h"
+#include "core/outline/OutlineModel.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestFocus : public QObject, ProgramWindow
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    void start(const QList<TestNote>& notes = fixture())
+    {
+        startOn(m_dir.filePath(QStringLiteral("focus.nte")), notes);
+        tree()->onExpandAll();
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+    }
+
+    // The rows in sight, top to bottom, as the keys walk them.
+    QString rows() const
+    {
+        QModelIndex row = tree()->rootItem();
+        while (tree()->indexAbove(row).isValid())
+            row = tree()->indexAbove(row);
+        QStringList titles;
+        for (; row.isValid(); row = tree()->indexBelow(row))
+            titles << row.data().toString();
+        return titles.join(QLatin1Char(' '));
+    }
+    QString selected() const { return tree()->currentIndex().data().toString(); }
+    OutlineBreadcrumb* crumb() const { return frame()->findChild<OutlineBreadcrumb*>(); }
+    bool enabled(const char* id) const { return frame()->isActionEnabled(id); }
+    void focusOn(qsizetype pos)
+    {
+        tree()->selectPosition(pos);
+        QVERIFY(frame()->triggerAction("noteFocusIn"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(m_dir.isValid()); }
+    void init() { clearSettings(); }
+    void cleanup() { app.reset(); }
+
+    // A(A1(A1a) A2) B C(C1): focus on A, then A1; the breadcrumb names the levels above; Focus
+    // Out and a breadcrumb click go back up; Escape leaves the focus alone.
+    void focusOutAndBreadcrumb()
+    {
+        start();
+        QCOMPARE(rows(), QStringLiteral("focus.nte A A1 A1a A2 B C C1"));
+        QVERIFY(crumb()->isHidden());
+        QVERIFY(!enabled("noteFocusOut"));
+        tree()->selectPosition(0);
+        QVERIFY(!enabled("noteFocusIn")); // the document row is the whole outline already
+
+        focusOn(1);
+        QCOMPARE(tree()->focusPos(), 1);
+        QCOMPARE(rows(), QStringLiteral("A A1 A1a A2"));
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("A"));
+        QVERIFY(crumb()->isVisible());
+        QVERIFY(crumb()->text().contains(QStringLiteral("<a href=\"0\">focus.nte</a>")));
+        QVERIFY(crumb()->text().contains(QStringLiteral("<b>A</b>")));
+        QVERIFY(!enabled("noteFocusIn")); // A is focused on already
+        QVERIFY(enabled("noteFocusOut"));
+
+        focusOn(2);
+        QCOMPARE(rows(), QStringLiteral("A1 A1a"));
+        QVERIFY(crumb()->text().contains(QStringLiteral("<a href=\"1\">A</a>")));
+
+        // Escape keeps its meaning in the outline: the focus stays.
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Escape);
+        QCOMPARE(tree()->focusPos(), 2);
+
+        QVERIFY(frame()->triggerAction("noteFocusOut"));
+        QCOMPARE(rows(), QStringLiteral("A A1 A1a A2"));
+        QCOMPARE(selected(), QStringLiteral("A1")); // the selection stays where it was
+
+        focusOn(3);
+        QCOMPARE(rows(), QStringLiteral("A1a"));
+        // A click on the document's name shows the whole outline straight away.
+        Q_EMIT crumb()->linkActivated(QStringLiteral("0"));
+        QCOMPARE(tree()->focusPos(), 0);
+        QCOMPARE(rows(), QStringLiteral("focus.nte A A1 A1a A2 B C C1"));
+        QVERIFY(crumb()->isHidden());
+
+        // A rename of the focused note shows in the breadcrumb.
+        focusOn(2);
+        tree()->renameSelected(QStringLiteral("Alpha"));
+        QCOMPARE(tree()->rootItem().data().toString(), QStringLiteral("Alpha"));
+        QVERIFY(crumb()->text().contains(QStringLiteral("<b>Alpha</b>")));
+    }
+
+    // The keys of both commands, the second of each needing no AltGr.
+    void keys()
+    {
+        start();
+        tree()->selectPosition(6);
+        tree()->setFocus();
+        QVERIFY(QTest::qWaitFor([this] { return tree()->hasFocus(); }));
+        QTest::keyClick(tree(), Qt::Key_BracketRight, Qt::ControlModifier);
+        QCOMPARE(tree()->focusPos(), 6);
+        QTest::keyClick(tree(), Qt::Key_BracketLeft, Qt::ControlModifier);
+        QCOMPARE(tree()->focusPos(), 0);
+        tree()->selectPosition(1);
+        QTest::keyClick(tree(), Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(tree()->focusPos(), 1);
+        QTest::keyClick(tree(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(tree()->focusPos(), 0);
+    }
+
+    // The notes shown afresh end the focus: nothing is left hidden.
+    void newDocumentEndsTheFocus()
+    {
+        start();
+        focusOn(6);
+        // What New, Open, Revert and Reload send once the notes are replaced.
+        Q_EMIT doc()->notesReset();
+        QCOMPARE(tree()->focusPos(), 0);
+        QCOMPARE(rows(), QStringLiteral("focus.nte A B C")); // folded, as after any open
+        QVERIFY(crumb()->isHidden());
+        QVERIFY(tree()->rootItem().isValid());
+        QVERIFY(!tree()->rootItem().parent().isValid());
+    }
+
+    // Select All, Collapse All, Expand All, the filter's first match and Go to Note keep to the
+    // branch.
+    void commandsKeepToTheBranch()
+    {
+        start();
+        focusOn(1);
+        tree()->selectAll();
+        QCOMPARE(tree()->selectedPositions(), (std::vector<qsizetype>{2, 3, 4}));
+
+        tree()->selectPosition(3);
+        QVERIFY(frame()->triggerAction("noteCollapseAll"));
+        QVERIFY(tree()->isExpanded(tree()->rootItem()));
+        QCOMPARE(rows(), QStringLiteral("A A1 A2"));
+        QCOMPARE(selected(), QStringLiteral("A1")); // its top note below the branch's top
+        tree()->collapse(tree()->indexAtPosition(6));
+        QVERIFY(frame()->triggerAction("noteExpandAll"));
+        QCOMPARE(rows(), QStringLiteral("A A1 A1a A2"));
+        QVERIFY(!tree()->isExpanded(tree()->indexAtPosition(6))); // C, outside, stays folded
+
+        // "1" is in A1, A1a and C1: focused on C, Enter in the filter goes to C1.
+        Q_EMIT crumb()->linkActivated(QStringLiteral("0"));
+        focusOn(6);
+        QLineEdit* field = frame()->filterField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("1"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(selected(), QStringLiteral("C1"));
+        QCOMPARE(tree()->focusPos(), 6);
+        QCOMPARE(rows(), QStringLiteral("C C1"));
+
+        const OutlineModel& model = *tree()->outlineModel();
+        QCOMPARE(GoToNoteDialog::matches(model, QString(), 1, 5),
+                 (std::vector<qsizetype>{1, 2, 3, 4}));
+        QCOMPARE(GoToNoteDialog::matches(model, QStringLiteral("1"), 6, 8),
+                 (std::vector<qsizetype>{7}));
+    }
+
+    // Nothing leaves the branch: its top stands still, its children are not outdented past it,
+    // and a note started below the top lands inside.
+    void movesOutOfTheBranchAreRefused()
+    {
+        start();
+        focusOn(1);
+        tree()->selectPosition(1);
+        for (const char* id :
+             {"noteMoveUp", "noteMoveDown", "noteIndent", "noteOutdent", "noteDelete", "editCut"})
+            QVERIFY2(!enabled(id), id);
+        tree()->selectPosition(2);
+        QVERIFY(!enabled("noteOutdent"));
+        QVERIFY(enabled("noteMoveDown"));
+        tree()->selectPosition(3);
+        QVERIFY(enabled("noteOutdent")); // A1a goes out of A1, still inside A
+        tree()->selectPosition(4);
+        QVERIFY(!enabled("noteOutdent"));
+        QVERIFY(enabled("noteMoveUp"));
+
+        // Enter on the top starts a note right after its sub-tree: below the top instead.
+        tree()->selectPosition(1);
+        tree()->setFocus();
+        QVERIFY(frame()->triggerAction("noteNewBelow"));
+        auto* editor = qobject_cast<QLineEdit*>(tree()->indexWidget(tree()->currentIndex()));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCOMPARE(shape(tree()->outlineModel()->indexAt(0)),
+                 QStringLiteral("A(x A1(A1a) A2) B C(C1)"));
+        QCOMPARE(rows(), QStringLiteral("A x A1 A1a A2"));
+    }
+
+    // An undo that takes the focused note away shows the whole outline again.
+    void undoOfTheFocusedNoteEndsTheFocus()
+    {
+        start();
+        tree()->selectPosition(5);
+        QVERIFY(frame()->triggerAction("noteNewBelow"));
+        auto* editor = qobject_cast<QLineEdit*>(tree()->indexWidget(tree()->currentIndex()));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, QStringLiteral("New"));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        tree()->setFocus();
+        focusOn(6);
+        QCOMPARE(rows(), QStringLiteral("New"));
+        QVERIFY(frame()->triggerAction("editUndo"));
+        QCOMPARE(tree()->focusPos(), 0);
+        QVERIFY(crumb()->isHidden());
+        QCOMPARE(rows(), QStringLiteral("focus.nte A A1 A1a A2 B C C1"));
+    }
+};
+
+JOTTERWICK_GUI_TEST_MAIN(TestFocus)
+#include "test_focus.moc"
