@@ -22,6 +22,7 @@
 #include "core/document/RecentFiles.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/InstalledFiles.h"
+#include "core/outline/OutlineBranch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -374,6 +375,13 @@ void MainWindow::createClient()
     textLayout->setSpacing(0);
     m_detailView = new NoteTextView(textPane);
     m_findBar = new FindBar(m_detailView, textPane);
+    // Find and Replace All over all notes keep to the branch the outline is focused on.
+    m_detailView->setSearchSpan([view = m_tallyView] {
+        const auto [from, end] = OutlineBranch::range(*view->outlineModel(), view->focusPos());
+        return std::pair<qsizetype, qsizetype>(from, end - 1);
+    });
+    connect(m_tallyView, &OutlineView::focusChanged, m_findBar,
+            [this] { m_findBar->searchSpanChanged(); });
     textLayout->addWidget(m_detailView, 1);
     textLayout->addWidget(m_findBar);
     connect(m_detailView, &NoteTextView::findBarWanted, m_findBar, &FindBar::open);

@@ -3,11 +3,13 @@
 // breadcrumb above them, Focus Out and a breadcrumb click, the commands that keep to the branch
 // and those refused because they would take a note out of it.
 
+#include "FindBarInput.h"
 #include "GuiTestMain.h"
 #include "NoteFiles.h"
 #include "NoteLists.h"
 #include "OutlineFixture.h"
 #include "ProgramWindow.h"
+#include "ScriptedPrompter.h"
 
 #include "app/MainWindow.h"
 #include "app/outline/FilterField.h"
@@ -15,6 +17,7 @@
 #include "app/outline/OutlineFilter.h"
 #include "app/outline/OutlineFocusing.h"
 #include "app/outline/OutlineView.h"
+#include "app/text/FindBar.h"
 #include "core/document/NoteDocument.h"
 #include "core/outline/OutlineModel.h"
 
@@ -210,6 +213,39 @@ private Q_SLOTS:
         QCOMPARE(shape(tree()->outlineModel()->indexAt(0)),
                  QStringLiteral("A(x A1(A1a) A2) B C(C1)"));
         QCOMPARE(rows(), QStringLiteral("A x A1 A1a A2"));
+    }
+
+    // "All notes" in the find bar means the branch's notes: Find goes round inside it, the count
+    // and Replace All cover it alone.
+    void findAndReplaceKeepToTheBranch()
+    {
+        ScriptedPrompter prompter;
+        start({{"one", "cat", 1},
+               {"two", "cat", 1},
+               {"t1", "cat", 2},
+               {"t2", "cat cat", 2},
+               {"three", "cat", 1}});
+        focusOn(2);
+        FindBar* bar = fillFindBar(frame(), false, QStringLiteral("cat"));
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->countText(), QStringLiteral("4 matches")); // six in the document
+        QStringList visited;
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(pressFindBar(bar, "findNextButton"));
+            visited << selected();
+        }
+        // From two's own match on to t1, t2 twice, and round to two: never one or three.
+        QCOMPARE(visited, (QStringList{"two", "t1", "t2", "t2", "two"}));
+        QVERIFY(pressFindBar(bar, "findPreviousButton"));
+        QCOMPARE(selected(), QStringLiteral("t2"));
+
+        bar = fillFindBar(frame(), true, QStringLiteral("cat"), QString(), QStringLiteral("dog"));
+        QVERIFY(pressFindBar(bar, "replaceAllButton"));
+        tree()->selectPosition(2); // writes the shown text back
+        QStringList texts;
+        for (const Note& n : doc()->nodeList())
+            texts << n.text();
+        QCOMPARE(texts, (QStringList{"cat", "dog", "dog", "dog dog", "cat"}));
     }
 
     // An undo that takes the focused note away shows the whole outline again.
