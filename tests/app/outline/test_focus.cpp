@@ -14,6 +14,7 @@
 #include "app/MainWindow.h"
 #include "app/outline/FilterField.h"
 #include "app/outline/GoToNoteDialog.h"
+#include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineFilter.h"
 #include "app/outline/OutlineFocusing.h"
 #include "app/outline/OutlineView.h"
@@ -246,6 +247,29 @@ private Q_SLOTS:
         for (const Note& n : doc()->nodeList())
             texts << n.text();
         QCOMPARE(texts, (QStringList{"cat", "dog", "dog", "dog dog", "cat"}));
+    }
+
+    // A drop that would land outside the branch, moved or copied, is refused with a word and
+    // changes nothing; one inside it moves as ever.
+    void dropsOutsideTheBranchAreRefused()
+    {
+        ScriptedPrompter prompter;
+        start();
+        focusOn(1);
+        OutlineClipboard* clipboard = frame()->outlineClipboard();
+        const QString before = shape(tree()->outlineModel()->indexAt(0));
+        using Place = OutlineRules::Place;
+        for (const bool copy : {false, true}) {
+            clipboard->dropAt(tree()->indexAtPosition(4), Place{0, 0}, copy); // before A
+            clipboard->dropAt(tree()->indexAtPosition(4), Place{0, 2}, copy); // after B
+            clipboard->dropAt(tree()->indexAtPosition(1), Place{2, 0}, copy); // the top itself
+        }
+        QCOMPARE(shape(tree()->outlineModel()->indexAt(0)), before);
+        QCOMPARE(prompter.messages.size(), 6);
+        QVERIFY(prompter.messages.front().contains(QStringLiteral("branch")));
+        clipboard->dropAt(tree()->indexAtPosition(4), Place{2, 0}, false); // into A1
+        QCOMPARE(shape(tree()->outlineModel()->indexAt(0)),
+                 QStringLiteral("A(A1(A2 A1a)) B C(C1)"));
     }
 
     // An undo that takes the focused note away shows the whole outline again.
