@@ -2,6 +2,7 @@
 #include "app/outline/OutlineFilterModel.h"
 
 #include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
 
 #include <algorithm>
 
@@ -230,5 +231,22 @@ bool OutlineFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     if (!sourceParent.isValid() || !isFiltering())
         return true;
     const qsizetype pos = m_outline->childAt(m_outline->positionOf(sourceParent), sourceRow);
+    if (m_branchTop.isValid()) {
+        const qsizetype top = m_outline->positionOf(m_branchTop);
+        if (OutlineRules::isInSubtree(*m_outline, top, pos))
+            return true; // the top and its ancestors hold the branch up
+        if (!OutlineRules::isInSubtree(*m_outline, pos, top))
+            return false;
+    }
     return pos > 0 && pos < qsizetype(m_marks.size()) && (m_marks[size_t(pos)] & Shown);
+}
+
+void OutlineFilterModel::setBranchTop(qsizetype top)
+{
+    const QModelIndex index = top > 0 ? m_outline->indexAt(top) : QModelIndex();
+    if (QModelIndex(m_branchTop) == index)
+        return;
+    m_branchTop = index;
+    if (isFiltering())
+        invalidate();
 }

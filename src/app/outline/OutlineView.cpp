@@ -509,8 +509,9 @@ void OutlineView::applyFocus()
     }
     m_hiddenRows.clear();
     const qsizetype top = focusPos();
-    if (top > 0 && isFiltered())
-        m_filter->reveal(top);
+    // The filter leaves out the rows outside the branch itself, through every change of its
+    // string.
+    m_filter->setBranchTop(top);
     const QModelIndex row = top > 0 ? indexAtPosition(top) : QModelIndex();
     if (!row.isValid()) {
         setRootIndex(QModelIndex());
@@ -521,7 +522,7 @@ void OutlineView::applyFocus()
     // are touched, never the notes of its sub-tree.
     const QModelIndex parent = row.parent();
     const QAbstractItemModel* shown = model();
-    const int rows = shown->rowCount(parent);
+    const int rows = isFiltered() ? 0 : shown->rowCount(parent);
     for (int r = 0; r < rows; ++r) {
         if (r == row.row())
             continue;

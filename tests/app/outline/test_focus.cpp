@@ -177,6 +177,21 @@ private Q_SLOTS:
         QCOMPARE(tree()->focusPos(), 6);
         QCOMPARE(rows(), QStringLiteral("C C1"));
 
+        // Outside the branch nothing shows through any change of the string: A1, A1a and C1
+        // hold "1", but focused on A, C stays out of sight as the string widens from "x".
+        Q_EMIT crumb()->linkActivated(QStringLiteral("0"));
+        focusOn(1);
+        frame()->filterField()->setText(QStringLiteral("x"));
+        QVERIFY(!rows().contains(QLatin1Char('C')));
+        frame()->filterField()->setText(QStringLiteral("1"));
+        QVERIFY(!rows().contains(QLatin1Char('C')));
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("A1(A1a)"));
+        QCOMPARE(shape(tree()->rootIndex()), QStringLiteral("A(A1(A1a))"));
+        frame()->filterField()->setText(QString());
+        QTRY_VERIFY(tree()->model() == tree()->outlineModel());
+        QCOMPARE(shape(tree()->rootItem()), QStringLiteral("A1(A1a) A2"));
+        QVERIFY(!rows().contains(QLatin1Char('C')) && !rows().contains(QLatin1Char('B')));
+
         const OutlineModel& model = *tree()->outlineModel();
         QCOMPARE(GoToNoteDialog::matches(model, QString(), 1, 5),
                  (std::vector<qsizetype>{1, 2, 3, 4}));
