@@ -90,7 +90,19 @@ OutlineView::OutlineView(QWidget* parent)
         connect(shown, &QAbstractItemModel::layoutChanged, this, forget);
     }
     // What the commands may do follows the notes there are, as much as the selection.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                // Notes coming in beside the focused one (an Undo) stay out of sight with the
+                // rest of its siblings; the filter leaves them out by itself.
+                if (m_focused && m_focus.isValid() && !isFiltered() && parent == m_focus.parent()) {
+                    for (int row = first; row <= last; ++row) {
+                        setRowHidden(row, parent, true);
+                        m_hiddenRows.push_back(
+                            QPersistentModelIndex(m_model->index(row, 0, parent)));
+                    }
+                }
+                updateActions();
+            });
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
         // The focused note went (an undo of its insert): the pane shows what held it.
         if (m_focused && !m_focus.isValid())
@@ -950,6 +962,10 @@ void OutlineView::dropFilter()
 
 QModelIndex OutlineView::revealedAt(qsizetype pos)
 {
+    // A note outside the branch in focus (an Undo of a change there) is shown with the whole
+    // outline.
+    if (m_focused && pos >= 0 && !OutlineBranch::contains(*m_model, focusPos(), pos))
+        focusOn(0);
     if (isFiltered() && pos > 0 && !indexAtPosition(pos).isValid()) {
         const QScopedValueRollback<bool> quiet(m_quietSelection, true);
         m_filter->reveal(pos);

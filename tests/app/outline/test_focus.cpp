@@ -287,6 +287,30 @@ private Q_SLOTS:
                  QStringLiteral("A(A1(A2 A1a)) B C(C1)"));
     }
 
+    // A note that comes in beside the branch stays out of sight; an Undo that goes to a note
+    // outside the branch shows the whole outline.
+    void notesOutsideTheBranch()
+    {
+        start();
+        tree()->selectPosition(5);
+        QVERIFY(frame()->triggerAction("noteDelete"));
+        focusOn(1);
+        QVERIFY(frame()->triggerAction("editUndo"));
+        QCOMPARE(tree()->focusPos(), 0);
+        QCOMPARE(selected(), QStringLiteral("B"));
+        QCOMPARE(rows(), QStringLiteral("focus.nte A A1 A1a A2 B C C1"));
+
+        // Put in by the model itself, as a reload of part of the notes would.
+        focusOn(1);
+        std::vector<std::unique_ptr<Note>> run;
+        run.push_back(std::make_unique<Note>());
+        run.back()->setTitle(QStringLiteral("beside"));
+        QVERIFY(tree()->outlineModel()->insertRun(0, 0, std::move(run), {1}));
+        QCOMPARE(rows(), QStringLiteral("A A1 A1a A2"));
+        Q_EMIT crumb()->linkActivated(QStringLiteral("0"));
+        QCOMPARE(rows(), QStringLiteral("focus.nte beside A A1 A1a A2 B C C1"));
+    }
+
     // An undo that takes the focused note away shows the whole outline again.
     void undoOfTheFocusedNoteEndsTheFocus()
     {
