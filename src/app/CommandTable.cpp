@@ -61,7 +61,7 @@ const QList<CommandInfo>& commandTable()
         {"noteCatalogue", "Item &Catalogue...", "Display the note item catalogue",
          "Display note catalogue"},
         {"noteChangeIcon", "Change &Icon...", "Change Icon", "Change Icon"},
-        {"noteExpand", "&Expand", "Expand note", "Expand note"},
+        {"noteExpand", "E&xpand", "Expand note", "Expand note"},
         // The number pad's '*' as much as any other: shortcuts never see which one it was.
         {"noteExpandAll", "Expand &all", "Expand whole note document", "Expand document",
          outlineKeys("*")},
@@ -77,7 +77,7 @@ const QList<CommandInfo>& commandTable()
         {"noteNewSub", "Ne&w Sub-Note",
          "Start a last sub-note of the selected note and type its title", "New sub-note",
          outlineKeys("Shift+Return", "Shift+Num+Enter")},
-        {"noteMoveUp", "Move &Up", "Move the note with its sub-notes above the note before it",
+        {"noteMoveUp", "Move U&p", "Move the note with its sub-notes above the note before it",
          "Move up", outlineKeys("Ctrl+Shift+Up")},
         {"noteMoveDown", "&Move Down", "Move the note with its sub-notes below the note after it",
          "Move down", outlineKeys("Ctrl+Shift+Down")},
@@ -89,6 +89,12 @@ const QList<CommandInfo>& commandTable()
          "Sort sub-notes"},
         {"noteCollapseAll", "Co&llapse All", "Collapse every note of the document",
          "Collapse document"},
+        // ']' and '[' need AltGr on German and French keyboards: Alt+Right and Alt+Left do not.
+        // Expand and Move Up gave up their letters for these two, whose every other letter was taken.
+        {"noteFocusIn", "Focus on Not&e", "Show only the selected note and its sub-notes",
+         "Focus on note", keys("Ctrl+]", QKeySequence::UnknownKey, "Alt+Right")},
+        {"noteFocusOut", "Focus O&ut", "Show one level more of the outline around the branch shown",
+         "Focus out", keys("Ctrl+[", QKeySequence::UnknownKey, "Alt+Left")},
         {"noteDelete", "&Delete Note", "Delete the selected note", "Delete note",
          outlineKeys("Del")},
         {"editReplace", "&Replace...", "Replace specific text with different text", "Replace",
@@ -179,17 +185,31 @@ const QList<MenuLayout>& mainMenus()
 
 const MenuLayout& noteMenu()
 {
-    static const MenuLayout menu = {"&Note", {cmd("noteCatalogue"),     sep(),
-                                              cmd("noteChangeIcon"),    sep(),
-                                              cmd("noteExpand"),        cmd("noteExpandAll"),
-                                              cmd("noteCollapseAll"),   sep(),
-                                              cmd("noteNewBelow"),      cmd("noteNewSub"),
-                                              cmd("noteInsert"),        cmd("noteInsertSub"),
-                                              cmd("noteInsertOutline"), sep(),
-                                              cmd("noteMoveUp"),        cmd("noteMoveDown"),
-                                              cmd("noteIndent"),        cmd("noteOutdent"),
-                                              cmd("noteSortChildren"),  sep(),
-                                              cmd("noteDelete")}};
+    static const MenuLayout menu = {"&Note",
+                                    {cmd("noteCatalogue"),
+                                     sep(),
+                                     cmd("noteChangeIcon"),
+                                     sep(),
+                                     cmd("noteExpand"),
+                                     cmd("noteExpandAll"),
+                                     cmd("noteCollapseAll"),
+                                     sep(),
+                                     cmd("noteNewBelow"),
+                                     cmd("noteNewSub"),
+                                     cmd("noteInsert"),
+                                     cmd("noteInsertSub"),
+                                     cmd("noteInsertOutline"),
+                                     sep(),
+                                     cmd("noteMoveUp"),
+                                     cmd("noteMoveDown"),
+                                     cmd("noteIndent"),
+                                     cmd("noteOutdent"),
+                                     cmd("noteSortChildren"),
+                                     sep(),
+                                     cmd("noteFocusIn"),
+                                     cmd("noteFocusOut"),
+                                     sep(),
+                                     cmd("noteDelete")}};
     return menu;
 }
 

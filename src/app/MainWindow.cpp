@@ -12,6 +12,7 @@
 #include "app/outline/OutlineClipboard.h"
 #include "app/outline/OutlineEditing.h"
 #include "app/outline/OutlineFilter.h"
+#include "app/outline/OutlineFocusing.h"
 #include "app/outline/OutlineTransfer.h"
 #include "app/outline/OutlineView.h"
 #include "app/text/FindBar.h"
@@ -21,6 +22,7 @@
 #include "core/document/RecentFiles.h"
 #include "core/document/RegistryValues.h"
 #include "core/io/InstalledFiles.h"
+#include "core/outline/OutlineBranch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,6 +146,8 @@ MainWindow::~MainWindow()
     m_outlineTransfer = nullptr;
     delete m_outlineArranging;
     m_outlineArranging = nullptr;
+    delete m_outlineFocusing;
+    m_outlineFocusing = nullptr;
     delete m_outlineEditing;
     m_outlineEditing = nullptr;
     delete m_outlineClipboard;
@@ -235,6 +239,7 @@ void MainWindow::connectActions()
     edit("editRedo", EditCommand::Redo);
     m_outlineEditing->connectActions(*m_actions);
     m_outlineArranging->connectActions(*m_actions);
+    m_outlineFocusing->connectActions(*m_actions);
     m_outlineTransfer->connectActions(*m_actions);
     m_outlineFilter->connectActions(*m_actions);
     m_detailView->connectActions(*m_actions);
@@ -358,6 +363,8 @@ void MainWindow::createClient()
     m_outlineEditing = new OutlineEditing(m_tallyView, m_outlineClipboard, this);
     m_outlineArranging = new OutlineArranging(m_tallyView, this);
     m_outlineTransfer = new OutlineTransfer(m_tallyView, this);
+    m_outlineFocusing = new OutlineFocusing(m_tallyView, this);
+    outlineLayout->addWidget(new OutlineBreadcrumb(m_tallyView, outlinePane));
     outlineLayout->addWidget(m_filterField);
     outlineLayout->addWidget(m_tallyView);
     // The note's text with the find bar under it.
@@ -368,6 +375,13 @@ void MainWindow::createClient()
     textLayout->setSpacing(0);
     m_detailView = new NoteTextView(textPane);
     m_findBar = new FindBar(m_detailView, textPane);
+    // Find and Replace All over all notes keep to the branch the outline is focused on.
+    m_detailView->setSearchSpan([view = m_tallyView] {
+        const auto [from, end] = OutlineBranch::range(*view->outlineModel(), view->focusPos());
+        return std::pair<qsizetype, qsizetype>(from, end - 1);
+    });
+    connect(m_tallyView, &OutlineView::focusChanged, m_findBar,
+            [this] { m_findBar->searchSpanChanged(); });
     textLayout->addWidget(m_detailView, 1);
     textLayout->addWidget(m_findBar);
     connect(m_detailView, &NoteTextView::findBarWanted, m_findBar, &FindBar::open);

@@ -14,6 +14,7 @@ class FindBar;
 class DocumentController;
 class NoteDocument;
 class OutlineArranging;
+class OutlineFocusing;
 class OutlineClipboard;
 class OutlineEditing;
 class OutlineFilter;
@@ -42,6 +43,7 @@ public:
     OutlineClipboard* outlineClipboard() const { return m_outlineClipboard; }
     OutlineEditing* outlineEditing() const { return m_outlineEditing; }
     OutlineArranging* outlineArranging() const { return m_outlineArranging; }
+    OutlineFocusing* outlineFocusing() const { return m_outlineFocusing; }
     OutlineTransfer* outlineTransfer() const { return m_outlineTransfer; }
     OutlineFilter* outlineFilter() const { return m_outlineFilter; }
     NoteTextView* detailView() const { return m_detailView; }
@@ -115,6 +117,7 @@ private:
     OutlineClipboard* m_outlineClipboard = nullptr;
     OutlineEditing* m_outlineEditing = nullptr;
     OutlineArranging* m_outlineArranging = nullptr;
+    OutlineFocusing* m_outlineFocusing = nullptr;
     OutlineTransfer* m_outlineTransfer = nullptr;
     OutlineFilter* m_outlineFilter = nullptr;
     NoteTextView* m_detailView = nullptr;

@@ -128,13 +128,15 @@ QString initials(const QString& title)
 
 } // namespace
 
-std::vector<qsizetype> GoToNoteDialog::matches(const OutlineModel& outline, const QString& typed)
+std::vector<qsizetype> GoToNoteDialog::matches(const OutlineModel& outline, const QString& typed,
+                                               qsizetype from, qsizetype end)
 {
-    const qsizetype count = outline.count();
+    from = qMax<qsizetype>(1, from);
+    const qsizetype count = end < 0 ? outline.count() : qMin(outline.count(), end - 1);
     std::vector<qsizetype> found;
     if (typed.trimmed().isEmpty()) {
-        found.reserve(size_t(count));
-        for (qsizetype pos = 1; pos <= count; ++pos)
+        found.reserve(size_t(qMax<qsizetype>(0, count - from + 1)));
+        for (qsizetype pos = from; pos <= count; ++pos)
             found.push_back(pos);
         return found;
     }
@@ -146,7 +148,7 @@ std::vector<qsizetype> GoToNoteDialog::matches(const OutlineModel& outline, cons
     const bool byInitials = !upperLetters.isEmpty();
     std::vector<qsizetype> holding;
     std::vector<qsizetype> initials;
-    for (qsizetype pos = 1; pos <= count; ++pos) {
+    for (qsizetype pos = from; pos <= count; ++pos) {
         const QString& title = outline.nodeAt(pos)->title();
         const qsizetype at = matcher.indexIn(title);
         if (at == 0)
@@ -194,7 +196,7 @@ GoToNoteDialog::GoToNoteDialog(const OutlineModel* outline, QWidget* parent)
 
 void GoToNoteDialog::narrow(const QString& typed)
 {
-    m_titles->setPositions(matches(*m_outline, typed));
+    m_titles->setPositions(matches(*m_outline, typed, m_from, m_end));
     if (m_titles->rowCount() > 0)
         m_list->setCurrentIndex(m_titles->index(0));
 }
@@ -219,4 +221,11 @@ void GoToNoteDialog::accept()
     if (m_chosen < 1)
         return;
     QDialog::accept();
+}
+
+void GoToNoteDialog::keepTo(qsizetype from, qsizetype end)
+{
+    m_from = from;
+    m_end = end;
+    narrow(m_field->text());
 }

@@ -26,7 +26,11 @@ public:
     static constexpr int ParentsRole = Qt::UserRole + 1;
 
     // The outline positions of the notes `typed` finds, in the order the list shows them.
-    static std::vector<qsizetype> matches(const OutlineModel& outline, const QString& typed);
+    // Only the notes at positions [from, end) are looked at (end -1: to the last).
+    static std::vector<qsizetype> matches(const OutlineModel& outline, const QString& typed,
+                                          qsizetype from = 1, qsizetype end = -1);
+    // Lists only the notes at positions [from, end): the branch the outline is focused on.
+    void keepTo(qsizetype from, qsizetype end);
 
     // The note chosen (its outline position), or -1.
     qsizetype chosenPosition() const { return m_chosen; }
@@ -47,4 +51,6 @@ private:
     QListView* m_list;
     NoteTitleList* m_titles;
     qsizetype m_chosen = -1;
+    qsizetype m_from = 1;
+    qsizetype m_end = -1;
 };

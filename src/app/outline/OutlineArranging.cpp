@@ -7,6 +7,7 @@
 #include "core/document/NoteDocument.h"
 #include "core/outline/MoveNotesCommand.h"
 #include "core/outline/MoveRunsCommand.h"
+#include "core/outline/OutlineBranch.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/ReorderChildrenCommand.h"
 
@@ -59,7 +60,8 @@ bool OutlineArranging::canArrange(Move move) const
 {
     // Several notes move together, or none of them does.
     return m_view->selectedItem().isValid() && !m_view->renameBoxWithFocus() &&
-           OutlineRules::canArrangeAll(*m_view->outlineModel(), move, m_view->selectedTops());
+           OutlineBranch::canArrangeAll(*m_view->outlineModel(), m_view->focusPos(), move,
+                                        m_view->selectedTops());
 }
 
 bool OutlineArranging::canSortChildren() const

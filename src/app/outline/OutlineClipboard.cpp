@@ -152,8 +152,8 @@ void OutlineClipboard::runEditCommand(EditCommand command)
 
 bool OutlineClipboard::canCutCopy() const
 {
-    return m_view->selectedItem().isValid() &&
-           (m_view->currentPos() != 0 || !m_view->selectedTops().empty());
+    // The root, and the note the outline is focused on, stand for everything shown: no note.
+    return m_view->selectedItem().isValid() && !m_view->selectedTops().empty();
 }
 
 bool OutlineClipboard::canPaste() const
@@ -374,8 +374,8 @@ qsizetype OutlineClipboard::pasteAt(const QModelIndex& target)
     if (pos < 0)
         return 0;
     const WaitCursor wait;
-    const OutlineRules::Place place =
-        OutlineRules::pastePlace(*m_view->outlineModel(), pos, takesAsFirstChildren(target));
+    const OutlineRules::Place place = m_view->keptInBranch(
+        OutlineRules::pastePlace(*m_view->outlineModel(), pos, takesAsFirstChildren(target)));
     return insertClipboard(place.parentPos, place.row);
 }
 
@@ -386,10 +386,10 @@ qsizetype OutlineClipboard::moveSubtree(const QModelIndex& source, const QModelI
     if (m_view->itemPosition(source) < 1 || targetPos < 0)
         return 0;
     // Where a paste onto the target puts notes; the deleted parent is the one before this move.
-    return moveSubtreeTo(
-        source,
-        OutlineRules::pastePlace(*m_view->outlineModel(), targetPos, takesAsFirstChildren(target)),
-        what);
+    return moveSubtreeTo(source,
+                         m_view->keptInBranch(OutlineRules::pastePlace(
+                             *m_view->outlineModel(), targetPos, takesAsFirstChildren(target))),
+                         what);
 }
 
 qsizetype OutlineClipboard::moveSubtreeTo(const QModelIndex& source,
@@ -513,7 +513,9 @@ void OutlineClipboard::moveSeveral(const std::vector<qsizetype>& tops, const QMo
     if (!doc || tops.empty() || targetPos < 0)
         return;
     // Where a paste onto the target puts notes; the deleted parent is the one before this move.
-    moveSeveralTo(tops, OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target)),
+    moveSeveralTo(tops,
+                  m_view->keptInBranch(
+                      OutlineRules::pastePlace(*model, targetPos, takesAsFirstChildren(target))),
                   what);
 }
 
@@ -788,12 +790,16 @@ void OutlineClipboard::showDropAt(const QPoint& at)
     const int rowDepth = int(model->depth(rowPos));
     const int depth = rowDepth + floorDiv(at.x() - rect.left(), indent);
     m_dropPlace = OutlineRules::dropPlace(*model, rowPos, zone, depth, m_view->showsChildren(row));
+    // While focused, nothing lands outside the branch shown.
     m_dropVerdict =
-        OutlineRules::dropVerdict(*model, m_view->itemPosition(m_dragItem), m_dropPlace);
+        m_view->branchHolds(m_dropPlace)
+            ? OutlineRules::dropVerdict(*model, m_view->itemPosition(m_dragItem), m_dropPlace)
+            : OutlineRules::DropVerdict::IntoItself;
     m_dropKnown = true;
 
     // A drop it refuses shows no place.
-    const bool shown = m_dropCopies || m_dropVerdict != OutlineRules::DropVerdict::IntoItself;
+    const bool shown = (m_dropCopies && m_view->branchHolds(m_dropPlace)) ||
+                       m_dropVerdict != OutlineRules::DropVerdict::IntoItself;
     if (zone == Zone::Onto || !shown) {
         m_view->setDropLine({});
         setDropTarget(shown ? hit : QModelIndex());
@@ -892,6 +898,12 @@ void OutlineClipboard::dropAt(const QModelIndex& source, const OutlineRules::Pla
     if (place.parentPos < 0 || place.parentPos > model->count() || place.row < 0 ||
         place.row > model->childCount(place.parentPos))
         return;
+    // While focused on a branch, its top stands still and nothing lands outside it.
+    if (sourcePos == m_view->focusPos() || !m_view->branchHolds(place)) {
+        Prompter::instance().showMessage(
+            QStringLiteral("Notes cannot leave the branch in focus. Use Focus Out first."));
+        return;
+    }
     // A row of a selection of several drags them all, in outline order.
     const std::vector<qsizetype> tops = m_view->selectedTops();
     if (tops.size() > 1 && m_view->selectionModel()->isSelected(source)) {

@@ -60,7 +60,8 @@ void OutlineEditing::updateActions()
     a.insert->setEnabled(any);
     a.insertSub->setEnabled(any);
     a.expand->setEnabled(any);
-    a.remove->setEnabled(notes);
+    // The note the outline is focused on stands for its branch, as the root does.
+    a.remove->setEnabled(notes && !m_view->selectedTops().empty());
     a.rename->setEnabled(note);
     a.changeIcon->setEnabled(notes);
     a.expandAll->setEnabled(m_view->rootItem().isValid());
@@ -88,7 +89,8 @@ void OutlineEditing::insert(bool sub)
     OutlineModel* model = m_view->outlineModel();
     const qsizetype selectedPos = m_view->currentPos();
     const QModelIndex selected = m_view->selectedItem();
-    const OutlineRules::Place place = OutlineRules::insertPlace(*model, selectedPos, sub);
+    const OutlineRules::Place place =
+        m_view->keptInBranch(OutlineRules::insertPlace(*model, selectedPos, sub));
     const qsizetype newPos = OutlineRules::positionAt(*model, place);
     auto node = std::make_unique<Note>();
     node->stampNew();

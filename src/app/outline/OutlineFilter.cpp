@@ -5,6 +5,7 @@
 #include "app/outline/GoToNoteDialog.h"
 #include "app/outline/OutlineFilterModel.h"
 #include "app/outline/OutlineView.h"
+#include "core/outline/OutlineBranch.h"
 #include "core/outline/OutlineModel.h"
 
 #include <QAction>
@@ -122,7 +123,9 @@ bool OutlineFilter::selectFirstMatch()
 {
     if (!isFiltered())
         return false;
-    const QModelIndex first = m_view->indexAtPosition(m_view->filterModel()->firstMatch());
+    const auto [from, end] = OutlineBranch::range(*m_view->outlineModel(), m_view->focusPos());
+    const QModelIndex first =
+        m_view->indexAtPosition(m_view->filterModel()->firstMatch(qMax<qsizetype>(1, from), end));
     if (!first.isValid())
         return false;
     m_view->selectRow(first);
@@ -180,6 +183,10 @@ void OutlineFilter::showGoToNote()
     if (model->count() == 0)
         return;
     GoToNoteDialog dialog(model, m_view);
+    if (m_view->isFocused()) {
+        const auto [from, end] = OutlineBranch::range(*model, m_view->focusPos());
+        dialog.keepTo(from, end);
+    }
     if (dialog.exec() == QDialog::Accepted)
         goToNote(dialog.chosenPosition());
 }

@@ -2,6 +2,7 @@
 #include "app/outline/OutlineFilterModel.h"
 
 #include "core/outline/OutlineModel.h"
+#include "core/outline/OutlineRules.h"
 
 #include <algorithm>
 
@@ -187,13 +188,17 @@ bool OutlineFilterModel::isMatch(qsizetype pos) const
     return pos > 0 && pos < qsizetype(m_marks.size()) && (m_marks[size_t(pos)] & Matched);
 }
 
-qsizetype OutlineFilterModel::firstMatch() const
+qsizetype OutlineFilterModel::firstMatch(qsizetype from, qsizetype end) const
 {
-    if (m_matches == 0)
+    const qsizetype size = qsizetype(m_marks.size());
+    from = qMax<qsizetype>(1, from);
+    end = end < 0 ? size : qMin(end, size);
+    if (m_matches == 0 || from >= end)
         return -1;
-    const auto it = std::find_if(m_marks.begin() + 1, m_marks.end(),
+    const auto last = m_marks.begin() + end;
+    const auto it = std::find_if(m_marks.begin() + from, last,
                                  [](quint8 mark) { return (mark & Matched) != 0; });
-    return it == m_marks.end() ? -1 : qsizetype(it - m_marks.begin());
+    return it == last ? -1 : qsizetype(it - m_marks.begin());
 }
 
 std::optional<std::pair<qsizetype, qsizetype>>
@@ -226,5 +231,22 @@ bool OutlineFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex& sour
     if (!sourceParent.isValid() || !isFiltering())
         return true;
     const qsizetype pos = m_outline->childAt(m_outline->positionOf(sourceParent), sourceRow);
+    if (m_branchTop.isValid()) {
+        const qsizetype top = m_outline->positionOf(m_branchTop);
+        if (OutlineRules::isInSubtree(*m_outline, top, pos))
+            return true; // the top and its ancestors hold the branch up
+        if (!OutlineRules::isInSubtree(*m_outline, pos, top))
+            return false;
+    }
     return pos > 0 && pos < qsizetype(m_marks.size()) && (m_marks[size_t(pos)] & Shown);
+}
+
+void OutlineFilterModel::setBranchTop(qsizetype top)
+{
+    const QModelIndex index = top > 0 ? m_outline->indexAt(top) : QModelIndex();
+    if (QModelIndex(m_branchTop) == index)
+        return;
+    m_branchTop = index;
+    if (isFiltering())
+        invalidate();
 }

@@ -33,9 +33,12 @@ public:
     bool isFiltering() const { return !m_filter.isEmpty(); }
     // Whether the note at `pos` holds the string itself (not only below it).
     bool isMatch(qsizetype pos) const;
-    // The first note in outline order that holds the string, or -1.
-    qsizetype firstMatch() const;
+    // The first note in outline order at positions [from, end) that holds the string, or -1.
+    qsizetype firstMatch(qsizetype from = 1, qsizetype end = -1) const;
     qsizetype matchCount() const { return m_matches; }
+    // While the outline is focused on the note at `top` (0: none), only that note, its ancestors
+    // and the notes of its branch that the string shows are rows.
+    void setBranchTop(qsizetype top);
     // Shows the note at `pos` and its ancestors until the string changes.
     void reveal(qsizetype pos);
     // The shown notes to expand, in outline order (the root first, always), so that opening them
@@ -77,4 +80,5 @@ private:
     // What the source announced it is about to remove or move, by position.
     std::pair<qsizetype, qsizetype> m_pendingSpan{0, 0};
     qsizetype m_pendingTo = 0;
+    QPersistentModelIndex m_branchTop;
 };

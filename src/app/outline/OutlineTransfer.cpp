@@ -195,7 +195,8 @@ bool OutlineTransfer::insertOutlineFromFile()
     OutlineModel* model = m_view->outlineModel();
     // The outline follows the selected note and its sub-tree, at its level; with the root
     // selected it goes to the end, at the top.
-    const OutlineRules::Place place = OutlineRules::importPlace(*model, m_view->currentPos());
+    const OutlineRules::Place place =
+        m_view->keptInBranch(OutlineRules::importPlace(*model, m_view->currentPos()));
     const qsizetype newPos = OutlineRules::positionAt(*model, place);
     const std::vector<quint32> depths = OutlineModel::shapeFromLevels(nodes, false);
     const quint32 base = model->depth(place.parentPos);

@@ -10,6 +10,7 @@
 #include "core/formats/OutlineReader.h"
 #include "core/outline/InsertNotesCommand.h"
 #include "core/outline/NoteValueCommand.h"
+#include "core/outline/OutlineBranch.h"
 #include "core/outline/OutlineModel.h"
 
 #include <QApplication>
@@ -89,8 +90,25 @@ OutlineView::OutlineView(QWidget* parent)
         connect(shown, &QAbstractItemModel::layoutChanged, this, forget);
     }
     // What the commands may do follows the notes there are, as much as the selection.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { updateActions(); });
-    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] { updateActions(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                // Notes coming in beside the focused one (an Undo) stay out of sight with the
+                // rest of its siblings; the filter leaves them out by itself.
+                if (m_focused && m_focus.isValid() && !isFiltered() && parent == m_focus.parent()) {
+                    for (int row = first; row <= last; ++row) {
+                        setRowHidden(row, parent, true);
+                        m_hiddenRows.push_back(
+                            QPersistentModelIndex(m_model->index(row, 0, parent)));
+                    }
+                }
+                updateActions();
+            });
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        // The focused note went (an undo of its insert): the pane shows what held it.
+        if (m_focused && !m_focus.isValid())
+            leaveFocus();
+        updateActions();
+    });
     connect(m_model, &QAbstractItemModel::rowsMoved, this, [this] { updateActions(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] { updateActions(); });
     connect(m_model, &QAbstractItemModel::layoutChanged, this, [this] { updateActions(); });
@@ -237,6 +255,7 @@ void OutlineView::onInitialUpdate()
             if (!first)
                 collapseRoot();
             m_selected = QModelIndex();
+            leaveFocus();
             m_model->setNodeList(nullptr);
             if (doc->isDocumentOpen())
                 rebuildTree();
@@ -331,7 +350,11 @@ std::vector<qsizetype> OutlineView::selectedPositions() const
             }
         }
     }
-    if (positions.empty() && m_selected.isValid() && m_currentPos > 0)
+    // The focused note stands for the whole branch as the root does for the outline.
+    if (const qsizetype top = focusPos(); top > 0)
+        positions.erase(std::remove(positions.begin(), positions.end(), top), positions.end());
+    if (positions.empty() && m_selected.isValid() && m_currentPos > 0 &&
+        qsizetype(m_currentPos) != focusPos())
         positions.push_back(m_currentPos);
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
@@ -424,6 +447,7 @@ void OutlineView::releaseNotes()
     const QScopedValueRollback<bool> quiet(m_quietSelection, true);
     dropFilter();
     m_selected = QModelIndex();
+    leaveFocus();
     m_model->setNodeList(nullptr);
     updateActions();
 }
@@ -450,7 +474,75 @@ void OutlineView::rebuildTree()
 
 QModelIndex OutlineView::rootItem() const
 {
-    return indexAtPosition(0);
+    return indexAtPosition(focusPos());
+}
+
+// --- the focus on a branch
+
+qsizetype OutlineView::focusPos() const
+{
+    return m_focus.isValid() ? m_model->positionOf(m_focus) : 0;
+}
+
+void OutlineView::focusOn(qsizetype pos)
+{
+    if (pos < 0 || pos > m_model->count() || pos == focusPos())
+        return;
+    m_focus = pos > 0 ? QPersistentModelIndex(m_model->indexAt(pos)) : QPersistentModelIndex();
+    m_focused = m_focus.isValid();
+    applyFocus();
+    // A selection left outside the branch moves to its top.
+    if (!OutlineBranch::contains(*m_model, focusPos(), m_currentPos))
+        selectPosition(focusPos());
+    else if (m_selected.isValid())
+        scrollTo(m_selected);
+    m_topsValid = false;
+    Q_EMIT focusChanged();
+    updateActions();
+}
+
+void OutlineView::leaveFocus()
+{
+    const bool was = m_focused || !m_hiddenRows.empty();
+    m_focus = QPersistentModelIndex();
+    m_focused = false;
+    applyFocus();
+    if (was) {
+        Q_EMIT focusChanged();
+        updateActions();
+    }
+}
+
+void OutlineView::applyFocus()
+{
+    for (const QPersistentModelIndex& row : std::as_const(m_hiddenRows)) {
+        if (row.isValid())
+            setRowHidden(row.row(), row.parent(), false);
+    }
+    m_hiddenRows.clear();
+    const qsizetype top = focusPos();
+    // The filter leaves out the rows outside the branch itself, through every change of its
+    // string.
+    m_filter->setBranchTop(top);
+    const QModelIndex row = top > 0 ? indexAtPosition(top) : QModelIndex();
+    if (!row.isValid()) {
+        setRootIndex(QModelIndex());
+        return;
+    }
+    // The tree view shows the children of its root index: the focused note's parent, with every
+    // other child hidden, so the focused note stands alone as the first row. Only its siblings
+    // are touched, never the notes of its sub-tree.
+    const QModelIndex parent = row.parent();
+    const QAbstractItemModel* shown = model();
+    const int rows = isFiltered() ? 0 : shown->rowCount(parent);
+    for (int r = 0; r < rows; ++r) {
+        if (r == row.row())
+            continue;
+        setRowHidden(r, parent, true);
+        m_hiddenRows.push_back(QPersistentModelIndex(shown->index(r, 0, parent)));
+    }
+    setRootIndex(parent);
+    expand(row);
 }
 
 QModelIndex OutlineView::indexAtPosition(qsizetype pos) const
@@ -762,8 +854,9 @@ void OutlineView::onCollapseAll()
     collapseAll();
     expand(root);
     // The selection stays in sight: its top-level note stands for it.
+    const qsizetype branchTop = focusPos();
     qsizetype top = m_currentPos;
-    while (top > 0 && m_model->parentOf(top) > 0)
+    while (top > branchTop && m_model->parentOf(top) > branchTop)
         top = m_model->parentOf(top);
     if (top != qsizetype(m_currentPos))
         selectPosition(top);
@@ -839,6 +932,8 @@ void OutlineView::installModel(QAbstractItemModel* newModel)
         old->deleteLater();
     m_topsValid = false;
     connectSelection();
+    m_hiddenRows.clear();
+    applyFocus();
     Q_EMIT modelSwapped();
     const auto carried = [this](qsizetype pos) {
         return pos < 0 ? QPersistentModelIndex() : QPersistentModelIndex(indexAtPosition(pos));
@@ -867,6 +962,10 @@ void OutlineView::dropFilter()
 
 QModelIndex OutlineView::revealedAt(qsizetype pos)
 {
+    // A note outside the branch in focus (an Undo of a change there) is shown with the whole
+    // outline.
+    if (m_focused && pos >= 0 && !OutlineBranch::contains(*m_model, focusPos(), pos))
+        focusOn(0);
     if (isFiltered() && pos > 0 && !indexAtPosition(pos).isValid()) {
         const QScopedValueRollback<bool> quiet(m_quietSelection, true);
         m_filter->reveal(pos);
@@ -889,7 +988,8 @@ void OutlineView::startNote(bool sub)
     saveCurrentNote();
     const qsizetype selectedPos = m_currentPos;
     const QModelIndex selected = m_selected;
-    const OutlineRules::Place place = OutlineRules::newNotePlace(*m_model, selectedPos, sub);
+    const OutlineRules::Place place =
+        keptInBranch(OutlineRules::newNotePlace(*m_model, selectedPos, sub));
     const qsizetype newPos = OutlineRules::positionAt(*m_model, place);
     // The stored level follows the selected note's, as for the catalogue's inserts.
     auto node = std::make_unique<Note>();
@@ -1006,4 +1106,14 @@ void OutlineView::dropStartedNote(const QPersistentModelIndex& started)
     }
     selectRow(from.isValid() ? QModelIndex(from) : rootItem());
     scrollTo(currentIndex());
+}
+
+bool OutlineView::branchHolds(const OutlineRules::Place& place) const
+{
+    return OutlineBranch::holds(*m_model, focusPos(), place);
+}
+
+OutlineRules::Place OutlineView::keptInBranch(const OutlineRules::Place& place) const
+{
+    return OutlineBranch::keptInside(*m_model, focusPos(), place);
 }

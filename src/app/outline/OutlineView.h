@@ -87,7 +87,20 @@ public:
     // Shows no notes until the next rebuild: the document is about to drop the ones shown.
     void releaseNotes();
 
+    // The root row: the document's, or the focused note's while the pane is focused on a branch.
     QModelIndex rootItem() const;
+
+    // --- the focus on a branch: the pane shows only the note at focusPos and its sub-tree,
+    // the note as the root row. The notes shown afresh (new, open, revert, reload) end it.
+    // The focused note's position; 0 when the pane shows the whole outline.
+    qsizetype focusPos() const;
+    bool isFocused() const { return focusPos() > 0; }
+    // Focuses on the note at `pos` (0: the whole outline again); a selection outside the
+    // branch moves to its top.
+    void focusOn(qsizetype pos);
+    // Whether notes put at `place` stay in the branch shown, and where they go instead.
+    bool branchHolds(const OutlineRules::Place& place) const;
+    OutlineRules::Place keptInBranch(const OutlineRules::Place& place) const;
     QModelIndex selectedItem() const { return m_selected; }
     unsigned currentPos() const { return m_currentPos; }
     // A note is being dragged: the button is down and the pointer moved off it.
@@ -204,6 +217,8 @@ Q_SIGNALS:
     void selectionMoved();
     // Tab ended the title of a started note: the user goes on with its text.
     void textWanted();
+    // The pane was focused on another branch, or on none.
+    void focusChanged();
     // The filter string changed (empty: the filter is off).
     void filterChanged(const QString& text);
     // The selection, the notes shown or the focus changed: what the outline's commands may do
@@ -242,6 +257,10 @@ private:
     void installModel(QAbstractItemModel* model);
     // Leaves the filter without restoring anything: the notes shown are about to go.
     void dropFilter();
+    // Shows the whole outline again, with no signal left unsent.
+    void leaveFocus();
+    // Brings the rows shown (root index, siblings hidden) in line with the focus.
+    void applyFocus();
     void connectSelection();
     // Pushes `command` on the document's history, which carries it out.
     void push(class QUndoCommand* command);
@@ -281,4 +300,9 @@ private:
     // selectedTops() as last worked out; any change of the selection or the rows redoes it.
     mutable std::vector<qsizetype> m_tops;
     mutable bool m_topsValid = false;
+    // The focused note, on the outline's own model; set while a focus is on.
+    QPersistentModelIndex m_focus;
+    bool m_focused = false;
+    // The focused note's siblings the pane hides, on the model shown.
+    std::vector<QPersistentModelIndex> m_hiddenRows;
 };

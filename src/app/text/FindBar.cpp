@@ -547,7 +547,9 @@ QString FindBar::countText() const
     if (!m_view->searchesThisNote()) {
         if (m_perNote.empty())
             return QString();
-        for (qsizetype pos = 1; pos < qsizetype(m_perNote.size()); ++pos) {
+        // Only the notes "All notes" covers: the branch the outline is focused on.
+        const auto [first, last] = m_view->searchSpan();
+        for (qsizetype pos = first; pos <= last && pos < qsizetype(m_perNote.size()); ++pos) {
             const qsizetype n = m_perNote[size_t(pos)];
             if (n < 0)
                 return QStringLiteral("Too complex");
@@ -588,4 +590,9 @@ QString FindBar::countText() const
     if (ordinal == 0)
         return total == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(total);
     return QStringLiteral("%1 of %2").arg(before + ordinal).arg(total);
+}
+
+void FindBar::searchSpanChanged()
+{
+    showCount();
 }

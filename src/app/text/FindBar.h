@@ -55,6 +55,8 @@ public:
     QString countText() const;
     // Whether the count is still being made, for tests waiting on it.
     bool isCounting() const { return m_counting; }
+    // The notes "All notes" covers changed (the outline's focus): the count shown follows.
+    void searchSpanChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,8 +9,10 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ActionRegistry;
 class NoteDocument;
@@ -95,6 +97,13 @@ public:
     void setReplaceMode(bool on) { m_replaceMode = on; }
     // Only the shown note is searched, going round within it.
     void setSearchThisNote(bool thisNote) { m_searchThisNote = thisNote; }
+    // The notes "All notes" covers, first and last position: the branch the outline is focused
+    // on, given by `span`; every note without one.
+    void setSearchSpan(std::function<std::pair<qsizetype, qsizetype>()> span)
+    {
+        m_searchSpan = std::move(span);
+    }
+    std::pair<qsizetype, qsizetype> searchSpan() const;
     bool searchesThisNote() const { return m_searchThisNote; }
     // Replaces the match the last search selected, when the selection is still on it, and finds
     // the next one; without such a match, only finds one.
@@ -222,6 +231,7 @@ private:
     bool m_searchTitles = false;
     bool m_replaceMode = false;
     bool m_searchThisNote = false;
+    std::function<std::pair<qsizetype, qsizetype>()> m_searchSpan;
     // The last search selected a match in the note shown, at m_matchNote.
     bool m_matchShown = false;
     qsizetype m_matchNote = 0;

@@ -330,9 +330,12 @@ bool NoteTextView::findInNotes(const SearchPattern& pattern, bool titles, bool b
         return true;
     }
 
-    const qsizetype count = doc->nodeList().count();
-    // Going back from the root starts at the last note.
-    const qsizetype start = backward && shownPosition() == 0 ? count + 1 : shownPosition();
+    const auto [first, last] = searchSpan();
+    const qsizetype count = qMax<qsizetype>(0, last - first + 1);
+    // Going back from the root (or from outside the notes searched) starts at the last note.
+    const qsizetype shown = shownPosition();
+    const qsizetype start =
+        shown < first || shown > last ? (backward ? last + 1 : first - 1) : shown;
     const qsizetype step = backward ? -1 : 1;
     SearchProgress progress(
         window(), QStringLiteral("Find"),
@@ -344,9 +347,9 @@ bool NoteTextView::findInNotes(const SearchPattern& pattern, bool titles, bool b
         if (!progress.step(k - 1))
             return false;
         qsizetype pos = start + step * k;
-        if (pos > count)
+        if (pos > last)
             pos -= count;
-        else if (pos < 1)
+        else if (pos < first)
             pos += count;
         const bool wrapped = backward ? pos >= start : pos <= start;
         if (pos != start) {
@@ -555,11 +558,12 @@ NoteTextView::ReplaceCount NoteTextView::replaceAllInNotes(const SearchPattern& 
     // The shown note first, as the pane holds it, so that Undo comes back to it.
     bool done = changeNote(start, noteText(), inTitle ? at : 0, inTitle ? 0 : at);
     // "This note" stops there.
-    const qsizetype last = m_searchThisNote ? start : notes.count();
+    const auto [first, end] = searchSpan();
+    const qsizetype last = m_searchThisNote ? start : end;
     for (qsizetype pos = start + 1; done && pos <= last; ++pos)
         done = progress.step(pos - start) && changeNote(pos, notes.at(pos)->text(), 0, 0);
-    for (qsizetype pos = 1; done && !m_searchThisNote && pos < start; ++pos)
-        done = progress.step(notes.count() - start + pos) &&
+    for (qsizetype pos = first; done && !m_searchThisNote && pos < start; ++pos)
+        done = progress.step(end - start + pos - first + 1) &&
                changeNote(pos, notes.at(pos)->text(), 0, 0);
     if (!done) {
         count = {0, 0, true};
@@ -580,4 +584,14 @@ NoteTextView::ReplaceCount NoteTextView::replaceAllInNotes(const SearchPattern& 
     setNoteText(doc->nodeText(start));
     resetSearch();
     return count;
+}
+
+std::pair<qsizetype, qsizetype> NoteTextView::searchSpan() const
+{
+    const NoteDocument* doc = noteDocument();
+    const qsizetype count = doc ? doc->nodeList().count() : 0;
+    if (!m_searchSpan)
+        return {1, count};
+    const auto [first, last] = m_searchSpan();
+    return {qMax<qsizetype>(1, first), qMin(count, last)};
 }

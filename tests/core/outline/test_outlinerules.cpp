@@ -5,6 +5,7 @@
 
 #include "core/outline/MoveNotesCommand.h"
 #include "core/outline/MoveRunsCommand.h"
+#include "core/outline/OutlineBranch.h"
 #include "core/outline/OutlineModel.h"
 #include "core/outline/OutlineRules.h"
 #include "core/outline/RemoveNotesCommand.h"
@@ -105,6 +106,9 @@ private Q_SLOTS:
     void moveSeveral_data();
     void moveSeveral();
     void removeSiblingRun();
+    void branchArrange_data();
+    void branchArrange();
+    void branchPlaces();
 };
 
 void TestOutlineRules::arrange_data()
@@ -320,8 +324,7 @@ void TestOutlineRules::dropPlace_data()
     QTest::newRow("after the last note, at its depth")
         << qsizetype(7) << after << 3 << false << "1(2(3) 4) 5(6(7 x))" << qsizetype(1) << moves;
     QTest::newRow("after the last note, a level out: the note itself outdents")
-        << qsizetype(7) << after << 2 << false << "1(2(3) 4) 5(6(7) x)" << qsizetype(7)
-        << moves;
+        << qsizetype(7) << after << 2 << false << "1(2(3) 4) 5(6(7) x)" << qsizetype(7) << moves;
     QTest::newRow("after the last note, at the top")
         << qsizetype(7) << after << 0 << false << "1(2(3) 4) 5(6(7)) x" << qsizetype(6) << moves;
     QTest::newRow("after the last note, from inside its own sub-tree")
@@ -460,9 +463,6 @@ void TestOutlineRules::newNotePlaces()
     QCOMPARE(OutlineRules::newNoteLevel(model, selected, false), level);
     QCOMPARE(OutlineRules::newNoteLevel(model, selected, true), subLevel);
 }
-
-QTEST_GUILESS_MAIN(TestOutlineRules)
-#include "test_outlinerules.moc"
 
 // --- several notes selected at once
 
@@ -678,3 +678,80 @@ void TestOutlineRules::removeSiblingRun()
     QCOMPARE(shown(model), QStringLiteral("1(2(3) 4 5) 6"));
     QVERIFY(levelsAreDepths(model));
 }
+
+// Focused on the note at `top`: which arranges stay inside its branch. Outline
+// "1 2(3(4 5) 6) 7": focused on 2, its children 3 and 6 may not be outdented past it, and 2
+// itself stands still; inside the branch everything else works as usual.
+void TestOutlineRules::branchArrange_data()
+{
+    QTest::addColumn<qsizetype>("top");
+    QTest::addColumn<Arrange>("move");
+    QTest::addColumn<qsizetype>("pos");
+    QTest::addColumn<bool>("allowed");
+
+    QTest::newRow("top moves not up") << qsizetype(2) << Arrange::Up << qsizetype(2) << false;
+    QTest::newRow("top moves not down") << qsizetype(2) << Arrange::Down << qsizetype(2) << false;
+    QTest::newRow("top indents not") << qsizetype(2) << Arrange::Indent << qsizetype(2) << false;
+    QTest::newRow("child outdents not")
+        << qsizetype(2) << Arrange::Outdent << qsizetype(3) << false;
+    QTest::newRow("last child outdents not")
+        << qsizetype(2) << Arrange::Outdent << qsizetype(6) << false;
+    QTest::newRow("grandchild outdents")
+        << qsizetype(2) << Arrange::Outdent << qsizetype(5) << true;
+    QTest::newRow("child moves down") << qsizetype(2) << Arrange::Down << qsizetype(3) << true;
+    QTest::newRow("child indents") << qsizetype(2) << Arrange::Indent << qsizetype(6) << true;
+    QTest::newRow("outside the branch") << qsizetype(2) << Arrange::Down << qsizetype(1) << false;
+    QTest::newRow("deeper top: its child outdents not")
+        << qsizetype(3) << Arrange::Outdent << qsizetype(4) << false;
+    QTest::newRow("no focus: as ever") << qsizetype(0) << Arrange::Outdent << qsizetype(3) << true;
+    QTest::newRow("no focus: top moves") << qsizetype(0) << Arrange::Up << qsizetype(2) << true;
+}
+
+void TestOutlineRules::branchArrange()
+{
+    QFETCH(qsizetype, top);
+    QFETCH(Arrange, move);
+    QFETCH(qsizetype, pos);
+    QFETCH(bool, allowed);
+
+    NoteList list = listOfLevels({1, 1, 2, 3, 3, 2, 1});
+    OutlineModel model;
+    model.setNodeList(&list);
+    QCOMPARE(shown(model), QStringLiteral("1 2(3(4 5) 6) 7"));
+    QCOMPARE(OutlineBranch::canArrangeAll(model, top, move, {pos}), allowed);
+}
+
+// The branch's range, what it holds, where notes headed outside it go instead, and the
+// breadcrumb's chain of ancestors.
+void TestOutlineRules::branchPlaces()
+{
+    NoteList list = listOfLevels({1, 1, 2, 3, 3, 2, 1});
+    OutlineModel model;
+    model.setNodeList(&list);
+
+    QCOMPARE(OutlineBranch::range(model, 2), (std::pair<qsizetype, qsizetype>(2, 7)));
+    QCOMPARE(OutlineBranch::range(model, 4), (std::pair<qsizetype, qsizetype>(4, 5)));
+    QCOMPARE(OutlineBranch::range(model, 0), (std::pair<qsizetype, qsizetype>(0, 8)));
+    for (qsizetype pos = 0; pos <= 7; ++pos)
+        QCOMPARE(OutlineBranch::contains(model, 2, pos), pos >= 2 && pos <= 6);
+
+    // A paste onto the folded top lands after its sub-tree, outside: it goes first below the top.
+    const Place after = OutlineRules::pastePlace(model, 2, false);
+    QVERIFY(!OutlineBranch::holds(model, 2, after));
+    QCOMPARE(OutlineBranch::keptInside(model, 2, after), (Place{2, 0}));
+    QCOMPARE(insertedAt(model, OutlineBranch::keptInside(model, 2, after)),
+             QStringLiteral("1 2(x 3(4 5) 6) 7"));
+    // A place inside stays as it is; so does any place with no focus.
+    const Place inside{3, 1};
+    QCOMPARE(OutlineBranch::keptInside(model, 2, inside), inside);
+    QCOMPARE(OutlineBranch::keptInside(model, 0, after), after);
+    // Notes inserted before the top's sub-tree shift it: the range follows.
+    QCOMPARE(OutlineBranch::range(model, 2), (std::pair<qsizetype, qsizetype>(2, 8)));
+
+    QCOMPARE(OutlineBranch::ancestors(model, 5), (std::vector<qsizetype>{0, 2, 4}));
+    QCOMPARE(OutlineBranch::ancestors(model, 1), (std::vector<qsizetype>{0}));
+    QVERIFY(OutlineBranch::ancestors(model, 0).empty());
+}
+
+QTEST_GUILESS_MAIN(TestOutlineRules)
+#include "test_outlinerules.moc"
