@@ -312,50 +312,41 @@ void FindBar::fillRecentFinds()
     m_findCombo->setEditText(text);
 }
 
-void FindBar::findNext()
+bool FindBar::startSearch(bool replacing)
 {
     if (!m_view || !pattern()) {
         QApplication::beep();
-        return;
+        return false;
     }
     pushSearch();
+    if (replacing)
+        m_view->setReplaceText(m_replaceEdit->text());
     rememberFind();
-    m_view->onEditFindNext();
+    return true;
+}
+
+void FindBar::findNext()
+{
+    if (startSearch(false))
+        m_view->onEditFindNext();
 }
 
 void FindBar::findPrevious()
 {
-    if (!m_view || !pattern()) {
-        QApplication::beep();
-        return;
-    }
-    pushSearch();
-    rememberFind();
-    m_view->onEditFindPrevious();
+    if (startSearch(false))
+        m_view->onEditFindPrevious();
 }
 
 void FindBar::replace()
 {
-    if (!m_view || !pattern()) {
-        QApplication::beep();
-        return;
-    }
-    pushSearch();
-    m_view->setReplaceText(m_replaceEdit->text());
-    rememberFind();
-    m_view->replaceFromBar();
+    if (startSearch(true))
+        m_view->replaceFromBar();
 }
 
 void FindBar::replaceAll()
 {
-    if (!m_view || !pattern()) {
-        QApplication::beep();
-        return;
-    }
-    pushSearch();
-    m_view->setReplaceText(m_replaceEdit->text());
-    rememberFind();
-    m_view->replaceAllFromBar();
+    if (startSearch(true))
+        m_view->replaceAllFromBar();
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event)

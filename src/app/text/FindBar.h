@@ -63,6 +63,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Hands the bar's search (and, `replacing`, its replacement) to the text pane and remembers
+    // it; false, with a beep, when there is nothing to search for.
+    bool startSearch(bool replacing);
     // The field and options handed to the pane, which starts the search again when they changed.
     void pushSearch();
     // Adds the string to the recent ones, as the field's drop-down shows them.
